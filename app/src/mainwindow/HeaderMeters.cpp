@@ -507,22 +507,57 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
     });
 }
 
-void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load)
+namespace
 {
-    if (area.isEmpty())
-        return;
-    juce::Graphics::ScopedSaveState nearby (g);
-    g.reduceClipRegion (area.expanded (meterReach));
+void paintCpuSegments (juce::Graphics& g, juce::Rectangle<int> area, int lit)
+{
     theme::drawInsetScreen (g, area.toFloat(), 3.0f);
     const float x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth(), h = (float) area.getHeight();
     const float s = (h - 4) / 6;
-    const int lit = cpuSegmentsLit (load);
     for (int i = 1; i <= 6; ++i)
     {
         const auto colour = i == 6 ? theme::pink : i == 5 ? theme::orange : theme::green;
         g.setColour (i > lit ? colour.withAlpha (0.1f) : colour);
         g.fillRoundedRectangle (x + 2, y + h - 2 - (float) i * s, w - 4, s - 1, 1.5f);
     }
+}
+} // namespace
+
+bool cpuPicturesOn = true;
+
+void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load)
+{
+    if (area.isEmpty())
+        return;
+    const auto reach = area.expanded (meterReach);
+    const int lit = cpuSegmentsLit (load);
+    if (! cpuPicturesOn)
+    {
+        juce::Graphics::ScopedSaveState nearby (g);
+        g.reduceClipRegion (reach);
+        paintCpuSegments (g, area, lit);
+        return;
+    }
+    // The meter sits beside the output meter, whose repaints reach over it
+    // nearly every tick: its screen and segments as one kept picture of its
+    // reach per lit count and size, blended where the repaint meets it,
+    // instead of its screen's gradients and six segments filled again. The
+    // area lies on whole pixels, so the picture holds the same coverage.
+    if (! g.clipRegionIntersects (reach))
+        return;
+    const float S = theme::displayScale (g);
+    const std::int64_t key = ((std::int64_t) 0xB4 << 56) ^ theme::scaleField (S) ^ theme::firstSizeField (area.getWidth())
+                             ^ theme::secondSizeField (area.getHeight()) ^ (std::int64_t) lit;
+    bool fresh = false;
+    // Held by its own reference while it bakes (the bakers' sprites may empty the store).
+    juce::Image picture = theme::sheetStore (key, theme::spritePixels (S, (float) reach.getWidth()), theme::spritePixels (S, (float) reach.getHeight()), fresh);
+    if (fresh)
+    {
+        juce::Graphics pg (picture);
+        pg.addTransform (juce::AffineTransform::translation ((float) -reach.getX(), (float) -reach.getY()).scaled (S));
+        paintCpuSegments (pg, area, lit);
+    }
+    theme::blitSprite (g, picture, reach.getX(), reach.getY(), S);
 }
 
 void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace& face)

@@ -126,6 +126,9 @@ void paintOutputMeter (juce::Graphics& g, juce::Rectangle<int> area, const Outpu
                        const std::function<void (juce::Graphics&)>& drawUnder, std::uint64_t underStamp);
 // Where the picture of an output meter in `area` reaches (its area in window coordinates).
 juce::Rectangle<int> vuUnderPictureArea (juce::Rectangle<int> area);
+// The CPU meter's screen and segments drawn from a kept picture per lit
+// count. Off: filled through the renderer on every paint (to compare).
+extern bool cpuPicturesOn;
 void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load);
 void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace& face);
 } // namespace mainwindow

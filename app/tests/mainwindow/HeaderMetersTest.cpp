@@ -627,3 +627,59 @@ TEST (HeaderMeters, TheBarFromItsKeptLooksShowsWhatTheLayersShow)
     EXPECT_FALSE (meterCoversItsReach (area, {}, 2.0f));
     theme::stillFrames = still;
 }
+
+// The CPU meter drawn from its kept picture shows what its screen and six
+// segments filled straight show (within a rounding step or two of the
+// picture's blending), over a backdrop, painted whole and as a repaint that
+// only grazes it (the output meter's caption beside it), at loads from idle
+// to overload; each lit count looks different and the picture's second paint
+// is the same.
+TEST (HeaderMeters, TheCpuMeterFromItsPictureShowsWhatItsSegmentsShow)
+{
+    const juce::Rectangle<int> area (30, 20, 10, 50);
+    auto paint = [&] (double load, const juce::RectangleList<int>& region, bool pictures)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 90, true);
+        cpuPicturesOn = pictures;
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+            juce::Graphics g (context);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff605040), 80.0f, 90.0f, false));
+            g.fillRect (0, 0, 80, 90);
+            g.setColour (juce::Colours::white.withAlpha (0.3f)); // whatever colour a caller's context was left with
+            paintCpuMeter (g, area, load);
+        }
+        cpuPicturesOn = true;
+        return image;
+    };
+    juce::Image previous;
+    int previousLit = -1;
+    for (const double load : { 0.0, 0.2, 0.5, 0.75, 0.95, 1.3 })
+    {
+        SCOPED_TRACE (load);
+        for (const auto& region : { juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 80, 90)),
+                                    juce::RectangleList<int> (juce::Rectangle<int> (area.getRight() + 2, 60, 40, 9)),
+                                    juce::RectangleList<int> (juce::Rectangle<int> (area.getX() - 3, 30, 8, 8)) })
+        {
+            const auto straight = paint (load, region, false), pictures = paint (load, region, true), again = paint (load, region, true);
+            int most = 0, changed = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 80; ++x)
+                {
+                    const auto p = straight.getPixelAt (x, y), q = pictures.getPixelAt (x, y);
+                    most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                       std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                    changed += q != again.getPixelAt (x, y) ? 1 : 0;
+                }
+            EXPECT_LE (most, 2);
+            EXPECT_EQ (changed, 0) << "the kept picture's second paint";
+        }
+        const auto whole = paint (load, juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 80, 90)), true);
+        if (previous.isValid() && cpuSegmentsLit (load) != previousLit)
+        {
+            EXPECT_FALSE (mivodaw::test::samePixels (previous, whole)) << "a new lit count shows";
+        }
+        previous = whole;
+        previousLit = cpuSegmentsLit (load);
+    }
+}
