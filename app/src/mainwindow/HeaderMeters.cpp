@@ -217,8 +217,14 @@ void paintVuOverFace (juce::Graphics& g, F face, const OutputMeterView& v)
 {
     const float X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
     const float px = X + W / 2, py = Y + H + 10, R = H + 9;
-    g.setColour (juce::Colours::black.withAlpha (0.8f));
-    g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
+    // The needle's stroke held to its own sweep (where the tick repaints it):
+    // the renderer builds a path's edge table as tall as the clip, and a
+    // repaint of the old and new sweeps together spans the whole face.
+    theme::paintWithin (g, vuNeedleArea (face.toNearestInt(), v.vuNeedle), [&]
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.drawLine ({ { px, py }, onArc (px, py, R - 2, needleAngleDegrees (v.vuNeedle)) }, 1.3f);
+    });
 
     // The lamp's gradients cost more than the rest of a small repaint: drawn
     // only where the repaint reaches it (the tick repaints it every tick
