@@ -8,6 +8,7 @@
 #include "theme/SheetStore.h"
 #include "theme/Spectrum.h"
 #include "theme/StatusLed.h"
+#include <limits>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -443,7 +444,16 @@ void paintMeterWith (juce::Graphics& g, juce::Rectangle<int> area, const OutputM
         return;
     }
     drawCaptionText (g, "OUT", theme::labelFont (6.5f), captionColour, caption, juce::Justification::centredLeft);
-    drawCaptionText (g, levelReadout (v.masterLevelDb), theme::monoFont (7.0f), captionColour, caption, juce::Justification::centredRight);
+    // The readout's text made again only when the level it shows moved (the
+    // needle's repaints reach the caption row every tick). Message thread.
+    static float readoutDb = std::numeric_limits<float>::quiet_NaN();
+    static juce::String readout;
+    if (! (v.masterLevelDb == readoutDb))
+    {
+        readoutDb = v.masterLevelDb;
+        readout = levelReadout (readoutDb);
+    }
+    drawCaptionText (g, readout, theme::monoFont (7.0f), captionColour, caption, juce::Justification::centredRight);
 }
 } // namespace
 

@@ -683,3 +683,26 @@ TEST (HeaderMeters, TheCpuMeterFromItsPictureShowsWhatItsSegmentsShow)
         previousLit = cpuSegmentsLit (load);
     }
 }
+
+// The readout's text follows the level from paint to paint (it is made again
+// only when the level moves): each level shows its own text, and a level shown
+// again shows what it showed before.
+TEST (HeaderMeters, TheReadoutFollowsEveryMoveOfTheLevel)
+{
+    const juce::Rectangle<int> area (30, 14, 180, 56);
+    auto caption = [&] (float db)
+    {
+        juce::Image image (juce::Image::ARGB, 240, 90, true);
+        OutputMeterView v;
+        v.masterLevelDb = db;
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, juce::RectangleList<int> (meterCaptionArea (area)));
+        juce::Graphics g (context);
+        paintOutputMeter (g, area, v);
+        return image;
+    };
+    const auto first = caption (-12.0f), moved = caption (-3.4f), same = caption (-3.4f), back = caption (-12.0f), silent = caption (-120.0f);
+    EXPECT_FALSE (mivodaw::test::samePixels (first, moved));
+    EXPECT_TRUE (mivodaw::test::samePixels (moved, same));
+    EXPECT_TRUE (mivodaw::test::samePixels (first, back));
+    EXPECT_FALSE (mivodaw::test::samePixels (back, silent)) << "\"-inf\"";
+}
