@@ -224,6 +224,13 @@ int main (int argc, char** argv)
     //   bench_lanepaint column-cold 400
     if (onlyPart == "column-cold")
     {
+        // The lanes stand on a window's backdrop alone (opaque, each with its strip), as a
+        // playing window's lanes do.
+        for (auto& s : states)
+        {
+            s.underKey = 1;
+            s.paintUnder = [] (juce::Graphics& g) { g.fillAll (juce::Colour (0xff20242c)); };
+        }
         std::vector<char> evict ((size_t) 48 << 20);
         const double step = 1.1 / canvasPixelsPerBeat (states[0]);
         report ("column after cold caches", timeRuns ([&] {
