@@ -12,7 +12,8 @@
 //   xvfb-run -a bench_lanepaint
 // For a profiler, one part alone, many times over:
 //   perf record -g bench_lanepaint tick 400    (cold, warm, tick, canvas, ruler, peaks;
-//   tick-levels and tick-strips: one half of the tick alone)
+//   tick-levels and tick-strips: one half of the tick alone; column-cold: a tick's
+//   column after the caches were filled with other data)
 #include "BenchFigures.h"
 #include "LargeSong.h"
 #include "base/Env.h"
@@ -26,6 +27,7 @@
 #include "theme/SheetStore.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace mivodaw;
 using namespace mivodaw::lanes;
@@ -215,6 +217,40 @@ int main (int argc, char** argv)
         report ("  its meters and headers", timeRuns ([&] { tickOf (true, false); }), "part");
     if (measures ("tick") || onlyPart == "tick-strips")
         report ("  its playhead strips", timeRuns ([&] { tickOf (false, true); }), "part");
+
+    // A tick's column alone as a playing window asks it (the playhead a pixel on, one area
+    // over the old and the new place), each paint after the processor's caches were filled
+    // with other data, as a tick finds them.
+    //   bench_lanepaint column-cold 400
+    if (onlyPart == "column-cold")
+    {
+        // The lanes stand on a window's backdrop alone (opaque, each with its strip), as a
+        // playing window's lanes do.
+        for (auto& s : states)
+        {
+            s.underKey = 1;
+            s.paintUnder = [] (juce::Graphics& g) { g.fillAll (juce::Colour (0xff20242c)); };
+        }
+        std::vector<char> evict ((size_t) 48 << 20);
+        const double step = 1.1 / canvasPixelsPerBeat (states[0]);
+        report ("column after cold caches", timeRuns ([&] {
+                    const double old = beat;
+                    beat = beat + step > lengthBeats - 1.0 ? 10.0 : beat + step;
+                    juce::Graphics g (screen);
+                    for (int i = 0; i < visible; ++i)
+                    {
+                        auto& s = states[(size_t) i];
+                        s.playheadBeat = beat;
+                        juce::Rectangle<int> area;
+                        for (const double b : { old, beat })
+                            area = area.getUnion ({ (int) (214.0 + b * canvasPixelsPerBeat (s)) - 76, 0, 82, laneHeight });
+                        juce::Graphics::ScopedSaveState save (g);
+                        g.setOrigin (0, rulerHeight + i * laneHeight);
+                        g.reduceClipRegion (area);
+                        paintLane (g, s, caches[(size_t) i]);
+                    }
+                }, [&] { std::memset (evict.data(), beat > 0.0 ? 1 : 2, evict.size()); }), "part");
+    }
 
     if (measures ("canvas"))
     {

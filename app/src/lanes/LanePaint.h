@@ -317,8 +317,8 @@ struct LanePaintCache
     // Off: the own columns are filled from the notes' path (to compare).
     bool echoEdgesOn = true;
 
-    // The playhead's glow (the gradient left of it) from images in the program's
-    // sheet store, shared by the lanes of one canvas height (see playheadGlow).
+    // The playhead's glow (the gradient left of it) from one-row images in the program's
+    // sheet store, shared by every lane (see playheadGlow).
     // Off: the gradient is filled on every paint (as at other display scales).
     bool glowImagesOn = true;
 

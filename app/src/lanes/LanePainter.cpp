@@ -15,6 +15,7 @@
 #include "theme/SoundCategories.h"
 #include "theme/TrackColour.h"
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <algorithm>
 #include <map>
@@ -841,10 +842,11 @@ void noteEcho (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache
 
 // The glow left of the playhead: 34 px of the accent rising to the playhead, or
 // from the canvas's left edge when the playhead is nearer to it than that. On
-// whole pixels, a copy of an image from the program's sheet store, shared by the
-// lanes of one canvas height (a tick draws the same glow on every lane): made
-// for the playhead's sub-pixel phase (in 16ths, so within a 32nd of a pixel)
-// or, near the left edge, for the trail's width in 16ths of a pixel.
+// whole pixels, one row of it from the program's sheet store blended into each of
+// the canvas's rows (the glow is the same down the canvas), shared by every lane (a
+// tick draws the same glow on each): made for the playhead's sub-pixel phase (in
+// 16ths, so within a 32nd of a pixel) or, near the left edge, for the trail's width
+// in 16ths of a pixel.
 void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce::Rectangle<float> canvas)
 {
     const auto gradient = [] (float from, float to) {
@@ -853,8 +855,7 @@ void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce
     const float from = juce::jmax (x - 34.0f, canvas.getX());
     const bool wholePixels = canvas.getX() == std::floor (canvas.getX()) && canvas.getY() == std::floor (canvas.getY())
                              && canvas.getHeight() == std::floor (canvas.getHeight());
-    if (! cache.glowImagesOn || ! wholePixels || canvas.getHeight() < 1.0f || canvas.getHeight() > 4000.0f
-        || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f)
+    if (! cache.glowImagesOn || ! wholePixels || canvas.getHeight() < 1.0f || std::abs (theme::displayScale (g) - 1.0f) > 1.0e-4f)
     {
         g.setGradientFill (gradient (from, x));
         g.fillRect (juce::Rectangle<float> (from, canvas.getY(), x - from, canvas.getHeight()));
@@ -864,7 +865,7 @@ void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce
     int phase = juce::roundToInt ((x - (float) column) * 16.0f);
     if (phase == 16)
         ++column, phase = 0;
-    // Away from the edge the image spans columns column - 35 .. column + 1 (the glow
+    // Away from the edge the row spans columns column - 35 .. column + 1 (the glow
     // spans x - 34 .. x); near it, from the edge's column to column + 1.
     const int edge = (int) canvas.getX();
     const bool nearEdge = x - 34.0f < canvas.getX();
@@ -872,21 +873,30 @@ void playheadGlow (juce::Graphics& g, const LanePaintCache& cache, float x, juce
     if (nearEdge && sixteenths <= 0)
         return; // no trail yet
     const int left = nearEdge ? edge : column - 35;
-    const int width = nearEdge ? column - edge + 2 : 37, height = (int) canvas.getHeight();
+    const int width = nearEdge ? column - edge + 2 : 37, top = (int) canvas.getY(), rows = (int) canvas.getHeight();
     constexpr std::int64_t tagGlow = (std::int64_t) 0xE7 << 56;
-    const auto key = tagGlow ^ theme::firstSizeField (sixteenths) ^ theme::secondSizeField (height)
-                     ^ theme::colourField (theme::accent) ^ (nearEdge ? 1 : 0);
+    const auto key = tagGlow ^ theme::firstSizeField (sixteenths) ^ theme::secondSizeField (1) ^ theme::colourField (theme::accent)
+                     ^ (nearEdge ? 1 : 0);
     bool fresh = false;
-    auto& image = theme::sheetStore (key, width, height, fresh);
+    const auto glow = theme::sheetStore (key, width, 1, fresh); // a copy (its pixels shared): baking may store other pictures
     if (fresh)
     {
-        juce::Graphics gi (image);
+        juce::Graphics gi (glow);
         const float to = nearEdge ? (float) sixteenths / 16.0f : 35.0f + (float) phase / 16.0f;
         const float start = nearEdge ? 0.0f : to - 34.0f;
         gi.setGradientFill (gradient (start, to));
-        gi.fillRect (juce::Rectangle<float> (start, 0.0f, to - start, (float) height));
+        gi.fillRect (juce::Rectangle<float> (start, 0.0f, to - start, 1.0f));
     }
-    blendPictureAt (g, image, left, (int) canvas.getY());
+    // The row blended into each row, as drawing a picture of the whole glow blends it.
+    g.setOpacity (1.0f);
+    const juce::Image::BitmapData in (glow, juce::Image::BitmapData::readOnly);
+    const auto* pixels = reinterpret_cast<const juce::uint32*> (in.getLinePointer (0));
+    auto row = [&] (int, int tx, int n, juce::PixelARGB* target) { blendPixels (wordsOf (target), pixels + (tx - left), n); };
+    if (inPlaceBlendsOn && theme::forEachTargetRow (g, { left, top, width, rows }, std::ref (row)))
+        return;
+    const auto reach = g.getClipBounds().getIntersection ({ left, top, width, rows });
+    for (int y = reach.getY(); y < reach.getBottom(); ++y)
+        g.drawImageAt (glow, left, y);
 }
 
 void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cache)
@@ -915,7 +925,12 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
     if (s.playheadBeat > 0.0 && s.playheadBeat < s.lengthBeats)
     {
         const float x = xOf (s.playheadBeat);
-        if (x >= canvas.getX() && x <= canvas.getRight())
+        // All the playhead draws (the echo 72 px left of it, the glow, the band 3 px right
+        // of it) lies in these columns of the canvas's rows: a paint that misses them (a
+        // meter's, a header's) leaves them out.
+        const auto reach = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (x) - 74, (int) std::floor (canvas.getY()),
+                                                                     (int) std::floor (x) + 6, (int) std::ceil (canvas.getBottom()));
+        if (x >= canvas.getX() && x <= canvas.getRight() && g.clipRegionIntersects (reach))
         {
             playheadGlow (g, cache, x, canvas);
             g.setColour (theme::accent.withAlpha (0.34f));
@@ -1534,8 +1549,9 @@ bool refreshStrip (const LanePaintState& s, LanePaintCache& cache, float scale)
     return cache.stripOpaque;
 }
 
-// The strip's tiles the clip reaches, their rows copied (every pixel opaque).
-void drawStrip (juce::Graphics& g, const LanePaintCache& cache)
+// The strip's tiles the clip reaches, their rows copied (every pixel opaque), but for
+// the pixels inside `covered` (what is copied over them next).
+void drawStrip (juce::Graphics& g, const LanePaintCache& cache, juce::Rectangle<int> covered)
 {
     g.setColour (juce::Colours::black); // a plain opaque fill, whatever the caller left: the rows are copied
     const auto reach = g.getClipBounds();
@@ -1543,8 +1559,26 @@ void drawStrip (juce::Graphics& g, const LanePaintCache& cache)
     {
         const int x = (int) i * LanePaintCache::stripTileWidth;
         const auto& tile = cache.strip[i];
-        if (reach.intersects (juce::Rectangle<int> (x, 0, tile.getWidth(), tile.getHeight())))
-            theme::drawOpaqueImageAt (g, tile, x, 0);
+        const juce::Rectangle<int> placed (x, 0, tile.getWidth(), tile.getHeight());
+        if (! reach.intersects (placed))
+            continue;
+        if (covered.intersects (placed))
+        {
+            const juce::Image::BitmapData in (tile, juce::Image::BitmapData::readOnly);
+            auto row = [&] (int y, int left, int width, juce::PixelARGB* target) {
+                auto copy = [&] (int from, int to) {
+                    if (from < to)
+                        std::memcpy (wordsOf (target) + (from - left), in.getPixelPointer (from - x, y), (size_t) (to - from) * 4);
+                };
+                if (y < covered.getY() || y >= covered.getBottom())
+                    return copy (left, left + width);
+                copy (left, juce::jmin (left + width, covered.getX()));
+                copy (juce::jmax (left, covered.getRight()), left + width);
+            };
+            if (theme::forEachTargetRow (g, placed, std::ref (row)))
+                continue;
+        }
+        theme::drawOpaqueImageAt (g, tile, x, 0);
     }
 }
 
@@ -1819,8 +1853,15 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     // An opaque lane: what lies under it, then the lane. Where the strip holds both,
     // one copy of its rows lays them, and the header goes over its columns.
     const bool fromStrip = s.paintUnder && refreshStrip (s, cache, scale);
+    const juce::Rectangle<int> headerArea (0, 0, juce::jmin (w, 210), h);
+    const bool headerShown = cache.body.isValid() && g.clipRegionIntersects (headerArea);
+    if (headerShown)
+        refreshHeader (s, cache, scale);
     if (fromStrip)
-        drawStrip (g, cache);
+        // The header's opaque middle is copied over the strip there: the strip's pixels
+        // under it are left out (a meter's column, a header, written once).
+        drawStrip (g, cache, headerShown && cache.headerCore.isValid() && std::abs (scale - 1.0f) < 0.0005f
+                                 ? cache.headerCoreArea : juce::Rectangle<int>());
     else if (s.paintUnder)
         s.paintUnder (g);
     if (! cache.body.isValid())
@@ -1833,11 +1874,8 @@ void paintLane (juce::Graphics& g, const LanePaintState& s, LanePaintCache& cach
     }
     {
         juce::Graphics::ScopedSaveState save (g);
-        if (g.reduceClipRegion (0, 0, juce::jmin (w, 210), h))
-        {
-            refreshHeader (s, cache, scale);
+        if (headerShown && g.reduceClipRegion (headerArea))
             drawHeader (g, cache, scale);
-        }
         else
             cache.chips = {};
     }

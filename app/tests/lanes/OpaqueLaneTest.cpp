@@ -231,3 +231,54 @@ TEST_F (OpaqueLaneFixture, ALaneShownInPartIsSeeThroughAndOtherScalesPaintTheSam
     const auto expected = test::paintWithChildren (fresh.host, 2.0f);
     EXPECT_LE (test::largestPixelDifference (scaled, expected, scaled.getBounds()), 2);
 }
+
+// A playing meter repaints the lane's header alone (its meter's column, or all of it when
+// the lights step): over the kept picture, the header's opaque middle is copied without the
+// strip's pixels under it, and what shows must be what a fresh paint shows.
+TEST_F (OpaqueLaneFixture, TheHeaderRepaintedOverTheKeptPictureShowsWhatAFreshPaintShows)
+{
+    struct Case
+    {
+        const char* what;
+        float level, peak;                      // the meter after the tick
+        std::function<juce::Rectangle<int> (const TrackLane&)> area; // lane pixels repainted
+        bool selected;
+    };
+    const auto meterColumn = [] (const TrackLane& l) {
+        const auto look = levelLookOf (l.meterLevel, l.meterPeak, l.getWidth(), l.getHeight());
+        return levelRepaintArea ({}, look).getIntersection (juce::Rectangle<int> (200, 0, 16, l.getHeight()));
+    };
+    const Case cases[] = {
+        { "the meter's column, a segment up", -10.0f, -4.0f, meterColumn, false },
+        { "the meter's column of a selected lane", -3.0f, -1.0f, meterColumn, true },
+        { "the whole header as the lights step", -20.0f, -8.0f, [] (const TrackLane& l) { return juce::Rectangle<int> (0, 0, 214, l.getHeight()); }, false },
+        { "a part of the header across the plate's edge", -6.0f, -2.0f, [] (const TrackLane& l) { return juce::Rectangle<int> (4, 10, 40, l.getHeight() - 20); }, false },
+        { "the header and the canvas by it", -12.0f, -12.0f, [] (const TrackLane& l) { return juce::Rectangle<int> (150, 0, 120, l.getHeight()); }, false },
+    };
+    const auto track = trackWithNotes();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Scene kept (studio, track, true);
+        kept.lane.laneSelected = c.selected;
+        setPlayhead (kept.lane, 6.1);
+        kept.lane.meterLevel = -30.0f;
+        kept.lane.meterPeak = -20.0f;
+        auto image = test::paintWithChildren (kept.host);
+        ASSERT_TRUE (kept.lane.paintCache.stripOpaque);
+        ASSERT_TRUE (kept.lane.paintCache.headerCore.isValid()) << "the header's middle is copied";
+
+        kept.lane.meterLevel = c.level;
+        kept.lane.meterPeak = c.peak;
+        const auto area = c.area (kept.lane).translated (laneX, laneY);
+        paintAreaOnly (kept.host, image, area);
+
+        Scene fresh (studio, track, false);
+        fresh.lane.laneSelected = c.selected;
+        setPlayhead (fresh.lane, 6.1);
+        fresh.lane.meterLevel = c.level;
+        fresh.lane.meterPeak = c.peak;
+        const auto expected = test::paintWithChildren (fresh.host);
+        EXPECT_LE (test::largestPixelDifference (image, expected, area), 2);
+    }
+}
