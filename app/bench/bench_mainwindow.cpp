@@ -9,6 +9,7 @@
 //  - saveSongAndJournal against a plain saveSong of the large song; goal <= 1.3 x.
 //
 //   xvfb-run -a bench_mainwindow
+//   xvfb-run -a bench_mainwindow tick      (the tick figures alone)
 #include "ScratchProject.h"
 #include "base/Env.h"
 #include "bridge/EditBuilder.h"
@@ -204,6 +205,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
+    const bool tickOnly = argc > 1 && juce::String (argv[1]) == "tick";
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     base::envSet ("MIVODAW_RT", "0");
     base::envSet ("MIVODAW_BOX", "0");
@@ -217,6 +219,7 @@ int main (int argc, char** argv)
     saveSong (largeSong(), largeFile);
 
     std::printf ("\n== main window (null device, median of %d) ==\n", runs);
+    if (! tickOnly)
     {
         studio::Studio studio (base::ProjectPaths { project.root });
         studio.engine.createEngine (studio.paths, true);
