@@ -9,6 +9,7 @@
 //  - saveSongAndJournal against a plain saveSong of the large song; goal <= 1.3 x.
 //
 //   xvfb-run -a bench_mainwindow
+//   xvfb-run -a bench_mainwindow tick      (the tick figures alone, and each duty's share)
 #include "ScratchProject.h"
 #include "base/Env.h"
 #include "bridge/EditBuilder.h"
@@ -16,6 +17,7 @@
 #include "song/SongFile.h"
 #include "studio/SongJournal.h"
 #include "studio/Studio.h"
+#include "theme/UiClock.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -166,8 +168,58 @@ void editAndSaveFigures (studio::Studio& studio, const juce::File& largeFile)
                  (double) largeFile.getSize() / 1.0e6, prune);
 }
 
+// Each duty of the pulse timed alone over ticks like the ones above (the
+// table walked as the pulse walks it): mean microseconds per tick it ran.
+bool dutyDue (const studio::Pulse::Cadence& c, int count)
+{
+    if (c.every <= 1)
+        return true;
+    if (c.times <= 1)
+        return count % c.every == c.phase;
+    const auto slot = (((long long) count - c.phase) * c.times) % c.every;
+    return (slot < 0 ? slot + c.every : slot) < c.times;
+}
+
+void dutyBreakdown (MainComponent& window)
+{
+    auto& pulse = window.studio.pulse;
+    const auto& table = pulse.entries();
+    std::vector<double> sum (table.size()), worst (table.size());
+    std::vector<int> ran (table.size());
+    const int asked = base::envText ("MAINWINDOW_DUTY_TICKS").getIntValue(); // more ticks for a profiler
+    const int ticks = asked > 0 ? asked : 270;
+    for (int i = 0; i < ticks; ++i)
+    {
+        // Played from the top again every 10 s: a long run never plays past the song's end.
+        if (i % 300 == 299)
+            window.engineLink.seek (0.0);
+        const auto now = theme::nowMs();
+        for (size_t e = 0; e < table.size(); ++e)
+        {
+            if (table[e].advance)
+            {
+                ++pulse.timerTicks;
+                continue;
+            }
+            if (! dutyDue (table[e].cadence, pulse.timerTicks) || ! table[e].duty)
+                continue;
+            const double t0 = nowMs();
+            table[e].duty (now);
+            const double ms = nowMs() - t0;
+            sum[e] += ms;
+            worst[e] = std::max (worst[e], ms);
+            ++ran[e];
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (33));
+    }
+    std::printf ("duties (us per tick over %d ticks; max):\n", ticks);
+    for (size_t e = 0; e < table.size(); ++e)
+        if (ran[e] > 0 && sum[e] / ticks >= 0.0005)
+            std::printf ("  %-52s %7.2f  (max %6.1f, ran %d)\n", table[e].name.toRawUTF8(), 1000.0 * sum[e] / ticks, 1000.0 * worst[e], ran[e]);
+}
+
 // The whole window's tick while the demo song plays.
-void tickFigures (const juce::File& demoFile)
+void tickFigures (const juce::File& demoFile, bool dutyFigures)
 {
     juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json").copyFileTo (demoFile);
     base::envSet ("MIVODAW_SONG", "demo_track");
@@ -196,6 +248,8 @@ void tickFigures (const juce::File& demoFile)
     std::printf ("30 Hz tick while playing: mean %.3f ms = %.2f %% of the frame (goal < 3 %%), max %.3f ms = %.2f %% (goal < 15 %%)\n",
                  median (means), 100.0 * median (means) / frame, median (maxima), 100.0 * median (maxima) / frame);
     std::printf ("(played %.1f s of the demo meanwhile)\n", window->engineLink.positionSeconds());
+    if (dutyFigures)
+        dutyBreakdown (*window);
     window->stopPlayback();
 }
 } // namespace
@@ -204,6 +258,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
+    const bool tickOnly = argc > 1 && juce::String (argv[1]) == "tick";
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     base::envSet ("MIVODAW_RT", "0");
     base::envSet ("MIVODAW_BOX", "0");
@@ -217,13 +272,14 @@ int main (int argc, char** argv)
     saveSong (largeSong(), largeFile);
 
     std::printf ("\n== main window (null device, median of %d) ==\n", runs);
+    if (! tickOnly)
     {
         studio::Studio studio (base::ProjectPaths { project.root });
         studio.engine.createEngine (studio.paths, true);
         openingFigures (studio, project, demoFile, largeFile); // leaves the large song open
         editAndSaveFigures (studio, largeFile);
     }
-    tickFigures (demoFile);
+    tickFigures (demoFile, tickOnly);
 
     benchmark::Shutdown();
     return 0;

@@ -389,6 +389,8 @@ std::unique_ptr<TempoTable> TempoSequence::compile() const
                   starts.end());
 
     auto table = std::make_unique<TempoTable>();
+    static std::atomic<std::uint64_t> serials { 0 };
+    table->serial = ++serials;
     table->sections.reserve (starts.size());
     size_t pieceIndex = 0;
     int sigIndex = 0;

@@ -45,6 +45,9 @@ public:
     };
 
     std::vector<Section> sections; // at least one; the first starts at beat 0, time 0
+    // Given once per compiled table, never twice in the process: a reader
+    // that keeps a conversion can tell that the table it came from was replaced.
+    std::uint64_t serial = 0;
 
     double toTime (double beats) const noexcept;
     double toBeats (double seconds) const noexcept;

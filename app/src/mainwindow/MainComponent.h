@@ -498,6 +498,14 @@ public:
         mainwindow::PlayEditWindow playEdit; // armed by the play bench's live edit
     } perfTickStats;
     bool gearShownBusy = false;
+    // The master pot's value source as last seen with the pot standing at it
+    // (set there by the pulse or found there); a gesture on the pot forgets
+    // it. While the source still reads it, the pot is not asked.
+    struct PotFollowed
+    {
+        float value = 0.0f;
+        bool valid = false;
+    } masterPotFollowed;
     float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
     struct ListenLiveState
     {

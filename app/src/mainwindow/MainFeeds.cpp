@@ -229,7 +229,8 @@ void MainComponent::lanesFeed()
         }
         // Lane painting: fades and ghost easing run from the first tick on; clip files resolve under the root.
         lane->animateGhosts = lane->arrivalAnimation = true;
-        lane->projectRoot = paths.root;
+        if (! sameText (lane->projectRoot.getFullPathName(), paths.root.getFullPathName()))
+            lane->projectRoot = paths.root;
         lane->animationStep(); // fades, easing and the review pulse in the canvas
         if (lane->isAttached())
         {

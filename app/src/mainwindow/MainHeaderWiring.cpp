@@ -204,6 +204,14 @@ void MainComponent::wireMonitorButtons()
 
     masterPot.readValue = [this] { return (float) session.song.masterGainDb; };
     masterPot.writeValue = [this] (float dB) { actions.setMasterGainAction (dB); };
+    // Every change made on the pot (a drag, a wheel, the double-click reset)
+    // reaches it through its change hook: the pulse then looks at it again.
+    masterPot.onValueChange = [this, write = masterPot.onValueChange]
+    {
+        masterPotFollowed.valid = false;
+        if (write)
+            write();
+    };
     masterPot.valueText = [this] { return juce::String (session.song.masterGainDb, 1); };
     masterPot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
     masterPot.setDoubleClickReturnValue (true, 0.0);

@@ -131,12 +131,22 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
     {
         // A pot that already stands at the value is left alone: no walk of the
-        // mouse sources to ask whether it is held.
+        // mouse sources to ask whether it is held, and while the source reads
+        // what the pot was last found or set at, and no gesture moved the
+        // pot since, not even the pot is asked.
         if (! masterPot.readValue)
             return;
         const float value = masterPot.readValue();
-        if ((double) value != masterPot.getValue() && ! masterPot.isMouseButtonDown())
+        auto& followed = masterPotFollowed;
+        if (followed.valid && followed.value == value)
+            return;
+        if ((double) value != masterPot.getValue())
+        {
+            if (masterPot.isMouseButtonDown())
+                return;
             masterPot.setValue (value, juce::dontSendNotification);
+        }
+        followed = { value, true };
     });
     p.add ("gear button", Pulse::everyTick(), [this] (juce::uint32)
     {

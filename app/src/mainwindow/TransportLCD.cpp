@@ -214,8 +214,15 @@ const juce::Image& TransportLCD::glyphPicture (const juce::PositionedGlyph& glyp
 
 juce::RectangleList<int> TransportLCD::takeChanges()
 {
-    auto now = readProviders();
     juce::RectangleList<int> areas;
+    takeChangesInto (areas);
+    return areas;
+}
+
+void TransportLCD::takeChangesInto (juce::RectangleList<int>& areas)
+{
+    areas.clear();
+    auto now = readProviders();
     const int n = now.glyphs.getNumGlyphs();
     if (now.swapped)
     {
@@ -273,12 +280,13 @@ juce::RectangleList<int> TransportLCD::takeChanges()
     if (now.dot != shown.dot)
         areas.add (dotArea());
     shown = std::move (now);
-    return areas;
 }
 
 void TransportLCD::refresh()
 {
-    for (const auto& r : takeChanges())
+    // The list keeps its storage from tick to tick: nothing allocated.
+    takeChangesInto (asked);
+    for (const auto& r : asked)
         repaint (r);
 }
 

@@ -41,6 +41,7 @@ public:
     void refresh();
     // The same decision without asking: the areas refresh() would repaint.
     juce::RectangleList<int> takeChanges();
+    void takeChangesInto (juce::RectangleList<int>&);
 
     // The beat dot's drawn alpha (0..255) for a phase; -1: no dot.
     static int dotLevel (float phase);
@@ -80,6 +81,7 @@ private:
         bool swapped = false; // glyphs taken over from `shown` with changed characters swapped in
     };
     Shown shown;
+    juce::RectangleList<int> asked; // refresh()'s areas
     // The main line's font at one size and whether it sets every string of
     // the position's characters at the same places, glyph for glyph (one
     // pitch, no pair closer than another): then a line of the same length

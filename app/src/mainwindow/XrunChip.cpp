@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,8 +33,14 @@ int XrunChip::readTail (juce::int64 size, std::uint64_t device, std::uint64_t in
     if (held < 0 || heldDevice != device || heldInode != inode)
     {
         letGo();
-        // Never held up by whatever else may stand under the name.
-        held = ::open (earsFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // Never held up by whatever else may stand under the name. Read
+        // without moving its access time where the file is ours: the tap
+        // appends to it all the time, so every read would otherwise write
+        // the file's inode back to the disk.
+        const auto path = earsFile.getFullPathName();
+        held = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOATIME);
+        if (held < 0 && errno == EPERM)
+            held = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (held < 0)
             return 0;
         struct stat st {};

@@ -547,12 +547,32 @@ double EngineLink::beatsToSeconds (double songBeat) const
     return edit->tempoSequence.toTime (songToEngineBeats (songOnShow(), songBeat));
 }
 
+namespace
+{
+std::uint64_t meterMapHash (const Song& song) noexcept
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto& p : song.meterMap)
+        for (const double v : { p.bar, (double) p.num, (double) p.den })
+            h = (h ^ std::bit_cast<std::uint64_t> (v)) * 1099511628211ull;
+    return h;
+}
+} // namespace
+
 double EngineLink::secondsToBeats (double seconds) const
 {
     if (edit == nullptr)
         return 0.0;
 
-    return engineToSongBeats (songOnShow(), edit->tempoSequence.toBeats (seconds));
+    const auto& song = songOnShow();
+    const auto& table = edit->tempoSequence.getTable();
+    const auto meters = meterMapHash (song);
+    auto& m = beatMemo;
+    if (m.valid && m.seconds == seconds && m.edit == edit.get() && m.song == &song && m.tempoTable == table.serial && m.meters == meters)
+        return m.beats;
+    const double beats = engineToSongBeats (song, table.toBeats (seconds));
+    m = { edit.get(), &song, table.serial, meters, seconds, beats, true };
+    return beats;
 }
 
 void EngineLink::seek (double songBeat)
@@ -578,10 +598,7 @@ juce::String EngineLink::positionText() const
     const auto& song = songOnShow();
     const double t = edit != nullptr ? positionSeconds() : 0.0;
     const double beats = edit != nullptr ? secondsToBeats (t) : 0.0;
-    std::uint64_t meters = 1469598103934665603ull;
-    for (const auto& p : song.meterMap)
-        for (const double v : { p.bar, (double) p.num, (double) p.den })
-            meters = (meters ^ std::bit_cast<std::uint64_t> (v)) * 1099511628211ull;
+    const auto meters = meterMapHash (song);
     auto& m = positionMemo;
     if (m.text.isEmpty() || m.song != &song || m.seconds != t || m.beats != beats || m.meters != meters)
     {

@@ -317,6 +317,18 @@ private:
         juce::String text;
     };
     mutable PositionMemo positionMemo;
+    // The last conversion of seconds to song beats: the pulse's steps ask for
+    // the playhead's beat several times a tick at one position. Kept while the
+    // edit, its tempo table, the song on show and its meter map are the same.
+    struct BeatMemo
+    {
+        const audio::Edit* edit = nullptr;
+        const mivodaw::Song* song = nullptr;
+        std::uint64_t tempoTable = 0, meters = 0;
+        double seconds = 0.0, beats = 0.0;
+        bool valid = false;
+    };
+    mutable BeatMemo beatMemo;
     void attachMasterMeter();
     void detachMasterMeter();
     void applyClickSettings();

@@ -1,7 +1,6 @@
 #include "studio/Positions.h"
 #include "bridge/BridgeRoutines.h"
 #include <cmath>
-#include <cstdio>
 
 namespace mivodaw::studio
 {
@@ -30,13 +29,50 @@ double engineToSongBeats (const Song& song, double engineBeat)
 
 juce::String positionText (const Song& song, double c, double t) { return positionText (positionFields (song, c, t)); }
 
+namespace
+{
+// A whole number as printf's %0<width>lld prints it: the sign, then zeros
+// up to the width (the sign counted), then the digits.
+char* putNumber (char* out, long long v, int width)
+{
+    char digits[24];
+    int n = 0;
+    const bool negative = v < 0;
+    auto u = negative ? 0ull - (unsigned long long) v : (unsigned long long) v;
+    do
+    {
+        digits[n++] = (char) ('0' + (int) (u % 10));
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        *out++ = '-';
+    for (int pad = width - n - (negative ? 1 : 0); pad > 0; --pad)
+        *out++ = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+} // namespace
+
 juce::String positionText (const PositionFields& f)
 {
-    // Printed in one go: the text is made again on most ticks while playing.
-    char text[96];
-    const int n = std::snprintf (text, sizeof (text), "%ld.%ld.%ld  |  %lld:%02lld.%lld", f.bar, f.beat, f.sixteenth, f.minutes,
-                                 f.secondTenths / 10, f.secondTenths % 10);
-    return juce::String (text, (size_t) juce::jlimit (0, (int) sizeof (text) - 1, n));
+    // "bar.beat.sixteenth  |  m:ss.t", put together by hand: the text is
+    // made again on most ticks while playing, and a formatted print costs
+    // more than the rest of the display's tick.
+    char text[128];
+    char* p = putNumber (text, f.bar, 1);
+    *p++ = '.';
+    p = putNumber (p, f.beat, 1);
+    *p++ = '.';
+    p = putNumber (p, f.sixteenth, 1);
+    for (const char c : { ' ', ' ', '|', ' ', ' ' })
+        *p++ = c;
+    p = putNumber (p, f.minutes, 1);
+    *p++ = ':';
+    p = putNumber (p, f.secondTenths / 10, 2);
+    *p++ = '.';
+    p = putNumber (p, f.secondTenths % 10, 1);
+    return juce::String (text, (size_t) (p - text));
 }
 
 PositionFields positionFields (const Song& song, double c, double t)

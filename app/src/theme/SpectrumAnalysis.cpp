@@ -104,6 +104,13 @@ float spectrumTarget (double a)
 {
     if (! (a > 1e-7))
         return 0.0f;
+    // Where the clamp decides, no logarithm: below -72 dB (10^-3.6 is
+    // 2.51188643e-4; the bound stays under it) the target is 0, at 0 dB and
+    // above it is 1.
+    if (a < 2.5118e-4)
+        return 0.0f;
+    if (a >= 1.0)
+        return 1.0f;
     return (float) juce::jlimit (0.0, 1.0, (20.0 * std::log10 (a) + 72.0) / 72.0);
 }
 

@@ -55,6 +55,43 @@ TEST_F (WindowFixture, TheFlipPanelDrawsAgainOnSelectionAndSoloAndNotOnATick)
     }
 }
 
+// The pulse leaves the MASTER pot alone while its source reads what the pot
+// stands at; a change on either side still reaches the pot on the next tick,
+// and so does a gesture whose write the source did not take.
+TEST_F (WindowFixture, TheMasterPotFollowsItsSourceAfterEitherSideMoved)
+{
+    auto w = openWindow();
+    for (int i = 0; i < 3; ++i)
+        w->tickPulse();
+    auto& song = w->session.song;
+    const auto realWrite = w->masterPot.writeValue;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        double shown; // the pot after the next tick
+    } rows[] {
+        { "the source moved", [&] { song.masterGainDb = -4.5; }, -4.5 },
+        { "nothing moved", [] {}, -4.5 },
+        { "a gesture the source took", [&] { w->masterPot.setValue (-7.0, juce::sendNotificationSync); }, -7.0 },
+        { "a gesture the source refused", [&]
+          {
+              w->masterPot.writeValue = [] (float) {};
+              w->masterPot.setValue (3.0, juce::sendNotificationSync);
+              w->masterPot.writeValue = realWrite;
+          }, -7.0 },
+        { "the source moved again", [&] { song.masterGainDb = 2.0; }, 2.0 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        r.change();
+        w->tickPulse();
+        EXPECT_NEAR (w->masterPot.getValue(), r.shown, 1e-6);
+        EXPECT_NEAR (song.masterGainDb, r.shown, 1e-6);
+    }
+}
+
 // The feeds take a text only when it moved and leave a pot that stands at its
 // value alone: a change made in place, to one character or one value, still
 // reaches the flip panel, the stage veil and the MASTER pot on the next tick.

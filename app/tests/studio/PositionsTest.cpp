@@ -3,6 +3,8 @@
 #include "StudioTestSupport.h"
 #include "studio/Positions.h"
 #include "studio/TakeStand.h"
+#include <cstdio>
+#include <limits>
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
@@ -97,6 +99,24 @@ TEST (Positions, PositionText)
 
     for (const auto& c : cases)
         EXPECT_EQ (positionText (withMeters (c.meters), c.beat, c.seconds), juce::String (c.text)) << c.text;
+}
+
+// The line is put together by hand; it reads as the print it stands for,
+// for any fields (signs and long numbers too).
+TEST (Positions, ThePositionLineReadsAsItsPrint)
+{
+    const PositionFields cases[] {
+        { 1, 1, 1, 0, 0 },          { 12, 3, 4, 1, 5 },         { 1800, 4, 4, 60, 0 },    { 7, 2, 3, 0, 599 },
+        { 0, 0, 0, 0, 99 },         { -3, -1, -2, -1, -15 },    { -12, 4, 1, 9, -5 },     { 123456789, 7, 16, 99999, 105 },
+        { std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), 0, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max() },
+    };
+    for (const auto& f : cases)
+    {
+        char text[256];
+        const int n = std::snprintf (text, sizeof (text), "%ld.%ld.%ld  |  %lld:%02lld.%lld", f.bar, f.beat, f.sixteenth, f.minutes,
+                                     f.secondTenths / 10, f.secondTenths % 10);
+        EXPECT_EQ (positionText (f), juce::String (text, (size_t) n));
+    }
 }
 
 TEST (Positions, DisplayStatusText)

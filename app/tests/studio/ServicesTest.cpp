@@ -2,6 +2,7 @@
 #include "StudioTestSupport.h"
 #include "base/ActivitySink.h"
 #include "bridge/BridgeRoutines.h"
+#include <functional>
 #include <set>
 
 using namespace mivodaw;
@@ -166,6 +167,45 @@ TEST_F (EngineFixture, SeekJogAndPlayheadInSongBeats)
     EXPECT_NEAR (engine.playheadBeat(), 0.0, 1e-9);
     engine.jog (1.5);
     EXPECT_EQ (engine.positionText().upToFirstOccurrenceOf (" ", false, false), "1.4.1");
+}
+
+// The playhead's beat is kept between asks at one position; each thing it
+// is made of still moves it there: the edit's tempo, the meter map of the
+// song on show, a rebuilt edit with another tempo.
+TEST_F (EngineFixture, ThePlayheadBeatAtOnePositionFollowsEachThingItIsMadeOf)
+{
+    openSong (test::smallSong()); // 120 bpm
+    auto& engine = studio.engine;
+    engine.getEdit()->getTransport().setPosition (2.0);
+    EXPECT_NEAR (engine.playheadBeat(), 4.0, 1e-6);
+    EXPECT_NEAR (engine.playheadBeat(), 4.0, 1e-6); // asked again: the same
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        double beat; // at 2 s
+    };
+    const Case cases[] {
+        { "the edit's tempo", [&] { engine.getEdit()->tempoSequence.getTempo (0)->setBpm (60.0); }, 2.0 },
+        { "the meter map", [&] { studio.songSession.song.meterMap = { { 0.0, 6, 8 } }; }, 1.0 }, // the song counts engine beats in eighths
+        { "a rebuild at 240 bpm", [&]
+          {
+              auto song = studio.songSession.song;
+              song.meterMap.clear();
+              song.bpm = 240.0;
+              studio.songSession.song = song;
+              engine.rebuildEngine (song);
+              engine.getEdit()->getTransport().setPosition (2.0);
+          }, 8.0 },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        ASSERT_NEAR (engine.getEdit()->getTransport().getPosition(), 2.0, 1e-9) << c.what;
+        EXPECT_NEAR (engine.playheadBeat(), c.beat, 1e-6) << c.what;
+        EXPECT_NEAR (engine.secondsToBeats (2.0), c.beat, 1e-6) << c.what;
+    }
 }
 
 TEST_F (EngineFixture, EditsWhileStoppedGoInAtOnceWhilePlayingAfter150ms)

@@ -165,6 +165,18 @@ TEST (SpectrumAnalysis, AUnitSineAloneInItsBandReadsFullScale)
     EXPECT_EQ (spectrumTarget (10.0), 1.0f);
 }
 
+// The target skips the logarithm where the clamp decides; around both ends
+// of the range and across it, it is the clamped formula.
+TEST (SpectrumAnalysis, TheTargetIsTheClampedFormulaAroundBothEnds)
+{
+    const auto formula = [] (double a) { return (float) juce::jlimit (0.0, 1.0, (20.0 * std::log10 (a) + 72.0) / 72.0); };
+    std::vector<double> amplitudes { 2.5118e-4, 2.51188643e-4, std::pow (10.0, -3.6), std::nextafter (1.0, 0.0), 1.0, 1.0000001 };
+    for (double db = -140.0; db <= 20.0; db += 0.01)
+        amplitudes.push_back (std::pow (10.0, db / 20.0));
+    for (const double a : amplitudes)
+        EXPECT_EQ (spectrumTarget (a), a > 1e-7 ? formula (a) : 0.0f) << a;
+}
+
 TEST (SpectrumAnalysis, SilenceAndAnUnpreparedTapDecayInTwentySteps)
 {
     for (const bool prepared : { true, false })
