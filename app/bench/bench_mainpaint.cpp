@@ -18,7 +18,8 @@
 // Where one concern of the tick spends its time, steadier than one paint a
 // tick: `bench_mainpaint probe 200` (PROBE_ONLY=<concern> for one of them,
 // PROBE_COLD=1 to fill the processor's caches with other data before each
-// paint, as a tick's paint finds them).
+// paint, as a tick's paint finds them; PROBE_ALL=1 adds the union of all the
+// concerns' areas as one more part, "~all", the whole tick's region at once).
 // or callgrind over the warm paints alone (see warmPaintsOnly). Each concern
 // painted first after its tick: `bench_mainpaint first 100`. The window is
 // 1920x1080 unless MAINPAINT_SIZE says otherwise (MAINPAINT_SIZE=1220x720).
@@ -542,6 +543,13 @@ void probeFigures (MainComponent& window)
                     continue; // one tick's areas per concern, the latest that asked
                 parts[name].add (r);
             }
+    }
+    if (getenv ("PROBE_ALL") != nullptr)
+    {
+        juce::RectangleList<int> all;
+        for (const auto& [name, region] : parts)
+            all.add (region);
+        parts["~all"] = all;
     }
     juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
     // With PROBE_COLD set, the processor's caches are filled with other data

@@ -30,6 +30,31 @@ bool copyableFormat (juce::Image::PixelFormat f) noexcept
     return f == juce::Image::ARGB || f == juce::Image::RGB;
 }
 
+// Rows this far ahead of the one being blended are asked for before it is
+// reached. A column paint reads a few hundred bytes of each of hundreds of
+// rows, every row of a wide picture on a page of its own. A row's blend is
+// longer than the processor looks ahead, so without asking each row waits for
+// its page walks and lines in turn (a cold column's blend took twice as long).
+// The plain copy needs none: its rows are short enough for the processor to
+// overlap by itself, and asking there made it slower.
+constexpr int rowsAhead = 2;
+bool askingAhead = true;
+
+// The first lines of a row of `bytes` (all of a narrow one; the processor
+// streams the rest of a wide one by itself), to be read or written.
+inline void askForRow (const void* row, size_t bytes, bool toWrite) noexcept
+{
+    const auto* p = static_cast<const char*> (row);
+    const size_t lines = std::min<size_t> ((bytes + 63) / 64, 16);
+    for (size_t i = 0; i < lines; ++i)
+    {
+        if (toWrite)
+            __builtin_prefetch (p + i * 64, 1, 3);
+        else
+            __builtin_prefetch (p + i * 64, 0, 3);
+    }
+}
+
 // One row of `width` pixels from `from` to `to` (both in their formats; the source opaque).
 void copyRow (juce::uint8* to, const juce::Image::BitmapData& target, const juce::uint8* from,
               const juce::Image::BitmapData& source, int width) noexcept
@@ -60,6 +85,8 @@ void copyRow (juce::uint8* to, const juce::Image::BitmapData& target, const juce
         reinterpret_cast<juce::PixelRGB*> (to + i * toStride)->set (*reinterpret_cast<const juce::PixelARGB*> (from + i * fromStride));
 }
 } // namespace
+
+void setRowsAskedAhead (bool on) { askingAhead = on; }
 
 bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& opaque, int x, int y)
 {
@@ -308,6 +335,12 @@ bool fillAxisGradient (juce::Graphics& g, const juce::ColourGradient& gradient, 
 
 bool forEachTargetRow (juce::Graphics& g, juce::Rectangle<int> area, const TargetRow& row)
 {
+    return forEachTargetRow (g, area, row, nullptr, {});
+}
+
+bool forEachTargetRow (juce::Graphics& g, juce::Rectangle<int> area, const TargetRow& row,
+                       const juce::Image::BitmapData* ahead, juce::Point<int> aheadAt)
+{
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
     auto* state = renderer != nullptr ? StateReader::stateOf (*renderer) : nullptr;
     if (state == nullptr || ! state->transform.isOnlyTranslated || ! state->fillType.isColour()
@@ -327,9 +360,18 @@ bool forEachTargetRow (juce::Graphics& g, juce::Rectangle<int> area, const Targe
     for (const auto& r : rectangles->clip)
     {
         const auto run = r.getIntersection (reach);
+        const auto bytes = (size_t) run.getWidth() * 4;
         for (int y = run.getY(); y < run.getBottom(); ++y)
+        {
+            if (askingAhead && y + rowsAhead < run.getBottom())
+            {
+                askForRow (target.getPixelPointer (run.getX() - reach.getX(), y + rowsAhead - reach.getY()), bytes, true);
+                if (ahead != nullptr)
+                    askForRow (ahead->getPixelPointer (run.getX() - offset.x - aheadAt.x, y + rowsAhead - offset.y - aheadAt.y), bytes, false);
+            }
             row (y - offset.y, run.getX() - offset.x, run.getWidth(),
                  reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (run.getX() - reach.getX(), y - reach.getY())));
+        }
     }
     return true;
 }
@@ -347,6 +389,7 @@ bool blendImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
         for (int i = 0; i < width; ++i)
             to[i] = blendedPixel (to[i], from[i]);
     };
-    return forEachTargetRow (g, { x, y, image.getWidth(), image.getHeight() }, std::ref (row)); // by reference: no copy to allocate
+    // by reference: no copy to allocate
+    return forEachTargetRow (g, { x, y, image.getWidth(), image.getHeight() }, std::ref (row), &in, { x, y });
 }
 } // namespace theme

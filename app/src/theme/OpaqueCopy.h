@@ -95,6 +95,17 @@ private:
 // ARGB target; returns false (having called nothing) anywhere else.
 using TargetRow = std::function<void (int y, int x, int width, juce::PixelARGB* pixels)>;
 bool forEachTargetRow (juce::Graphics&, juce::Rectangle<int> area, const TargetRow& row);
+// The same, where `row` reads the ARGB pixels of `source` placed with its top
+// left corner at `sourceAt` (in the context's coordinates) under each run: the
+// rows of both are asked for a few rows before they are reached, which a
+// column-shaped run (hundreds of short rows, each on a page of its own) waits
+// on otherwise.
+bool forEachTargetRow (juce::Graphics&, juce::Rectangle<int> area, const TargetRow& row,
+                       const juce::Image::BitmapData* source, juce::Point<int> sourceAt);
+
+// Off: the row loops above no longer ask for rows ahead (for a bench to
+// compare; on by default).
+void setRowsAskedAhead (bool on);
 
 // Runs `paint` with the clip narrowed to `reach` (nothing when the clip misses
 // it). The software renderer fills every path through an edge table as tall

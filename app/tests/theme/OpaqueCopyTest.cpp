@@ -2,6 +2,8 @@
 #include "theme/OpaqueCopy.h"
 #include "theme/SheetStore.h"
 #include <functional>
+#include <tuple>
+#include <vector>
 
 using mivodaw::test::samePixels;
 
@@ -282,6 +284,53 @@ TEST (OpaqueCopy, TargetRowsTakeABlendAsDrawImageAtWould)
         }
         EXPECT_TRUE (samePixels (expected, actual));
         EXPECT_EQ (direct, c.direct && c.target == juce::Image::ARGB);
+    }
+}
+
+// Naming the picture the rows read (so that the rows of both are asked for
+// ahead) changes nothing of what is handed out, nor in what order, with rows
+// asked ahead or not: the same runs, the same pixels blended.
+TEST (OpaqueCopy, TargetRowsWithTheirSourceAreTheSameRows)
+{
+    const auto source = translucent (30, 23); // more rows than are asked ahead, an odd count
+    using Call = std::tuple<int, int, int>;
+    for (const auto& c : copyCases())
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<Call> plainCalls;
+        juce::Image plainPixels;
+        for (const int way : { 0, 1, 2 }) // plain; with the source; with the source, not asked ahead
+        {
+            SCOPED_TRACE (way);
+            auto image = background (c.target);
+            std::vector<Call> calls;
+            bool direct = false;
+            {
+                juce::Graphics g (image);
+                if (c.setUp)
+                    c.setUp (g);
+                const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+                const juce::Rectangle<int> area (c.at.x, c.at.y, source.getWidth(), source.getHeight());
+                auto row = [&] (int y, int x, int width, juce::PixelARGB* pixels) {
+                    calls.emplace_back (y, x, width);
+                    for (int i = 0; i < width; ++i)
+                        pixels[i].blend (*reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x + i - area.getX(), y - area.getY())));
+                };
+                theme::setRowsAskedAhead (way != 2);
+                direct = way == 0 ? theme::forEachTargetRow (g, area, row)
+                                  : theme::forEachTargetRow (g, area, row, &from, area.getPosition());
+                theme::setRowsAskedAhead (true);
+            }
+            EXPECT_EQ (direct, c.direct && c.target == juce::Image::ARGB);
+            if (way == 0)
+            {
+                plainCalls = calls;
+                plainPixels = image;
+                continue;
+            }
+            EXPECT_EQ (calls, plainCalls);
+            EXPECT_TRUE (samePixels (image, plainPixels));
+        }
     }
 }
 
