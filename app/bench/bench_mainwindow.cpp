@@ -170,16 +170,6 @@ void editAndSaveFigures (studio::Studio& studio, const juce::File& largeFile)
 
 // Each duty of the pulse timed alone over ticks like the ones above (the
 // table walked as the pulse walks it): mean microseconds per tick it ran.
-bool dutyDue (const studio::Pulse::Cadence& c, int count)
-{
-    if (c.every <= 1)
-        return true;
-    if (c.times <= 1)
-        return count % c.every == c.phase;
-    const auto slot = (((long long) count - c.phase) * c.times) % c.every;
-    return (slot < 0 ? slot + c.every : slot) < c.times;
-}
-
 void dutyBreakdown (MainComponent& window)
 {
     auto& pulse = window.studio.pulse;
@@ -201,7 +191,7 @@ void dutyBreakdown (MainComponent& window)
                 ++pulse.timerTicks;
                 continue;
             }
-            if (! dutyDue (table[e].cadence, pulse.timerTicks) || ! table[e].duty)
+            if (! studio::Pulse::due (table[e].cadence, pulse.timerTicks) || ! table[e].duty)
                 continue;
             const double t0 = nowMs();
             table[e].duty (now);

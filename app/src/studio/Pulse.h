@@ -52,12 +52,13 @@ public:
     // The names that run on a tick whose count is n at its start.
     juce::StringArray dueAt (int n) const;
 
+    // Whether an entry with this cadence runs on a tick whose count is `count`.
+    static bool due (const Cadence&, int count) noexcept;
+
     int timerTicks = 0;
     const std::vector<Entry>& entries() const noexcept { return table; }
 
 private:
-    static bool due (const Cadence&, int count) noexcept;
-
     std::vector<Entry> table;
     bool endEarly = false;
 };
