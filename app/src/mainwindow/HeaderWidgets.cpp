@@ -154,9 +154,7 @@ void paintWheelMarks (juce::Graphics& g, const JogWheel::Geometry& w, float angl
     }
 }
 
-// The marks are drawn turned to the nearest 1/48 of a beat: the step at
-// which the tick repaints the turning wheel (MainPulse.cpp).
-constexpr int markSteps = 48;
+constexpr int markSteps = JogWheel::markSteps;
 int markStep (double position)
 {
     const auto k = (long long) std::floor (position * (double) markSteps + 0.5);

@@ -64,16 +64,17 @@ public:
     // Where the finger dimple sits for a position (beats) in a wheel geometry.
     static juce::Point<float> dimpleCentre (const Geometry&, double position);
 
+    // The marks are drawn turned to the nearest 1/48 of a beat: the step at
+    // which the tick repaints the turning wheel (MainPulse.cpp).
+    static constexpr int markSteps = 48;
+
 private:
-    static constexpr int markSteps = 48; // the marks are drawn turned to the nearest 1/48 of a beat
     struct StepPicture
     {
         juce::Image image;
         std::uint64_t key = 0;
     };
     StepPicture stepPictures[markSteps];
-
-public:
 };
 
 // The save-state chip: a lamp (orange while an autosave is pending, else green)
