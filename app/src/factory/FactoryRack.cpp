@@ -590,15 +590,26 @@ void paintMonitorBack (juce::Graphics& g, juce::Colour colour, juce::Rectangle<f
     factory::moduleFaces::drawGraticule (g, colour, I, 6, 30);
 }
 
+// What a kept picture of the monitor's screen at I is drawn from besides
+// its own inputs: the screen's place in the rack as well as its size, since
+// its outline and layers are rasterised in rack coordinates and come out a
+// rounding step apart on their edge pixels from one place to another.
+theme::PaintKey screenPlaceKey (juce::Rectangle<float> I, float S)
+{
+    return theme::PaintKey().add ((double) I.getX()).add ((double) I.getY()).add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) S);
+}
+
+// A rack's worth of monitors, each with its own place.
+constexpr size_t keptScreenPlaces = 48;
+
 // The screen's rounded outline as a clip of a picture of its box at scale S.
 const factory::traceRaster::Runs& screenClip (juce::Rectangle<float> I, float S, juce::Rectangle<int> box, int width, int height)
 {
     thread_local std::map<std::uint64_t, factory::traceRaster::Runs> kept;
-    const auto key = theme::PaintKey().add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) (I.getX() - (float) box.getX()))
-                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).add (width).add (height).value;
+    const auto key = screenPlaceKey (I, S).add (box).add (width).add (height).value;
     if (auto found = kept.find (key); found != kept.end())
         return found->second;
-    if (kept.size() >= 16)
+    if (kept.size() >= keptScreenPlaces)
         kept.clear();
     juce::Path outline;
     outline.addRoundedRectangle (I, 3.0f);
@@ -682,8 +693,8 @@ void paintMonitorLabel (juce::Graphics& g, bool stereo, juce::Rectangle<float> I
     g.drawText (stereo ? "STEREO" : "MONITOR", I.reduced (4.0f, 1.0f), juce::Justification::topLeft, true);
 }
 
-// The monitor's fixed layers, kept: the screen under the trace (per colour),
-// the label and each layer of the glass alone (per size), baked at the
+// The monitor's fixed layers, kept: the screen under the trace (per colour
+// and place), the label and each layer of the glass alone (per place), baked at the
 // display scale into clear pictures as the whole screen was baked, with the
 // screen's top left corner at the origin. A paint copies the screen into a
 // working picture, draws the trace into it and blends the label and the
@@ -745,7 +756,12 @@ struct MonitorPictures
         juce::Rectangle<int> opaque; // where every pixel is opaque (pixels)
     };
     std::map<std::uint64_t, Back> backs;
-    std::map<std::uint64_t, std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>> glasses; // the label, then the glass
+    struct Glass
+    {
+        std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers> layers; // the label, then the glass
+        std::uint32_t shownAt = 0;
+    };
+    std::map<std::uint64_t, Glass> glasses;
     juce::Image screen; // the working picture
     std::uint32_t clock = 0;
 };
@@ -847,12 +863,16 @@ const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& glas
 {
     auto& kept = monitorPictures();
     const auto box = I.getSmallestIntegerContainer();
-    const auto key = theme::PaintKey().add ((double) I.getWidth()).add ((double) I.getHeight()).add ((double) (I.getX() - (float) box.getX()))
-                         .add ((double) (I.getY() - (float) box.getY())).add ((double) S).add (stereo).value;
+    const auto key = screenPlaceKey (I, S).add (stereo).value;
+    ++kept.clock;
     if (auto found = kept.glasses.find (key); found != kept.glasses.end())
-        return found->second;
-    if (kept.glasses.size() >= 16)
-        kept.glasses.clear();
+    {
+        found->second.shownAt = kept.clock;
+        return found->second.layers;
+    }
+    if (kept.glasses.size() >= keptScreenPlaces) // the longest unseen goes
+        kept.glasses.erase (std::min_element (kept.glasses.begin(), kept.glasses.end(),
+                                              [] (const auto& a, const auto& b) { return a.second.shownAt < b.second.shownAt; }));
     std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers> layers;
     layers[0] = ScreenLayer (bakeScreenPicture (box, S, [&] (juce::Graphics& ig)
     {
@@ -865,22 +885,21 @@ const std::array<ScreenLayer, 1 + factory::moduleFaces::screenGlassLayers>& glas
             clipToScreen (ig, I);
             factory::moduleFaces::drawScreenGlassLayer (ig, layer, true, I, 3.0f);
         }));
-    return kept.glasses.emplace (key, std::move (layers)).first->second;
+    return kept.glasses.emplace (key, MonitorPictures::Glass { std::move (layers), kept.clock }).first->second.layers;
 }
 
 MonitorPictures::Back& backPicture (juce::Colour colour, juce::Rectangle<float> I, float S)
 {
     auto& kept = monitorPictures();
     const auto box = I.getSmallestIntegerContainer();
-    const auto key = theme::PaintKey().add (colour).add ((double) I.getWidth()).add ((double) I.getHeight())
-                         .add ((double) (I.getX() - (float) box.getX())).add ((double) (I.getY() - (float) box.getY())).add ((double) S).value;
+    const auto key = screenPlaceKey (I, S).add (colour).value;
     ++kept.clock;
     if (auto found = kept.backs.find (key); found != kept.backs.end())
     {
         found->second.shownAt = kept.clock;
         return found->second;
     }
-    if (kept.backs.size() >= 48) // a rack's worth of colours; the longest unseen goes
+    if (kept.backs.size() >= keptScreenPlaces) // the longest unseen goes
         kept.backs.erase (std::min_element (kept.backs.begin(), kept.backs.end(),
                                             [] (const auto& a, const auto& b) { return a.second.shownAt < b.second.shownAt; }));
     auto image = bakeScreenPicture (box, S, [&] (juce::Graphics& ig)

@@ -369,8 +369,13 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
         }
         return count;
     };
-    panel->setSize (1600, 900);
     panel->setVisible (true);
+    // The rack shown narrower first puts its monitors elsewhere: what was
+    // kept of them must not stand in for the screens painted below.
+    panel->setSize (782, 900);
+    panel->rebuild();
+    picture (*panel);
+    panel->setSize (1600, 900);
     panel->rebuild();
     ASSERT_FALSE (panel->units.empty());
     auto& unit = panel->units.front();
@@ -397,8 +402,8 @@ TEST_F (PanelFixture, TheMonitorFromItsPicturesShowsWhatAFreshPaintShows)
     };
     // The unit's own colour and colours at the ends of the range: the trace's
     // fill and glow turn the screen's pixels into others in each.
-    const std::vector<juce::Colour> colours { unit.colour, juce::Colours::black, juce::Colour (0xff20ff40u), juce::Colour (0xff4080ffu),
-                                              juce::Colour (0xffff2060u) };
+    const std::vector<juce::Colour> colours { unit.colour, juce::Colours::white, juce::Colours::black, juce::Colour (0xff20ff40u),
+                                              juce::Colour (0xff4080ffu), juce::Colour (0xffff2060u) };
     // The monitor's surroundings in a picture of the rack at a display scale
     // (the same stereo frame in each).
     auto monitor = [&] (const factory::Unit& u, float scale, bool pictures, juce::Rectangle<int> only = {})
