@@ -111,6 +111,8 @@ void LaneRecorder::stopAndFinish()
 
     const int lane = selected();
     const int index = resolveArmedTrack (context.song(), recArmedName, armedRecordTrack, lane);
+    if (index < 0)
+        status ("record stopped"); // no lane armed or selected: nothing to finish into
     int engineTrack = index;
     if (engineTrack >= engine.audioTrackCount())
         engineTrack = lane;

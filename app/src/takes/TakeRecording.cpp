@@ -198,8 +198,10 @@ int resolveArmedTrack (const Song& song, const juce::String& armedName, int arme
         for (int i = 0; i < count; ++i)
             if (song.tracks[(size_t) i].name == armedName)
                 return i;
-    int index = armedIndex >= 0 ? armedIndex : (selected >= 0 ? selected : 0);
-    return juce::jmin (index, count - 1);
+    // With neither an armed index nor a selection there is no lane: the
+    // first track is no stand-in for a lane nobody chose.
+    const int index = armedIndex >= 0 ? armedIndex : selected;
+    return index < 0 ? -1 : juce::jmin (index, count - 1);
 }
 
 juce::String recordLaneRigLine (const Song& song)

@@ -55,7 +55,8 @@ AudioFinish finishAudioRecording (const Song& song, int track, const juce::File&
                                   const std::vector<CapturedAudioClip>& clips);
 
 // The armed lane at the stop: by its name at arm time, else its index, else
-// the selected lane, else 0 (clamped to the last track); -1 without tracks.
+// the selected lane (either clamped to the last track); -1 when neither
+// index nor selection is given, and without tracks.
 int resolveArmedTrack (const Song& song, const juce::String& armedName, int armedIndex, int selected);
 
 // The self-test rig of that finding: the second track armed (the first one

@@ -165,6 +165,49 @@ TEST_F (RecorderFixture, StoppingWithNothingPlayedLeavesTheSongAlone)
     EXPECT_EQ (lanesRebuilt, 1);
 }
 
+// A stop with no lane armed and none selected (the REC button switched off
+// with nothing recording, or a second time after a finished recording) has
+// nowhere to finish into: the first lane, whose clips the engine holds, is
+// left as it was.
+TEST_F (RecorderFixture, AStopWithNoLaneArmedOrSelectedFinishesNothing)
+{
+    auto withNote = recordingSong();
+    SongNote held;
+    held.start = 1.0;
+    withNote.tracks[0].notes.push_back (held);
+    for (const bool recordedFirst : { false, true })
+    {
+        SCOPED_TRACE (recordedFirst ? "after a recording" : "never armed");
+        openSong (withNote);
+        ASSERT_GE (studio.engine.clipCountAt (0), 1) << "the song's note is a clip of the first lane";
+        size_t notes = 1;
+        if (recordedFirst)
+        {
+            lane = 0;
+            press (true);
+            render (10);
+            play (67, true);
+            render (10);
+            play (67, false);
+            press (false);
+            ASSERT_EQ (song().tracks[0].notes.size(), ++notes);
+        }
+        const auto undoSteps = studio.songSession.history.undoTexts.size();
+        const int rebuilt = lanesRebuilt;
+        activitySink().clearRecorded();
+        statuses.clear();
+        lane = -1;
+        press (false);
+        EXPECT_FALSE (studio.engine.isRecording());
+        EXPECT_EQ (song().tracks[0].notes.size(), notes) << "no take on the first lane";
+        EXPECT_EQ (studio.songSession.history.undoTexts.size(), undoSteps);
+        EXPECT_EQ (lastStatus(), "record stopped");
+        EXPECT_TRUE (lastLogStartingWith ("[rec] ").isEmpty());
+        EXPECT_EQ (lanesRebuilt, rebuilt);
+        EXPECT_EQ (rec.armedRecordTrack, -1);
+    }
+}
+
 TEST_F (RecorderFixture, ThreeLoopedPassesOnALaneWithTwoBankedTakes)
 {
     openSong (recordingSong (2));

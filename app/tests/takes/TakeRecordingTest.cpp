@@ -213,27 +213,42 @@ TEST (TakeRecording, AudioTakesMoveIntoTheProjectUnderSafeNames)
 
 TEST (TakeRecording, TheArmedLaneAndTheArmsLines)
 {
-    Song song;
-    for (const char* name : { "Drums", "Keys", "Bass" })
-    {
-        SongTrack t;
-        t.name = name;
-        song.tracks.push_back (t);
-    }
+    // Songs of the first `tracks` of these names; "Keys" twice in the longest.
+    const char* names[] = { "Drums", "Keys", "Bass", "Keys" };
     struct Case
     {
+        const char* what;
+        int tracks;
         const char* name;
         int index, selected, found;
     } cases[] = {
-        { "Keys", 2, 0, 1 },   // moved: by its name
-        { "Piano", 2, 0, 2 },  // renamed: by its index
-        { "", -1, 1, 1 },      // nothing armed: the selected lane
-        { "", -1, -1, 0 },     // nothing selected either: the first
-        { "", 9, -1, 2 },      // clamped to the last lane
+        { "moved during the take: by its name", 3, "Keys", 2, 0, 1 },
+        { "by its name, the index stale past the end", 3, "Bass", 7, -1, 2 },
+        { "two of the name: the first", 4, "Keys", 3, 0, 1 },
+        { "renamed during the take: by its index", 3, "Piano", 2, 0, 2 },
+        { "renamed, its index past the end: the last lane", 3, "Piano", 5, 0, 2 },
+        { "renamed, nothing else known: no lane", 3, "Piano", -1, -1, -1 },
+        { "nothing armed: the selected lane", 3, "", -1, 1, 1 },
+        { "nothing armed, the selection past the end: the last lane", 3, "", -1, 8, 2 },
+        { "nothing armed, nothing selected: no lane", 3, "", -1, -1, -1 },
+        { "nothing armed, nothing selected, one track: no lane", 1, "", -1, -1, -1 },
+        { "the index wins over the selection", 3, "", 0, 2, 0 },
+        { "an index past the end: the last lane", 3, "", 9, -1, 2 },
+        { "an index past the end of one track", 1, "", 1, 0, 0 },
+        { "an empty song", 0, "Keys", 0, 0, -1 },
+        { "an empty song, nothing armed", 0, "", -1, -1, -1 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (resolveArmedTrack (song, c.name, c.index, c.selected), c.found) << c.name << c.index;
-    EXPECT_EQ (resolveArmedTrack (Song(), "Keys", 0, 0), -1);
+    {
+        Song song;
+        for (int i = 0; i < c.tracks; ++i)
+        {
+            SongTrack t;
+            t.name = names[i];
+            song.tracks.push_back (t);
+        }
+        EXPECT_EQ (resolveArmedTrack (song, c.name, c.index, c.selected), c.found) << c.what;
+    }
 
     EXPECT_EQ (midiArmedStatus ("Keys", 0, 0), "REC on 'Keys'  |  0/0 midi inputs armed - play!");
     EXPECT_EQ (midiArmedLogLine ("Keys", 2), "[rec] armed 2 midi input(s) -> Keys");
