@@ -274,7 +274,14 @@ juce::String InspectorPanel::stillKeyFor (float scale) const
     // The knobs and what the curve screens read (a device's first 64).
     for (const auto& list : insertParams)
         for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
-            k << list[i].name() << "=" << list[i].baseValue() << "/" << list[i].value() << ",";
+        {
+            // The knobs show the set value, the screens what plays (a modulator's swing on it).
+            const float set = list[i].baseValue(), playing = list[i].value();
+            k << list[i].name() << "=" << set;
+            if (playing != set)
+                k << "/" << playing;
+            k << ",";
+        }
     for (const auto& fx : track.fx)
         for (const auto& [id, v] : fx.params)
             k << id << "=" << v << ",";
@@ -342,7 +349,10 @@ juce::String InspectorPanel::blockKey (const SongTrack& t, int p, juce::Rectangl
         const auto& list = insertParams[(size_t) p];
         for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
         {
-            k << list[i].name() << "=" << list[i].baseValue() << "/" << list[i].value();
+            const float set = list[i].baseValue(), playing = list[i].value();
+            k << list[i].name() << "=" << set;
+            if (playing != set)
+                k << "/" << playing;
             if (i < 4)
                 k << "[" << list[i].range().start << ":" << list[i].range().end << "]";
             k << ",";
