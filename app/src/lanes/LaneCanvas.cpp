@@ -944,7 +944,7 @@ struct BackgroundPainter
 std::uint64_t curvesKeyFor (const std::vector<SongAuto>& lanes, const CurveView& v, int pw, int ph, float scale)
 {
     PaintKey h;
-    h.add (pw).add (ph).add ((double) scale);
+    h.add (pw).add (ph).add ((double) scale).add (theme::colourSafe);
     h.add (v.viewStartBeat).add (v.pixelsPerBeat).add (v.visibleEndBeat).add ((double) v.areaHeight);
     h.add ((std::uint64_t) lanes.size());
     for (const auto& lane : lanes)
@@ -1423,6 +1423,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
     cache.canvasWidth = cwi;
     cache.canvasHeight = chi;
     cache.canvasScale = scale;
+    cache.canvasColourSafe = theme::colourSafe;
     ++cache.canvasRenders;
     cache.pitch = {};
     cache.pitch.canvasHeight = 0;
@@ -1460,7 +1461,7 @@ void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int 
                                 s.barToBeat != nullptr ? *s.barToBeat : fourBeats, s.beatToBar != nullptr ? *s.beatToBar : fourBeats);
         }
         BackgroundKeyer keyer;
-        keyer.key.add (pw).add (ph).add ((double) scale).add (s.colour).add (s.selected).add (level).add (theme::accent);
+        keyer.key.add (pw).add (ph).add ((double) scale).add (s.colour).add (s.selected).add (level).add (theme::accent).add (theme::colourSafe);
         c.stripesAndGrid (keyer, level);
         c.sectionsAndPatterns (keyer);
         keyer.key.add (blocksInBackground);

@@ -164,6 +164,9 @@ struct LanePaintCache
     juce::Image canvas;
     int canvasWidth = -1, canvasHeight = -1;
     float canvasScale = 0.0f;
+    // The palette it was drawn in: the colour-safe switch draws it again, as
+    // the window only repaints the lanes for it.
+    bool canvasColourSafe = false;
     bool needsRedraw = true;
     int canvasRenders = 0;
     int gridLevel = -1, stepModeState = -1;

@@ -1151,7 +1151,7 @@ void refreshCanvas (const LanePaintState& s, LanePaintCache& cache, float scale)
     const int hw = juce::jmin (s.width, 210);
     const int cw = juce::jmax (0, s.width - hw - 8), ch = juce::jmax (0, s.height - 8);
     if (cache.needsRedraw || cw != cache.canvasWidth || ch != cache.canvasHeight || std::abs (scale - cache.canvasScale) > 0.001f
-        || canvasAnimating (cache, s.reviewPulse, s.track))
+        || cache.canvasColourSafe != theme::colourSafe || canvasAnimating (cache, s.reviewPulse, s.track))
         renderCanvas (s, cache, cw, ch, scale);
 }
 

@@ -192,7 +192,7 @@ void FxRackPanel::followParameters()
     for (auto* m : modules)
         for (auto* k : m->knobs)
             if (! k->isMouseButtonDown() && k->param.isSet())
-                k->setValue (k->param.value(), juce::dontSendNotification);
+                k->setValue (k->param.baseValue(), juce::dontSendNotification);
 }
 
 void FxRackPanel::timerCallback()

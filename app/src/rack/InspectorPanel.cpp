@@ -111,12 +111,12 @@ const InspectorPanel::ParamRef* InspectorPanel::paramOf (int kind, int index) co
 void InspectorPanel::setParameterValue (int track, int kind, int index, const ParamRef& p, float value)
 {
     const auto r = p.range();
-    const float v = std::isfinite (value) ? juce::jlimit (std::min (r.start, r.end), std::max (r.start, r.end), value) : p.value();
+    const float v = std::isfinite (value) ? juce::jlimit (std::min (r.start, r.end), std::max (r.start, r.end), value) : p.baseValue();
     p.set (v);
     if (persistParam)
         persistParam (track, kind == hitVoiceParam ? -1 : index / 8, p.name(), v);
     if (showHint)
-        showHint (p.name() + " = " + valueText (p.value(), r));
+        showHint (p.name() + " = " + valueText (p.baseValue(), r));
 }
 
 const InspectorPanel::HitRegion* InspectorPanel::regionAt (juce::Point<float> pt) const
@@ -167,7 +167,9 @@ void InspectorPanel::drawParamCell (juce::Graphics& g, juce::Rectangle<int> cell
         g.setColour (colour.withAlpha (0.14f));
         g.fillEllipse (knob.expanded (3.0f));
     }
-    theme::drawSmallKnob (g, colour, body, knob, juce::jlimit (0.0f, 1.0f, p.normalisedValue()), 1.0f);
+    // A knob shows the value it turns, the one the song keeps; a modulator's
+    // swing on top of it is what the device plays, not where the knob sits.
+    theme::drawSmallKnob (g, colour, body, knob, juce::jlimit (0.0f, 1.0f, p.normalisedBaseValue()), 1.0f);
     const auto target = kind == hitVoiceParam ? "source." + p.name() : "fx[" + juce::String (index / 8) + "]." + p.name();
     for (const auto& lane : t.automation)
         if (lane.target == target)
@@ -180,7 +182,7 @@ void InspectorPanel::drawParamCell (juce::Graphics& g, juce::Rectangle<int> cell
                              p.name().toUpperCase().substring (0, 7), juce::Justification::centred, theme::textFaint.withAlpha (0.9f));
     g.setFont (theme::monoFontPlain (7.0f));
     g.setColour ((hovered ? colour.brighter (0.3f) : theme::text).withAlpha (0.85f));
-    g.drawText (valueText (p.value(), p.range()), juce::Rectangle<int> (cell.getX(), cell.getBottom() - 9, cell.getWidth(), 9),
+    g.drawText (valueText (p.baseValue(), p.range()), juce::Rectangle<int> (cell.getX(), cell.getBottom() - 9, cell.getWidth(), 9),
                 juce::Justification::centred, true);
 }
 
@@ -268,11 +270,18 @@ juce::String InspectorPanel::stillKeyFor (float scale) const
     k << "|" << cacheKey << "|";
     // The VOICE knobs shown (the first three).
     for (size_t i = 0; i < std::min<size_t> (3, voiceParams.size()); ++i)
-        k << voiceParams[i].name() << "=" << voiceParams[i].value() << ",";
+        k << voiceParams[i].name() << "=" << voiceParams[i].baseValue() << ",";
     // The knobs and what the curve screens read (a device's first 64).
     for (const auto& list : insertParams)
         for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
-            k << list[i].name() << "=" << list[i].value() << ",";
+        {
+            // The knobs show the set value, the screens what plays (a modulator's swing on it).
+            const float set = list[i].baseValue(), playing = list[i].value();
+            k << list[i].name() << "=" << set;
+            if (playing != set)
+                k << "/" << playing;
+            k << ",";
+        }
     for (const auto& fx : track.fx)
         for (const auto& [id, v] : fx.params)
             k << id << "=" << v << ",";
@@ -340,7 +349,10 @@ juce::String InspectorPanel::blockKey (const SongTrack& t, int p, juce::Rectangl
         const auto& list = insertParams[(size_t) p];
         for (size_t i = 0; i < std::min<size_t> (64, list.size()); ++i)
         {
-            k << list[i].name() << "=" << list[i].value();
+            const float set = list[i].baseValue(), playing = list[i].value();
+            k << list[i].name() << "=" << set;
+            if (playing != set)
+                k << "/" << playing;
             if (i < 4)
                 k << "[" << list[i].range().start << ":" << list[i].range().end << "]";
             k << ",";
@@ -656,7 +668,7 @@ void InspectorPanel::mouseMove (const juce::MouseEvent& e)
     const int t = inspected();
     const auto* p = paramOf (r->kind, r->index);
     showHint (t < 0 ? juce::String() : hoverHelp (*getSong(), t, r->kind, r->index, p != nullptr ? p->name() : juce::String(),
-                                                  p != nullptr ? valueText (p->value(), p->range()) : juce::String()));
+                                                  p != nullptr ? valueText (p->baseValue(), p->range()) : juce::String()));
 }
 
 void InspectorPanel::mouseExit (const juce::MouseEvent&)
@@ -710,7 +722,7 @@ void InspectorPanel::mouseDown (const juce::MouseEvent& e)
                     dragKind = r.kind;
                     dragIndex = r.index;
                     dragStartY = e.y;
-                    dragStartValue = p->normalisedValue();
+                    dragStartValue = p->normalisedBaseValue();
                     dragFine = e.mods.isShiftDown();
                 }
                 break;
@@ -778,6 +790,6 @@ void InspectorPanel::mouseDoubleClick (const juce::MouseEvent& e)
     else if (r->kind == hitPan && setPan)
         setPan (t, 0.0);
     else if (const auto* p = paramOf (r->kind, r->index); p != nullptr && inspected() >= 0)
-        setParameterValue (t, r->kind, r->index, *p, p->defaultValue().value_or (p->value()));
+        setParameterValue (t, r->kind, r->index, *p, p->defaultValue().value_or (p->baseValue()));
     repaint();
 }

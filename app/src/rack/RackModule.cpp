@@ -21,8 +21,9 @@ FxRackPanel::RackKnob::RackKnob (studio::ParamView p, juce::Colour t, std::funct
     setRotaryParameters (3.926991f, 8.639380f, true);
     const auto range = param.range();
     setRange (range.start, range.end, 0.0);
-    setValue (param.value(), juce::dontSendNotification);
-    setDoubleClickReturnValue (true, param.defaultValue().value_or (param.value()), juce::ModifierKeys::altModifier);
+    // The set value, not a modulator's swing on it: a turn starts from it and the song keeps it.
+    setValue (param.baseValue(), juce::dontSendNotification);
+    setDoubleClickReturnValue (true, param.defaultValue().value_or (param.baseValue()), juce::ModifierKeys::altModifier);
     setName (param.name());
     onValueChange = [this] { valueChangeAction(); };
 }

@@ -26,6 +26,19 @@ float ParamView::normalisedValue() const noexcept
     return juce::jlimit (0.0f, 1.0f, cachedRange.convertTo0to1 (v));
 }
 
+float ParamView::baseValue() const noexcept
+{
+    return param != nullptr ? param->getBaseValue() : 0.0f;
+}
+
+float ParamView::normalisedBaseValue() const noexcept
+{
+    if (param == nullptr || ! (cachedRange.end > cachedRange.start))
+        return 0.0f;
+    const float v = juce::jlimit (cachedRange.start, cachedRange.end, baseValue());
+    return juce::jlimit (0.0f, 1.0f, cachedRange.convertTo0to1 (v));
+}
+
 juce::String ParamView::valueText() const
 {
     return param != nullptr ? param->getCurrentValueAsString() : juce::String();

@@ -31,10 +31,16 @@ public:
     juce::NormalisableRange<float> range() const { return cachedRange; }
     std::optional<float> defaultValue() const { return cachedDefault; }
 
+    // The running value: what the plug-in plays now, a modulator's swing included.
     float value() const noexcept;
     // The value through the range's own mapping (skew included), 0..1; 0 for
     // an empty handle or a range without span.
     float normalisedValue() const noexcept;
+    // The value as set (or as its automation moves it), without a modulator's
+    // swing: what a set writes, what the song keeps, what a knob that turns it
+    // shows and starts a turn from. Equal to value() without modulators.
+    float baseValue() const noexcept;
+    float normalisedBaseValue() const noexcept;
     juce::String valueText() const;
 
     // Sets the value (clamped by the parameter) with notification; false, and

@@ -2246,3 +2246,80 @@ TEST (LanePainting, GalleryOfStates)
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet.image, out));
     std::printf ("[gallery] %s\n", file.getFullPathName().toRawUTF8());
 }
+
+// The colour-safe palette switched between two paints: each lane's next paint,
+// made over what it kept from the paints before (canvas, its background and
+// curve layers, faces, header), shows what a lane painted for the first time
+// under the new palette shows. The rows use every switched colour: curves,
+// a take's notes and curves, the sound, sends and change chips, a hot meter.
+TEST (LanePainting, ASwitchedPaletteReachesEveryKeptPicture)
+{
+    SongTrack bass;
+    bass.name = "bass";
+    bass.sourceRef = "sub_clean";
+    for (int i = 0; i < 16; ++i)
+        bass.notes.push_back (spanNote (i * 1.0, 0.75, 36 + (i * 5) % 12, 0.4 + 0.04 * i));
+    SongAuto cutoff;
+    cutoff.target = "cutoff";
+    cutoff.points = { { 0, 0.2, 0 }, { 8, 0.9, 0 }, { 16, 0.4, 0 } };
+    bass.automation = { cutoff };
+    SongTrack busy = bass;
+    busy.name = "lead";
+    busy.sourceKind = "sample";
+    busy.sourceRef = "vox_chop";
+    busy.sends = { SongSend {} };
+    busy.fx.resize (1);
+    TrackChanges take;
+    take.added = { spanNote (2.5, 0.5, 43), spanNote (6.5, 0.5, 40) };
+    take.removed = { bass.notes[3] };
+    SongAuto pan;
+    pan.target = "pan";
+    pan.points = { { 0, -1, 0 }, { 16, 1, 0 } };
+    take.automation = { pan };
+    take.lines = { "notes", "pan" };
+
+    struct Row
+    {
+        const char* what;
+        const SongTrack* track;
+        int height;
+        const TrackChanges* changes;
+        float meterDb;
+    };
+    const Row rows[] { { "curves", &bass, 90, nullptr, -20.0f },
+                       { "a take over the lane", &bass, 110, &take, -8.0f },
+                       { "chips and a hot meter", &busy, 80, &take, -1.0f } };
+    auto largestDifference = [] (const juce::Image& a, const juce::Image& b) {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                for (const int d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
+                    worst = std::max (worst, std::abs (d));
+            }
+        return worst;
+    };
+    const bool before = theme::colourSafe;
+    for (const bool from : { false, true })
+        for (const auto& r : rows)
+        {
+            SCOPED_TRACE (juce::String (r.what) + (from ? ", to the usual palette" : ", to the colour-safe palette"));
+            auto s = stateOf (r.track, 700, r.height);
+            s.changes = r.changes;
+            s.meterDb = r.meterDb;
+            s.peakHoldDb = r.meterDb;
+            s.stillMode = true;
+            theme::setColourSafe (from);
+            LanePaintCache kept;
+            const auto old = laneOf (s, kept);
+            laneOf (s, kept); // the second paint keeps the layers it repeats
+            theme::setColourSafe (! from);
+            const auto next = laneOf (s, kept);
+            LanePaintCache fresh;
+            const auto expected = laneOf (s, fresh);
+            EXPECT_GT (largestDifference (old, expected), 40) << "the palette shows in the lane";
+            EXPECT_LE (largestDifference (next, expected), 2);
+        }
+    theme::setColourSafe (before);
+}

@@ -165,8 +165,9 @@ TEST_F (OpaqueLaneFixture, TheKeptPictureIsMadeAgainWhenWhatItHoldsChanges)
         { "selected", [] (Scene& s, SongTrack&) { s.lane.laneSelected = true; s.lane.pictureStale = true; }, true },
         { "the window's backdrop", [] (Scene& s, SongTrack&) { ++s.host.stamp; }, true },
         { "the lane moved on the window", [] (Scene& s, SongTrack&) { s.lane.setTopLeftPosition (laneX, laneY + 3); }, true },
-        // The lane's colour follows the palette; its canvas is drawn again for it.
-        { "the colour-safe palette", [&] (Scene& s, SongTrack&) { theme::setColourSafe (! colourSafe); s.lane.pictureStale = true; }, true },
+        // The window only repaints for the palette; the lane sees it changed and
+        // draws its canvas again.
+        { "the colour-safe palette", [&] (Scene&, SongTrack&) { theme::setColourSafe (! colourSafe); }, true },
         { "muted (the switch over the kept picture)", [] (Scene& s, SongTrack&) {
               s.lane.muteButton.setToggleState (true, juce::dontSendNotification); }, false },
         { "nothing", [] (Scene&, SongTrack&) {}, false },

@@ -371,3 +371,68 @@ TEST_F (InspectorFixture, KeptPartsShowWhatAFreshPaintShows)
                          && regions[i].index == panel->hitRegions[i].index) << i;
     }
 }
+
+// A knob a modulator swings (an LFO on the cutoff, caught mid-swing) shows
+// the value it turns, starts a turn from it and stores what it sets: what
+// the knob reads, what the song keeps and what the plug-in holds agree.
+TEST_F (InspectorFixture, AModulatedKnobShowsTurnsAndStoresTheValueItSets)
+{
+    if (studio.engine.getEngine() == nullptr)
+        studio.engine.createEngine (studio.paths, true);
+    auto s = mix();
+    s.tracks[1].fx.clear();
+    s.tracks[1].sourceKind = "faust";
+    s.tracks[1].sourceRef = "acid303";
+    s.tracks[1].params["cutoff"] = 540.0f;
+    open (s);
+    ASSERT_NE (studio.engine.getEdit(), nullptr);
+    panel->pluginAt = [this] (int t, int slot) { return studio.engine.trackPluginAt (t, slot); };
+    auto* synth = studio.engine.trackPluginAt (1, -1);
+    ASSERT_NE (synth, nullptr);
+    audio::AutomatableParameter* cutoff = nullptr;
+    for (auto* p : synth->getAutomatableParameters())
+        if (p != nullptr && p->getParameterName() == "cutoff")
+            cutoff = p;
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_FLOAT_EQ (cutoff->getBaseValue(), 540.0f);
+    const auto r = cutoff->getValueRange();
+    ASSERT_FLOAT_EQ (r.end - r.start, 1920.0f) << "80..2000: 12 per pixel of a 160-px travel";
+
+    render();
+    int index = -1;
+    for (size_t i = 0; i < panel->voiceParams.size(); ++i)
+        if (panel->voiceParams[i].name() == "cutoff")
+            index = (int) i;
+    ASSERT_TRUE (juce::isPositiveAndBelow (index, 3)) << "cutoff is among the VOICE knobs";
+    const auto knob = centreOf (hitVoiceParam, index);
+    auto hover = [&] {
+        panel->mouseMove (inspectorMouse (*panel, centreOf (hitVol)));
+        hints.clear();
+        panel->mouseMove (inspectorMouse (*panel, knob));
+        return hints.isEmpty() ? juce::String() : hints[0];
+    };
+
+    const struct
+    {
+        const char* what;
+        float swing; // the modulator's offset while the knob is read and turned
+    } cases[] { { "no modulator", 0.0f }, { "swung up", 8.0f }, { "swung down", -120.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        cutoff->setParameter (540.0f, juce::sendNotification);
+        cutoff->setModulationOffset (c.swing);
+        EXPECT_TRUE (hover().startsWith ("Bass  -  cutoff = 540   ")) << hover();
+
+        calls.clear();
+        hints.clear();
+        panel->mouseDown (inspectorMouse (*panel, knob));
+        panel->mouseDrag (inspectorMouse (*panel, knob.translated (0, -10)));
+        panel->mouseUp (inspectorMouse (*panel, knob.translated (0, -10)));
+        EXPECT_EQ (calls.joinIntoString (" | "), "persist 1 -1 cutoff 660.000");
+        EXPECT_EQ (hints.joinIntoString (" | "), "cutoff = 660");
+        EXPECT_FLOAT_EQ (cutoff->getBaseValue(), 660.0f);
+        EXPECT_TRUE (hover().startsWith ("Bass  -  cutoff = 660   ")) << hover();
+    }
+    cutoff->setModulationOffset (0.0f);
+}

@@ -634,3 +634,36 @@ TEST_F (RackFixture, AnOpaqueModuleShowsTheRackUnderItAndItsFace)
         EXPECT_EQ (differing, 0);
     }
 }
+
+// A modulator swinging a knob's parameter moves what the plug-in plays, not
+// the knob: it stays on the set value, so a turn starts from what the song
+// keeps and stores the value turned to.
+TEST_F (RackFixture, AKnobUnderAModulatorStaysOnItsSetValue)
+{
+    auto s = mix();
+    s.tracks[1].fx = { entry ("comp", "comp") };
+    openWithEngine (s);
+    rack->showTarget (FxRackPanel::Kind::track, 1);
+    ASSERT_EQ (rack->modules.size(), 1);
+    auto* threshold = rack->modules[0]->knobs[0];
+    ASSERT_EQ (threshold->param.id(), "threshold");
+    audio::AutomatableParameter* live = nullptr;
+    for (auto* p : rack->pluginAt (0)->getAutomatableParameters())
+        if (p != nullptr && p->paramID == "threshold")
+            live = p;
+    ASSERT_NE (live, nullptr);
+    live->setParameter (0.5f, juce::sendNotification);
+    live->setModulationOffset (0.2f);
+    ASSERT_NEAR (live->getCurrentValue(), 0.7f, 1e-4) << "the swing plays";
+    rack->followParameters();
+    EXPECT_NEAR (threshold->getValue(), 0.5, 1e-4);
+
+    // A turn of the knob by 0.1 from where it stands.
+    threshold->setValue (threshold->getValue() + 0.1, juce::sendNotificationSync);
+    EXPECT_NEAR (live->getBaseValue(), 0.6f, 1e-4);
+    rack->followParameters();
+    EXPECT_NEAR (threshold->getValue(), 0.6, 1e-4);
+    rack->rebuildModules();
+    EXPECT_NEAR (rack->modules[0]->knobs[0]->getValue(), 0.6, 1e-4) << "a new knob starts on the set value too";
+    live->setModulationOffset (0.0f);
+}
