@@ -60,6 +60,35 @@ bool ReferencePlayer::bandDelta (float& low, float& mid, float& high) const
 
 juce::File ReferencePlayer::recordToPlay() const { return playableFile.existsAsFile() ? playableFile : referenceFile; }
 
+// An MP3 without its decoded copy cannot go to the player: while the copy is
+// being made the deck is armed instead (the record starts when it lands);
+// once no copy could be made it says so. False when there is something to play.
+bool ReferencePlayer::holdForCopy()
+{
+    if (playableFile.existsAsFile() || ! studio::recordNeedsDecoding (referenceFile))
+        return false;
+    if (! decoding)
+    {
+        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+        return true;
+    }
+    startWhenDecoded = true;
+    playButton.setButtonText ("STOP");
+    repaint();
+    selectSide (true);
+    status ("reference: " + referenceFile.getFileName() + " - still decoding; it plays once decoded");
+    return true;
+}
+
+// The armed record's copy has landed: it starts on the side now selected.
+void ReferencePlayer::startHeldRecord()
+{
+    startWhenDecoded = false;
+    if (onPlayFile)
+        onPlayFile (playableFile, currentSideGainDb());
+    selectSide (sideB);
+}
+
 void ReferencePlayer::selectSide (bool b)
 {
     sideB = b;
@@ -80,6 +109,8 @@ void ReferencePlayer::pressB()
         return;
     if (! playing())
     {
+        if (holdForCopy())
+            return;
         if (onPlayFile)
             onPlayFile (recordToPlay(), matchedGainDb());
         playButton.setButtonText ("STOP");
@@ -92,14 +123,18 @@ void ReferencePlayer::pressPlay()
 {
     if (! loaded())
         return;
-    if (playing())
+    if (playing() || startWhenDecoded)
     {
-        if (onStop)
+        // Armed and still decoding: nothing plays yet, so disarming stops nothing.
+        if (playing() && onStop)
             onStop();
+        startWhenDecoded = false;
         selectSide (false);
         playButton.setButtonText ("PLAY");
         return;
     }
+    if (holdForCopy())
+        return;
     if (onPlayFile)
         onPlayFile (recordToPlay(), matchedGainDb());
     playButton.setButtonText ("STOP");
@@ -134,6 +169,7 @@ void ReferencePlayer::eject()
     addJob (mixJob);
     referenceFile = juce::File();
     playableFile = juce::File();
+    decoding = startWhenDecoded = false;
     stopTimer(); // nothing to play or to watch until the next record
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
@@ -153,7 +189,16 @@ void ReferencePlayer::loadReference (const juce::File& file)
     playButton.setButtonText ("PLAY");
     repaint();
     referenceFile = file;
-    playableFile = studio::recordNeedsDecoding (file) ? juce::File() : file;
+    playableFile = file;
+    startWhenDecoded = false;
+    if (studio::recordNeedsDecoding (file))
+    {
+        // Decoded before (the same unchanged file names the same copy): it
+        // plays at once; otherwise the record's job makes the copy first.
+        const auto copy = studio::recordDecodedCopy (root, file);
+        playableFile = copy.existsAsFile() && copy.getSize() > 0 ? copy : juce::File();
+    }
+    decoding = ! playableFile.existsAsFile();
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
     waveform.clear();
@@ -224,16 +269,28 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         refBandsValid = bandsValid;
         if (playable.existsAsFile())
             playableFile = playable;
+        decoding = false;
     }
     resized();
     layoutChanged();
     if (onGainDb && playing())
         onGainDb (currentSideGainDb());
+    const bool held = forRecord && startWhenDecoded;
+    if (held && playableFile.existsAsFile())
+        startHeldRecord();
     if (forRecord && loaded())
         status (ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
     float low = 0, mid = 0, high = 0;
     if (onStatus && bandDelta (low, mid, high))
         onStatus (ears::comparisonStatusText (low, mid, high));
+    if (held && startWhenDecoded)
+    {
+        // No copy could be made: the armed deck goes back to stopped, on A.
+        startWhenDecoded = false;
+        playButton.setButtonText ("PLAY");
+        selectSide (false);
+        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+    }
     repaint();
 }
 
