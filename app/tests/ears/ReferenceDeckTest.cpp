@@ -528,6 +528,36 @@ TEST (ReferenceDeck, AnMp3PressedWhileDecodingStartsOnceItsCopyLands)
         EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY") << label;
     }
 
+    // EJECT or another record while armed: the armed start is forgotten.
+    const auto wav = test::writeRecord (root.getChildFile ("other.wav"), 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.3f));
+    const std::function<void (ReferencePlayer&)> cancels[] = {
+        [] (ReferencePlayer& deck) { deck.eject(); },
+        [wav] (ReferencePlayer& deck) { deck.loadReference (wav); },
+    };
+    for (const auto& cancel : cancels)
+    {
+        const auto record = root.getChildFile ("case" + juce::String (n++) + ".mp3");
+        record.replaceWithText ("ID3 cancelled");
+        RecordedDeck d (root);
+        d.deck.decodeCommand = asFake;
+        d.deck.loadReference (record);
+        d.deck.pressPlay();
+        cancel (d.deck);
+        EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
+        std::vector<juce::Thread*> jobs;
+        for (auto& j : d.deck.retiredJobs)
+            jobs.push_back (j.get());
+        if (d.deck.refJob != nullptr)
+            jobs.push_back (d.deck.refJob.get());
+        ASSERT_TRUE (d.pumpUntil ([&] { return std::none_of (jobs.begin(), jobs.end(), [] (juce::Thread* j) { return j->isThreadRunning(); }); }));
+        // Whatever they posted before they ended runs before this marker.
+        bool marker = false;
+        juce::MessageManager::callAsync ([&marker] { marker = true; });
+        ASSERT_TRUE (d.pumpUntil ([&marker] { return marker; }));
+        EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+        EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
+    }
+
     // Decoded before: the copy plays at once, before the new job lands.
     {
         const auto record = root.getChildFile ("case0.mp3");
