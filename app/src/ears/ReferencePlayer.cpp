@@ -2,6 +2,7 @@
 #include "base/AudioReaderGuard.h"
 #include "base/ChildProcess.h"
 #include "studio/ReferenceDecode.h"
+#include <atomic>
 
 namespace mivodaw
 {
@@ -395,9 +396,15 @@ juce::File ReferencePlayer::Job::decodedCopy()
     const auto target = studio::recordDecodedCopy (projectRoot, file);
     if (target.existsAsFile() && target.getSize() > 0)
         return target; // decoded before: the same unchanged file names the same copy
-    const auto work = studio::recordDecodeWorkFile (target);
+    static std::atomic<juce::uint32> decodes { 0 };
+    const auto work = studio::recordDecodeWorkFile (target, ++decodes);
     const auto argv = decodeCommand ? decodeCommand (file, work) : juce::StringArray();
-    if (argv.isEmpty() || argv[0].isEmpty() || ! target.getParentDirectory().createDirectory())
+    // Another job may be making the same folders at the same moment: a
+    // folder it made first fails this one's attempt, and the next one finds it.
+    const auto media = target.getParentDirectory();
+    for (int attempt = 0; attempt < 3 && ! media.isDirectory(); ++attempt)
+        media.createDirectory();
+    if (argv.isEmpty() || argv[0].isEmpty() || ! media.isDirectory())
         return {};
     base::ChildProcess decoder;
     if (! decoder.start (argv, base::ChildProcess::Output::pipe))
@@ -414,10 +421,16 @@ juce::File ReferencePlayer::Job::decodedCopy()
         if (decoder.readAvailable (drained, (int) sizeof (drained), 50) < 0 && decoder.waitForExit (50))
             break;
     }
-    if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && work.moveFileTo (target))
+    // Another decode of the same record may have finished meanwhile: its copy
+    // stays (it may be playing already) and this one's output goes.
+    const auto done = [&target] { return target.existsAsFile() && target.getSize() > 0; };
+    if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && (done() || work.moveFileTo (target)))
+    {
+        work.deleteFile();
         return target;
+    }
     work.deleteFile();
-    return {};
+    return done() ? target : juce::File();
 }
 
 void ReferencePlayer::Job::run()

@@ -415,10 +415,16 @@ TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
     for (const auto& a : *args.getArray())
         got.add (a.toString());
     juce::StringArray expected { "-nostdin", "-loglevel", "error", "-nostats", "-y", "-i" };
-    expected.addArray ({ record.getFullPathName(), "-ar", "44100", "-ac", "2", studio::recordDecodeWorkFile (copy).getFullPathName() });
+    expected.addArray ({ record.getFullPathName(), "-ar", "44100", "-ac", "2" });
+    // The work file last: one of the copy's own, gone once the copy is there.
+    const juce::File work (got[got.size() - 1]);
+    got.remove (got.size() - 1);
     EXPECT_EQ (got, expected);
+    EXPECT_EQ (work.getParentDirectory(), copy.getParentDirectory());
+    EXPECT_TRUE (work.getFileName().startsWith (copy.getFileNameWithoutExtension())) << work.getFileName();
+    EXPECT_NE (work, copy);
+    EXPECT_FALSE (work.exists());
     EXPECT_FALSE (root.getChildFile ("pwned").exists());
-    EXPECT_FALSE (studio::recordDecodeWorkFile (copy).exists());
 
     // No decoder: the record loads, unmeasured.
     const auto other = root.getChildFile ("other.MP3");
@@ -591,4 +597,49 @@ TEST (ReferenceDeck, AnMp3PressedWhileDecodingStartsOnceItsCopyLands)
     }
     EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
     EXPECT_FALSE (d.muted);
+}
+
+// Two decodes of one MP3 at once (the record loaded again while its first
+// decode runs, here on two decks): the one told to stop cleans up only its
+// own work file, and the other still lands its copy.
+TEST (ReferenceDeck, TwoDecodesOfOneMp3KeepApart)
+{
+    const auto root = test::makeTempFolder ("mp3twice");
+    const auto gate = root.getChildFile ("gate"), opened = root.getChildFile ("opened");
+    const auto script = root.getChildFile ("held_ffmpeg.py");
+    // Opens its output at once, says so, and writes it only once the gate exists.
+    script.replaceWithText ("import math, os, struct, sys, time, wave\n"
+                            "w = wave.open(sys.argv[-1], 'wb')\n"
+                            "w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
+                            "open(" + opened.getFullPathName().quoted ('\'') + ", 'a').write('x\\n')\n"
+                            "while not os.path.exists(" + gate.getFullPathName().quoted ('\'') + "): time.sleep(0.01)\n"
+                            "w.writeframes(b''.join(struct.pack('<hh', int(9000 * math.sin(i * 0.0627)), 0) for i in range(44100)))\n"
+                            "w.close()\n");
+    const auto held = [script] (const juce::File& source, const juce::File& work)
+    {
+        auto argv = studio::recordDecodeCommand (source, work);
+        argv.removeRange (0, argv.indexOf ("-nostdin"));
+        argv.insert (0, script.getFullPathName());
+        argv.insert (0, "python3");
+        return argv;
+    };
+    const auto record = root.getChildFile ("slow.mp3");
+    record.replaceWithText ("ID3 slow");
+    RecordedDeck first (root), second (root);
+    first.deck.decodeCommand = held;
+    second.deck.decodeCommand = held;
+    first.deck.loadReference (record);
+    second.deck.loadReference (record);
+    ASSERT_TRUE (RecordedDeck::pumpUntil ([&] { return juce::StringArray::fromLines (opened.loadFileAsString().trim()).size() == 2; }));
+
+    first.deck.eject();
+    ASSERT_EQ (first.deck.retiredJobs.size(), 1u);
+    auto* stopped = first.deck.retiredJobs[0].get();
+    ASSERT_TRUE (RecordedDeck::pumpUntil ([stopped] { return ! stopped->isThreadRunning(); }));
+    ASSERT_TRUE (gate.create());
+    ASSERT_TRUE (second.pumpUntil ([&] { return ! second.deck.decoding; }));
+    EXPECT_EQ (second.deck.playableFile, studio::recordDecodedCopy (root, record));
+    EXPECT_TRUE (second.statuses.strings.getLast().startsWith ("reference: slow.mp3 reads ")) << second.statuses.strings.getLast();
+    // No work file is left behind.
+    EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 1);
 }
