@@ -2,6 +2,7 @@
 #include "base/AudioReaderGuard.h"
 #include "base/ChildProcess.h"
 #include "studio/ReferenceDecode.h"
+#include <atomic>
 
 namespace mivodaw
 {
@@ -60,6 +61,35 @@ bool ReferencePlayer::bandDelta (float& low, float& mid, float& high) const
 
 juce::File ReferencePlayer::recordToPlay() const { return playableFile.existsAsFile() ? playableFile : referenceFile; }
 
+// An MP3 without its decoded copy cannot go to the player: while the copy is
+// being made the deck is armed instead (the record starts when it lands);
+// once no copy could be made it says so. False when there is something to play.
+bool ReferencePlayer::holdForCopy()
+{
+    if (playableFile.existsAsFile() || ! studio::recordNeedsDecoding (referenceFile))
+        return false;
+    if (! decoding)
+    {
+        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+        return true;
+    }
+    startWhenDecoded = true;
+    playButton.setButtonText ("STOP");
+    repaint();
+    selectSide (true);
+    status ("reference: " + referenceFile.getFileName() + " - still decoding; it plays once decoded");
+    return true;
+}
+
+// The armed record's copy has landed: it starts on the side now selected.
+void ReferencePlayer::startHeldRecord()
+{
+    startWhenDecoded = false;
+    if (onPlayFile)
+        onPlayFile (playableFile, currentSideGainDb());
+    selectSide (sideB);
+}
+
 void ReferencePlayer::selectSide (bool b)
 {
     sideB = b;
@@ -80,6 +110,8 @@ void ReferencePlayer::pressB()
         return;
     if (! playing())
     {
+        if (holdForCopy())
+            return;
         if (onPlayFile)
             onPlayFile (recordToPlay(), matchedGainDb());
         playButton.setButtonText ("STOP");
@@ -92,14 +124,18 @@ void ReferencePlayer::pressPlay()
 {
     if (! loaded())
         return;
-    if (playing())
+    if (playing() || startWhenDecoded)
     {
-        if (onStop)
+        // Armed and still decoding: nothing plays yet, so disarming stops nothing.
+        if (playing() && onStop)
             onStop();
+        startWhenDecoded = false;
         selectSide (false);
         playButton.setButtonText ("PLAY");
         return;
     }
+    if (holdForCopy())
+        return;
     if (onPlayFile)
         onPlayFile (recordToPlay(), matchedGainDb());
     playButton.setButtonText ("STOP");
@@ -134,6 +170,7 @@ void ReferencePlayer::eject()
     addJob (mixJob);
     referenceFile = juce::File();
     playableFile = juce::File();
+    decoding = startWhenDecoded = false;
     stopTimer(); // nothing to play or to watch until the next record
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
@@ -153,7 +190,16 @@ void ReferencePlayer::loadReference (const juce::File& file)
     playButton.setButtonText ("PLAY");
     repaint();
     referenceFile = file;
-    playableFile = studio::recordNeedsDecoding (file) ? juce::File() : file;
+    playableFile = file;
+    startWhenDecoded = false;
+    if (studio::recordNeedsDecoding (file))
+    {
+        // Decoded before (the same unchanged file names the same copy): it
+        // plays at once; otherwise the record's job makes the copy first.
+        const auto copy = studio::recordDecodedCopy (root, file);
+        playableFile = copy.existsAsFile() && copy.getSize() > 0 ? copy : juce::File();
+    }
+    decoding = ! playableFile.existsAsFile();
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
     waveform.clear();
@@ -224,16 +270,28 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         refBandsValid = bandsValid;
         if (playable.existsAsFile())
             playableFile = playable;
+        decoding = false;
     }
     resized();
     layoutChanged();
     if (onGainDb && playing())
         onGainDb (currentSideGainDb());
+    const bool held = forRecord && startWhenDecoded;
+    if (held && playableFile.existsAsFile())
+        startHeldRecord();
     if (forRecord && loaded())
         status (ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
     float low = 0, mid = 0, high = 0;
     if (onStatus && bandDelta (low, mid, high))
         onStatus (ears::comparisonStatusText (low, mid, high));
+    if (held && startWhenDecoded)
+    {
+        // No copy could be made: the armed deck goes back to stopped, on A.
+        startWhenDecoded = false;
+        playButton.setButtonText ("PLAY");
+        selectSide (false);
+        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+    }
     repaint();
 }
 
@@ -338,9 +396,15 @@ juce::File ReferencePlayer::Job::decodedCopy()
     const auto target = studio::recordDecodedCopy (projectRoot, file);
     if (target.existsAsFile() && target.getSize() > 0)
         return target; // decoded before: the same unchanged file names the same copy
-    const auto work = studio::recordDecodeWorkFile (target);
+    static std::atomic<juce::uint32> decodes { 0 };
+    const auto work = studio::recordDecodeWorkFile (target, ++decodes);
     const auto argv = decodeCommand ? decodeCommand (file, work) : juce::StringArray();
-    if (argv.isEmpty() || argv[0].isEmpty() || ! target.getParentDirectory().createDirectory())
+    // Another job may be making the same folders at the same moment: a
+    // folder it made first fails this one's attempt, and the next one finds it.
+    const auto media = target.getParentDirectory();
+    for (int attempt = 0; attempt < 3 && ! media.isDirectory(); ++attempt)
+        media.createDirectory();
+    if (argv.isEmpty() || argv[0].isEmpty() || ! media.isDirectory())
         return {};
     base::ChildProcess decoder;
     if (! decoder.start (argv, base::ChildProcess::Output::pipe))
@@ -357,10 +421,16 @@ juce::File ReferencePlayer::Job::decodedCopy()
         if (decoder.readAvailable (drained, (int) sizeof (drained), 50) < 0 && decoder.waitForExit (50))
             break;
     }
-    if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && work.moveFileTo (target))
+    // Another decode of the same record may have finished meanwhile: its copy
+    // stays (it may be playing already) and this one's output goes.
+    const auto done = [&target] { return target.existsAsFile() && target.getSize() > 0; };
+    if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && (done() || work.moveFileTo (target)))
+    {
+        work.deleteFile();
         return target;
+    }
     work.deleteFile();
-    return {};
+    return done() ? target : juce::File();
 }
 
 void ReferencePlayer::Job::run()

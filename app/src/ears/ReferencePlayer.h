@@ -87,6 +87,11 @@ public:
     std::function<juce::StringArray (const juce::File& source, const juce::File& work)> decodeCommand;
     // The file the record plays as (its decoded copy for an MP3, once there).
     juce::File playableFile;
+    // An MP3 whose copy is still being made has nothing to play yet: PLAY or
+    // B pressed meanwhile arm the deck (the button reads "STOP") and the
+    // record starts, on the side then selected, once its copy lands.
+    bool decoding = false;
+    bool startWhenDecoded = false;
 
     bool loaded() const { return referenceFile.existsAsFile(); }
     bool matchOn() const { return matchButton.getToggleState(); }
@@ -134,6 +139,8 @@ private:
     }
     void startJob (std::unique_ptr<Job>& slot, const juce::File& file, bool isMix);
     juce::File recordToPlay() const;
+    bool holdForCopy();
+    void startHeldRecord();
     void forgetMixJobIfUnfinished();
     void paintWaveform (juce::Graphics&);
     void paintBands (juce::Graphics&);

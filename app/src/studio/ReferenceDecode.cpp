@@ -7,7 +7,11 @@ bool recordNeedsDecoding (const juce::File& record) { return record.getFileExten
 
 juce::File recordDecodedCopy (const juce::File& projectRoot, const juce::File& record) { return decodedTargetFor (projectRoot, record); }
 
-juce::File recordDecodeWorkFile (const juce::File& decodedCopy) { return decodeWorkFile (decodedCopy); }
+juce::File recordDecodeWorkFile (const juce::File& decodedCopy, juce::uint32 decode)
+{
+    const auto shared = decodeWorkFile (decodedCopy);
+    return shared.getSiblingFile (shared.getFileNameWithoutExtension() + juce::String::toHexString ((juce::int64) decode) + shared.getFileExtension());
+}
 
 juce::StringArray recordDecodeCommand (const juce::File& record, const juce::File& work)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// WAV records written by the tests, and a reference deck whose hooks are
-// recorded instead of reaching a window.
+// WAV records written by the tests, stand-in MP3 decoders, and a reference
+// deck whose hooks are recorded instead of reaching a window.
 #include "TestSupport.h"
 #include "ears/ReferencePlayer.h"
+#include "studio/ReferenceDecode.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -31,6 +32,39 @@ inline juce::File writeRecord (const juce::File& file, double rate, int channels
 inline std::function<float (int, int)> sine (double hz, double rate, float amplitude)
 {
     return [=] (int, int i) { return amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate); };
+}
+
+using DecodeCommand = std::function<juce::StringArray (const juce::File&, const juce::File&)>;
+
+// A stand-in for ffmpeg in `root`: it notes its arguments (one JSON line per
+// call in fake_ffmpeg.py.calls) and writes a second of a 440 Hz stereo sine
+// at about -11 dBFS as the work file. The deck's real argument vector reaches
+// it, from "-nostdin" on.
+inline DecodeCommand fakeRecordDecoder (const juce::File& root)
+{
+    const auto fake = root.getChildFile ("fake_ffmpeg.py");
+    fake.replaceWithText ("import json, math, struct, sys, wave\n"
+                          "open(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n"
+                          "w = wave.open(sys.argv[-1], 'wb')\n"
+                          "w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
+                          "w.writeframes(b''.join(struct.pack('<hh', int(9000 * math.sin(i * 0.0627)), int(9000 * math.sin(i * 0.0627)))"
+                          " for i in range(44100)))\n"
+                          "w.close()\n");
+    return [fake] (const juce::File& source, const juce::File& work)
+    {
+        auto argv = studio::recordDecodeCommand (source, work);
+        argv.removeRange (0, argv.indexOf ("-nostdin"));
+        argv.insert (0, fake.getFullPathName());
+        argv.insert (0, "python3");
+        return argv;
+    };
+}
+
+// A decoder that is not there: no copy is ever made.
+inline DecodeCommand missingRecordDecoder (const juce::File& root)
+{
+    return [root] (const juce::File& source, const juce::File& work)
+    { return juce::StringArray { root.getChildFile ("no-such-ffmpeg").getFullPathName(), "-i", source.getFullPathName(), work.getFullPathName() }; };
 }
 
 // What the deck asked of its owner, in order.

@@ -75,6 +75,14 @@ juce::MemoryBlock refRf64Claiming2To40()
     out.write (zeros.getData(), zeros.getSize());
     return out.getMemoryBlock();
 }
+
+bool refAnyPlay (const juce::StringArray& calls)
+{
+    for (const auto& c : calls)
+        if (c.startsWith ("play "))
+            return true;
+    return false;
+}
 } // namespace
 
 TEST (ReferenceTrim, TheTargetTheClampsAndTheTexts)
@@ -382,25 +390,10 @@ TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndStillLoad)
 TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
 {
     const auto root = test::makeTempFolder ("mp3deck");
-    const auto fake = root.getChildFile ("fake_ffmpeg.py");
-    fake.replaceWithText ("import json, math, struct, sys, wave\n"
-                          "open(sys.argv[0] + '.calls', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n"
-                          "w = wave.open(sys.argv[-1], 'wb')\n"
-                          "w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
-                          "w.writeframes(b''.join(struct.pack('<hh', int(9000 * math.sin(i * 0.0627)), int(9000 * math.sin(i * 0.0627)))"
-                          " for i in range(44100)))\n"
-                          "w.close()\n");
+    const auto asFake = test::fakeRecordDecoder (root);
     const auto calls = root.getChildFile ("fake_ffmpeg.py.calls");
     const auto record = root.getChildFile ("it's $(touch pwned)\nrecord.mp3");
     record.replaceWithText ("ID3 not really an mp3");
-    const auto asFake = [fake] (const juce::File& source, const juce::File& work)
-    {
-        auto argv = studio::recordDecodeCommand (source, work);
-        argv.removeRange (0, argv.indexOf ("-nostdin"));
-        argv.insert (0, fake.getFullPathName());
-        argv.insert (0, "python3");
-        return argv;
-    };
     const auto copy = studio::recordDecodedCopy (root, record);
     for (int round = 0; round < 2; ++round)
     {
@@ -422,17 +415,22 @@ TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
     for (const auto& a : *args.getArray())
         got.add (a.toString());
     juce::StringArray expected { "-nostdin", "-loglevel", "error", "-nostats", "-y", "-i" };
-    expected.addArray ({ record.getFullPathName(), "-ar", "44100", "-ac", "2", studio::recordDecodeWorkFile (copy).getFullPathName() });
+    expected.addArray ({ record.getFullPathName(), "-ar", "44100", "-ac", "2" });
+    // The work file last: one of the copy's own, gone once the copy is there.
+    const juce::File work (got[got.size() - 1]);
+    got.remove (got.size() - 1);
     EXPECT_EQ (got, expected);
+    EXPECT_EQ (work.getParentDirectory(), copy.getParentDirectory());
+    EXPECT_TRUE (work.getFileName().startsWith (copy.getFileNameWithoutExtension())) << work.getFileName();
+    EXPECT_NE (work, copy);
+    EXPECT_FALSE (work.exists());
     EXPECT_FALSE (root.getChildFile ("pwned").exists());
-    EXPECT_FALSE (studio::recordDecodeWorkFile (copy).exists());
 
     // No decoder: the record loads, unmeasured.
     const auto other = root.getChildFile ("other.MP3");
     other.replaceWithText ("x");
     RecordedDeck d (root);
-    d.deck.decodeCommand = [root] (const juce::File& source, const juce::File& work)
-    { return juce::StringArray { root.getChildFile ("no-such-ffmpeg").getFullPathName(), "-i", source.getFullPathName(), work.getFullPathName() }; };
+    d.deck.decodeCommand = test::missingRecordDecoder (root);
     ASSERT_TRUE (d.loadAndLand (other));
     EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be measured (unmatched)");
     EXPECT_TRUE (d.deck.loaded());
@@ -466,4 +464,182 @@ TEST (ReferenceDeck, AnEjectedRecordsJobLandsNothingAndNoComparisonAsksNothing)
     EXPECT_TRUE (d.asks.isEmpty());
     float low = 0, mid = 0, high = 0;
     EXPECT_FALSE (d.deck.bandDelta (low, mid, high));
+}
+
+// PLAY or B pressed on an MP3 before its decoded copy exists hand nothing to
+// the player: the deck is armed (STOP, one line saying it still decodes, the
+// mix not muted) and the copy starts once it lands, on the side selected by
+// then; PLAY again disarms. A record decoded before plays at once; one that
+// cannot be decoded never reaches the player.
+TEST (ReferenceDeck, AnMp3PressedWhileDecodingStartsOnceItsCopyLands)
+{
+    const auto root = test::makeTempFolder ("mp3wait");
+    const auto asFake = test::fakeRecordDecoder (root);
+    struct Case
+    {
+        const char* presses; // p = PLAY, b = B, a = A
+        bool starts, onB;
+    };
+    const Case cases[] = {
+        { "p", true, true },
+        { "b", true, true },
+        { "pa", true, false },
+        { "bb", true, true },
+        { "pp", false, false },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const juce::String label (c.presses);
+        const auto record = root.getChildFile ("case" + juce::String (n++) + ".mp3");
+        record.replaceWithText ("ID3 " + label);
+        const auto copy = studio::recordDecodedCopy (root, record);
+        RecordedDeck d (root);
+        d.deck.decodeCommand = asFake;
+        d.deck.loadReference (record);
+        // Nothing has been pumped: the copy cannot have landed yet.
+        ASSERT_FALSE (copy.existsAsFile()) << label;
+        d.calls.clear();
+        for (const char* p = c.presses; *p != 0; ++p)
+            *p == 'p' ? d.deck.pressPlay() : *p == 'b' ? d.deck.pressB() : d.deck.pressA();
+        EXPECT_FALSE (refAnyPlay (d.calls)) << label << ": " << d.calls.joinIntoString (", ");
+        EXPECT_FALSE (d.muted) << label;
+        EXPECT_EQ (d.deck.playButton.getButtonText(), c.starts ? "STOP" : "PLAY") << label;
+        const bool lastWasA = label.getLastCharacter() == 'a';
+        EXPECT_EQ (d.statuses.strings.getLast(),
+                   c.starts && ! lastWasA ? "reference: " + record.getFileName() + " - still decoding; it plays once decoded" : juce::String ("A - the mix"))
+            << label;
+
+        ASSERT_TRUE (d.pumpUntil ([&] { return ! d.deck.decoding; })) << label;
+        ASSERT_TRUE (lufsMeasured (d.deck.refLufs)) << label;
+        EXPECT_EQ (d.deck.playableFile, copy) << label;
+        if (! c.starts)
+        {
+            EXPECT_FALSE (refAnyPlay (d.calls)) << label;
+            EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY") << label;
+            EXPECT_FALSE (d.muted) << label;
+            continue;
+        }
+        EXPECT_EQ (d.played, copy) << label;
+        const auto gain = juce::String (c.onB ? d.deck.matchedGainDb() : -100.0f, 1);
+        EXPECT_TRUE (d.calls.joinIntoString (", ").endsWith ("play " + copy.getFileName() + " " + gain + (c.onB ? ", mute, gain " : ", unmute, gain ") + gain))
+            << label << ": " << d.calls.joinIntoString (", ");
+        EXPECT_EQ (d.deck.sideB, c.onB) << label;
+        EXPECT_EQ (d.muted, c.onB) << label;
+        EXPECT_EQ (d.gainDb, c.onB ? d.deck.matchedGainDb() : -100.0f) << label;
+        EXPECT_EQ (d.deck.playButton.getButtonText(), "STOP") << label;
+        // Playing now: PLAY stops it as usual.
+        d.deck.pressPlay();
+        EXPECT_FALSE (d.playing) << label;
+        EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY") << label;
+    }
+
+    // EJECT or another record while armed: the armed start is forgotten.
+    const auto wav = test::writeRecord (root.getChildFile ("other.wav"), 44100.0, 2, 1.0, test::sine (440.0, 44100.0, 0.3f));
+    const std::function<void (ReferencePlayer&)> cancels[] = {
+        [] (ReferencePlayer& deck) { deck.eject(); },
+        [wav] (ReferencePlayer& deck) { deck.loadReference (wav); },
+    };
+    for (const auto& cancel : cancels)
+    {
+        const auto record = root.getChildFile ("case" + juce::String (n++) + ".mp3");
+        record.replaceWithText ("ID3 cancelled");
+        RecordedDeck d (root);
+        d.deck.decodeCommand = asFake;
+        d.deck.loadReference (record);
+        d.deck.pressPlay();
+        cancel (d.deck);
+        EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
+        std::vector<juce::Thread*> jobs;
+        for (auto& j : d.deck.retiredJobs)
+            jobs.push_back (j.get());
+        if (d.deck.refJob != nullptr)
+            jobs.push_back (d.deck.refJob.get());
+        ASSERT_TRUE (d.pumpUntil ([&] { return std::none_of (jobs.begin(), jobs.end(), [] (juce::Thread* j) { return j->isThreadRunning(); }); }));
+        // Whatever they posted before they ended runs before this marker.
+        bool marker = false;
+        juce::MessageManager::callAsync ([&marker] { marker = true; });
+        ASSERT_TRUE (d.pumpUntil ([&marker] { return marker; }));
+        EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+        EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
+    }
+
+    // Decoded before: the copy plays at once, before the new job lands.
+    {
+        const auto record = root.getChildFile ("case0.mp3");
+        RecordedDeck d (root);
+        d.deck.decodeCommand = asFake;
+        d.deck.loadReference (record);
+        d.deck.pressPlay();
+        EXPECT_EQ (d.played, studio::recordDecodedCopy (root, record));
+        EXPECT_TRUE (d.muted);
+        d.pumpUntil ([&] { return ! d.deck.decoding && (d.deck.refJob == nullptr || ! d.deck.refJob->isThreadRunning()); });
+    }
+
+    // No copy can be made: armed, then back to stopped with one line saying
+    // why; pressed again, it still hands nothing to the player.
+    const auto broken = root.getChildFile ("broken.mp3");
+    broken.replaceWithText ("x");
+    RecordedDeck d (root);
+    d.deck.decodeCommand = test::missingRecordDecoder (root);
+    d.deck.loadReference (broken);
+    d.deck.pressPlay();
+    ASSERT_TRUE (d.pumpUntil ([&] { return ! d.deck.decoding; }));
+    const juce::String refusal = "reference: broken.mp3 could not be decoded - nothing to play";
+    EXPECT_EQ (d.statuses.strings.getLast(), refusal);
+    EXPECT_EQ (d.deck.playButton.getButtonText(), "PLAY");
+    EXPECT_FALSE (d.deck.sideB);
+    for (auto press : { &ReferencePlayer::pressPlay, &ReferencePlayer::pressB })
+    {
+        d.statuses.clear();
+        (d.deck.*press)();
+        EXPECT_EQ (d.statuses.strings.getLast(), refusal);
+    }
+    EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+    EXPECT_FALSE (d.muted);
+}
+
+// Two decodes of one MP3 at once (the record loaded again while its first
+// decode runs, here on two decks): the one told to stop cleans up only its
+// own work file, and the other still lands its copy.
+TEST (ReferenceDeck, TwoDecodesOfOneMp3KeepApart)
+{
+    const auto root = test::makeTempFolder ("mp3twice");
+    const auto gate = root.getChildFile ("gate"), opened = root.getChildFile ("opened");
+    const auto script = root.getChildFile ("held_ffmpeg.py");
+    // Opens its output at once, says so, and writes it only once the gate exists.
+    script.replaceWithText ("import math, os, struct, sys, time, wave\n"
+                            "w = wave.open(sys.argv[-1], 'wb')\n"
+                            "w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
+                            "open(" + opened.getFullPathName().quoted ('\'') + ", 'a').write('x\\n')\n"
+                            "while not os.path.exists(" + gate.getFullPathName().quoted ('\'') + "): time.sleep(0.01)\n"
+                            "w.writeframes(b''.join(struct.pack('<hh', int(9000 * math.sin(i * 0.0627)), 0) for i in range(44100)))\n"
+                            "w.close()\n");
+    const auto held = [script] (const juce::File& source, const juce::File& work)
+    {
+        auto argv = studio::recordDecodeCommand (source, work);
+        argv.removeRange (0, argv.indexOf ("-nostdin"));
+        argv.insert (0, script.getFullPathName());
+        argv.insert (0, "python3");
+        return argv;
+    };
+    const auto record = root.getChildFile ("slow.mp3");
+    record.replaceWithText ("ID3 slow");
+    RecordedDeck first (root), second (root);
+    first.deck.decodeCommand = held;
+    second.deck.decodeCommand = held;
+    first.deck.loadReference (record);
+    second.deck.loadReference (record);
+    ASSERT_TRUE (RecordedDeck::pumpUntil ([&] { return juce::StringArray::fromLines (opened.loadFileAsString().trim()).size() == 2; }));
+
+    first.deck.eject();
+    ASSERT_EQ (first.deck.retiredJobs.size(), 1u);
+    auto* stopped = first.deck.retiredJobs[0].get();
+    ASSERT_TRUE (RecordedDeck::pumpUntil ([stopped] { return ! stopped->isThreadRunning(); }));
+    ASSERT_TRUE (gate.create());
+    ASSERT_TRUE (second.pumpUntil ([&] { return ! second.deck.decoding; }));
+    EXPECT_EQ (second.deck.playableFile, studio::recordDecodedCopy (root, record));
+    EXPECT_TRUE (second.statuses.strings.getLast().startsWith ("reference: slow.mp3 reads ")) << second.statuses.strings.getLast();
+    // No work file is left behind.
+    EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 1);
 }

@@ -78,3 +78,54 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
     EXPECT_EQ (deck.getHeight(), 44 - 4);
     EXPECT_EQ (deck.playButton.getButtonText(), "PLAY");
 }
+
+// An MP3 through the window's bindings: PLAY pressed while it decodes says so
+// on the status line and gives the preview player nothing; the decoded copy
+// then plays in B with the master down, and no "cannot play" was ever shown.
+TEST_F (WindowFixture, AnMp3PlayedBeforeItIsDecodedStartsOnceItIs)
+{
+    auto w = openWindow();
+    w->setSize (1440, 900);
+    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->resized();
+    auto& deck = w->referencePlayer;
+    deck.decodeCommand = test::fakeRecordDecoder (root);
+    // Every line the window's actions and the deck show.
+    juce::StringArray shown;
+    const auto showAction = w->actions.showStatus;
+    w->actions.showStatus = [&shown, showAction] (const juce::String& t)
+    {
+        shown.add (t);
+        if (showAction)
+            showAction (t);
+    };
+    const auto showDeck = deck.onStatus;
+    deck.onStatus = [&shown, showDeck] (const juce::String& t)
+    {
+        shown.add (t);
+        showDeck (t);
+    };
+    const auto record = root.getChildFile ("First Dance.mp3");
+    record.replaceWithText ("ID3 stand-in");
+
+    deck.loadReference (record);
+    deck.playButton.onClick();
+    EXPECT_EQ (w->statusLabel.getText(), "reference: First Dance.mp3 - still decoding; it plays once decoded");
+    auto* player = w->actions.previewPlayer.get();
+    EXPECT_TRUE (player == nullptr || ! player->isPlaying());
+    EXPECT_FALSE (w->engineLink.masterMuted);
+    EXPECT_FALSE (shown.joinIntoString ("\n").contains ("cannot play")) << shown.joinIntoString ("\n");
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! deck.decoding; }, 60000));
+    player = w->actions.previewPlayer.get();
+    ASSERT_NE (player, nullptr);
+    EXPECT_TRUE (player->isPlaying());
+    EXPECT_TRUE (deck.sideB);
+    EXPECT_TRUE (w->engineLink.masterMuted);
+    EXPECT_EQ (deck.playButton.getButtonText(), "STOP");
+    for (const auto& s : shown)
+        EXPECT_FALSE (s.startsWith ("cannot play")) << s;
+    deck.ejectButton.onClick();
+    EXPECT_FALSE (player->isPlaying());
+    EXPECT_FALSE (w->engineLink.masterMuted);
+}
