@@ -5,6 +5,7 @@
 #include "base/ActivitySink.h"
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace mivodaw
 {
@@ -98,8 +99,11 @@ AudioDeviceCare::AudioDeviceCare (juce::AudioDeviceManager& m, Hooks h, std::sha
         hooks.addActivity = [] (const juce::String& text) { activitySink().addLine (ActivitySink::activityRole, text, {}); };
     if (! hooks.lastGoodOutput)
         hooks.lastGoodOutput = [] { return uiText ("lastGoodAudioOut"); };
+    // A plain detached thread. The framework's one-off thread deletes itself
+    // when its job ends, and a job that ends before the launching call has
+    // let go of the thread's own start lock frees that lock under it.
     if (! hooks.launch)
-        hooks.launch = [] (std::function<void()> job) { juce::Thread::launch (std::move (job)); };
+        hooks.launch = [] (std::function<void()> job) { std::thread (std::move (job)).detach(); };
 }
 
 void AudioDeviceCare::rememberLastGoodOutput()

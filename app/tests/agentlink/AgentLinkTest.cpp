@@ -205,10 +205,15 @@ TEST (SidecarStop, AFakeSidecarChildGetsSigterm)
     const auto marker = root.getChildFile ("got_sigterm");
     const auto pidFile = sidecarPidFile (root);
     pidFile.getParentDirectory().createDirectory();
+    // Both files appear whole (written aside, then renamed): a child the
+    // machine stops between creating a file and writing it must not let the
+    // test read it half-made.
     sidecarScript (root).replaceWithText (
         "import os, signal, sys, time\n"
         "def bye(*a):\n"
-        "    open(" + juce::JSON::toString (marker.getFullPathName()) + ", 'w').write('yes')\n"
+        "    open(" + juce::JSON::toString (marker.getFullPathName() + ".tmp") + ", 'w').write('yes')\n"
+        "    os.replace(" + juce::JSON::toString (marker.getFullPathName() + ".tmp") + ", "
+        + juce::JSON::toString (marker.getFullPathName()) + ")\n"
         "    sys.exit(0)\n"
         "signal.signal(signal.SIGTERM, bye)\n"
         "open(" + juce::JSON::toString (pidFile.getFullPathName() + ".tmp") + ", 'w').write(str(os.getpid()))\n"

@@ -26,6 +26,10 @@ struct LinkFixture : ::testing::Test
         receipts.getParentDirectory().createDirectory();
         receipts.replaceWithText ("{\"tool\": \"before the start\"}\n");
         link.start (root, false, false);
+        // These tests read lines, not time: a poll that a busy machine holds
+        // past the handling budget would leave lines for the next poll. The
+        // budget has its own test with its own clock (below).
+        link.events.budgetClockMs = [] { return 0.0; };
         link.setHooks (&hooks);
         link.currentSong = [] { return juce::String ("demo"); };
     }

@@ -6,6 +6,7 @@
 #include "base/ActivitySink.h"
 #include "host/AudioDeviceCare.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <map>
 
 using namespace mivodaw;
@@ -92,8 +93,12 @@ struct FakeRunner : CommandRunner
     juce::StringArray calls;
     juce::Array<bool> withStdErr;
 
+    std::function<void()> onRun; // called first, on the caller's thread
+
     CommandOutcome run (const juce::StringArray& argv, int, bool includeStdErr) override
     {
+        if (onRun)
+            onRun();
         const auto key = argv.joinIntoString (" ");
         calls.add (key);
         withStdErr.add (includeStdErr);
@@ -145,9 +150,9 @@ struct CareTest : ::testing::Test
         ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
     }
 
-    void pumpUntil (std::function<bool()> done)
+    void pumpUntil (std::function<bool()> done, int rounds = 200)
     {
-        for (int i = 0; i < 200 && ! done(); ++i)
+        for (int i = 0; i < rounds && ! done(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 };
@@ -259,6 +264,26 @@ TEST_F (CareTest, unsetRateAsksPactlAndAppliesOnTheMessageThread)
     EXPECT_EQ (runner->calls, juce::StringArray ("/opt/fake/pactl info"));
     pumpUntil ([&] { return ! uiLines.isEmpty(); });
     EXPECT_EQ (uiLines, juce::StringArray ("[ui] device rate 48000 -> 44100 (PipeWire graph rate - resampler off)"));
+}
+
+// The program's own launcher: the probe runs on a thread of its own (one
+// that answers at once, as with pactl missing, may end before the launching
+// call returns) and the rate still lands on the message thread.
+TEST_F (CareTest, theDefaultLauncherProbesOffTheMessageThreadAndAppliesOnIt)
+{
+    makeType ({ "pipewire" });
+    openOutput ("pipewire");
+    runner->answers["/opt/fake/pactl info"] = pactlInfo;
+    std::atomic<bool> probedOnMessageThread { true };
+    runner->onRun = [&] { probedOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread(); };
+    AudioDeviceCare::Hooks hooks;
+    hooks.logLine = [this] (const juce::String& l) { uiLines.add (l); };
+    AudioDeviceCare care (manager, hooks, runner, "/opt/fake/pactl");
+    care.healDeviceRateToGraph();
+    pumpUntil ([&] { return ! uiLines.isEmpty(); }, 3000); // a thread of its own: a busy machine may start it late
+    EXPECT_FALSE (probedOnMessageThread.load());
+    EXPECT_EQ (uiLines, juce::StringArray ("[ui] device rate 48000 -> 44100 (PipeWire graph rate - resampler off)"));
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentSampleRate(), 44100.0);
 }
 
 TEST_F (CareTest, probeResultIsDroppedWhenTheOwnerIsGone)

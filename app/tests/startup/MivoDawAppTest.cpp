@@ -62,12 +62,28 @@ struct AppTest : ::testing::Test
         return std::make_unique<App> (std::move (h), s);
     }
 };
-// Waits for the song to open (until `end`), then edits its tempo to 91: an edit pending its save.
-bool openAndEditTempo (MainComponent& w, const juce::File& file, juce::uint32 end)
+// Each wait has a deadline of its own: a machine that is slow to open the
+// window must not leave the wait after it without time.
+constexpr juce::uint32 deadlineMs = 30000;
+
+// Runs the loop until the condition holds or its deadline passes.
+bool pumpUntil (const std::function<bool()>& done)
 {
-    while (w.session.songOpenPhasePending && juce::Time::getMillisecondCounter() < end)
+    const auto end = juce::Time::getMillisecondCounter() + deadlineMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    if (w.session.songFile != file)
+    }
+    return true;
+}
+
+// Waits for the song to open, then edits its tempo to 91: an edit pending its
+// save. False when the song never finished opening.
+bool openAndEditTempo (MainComponent& w, const juce::File& file)
+{
+    if (! pumpUntil ([&w] { return ! w.session.songOpenPhasePending; }) || w.session.songFile != file)
         return false;
     auto edited = w.session.song;
     edited.bpm = 91;
@@ -197,13 +213,10 @@ TEST_F (AppTest, sigtermSavesAPendingEditAndClosesTheWindow)
     ASSERT_NE (app->mainWindow, nullptr);
     auto* w = dynamic_cast<MainComponent*> (app->mainWindow->getContentComponent());
     ASSERT_NE (w, nullptr);
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    ASSERT_TRUE (openAndEditTempo (*w, file, end));
+    ASSERT_TRUE (openAndEditTempo (*w, file));
 
     ::raise (SIGTERM);
-    while (app->quitRequests == 0 && juce::Time::getMillisecondCounter() < end + 5000)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
+    EXPECT_TRUE (pumpUntil ([&app] { return app->quitRequests > 0; }));
     EXPECT_EQ (app->quitRequests, 1);
     EXPECT_EQ (app->mainWindow, nullptr);
     Song onDisk;
@@ -236,8 +249,7 @@ TEST_F (AppTest, theWindowLessHarnessClosesWithoutSavingAPendingEdit)
     auto* w = dynamic_cast<MainComponent*> (app->snapshotMain.get());
     ASSERT_NE (w, nullptr);
     EXPECT_FALSE (w->session.saveOnClose);
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    ASSERT_TRUE (openAndEditTempo (*w, file, end));
+    ASSERT_TRUE (openAndEditTempo (*w, file));
     app->shutdown();
     EXPECT_EQ (file.loadFileAsString(), text);
     EXPECT_TRUE (studio::journalEntries (root.getChildFile ("songs/.journal"), "demo_track").isEmpty());
