@@ -15,6 +15,7 @@
 //   xvfb-run -a bench_mainpaint
 // For a profiler, one part alone, many times over:
 //   xvfb-run -a perf record bench_mainpaint warm 200    (warm, tick, navigator)
+//   xvfb-run -a perf record -g bench_mainpaint pass 1000  (paced ticks, each with its one pass alone)
 // Where one concern of the tick spends its time, steadier than one paint a
 // tick: `bench_mainpaint probe 200` (PROBE_ONLY=<concern> for one of them,
 // PROBE_COLD=1 to fill the processor's caches with other data before each
@@ -473,6 +474,56 @@ void tickPaintFigures (MainComponent& window)
     std::printf ("     one tick with every stored picture missing (baked again): %.2f ms = %.1f %%\n", missed, 100.0 * missed / frame);
 }
 
+// Paced ticks, each followed by its one pass and nothing else: the pass
+// alone over many ticks, for a profiler (no other paint shares its samples).
+//   xvfb-run -a perf record -g bench_mainpaint pass 1000
+__attribute__ ((noinline)) void tickPassOnly (MainComponent& window, const juce::RectangleList<int>& region, juce::Image& image)
+{
+    for (const auto& r : region)
+        image.clear (r);
+    juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+    juce::Graphics g (context);
+    window.paintEntireComponent (g, true);
+}
+
+void passFigures (MainComponent& window)
+{
+    auto* asked = playOnTheDesktop (window);
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    double nextTick = nowMs();
+    std::vector<double> times;
+    // PASS_ASKS=n: the first n ticks' asks listed, and the children they meet.
+    const int shownTicks = getenv ("PASS_ASKS") != nullptr ? juce::String (getenv ("PASS_ASKS")).getIntValue() : 0;
+    for (int t = 0; t < runs; ++t)
+    {
+        pacedTick (window, *asked, nextTick);
+        const double t0 = nowMs();
+        tickPassOnly (window, asked->region, image);
+        times.push_back (nowMs() - t0);
+        if (t < shownTicks)
+        {
+            std::printf ("tick %d %.3f ms:", t, times.back());
+            for (const auto& r : asked->asks)
+                std::printf (" [%s %s]", ownerOf (window, r).toRawUTF8(), r.toString().toRawUTF8());
+            std::printf ("\n");
+            for (auto* child : window.getChildren())
+                if (child->isVisible() && asked->region.intersectsRectangle (child->getBounds()))
+                    std::printf ("    meets %s %s%s\n", (child->getName().isNotEmpty() ? child->getName() : juce::String (typeid (*child).name())).toRawUTF8(),
+                                 child->getBounds().toString().toRawUTF8(), child->isOpaque() ? " opaque" : "");
+        }
+    }
+    window.setCachedComponentImage (nullptr);
+    window.stopPlayback();
+    double sum = 0;
+    for (auto ms : times)
+        sum += ms;
+    std::printf ("the tick's pass alone over %d ticks: median %.3f ms, mean %.3f ms\n", runs, median (times), sum / runs);
+    int shown = 0, opaque = 0;
+    for (auto* child : window.getChildren())
+        shown += child->isVisible() ? 1 : 0, opaque += child->isVisible() && child->isOpaque() ? 1 : 0;
+    std::printf ("     the window's children: %d, %d shown, %d of them opaque\n", window.getNumChildComponents(), shown, opaque);
+}
+
 // Each tick's areas by concern, each painted first after the tick (before
 // anything else repaints it), as the tick's one pass finds them: which
 // concern's paint is dear the first time after its values moved, where the
@@ -726,6 +777,8 @@ int main (int argc, char** argv)
             probeFigures (*window);
         if (onlyPart == "first")
             firstPaintFigures (*window);
+        if (onlyPart == "pass")
+            passFigures (*window);
         if (onlyPart.isEmpty() || onlyPart == "idle")
             idlePaintFigures (*window, juce::jmax (5, runs));
     }

@@ -20,6 +20,11 @@ bool barPicturesOn = true;
 
 bool isVuMeter (int width) { return width >= 60; }
 
+bool spectrumOnShow (juce::Rectangle<int> outMeterRect, bool bandPageShown)
+{
+    return bandPageShown || (! outMeterRect.isEmpty() && isVuMeter (outMeterRect.getWidth()));
+}
+
 juce::Colour barHotColour (float db)
 {
     return db > -1.5f ? theme::pink : db > -8.0f ? theme::yellow : theme::green2;

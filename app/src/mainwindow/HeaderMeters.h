@@ -26,6 +26,10 @@ struct OutputMeterView
 };
 
 bool isVuMeter (int width);                        // 60 px and wider
+// Whether anything on show draws the master's spectrum: the header's output
+// meter when it is a VU face (a bar meter has no trace), or a page that draws
+// the bands (the factory's screen, either mixer desk's master scope).
+bool spectrumOnShow (juce::Rectangle<int> outMeterRect, bool bandPageShown);
 juce::Colour barHotColour (float levelDb);         // pink > -1.5, yellow > -8, else green2
 juce::String levelReadout (float levelDb);         // "-inf" at -99 dB or lower, else "-3.2 dB"
 // The needle's angle from vertical in degrees: (100 v - 50), pinned at +-52

@@ -480,6 +480,7 @@ public:
     mivodaw::SpectrumAnalyser spectrum;
     std::vector<float> mono;
     mivodaw::SpectrumQuiet spectrumQuiet; // the last silent frame the analysis saw
+    bool spectrumResting = false;         // nothing on show draws the bands: the analysis waits, cleared
     mainwindow::OutputMeter outputMeter;
     mainwindow::VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
     mainwindow::XrunChip xrunChip;
@@ -919,6 +920,7 @@ public:
     // from step to step; n is the tick count).
     mivodaw::audio::Plugin* findEarsTap() const;
     mivodaw::EarsTapPlugin* heldEarsTap (int n);
+    bool spectrumOnShow() const; // whether anything on show draws the bands (MainMeters.cpp)
     // A control of the header by its member name (the hints table's keys).
     juce::Component* controlNamed (const juce::String& name);
     // Opens an attachment in the desktop's viewer (never runs it).

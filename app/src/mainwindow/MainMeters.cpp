@@ -46,11 +46,39 @@ EarsTapPlugin* MainComponent::heldEarsTap (int n)
     return ears;
 }
 
+bool MainComponent::spectrumOnShow() const
+{
+    const auto shownHere = [this] (const juce::Component& c)
+    {
+        const juce::Component* p = &c;
+        for (; p != nullptr && p != this; p = p->getParentComponent())
+            if (! p->isVisible())
+                return false;
+        return p == this;
+    };
+    const bool bandPage = shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
+    return mainwindow::spectrumOnShow (layout.outMeterRect, bandPage);
+}
+
 void MainComponent::spectrumStep (int n)
 {
     // The bands are only ever drawn: nobody sees them while the window hides.
     if (n % 2 != 0 || shownExposure != mainwindow::Exposure::shown)
         return;
+    // Nor while nothing on show draws them (a narrow header has a bar meter):
+    // the analysis rests with the bands cleared, so what shows them next
+    // starts from what it hears then, never from a picture of before.
+    if (! spectrumOnShow())
+    {
+        if (! spectrumResting)
+        {
+            clearSpectrum (spectrum);
+            spectrumQuiet = {};
+            spectrumResting = true;
+        }
+        return;
+    }
+    spectrumResting = false;
     auto* ears = heldEarsTap (n);
     if (ears == nullptr)
         return;

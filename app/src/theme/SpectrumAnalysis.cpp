@@ -100,6 +100,13 @@ void decaySpectrum (SpectrumAnalyser& s)
         s.ready = false;
 }
 
+void clearSpectrum (SpectrumAnalyser& s)
+{
+    std::fill (std::begin (s.levels), std::end (s.levels), 0.0f);
+    std::fill (std::begin (s.peaks), std::end (s.peaks), 0.0f);
+    s.ready = false;
+}
+
 float spectrumTarget (double a)
 {
     if (! (a > 1e-7))

@@ -30,6 +30,10 @@ void rebuildBandEdges (SpectrumAnalyser& s);
 // Bands fall by 0.05 and peaks by 0.012; `ready` clears once no band is above 0.01.
 void decaySpectrum (SpectrumAnalyser& s);
 
+// Every band and peak at 0 and `ready` clear: the state of an analyser that
+// has seen nothing yet (the bands, the rate and the band edges stay).
+void clearSpectrum (SpectrumAnalyser& s);
+
 // The ring, write index and rate of the last step whose frame was silent. A
 // ring nobody writes to (an engine at rest) holds the same frame step after
 // step; the next step over it is the decay alone, and reads no sample.

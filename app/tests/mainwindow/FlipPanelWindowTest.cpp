@@ -55,6 +55,68 @@ TEST_F (WindowFixture, TheFlipPanelDrawsAgainOnSelectionAndSoloAndNotOnATick)
     }
 }
 
+// Hidden (no stage up), the port keeps no signature of its content; shown
+// again, its first paint, before any tick, shows what changed meanwhile: the
+// same pixels as a port that draws its screen afresh on every paint.
+TEST_F (WindowFixture, AFlipPanelShownAgainShowsWhatChangedWhileItHid)
+{
+    mivodaw::test::FakeClock clock (11000000);
+    auto w = openWindow();
+    w->setBounds (0, 0, 1920, 1080);
+    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    auto& port = w->factoryPort;
+    ASSERT_GE (w->session.song.tracks.size(), 4u);
+    const auto showStage = [&] (bool shown)
+    {
+        w->stageShown = shown;
+        w->stageBlend = shown ? 1.0f : 0.0f;
+        w->resized();
+    };
+    const auto painted = [&] (bool afresh)
+    {
+        port.renderEveryPaint = afresh;
+        juce::Image image (juce::Image::ARGB, port.getWidth(), port.getHeight(), true);
+        juce::Graphics g (image);
+        port.paint (g);
+        port.renderEveryPaint = false;
+        return image;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } rows[] {
+        { "nothing", [] {} },
+        { "another track selected", [&] { port.onSelectTrack (3, false); } },
+        { "a second one added", [&] { port.onSelectTrack (1, true); } },
+        { "a track soloed", [&] { w->actions.toggleMuteSoloAction (2, 1); } },
+        { "the solo taken off", [&] { w->actions.toggleMuteSoloAction (2, 1); } },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        showStage (true);
+        ASSERT_TRUE (port.isVisible());
+        for (int i = 0; i < 3; ++i)
+            w->tickPulse();
+        painted (false); // its screen kept as shown
+        showStage (false);
+        ASSERT_FALSE (port.isVisible());
+        w->tickPulse();
+        r.change();
+        for (int i = 0; i < 3; ++i)
+            w->tickPulse();
+        showStage (true);
+        const auto kept = painted (false);
+        const auto fresh = painted (true);
+        int differing = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+                differing += kept.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 // The pulse leaves the MASTER pot alone while its source reads what the pot
 // stands at; a change on either side still reaches the pot on the next tick,
 // and so does a gesture whose write the source did not take.

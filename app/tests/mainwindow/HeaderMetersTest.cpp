@@ -32,6 +32,23 @@ TEST (HeaderMeters, MeterKindColoursAndReadout)
     EXPECT_EQ (levelReadout (-3.24f), "-3.2 dB");
 }
 
+// The spectrum is drawn by a VU face (60 px and wider) or by a page with a
+// master scope; a bar meter, or no meter at all, draws none.
+TEST (HeaderMeters, TheSpectrumShowsOnAVuFaceOrAScopePage)
+{
+    struct Case
+    {
+        juce::Rectangle<int> meter;
+        bool page, shown;
+    } cases[] = {
+        { { 900, 34, 59, 60 }, false, false }, { { 900, 34, 60, 60 }, false, true }, { { 900, 34, 160, 60 }, false, true },
+        { {}, false, false },                   { { 900, 34, 59, 60 }, true, true },  { {}, true, true },
+        { { 900, 34, 60, 0 }, false, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (spectrumOnShow (c.meter, c.page), c.shown) << c.meter.toString() << " page " << c.page;
+}
+
 TEST (HeaderMeters, NeedleAngleAndPins)
 {
     struct Case

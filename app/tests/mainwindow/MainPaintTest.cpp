@@ -106,6 +106,72 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     w->stopPlayback();
 }
 
+// The analysis runs only while something on show draws the bands: the
+// header's VU face (a window wide enough for it) or a page with a master
+// scope. In a narrow arrangement window the header has a bar meter and the
+// analysis rests with its bands cleared, though the tap goes on hearing the
+// song; shown again it starts from what it hears then (its bands cleared
+// while it rested), never from a picture of before.
+TEST_F (WindowFixture, TheSpectrumIsAnalysedOnlyWhileSomethingShowsIt)
+{
+    auto w = openWindow();
+    auto* ears = dynamic_cast<EarsTapPlugin*> (w->findEarsTap());
+    ASSERT_NE (ears, nullptr);
+    const auto anyBand = [&]
+    {
+        for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
+            if (w->spectrum.levels[b] > 0.0f || w->spectrum.peaks[b] > 0.0f)
+                return true;
+        return false;
+    };
+    const auto tickFor = [&] (int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            pump (20);
+            w->tickPulse();
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        int width, height, view; // view: 1 ARRANGE, 3 MIX, 5 FACTORY
+        bool analysed;
+    } cases[] = {
+        // Each shown case follows a resting one, so its bands start cleared.
+        { "narrow arrangement: a bar meter", 1220, 720, 1, false },
+        { "wide arrangement: the VU face", 1920, 1080, 1, true },
+        { "narrowed again", 1220, 720, 1, false },
+        { "narrow mixer page: its master scope", 1220, 720, 3, true },
+        { "back to the arrangement", 1220, 720, 1, false },
+        { "narrow factory page: its screen", 1220, 720, 5, true },
+        { "back once more", 1220, 720, 1, false },
+    };
+    w->startPlayback();
+    for (const auto& c : cases)
+    {
+        w->setSize (c.width, c.height);
+        w->viewSwitch.onPick (c.view);
+        tickFor (12);
+        EXPECT_EQ (w->spectrumOnShow(), c.analysed) << c.name;
+        if (c.analysed)
+        {
+            EXPECT_TRUE (pumpUntil ([&] {
+                w->tickPulse();
+                return w->spectrum.ready;
+            }, 8000)) << c.name << ": the bands show what plays";
+            continue;
+        }
+        const int written = ears->getTap().writeHead.load();
+        EXPECT_TRUE (pumpUntil ([&] { return ears->getTap().writeHead.load() != written; }, 8000)) << c.name << ": the tap still hears the song";
+        tickFor (30);
+        EXPECT_FALSE (w->spectrum.ready) << c.name;
+        EXPECT_FALSE (anyBand()) << c.name << ": the bands rest cleared";
+    }
+
+    w->stopPlayback();
+}
+
 // The tap the spectrum reads is held from step to step; a rebuilt edit or a
 // tap taken off the master chain is let go on the very next step, not only
 // at the once-a-second look.
