@@ -45,6 +45,9 @@ void MainComponent::shutdownInOrder()
 
     detachLaneMeters();
     engineLink.removeListener (this);
+    // The stand lives as long as the studio; its listeners reach panels that go first.
+    takeStand.removeChangeListener (takeStandListener);
+    takeStand.removeChangeListener (historyTakeListener);
 
     agentLink.shutdown();
 
