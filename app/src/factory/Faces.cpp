@@ -305,8 +305,9 @@ FaceKnob::FaceKnob (juce::Colour c, mivodaw::studio::ParamView view, WriteBack b
     const auto range = param.range();
     if (range.end > range.start)
         setRange (range.start, range.end, 0.0);
-    setDoubleClickReturnValue (true, (double) param.defaultValue().value_or (param.value()), juce::ModifierKeys::altModifier);
-    setValue (param.value(), juce::dontSendNotification);
+    // The set value, not a modulator's swing on it: a turn starts from it and the song keeps it.
+    setDoubleClickReturnValue (true, (double) param.defaultValue().value_or (param.baseValue()), juce::ModifierKeys::altModifier);
+    setValue (param.baseValue(), juce::dontSendNotification);
     setName (param.name());
     onValueChange = [this]
     {
@@ -326,7 +327,7 @@ void FaceKnob::mouseDown (const juce::MouseEvent& e)
 void FaceKnob::follow()
 {
     if (param.isSet() && ! isMouseButtonDown())
-        setValue (param.value(), juce::dontSendNotification);
+        setValue (param.baseValue(), juce::dontSendNotification);
 }
 
 VaultKnob::VaultKnob (juce::Colour c, const juce::String& name) : FaceKnob (c), displayName (name) {}
@@ -334,7 +335,7 @@ VaultKnob::VaultKnob (juce::Colour c, const juce::String& name) : FaceKnob (c), 
 VaultKnob::VaultKnob (juce::Colour c, const juce::String& name, mivodaw::studio::ParamView view)
     : FaceKnob (c, std::move (view), {}), displayName (name)
 {
-    valueText = [this] { return param.valueText(); };
+    valueText = [this] { return param.baseValueText(); };
 }
 
 bool LevelScope::step()

@@ -52,7 +52,7 @@ public:
     VaultKnob (juce::Colour colour, const juce::String& displayName);
     VaultKnob (juce::Colour colour, const juce::String& displayName, mivodaw::studio::ParamView);
     juce::String displayName;
-    std::function<juce::String()> valueText; // the parameter's current value as text
+    std::function<juce::String()> valueText; // the parameter's set value as text
     void paint (juce::Graphics&) override;
 };
 

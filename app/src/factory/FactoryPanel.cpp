@@ -54,9 +54,11 @@ factory::PluginParams FactoryPanel::pluginParams (int kind, int index, int slot)
         h.id = view.id();
         h.start = view.range().start;
         h.end = view.range().end;
-        h.read = [view] { return view.value(); };
+        // A pot stands on the set value, the one the song keeps; a
+        // modulator's swing on top of it is the plug-in's, not the pot's.
+        h.read = [view] { return view.baseValue(); };
         h.set = [view] (float v) { view.set (v); };
-        h.text = [view] { return view.valueText(); };
+        h.text = [view] { return view.baseValueText(); };
         out.params.push_back (std::move (h));
     }
     return out;

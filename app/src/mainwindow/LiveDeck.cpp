@@ -73,16 +73,19 @@ void LiveDeck::rebind()
         const auto& range = param->getValueRange();
         auto* pot = pots.add (new factory::Pot (param->getParameterName(), colour, range.start, range.end, false));
         boundParameters.push_back (param);
-        pot->readValue = [param] { return param->getCurrentValue(); };
+        // A pot reads, starts a turn from and stores the set value: a
+        // modulator's swing on top of it is what the device plays, and
+        // writing it back would shift the song's value by it on every turn.
+        pot->readValue = [param] { return param->getBaseValue(); };
         pot->writeValue = [this, param] (float v) {
             param->setParameter (v, juce::sendNotification);
             if (setFxParam)
-                setFxParam (param->getParameterName(), (double) param->getCurrentValue());
+                setFxParam (param->getParameterName(), (double) param->getBaseValue());
         };
-        pot->valueText = [param] { return param->getCurrentValueAsString(); };
+        pot->valueText = [param] { return param->valueToString (param->getBaseValue()); };
         pot->onGrab = [this, pot] { heldPot = pot; };
         pot->onRelease = [this] { heldPot = nullptr; };
-        pot->setValue (param->getCurrentValue(), juce::dontSendNotification);
+        pot->setValue (param->getBaseValue(), juce::dontSendNotification);
         addAndMakeVisible (pot);
     }
     resized();

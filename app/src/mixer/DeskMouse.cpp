@@ -27,7 +27,8 @@ mixer::GestureDesk MixerPanel::gestureDesk() const
         const auto& p = set.params[(size_t) (slot % 3)];
         if (slot % 3 >= set.count || ! p.isSet())
             return std::nullopt;
-        return p.normalisedValue();
+        // Where the knob stands and a turn starts: the set value, not a modulator's swing on it.
+        return p.normalisedBaseValue();
     };
     d.hotFlags = &meters.hotFlags;
     d.canOpenRack = (bool) onOpenRack;
@@ -108,7 +109,7 @@ void MixerPanel::hoverAt (juce::Point<int> p)
     if (const auto v = d.knobValue (strip, slot); v.has_value() && onHint)
     {
         const auto& p2 = (slot < 3 ? knobRowA : knobRowB)[(size_t) strip].params[(size_t) (slot % 3)];
-        onHint (song->tracks[(size_t) strip].name + "  -  " + p2.name() + " = " + p2.valueText()
+        onHint (song->tracks[(size_t) strip].name + "  -  " + p2.name() + " = " + p2.baseValueText()
                 + "   (drag to turn, shift = fine, dbl-click = default)");
     }
 }
@@ -223,12 +224,12 @@ void MixerPanel::apply (const mixer::DeskEffects& effects, juce::Point<int> at)
                 break;
             case DeskDo::knob:
                 if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->setNormalised ((float) e.value) && onParamEdited)
-                    onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->value());
+                    onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->baseValue());
                 break;
             case DeskDo::knobDefault:
                 // A knob without a default keeps its value, and the song still gets it.
-                if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->set (p->defaultValue().value_or (p->value())) && onParamEdited)
-                    onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->value());
+                if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->set (p->defaultValue().value_or (p->baseValue())) && onParamEdited)
+                    onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->baseValue());
                 break;
             case DeskDo::sendLevel:
                 if (onSendLevel && juce::isPositiveAndBelow (e.index, T))

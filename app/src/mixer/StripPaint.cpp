@@ -348,12 +348,12 @@ void MixerPanel::drawKnobRow (const KnobRowPaint& ctx, Rect row, const KnobSet* 
             const auto& p = set->params[(size_t) k];
             if (hoverKnobStrip == ctx.stripIndex && hoverKnobSlot == base + k)
                 theme::drawOutline (g, colour, knob.expanded (1.0f), 9.0f, 1.2f);
-            theme::drawSmallKnob (g, colour, cap, knob, p.normalisedValue(), 1.0f);
+            theme::drawSmallKnob (g, colour, cap, knob, p.normalisedBaseValue(), 1.0f);
             if (gesture.dragKnobSlot == base + k && gesture.dragStrip == ctx.stripIndex)
             {
                 g.setColour (colour.brighter (0.4f));
                 g.setFont (theme::monoFont (8.5f));
-                g.drawText (p.valueText(), Rect (sx, row.getY() - 14, width, 11), juce::Justification::centred, true);
+                g.drawText (p.baseValueText(), Rect (sx, row.getY() - 14, width, 11), juce::Justification::centred, true);
             }
         }
         else if (ctx.layer == 0)

@@ -639,6 +639,14 @@ void InspectorPanel::timerCallback()
     if (! isVisible())
         return;
     ++refreshTicks;
+    // Another track pointed while the column is open (a lane click, the
+    // device port, a command): the whole column shows that one now, not
+    // just the meter the ticks repaint.
+    if (const int pointed = inspected(); pointed != shownTrack)
+    {
+        shownTrack = pointed;
+        repaint();
+    }
     const int t = selectedTrack ? selectedTrack() : -1;
     const float level = t >= 0 && trackLevelDb ? trackLevelDb (t) : -100.0f;
     const float shown = std::isfinite (level) ? level : -100.0f;

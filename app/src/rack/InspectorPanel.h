@@ -10,7 +10,8 @@
 // rack/InspectorModel. The parameter lists hold parameter handles
 // (studio::ParamView), rebuilt for a new track or device set and every 36
 // ticks, and dropped by forgetEngine before every engine change, so a list
-// never outlives its edit. A 12 Hz timer moves the meter only. Message thread.
+// never outlives its edit. A 12 Hz timer moves the meter, and draws the whole
+// column again once another track is pointed. Message thread.
 #include "rack/InspectorCurves.h"
 #include "rack/InspectorModel.h"
 #include "studio/PanelContext.h"
@@ -62,6 +63,7 @@ public:
     std::vector<ParamRef> voiceParams;               // best-ranked first
     std::vector<std::vector<ParamRef>> insertParams; // one list per effect entry
     int cachedTrack = -1;
+    int shownTrack = -2; // the track the last whole repaint was asked for (-2: none yet)
     int refreshTicks = 999;
     juce::String cacheKey;
     std::array<float, 64> levelHistory;

@@ -44,6 +44,11 @@ juce::String ParamView::valueText() const
     return param != nullptr ? param->getCurrentValueAsString() : juce::String();
 }
 
+juce::String ParamView::baseValueText() const
+{
+    return param != nullptr ? param->valueToString (param->getBaseValue()) : juce::String();
+}
+
 bool ParamView::set (float v) const
 {
     if (! isLive() || ! std::isfinite (v))

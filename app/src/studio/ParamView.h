@@ -41,7 +41,9 @@ public:
     // shows and starts a turn from. Equal to value() without modulators.
     float baseValue() const noexcept;
     float normalisedBaseValue() const noexcept;
+    // The plug-in's own text of the running value, and of the set value.
     juce::String valueText() const;
+    juce::String baseValueText() const;
 
     // Sets the value (clamped by the parameter) with notification; false, and
     // nothing changed, when the handle is empty or stale.

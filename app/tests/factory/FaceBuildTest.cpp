@@ -178,3 +178,63 @@ TEST_F (FaceBuild, TheChromeScrollsTallFacesAndClosesOnlyOnARelease)
     chrome.mouseUp (event (cx, 15.0f));
     EXPECT_EQ (closes, 1);
 }
+
+// A modulator swinging a face knob's parameter moves what the device plays,
+// not the knob: on either face a new knob, the timer's follow and the vault's
+// readout stand on the set value, and a turn from there writes back the value
+// turned to.
+TEST_F (FaceBuild, AFaceKnobUnderAModulatorStandsOnItsSetValue)
+{
+    auto plugin = device ({ "Cutoff" });
+    auto* cutoff = plugin->getAutomatableParameters()[0];
+    const auto views = studio::parameterViews (studio.engine, plugin.get());
+    std::vector<float> written;
+    const faces::FaustFace::WriteBackFactory writeBacks = [&written] (const juce::String&) -> faces::FaceKnob::WriteBack
+    { return [&written] (float v) { written.push_back (v); }; };
+
+    const struct
+    {
+        const char* what;
+        bool vault;
+        float swing;
+    } cases[] { { "vault, no modulator", true, 0.0f }, { "vault, swung up", true, 2.0f }, { "vault, swung down", true, -1.5f },
+                { "faust, no modulator", false, 0.0f }, { "faust, swung up", false, 2.0f }, { "faust, swung down", false, -1.5f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        cutoff->setParameter (4.0f, juce::sendNotification);
+        cutoff->setModulationOffset (c.swing);
+        ASSERT_FLOAT_EQ (cutoff->getCurrentValue(), 4.0f + c.swing) << "the swing plays";
+        faces::VaultFace vault (deviceStyleFor ("Stand In Synth"));
+        faces::FaustFace faust (deviceStyleFor ("acid303"));
+        faces::FaceKnob* knob = nullptr;
+        std::function<void()> tick;
+        if (c.vault)
+        {
+            vault.build (views);
+            ASSERT_EQ (vault.knobs.size(), 1);
+            knob = vault.knobs[0];
+            EXPECT_EQ (vault.knobs[0]->valueText(), cutoff->valueToString (4.0f));
+            tick = [&vault] { vault.timerCallback(); };
+        }
+        else
+        {
+            faust.build (views, writeBacks);
+            ASSERT_EQ (faust.knobs.size(), 1);
+            knob = faust.knobs[0];
+            tick = [&faust] { faust.timerCallback(); };
+        }
+        EXPECT_DOUBLE_EQ (knob->getValue(), 4.0) << "a new knob";
+        tick();
+        EXPECT_DOUBLE_EQ (knob->getValue(), 4.0) << "the follow";
+
+        // A turn by one from where the knob stands.
+        written.clear();
+        knob->setValue (knob->getValue() + 1.0, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (cutoff->getBaseValue(), 5.0f);
+        EXPECT_EQ (written, c.vault ? std::vector<float>() : std::vector<float> { 5.0f }) << "the song keeps the value turned to";
+        tick();
+        EXPECT_DOUBLE_EQ (knob->getValue(), 5.0);
+    }
+    cutoff->setModulationOffset (0.0f);
+}

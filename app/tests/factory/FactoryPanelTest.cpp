@@ -700,3 +700,79 @@ TEST_F (PanelFixture, ASilentRacksTicksAskForNoRepaintUntilSomethingMoves)
     EXPECT_EQ (ticks (5), 0);
     panel->setCachedComponentImage (nullptr);
 }
+
+namespace
+{
+class PotStandInVoice : public audio::Plugin
+{
+public:
+    static const char* xmlTypeName;
+    explicit PotStandInVoice (audio::Edit& edit)
+        : audio::Plugin (audio::PluginCreationInfo { edit, juce::ValueTree ("PLUGIN").setProperty ("type", xmlTypeName, nullptr), true })
+    {
+        addParam ("cutoff", "cutoff", { 0.0f, 10.0f }, 1.0f);
+    }
+    ~PotStandInVoice() override { notifyListenersOfDeletion(); }
+    juce::String getName() const override { return "voice"; }
+    juce::String getPluginType() override { return xmlTypeName; }
+    bool isSynth() override { return true; }
+    void initialise (const audio::PluginInitialisationInfo&) override {}
+    void applyToBuffer (const audio::PluginRenderContext&) override {}
+};
+const char* PotStandInVoice::xmlTypeName = "potStandInVoice";
+} // namespace
+
+// A modulator swinging a source pot's parameter moves what the device plays,
+// not the pot: a new pot and the tick's poll stand on the set value, and a
+// turn from there hands the song the value turned to.
+TEST_F (PanelFixture, APotUnderAModulatorStandsOnItsSetValue)
+{
+    studio.engine.createEngine (studio.paths, false);
+    auto edit = audio::Edit::createEmptyEdit (*studio.engine.getEngine());
+    audio::Plugin::Ptr voice = new PotStandInVoice (*edit);
+    auto* cutoff = voice->getAutomatableParameters()[0];
+    panel->trackPluginAt = [&] (int t, int slot) { return t == 0 && slot == -1 ? voice.get() : nullptr; };
+    std::vector<float> stored;
+    panel->setTrackParam = [&] (int t, int slot, const juce::String& name, float v) {
+        EXPECT_EQ (t, 0);
+        EXPECT_EQ (slot, -1);
+        EXPECT_EQ (name, "cutoff");
+        stored.push_back (v);
+    };
+    panel->setSize (1600, 900);
+    panel->setVisible (true);
+
+    const struct
+    {
+        const char* what;
+        float swing;
+    } cases[] { { "no modulator", 0.0f }, { "swung up", 2.0f }, { "swung down", -3.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        cutoff->setParameter (4.0f, juce::sendNotification);
+        cutoff->setModulationOffset (c.swing);
+        ASSERT_FLOAT_EQ (cutoff->getCurrentValue(), 4.0f + c.swing) << "the swing plays";
+        panel->rebuild();
+        FactoryPanel::Pot* pot = nullptr;
+        for (auto* p : panel->pots)
+            if (p->title == "cutoff")
+                pot = p;
+        ASSERT_NE (pot, nullptr);
+        EXPECT_DOUBLE_EQ (pot->getValue(), 4.0) << "a new pot";
+        EXPECT_EQ (pot->readoutText(), "4.00");
+        panel->timerCallback();
+        EXPECT_DOUBLE_EQ (pot->getValue(), 4.0) << "the poll";
+
+        // A turn by one from where the pot stands.
+        stored.clear();
+        pot->setValue (pot->getValue() + 1.0, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (cutoff->getBaseValue(), 5.0f);
+        EXPECT_EQ (stored, (std::vector<float> { 5.0f })) << "the song keeps the value turned to";
+        panel->timerCallback();
+        EXPECT_DOUBLE_EQ (pot->getValue(), 5.0);
+    }
+    cutoff->setModulationOffset (0.0f);
+    panel->rememberPotStates();
+    panel->trackPluginAt = {};
+}

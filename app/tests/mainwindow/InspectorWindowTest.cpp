@@ -1,6 +1,7 @@
 // The inspector in the window: an insert's name opens the track's rack
 // scrolled to that insert, and a send let go at the bottom of its travel
-// is taken away in one undo step, saved.
+// is taken away in one undo step, saved; and the open column follows the
+// track pointed.
 #include "MainWindowTestSupport.h"
 
 using namespace mivodaw;
@@ -131,4 +132,94 @@ TEST_F (WindowFixture, BothModulationMenusOnScreen)
     EXPECT_EQ (newestModsPopup (w.get()), nullptr);
     EXPECT_EQ (w->statusLabel.getText(), "the take is on the stand - KEEP it (or PASS) before editing the song");
     w->takeStand.auditioningTake = false;
+}
+
+namespace
+{
+int inspectorPixelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+
+juce::Image inspectorPicture (InspectorPanel& panel)
+{
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    juce::Graphics g (image);
+    panel.paint (g);
+    return image;
+}
+
+// What the screen holds after the panel's asks: each asked area painted
+// again over the old picture, the rest left as it was.
+void paintAsked (InspectorPanel& panel, juce::Image& picture, const test::RepaintRecorder& asks)
+{
+    std::vector<juce::Rectangle<int>> areas = asks.areas;
+    if (asks.wholes > 0)
+        areas.push_back (panel.getLocalBounds());
+    for (const auto& area : areas)
+    {
+        picture.clear (area); // what lies under the panel, drawn first
+        juce::Graphics g (picture);
+        g.reduceClipRegion (area);
+        panel.paint (g);
+    }
+}
+} // namespace
+
+// With the column open, pointing another track (a lane's header, the device
+// port) shows that track's sections and values at the next tick: what the
+// screen holds then is what a fresh paint of the column draws.
+TEST_F (WindowFixture, TheOpenInspectorFollowsTheTrackPointed)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    auto song = w->session.song;
+    ASSERT_GE (song.tracks.size(), 3u);
+    // Tracks that draw apart: their own names, chains and levels.
+    song.tracks[1].gainDb = -18.0;
+    song.tracks[2].fx.clear();
+    song.tracks[2].pan = 0.6;
+    w->session.commit (song, "tracks that differ");
+    w->rebuildLanes();
+    w->toggleInspectorAction();
+    auto& panel = w->inspectorPanel;
+    ASSERT_TRUE (panel.isVisible());
+    ASSERT_FALSE (panel.getLocalBounds().isEmpty());
+
+    const struct
+    {
+        const char* what;
+        int from, to;
+        std::function<void (MainComponent&, int)> point;
+    } rows[] { { "a lane's header", 0, 1, [] (MainComponent& m, int t) { m.lanes[t]->onLaneClicked (false); } },
+               { "the device port", 1, 2, [] (MainComponent& m, int t) { m.tracksSelectedAction (t, false); } },
+               { "a lane's header back", 2, 0, [] (MainComponent& m, int t) { m.lanes[t]->onLaneClicked (false); } } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        r.point (*w, r.from);
+        panel.timerCallback();
+        auto screen = inspectorPicture (panel);
+        const auto before = screen.createCopy();
+        ASSERT_EQ (panel.cachedTrack, r.from);
+
+        auto* asks = new test::RepaintRecorder();
+        panel.setCachedComponentImage (asks);
+        asks->wholes = 0; // installing it asked for a whole repaint
+        asks->areas.clear();
+        r.point (*w, r.to);
+        ASSERT_EQ (panel.selectedTrack(), r.to);
+        panel.timerCallback();
+        paintAsked (panel, screen, *asks);
+        panel.setCachedComponentImage (nullptr);
+
+        const auto fresh = inspectorPicture (panel);
+        EXPECT_EQ (panel.cachedTrack, r.to);
+        EXPECT_GT (inspectorPixelsApart (before, fresh), 0) << "the two tracks draw apart";
+        EXPECT_EQ (inspectorPixelsApart (screen, fresh), 0) << "the screen shows the track pointed";
+    }
 }

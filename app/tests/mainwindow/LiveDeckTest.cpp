@@ -147,6 +147,49 @@ TEST_F (DeckFixture, TurnsWriteLiveAndTheRefreshSparesAHeldPot)
     EXPECT_EQ (written.size(), 1u) << "the refresh writes nothing back";
 }
 
+// A modulator swinging a pot's parameter moves what the device plays, not
+// the pot: it shows, starts a turn from and writes into the song the value
+// set, so a turn never shifts the song's value by the swing.
+TEST_F (DeckFixture, APotUnderAModulatorStandsOnItsSetValue)
+{
+    device = new TestVoice (*edit, { "cutoff" });
+    std::vector<double> written;
+    deck.setFxParam = [&] (const juce::String&, double v) { written.push_back (v); };
+    deck.setVisible (true);
+    auto* cutoff = device->getAutomatableParameters()[0];
+
+    const struct
+    {
+        const char* what;
+        float swing;
+    } cases[] { { "no modulator", 0.0f }, { "swung up", 2.0f }, { "swung down", -3.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        cutoff->setParameter (4.0f, juce::sendNotification);
+        cutoff->setModulationOffset (c.swing);
+        ASSERT_FLOAT_EQ (cutoff->getCurrentValue(), 4.0f + c.swing) << "the swing plays";
+        deck.pots.clear();
+        deck.rebind();
+        ASSERT_EQ (deck.pots.size(), 1);
+        auto* pot = deck.pots[0];
+        EXPECT_DOUBLE_EQ (pot->getValue(), 4.0) << "a new pot";
+        deck.timerCallback();
+        EXPECT_DOUBLE_EQ (pot->getValue(), 4.0) << "the refresh";
+        EXPECT_EQ (deck.screenLines()[2], cutoff->valueToString (4.0f));
+
+        // A turn by one from where the pot stands.
+        written.clear();
+        pot->setValue (pot->getValue() + 1.0, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (cutoff->getBaseValue(), 5.0f);
+        EXPECT_EQ (written, (std::vector<double> { 5.0 })) << "the song keeps the value turned to";
+        deck.timerCallback();
+        EXPECT_DOUBLE_EQ (pot->getValue(), 5.0);
+        EXPECT_EQ (written.size(), 1u) << "the refresh writes nothing back";
+    }
+    cutoff->setModulationOffset (0.0f);
+}
+
 TEST_F (DeckFixture, AnEngineRebuildRebindsCleanly)
 {
     device = new TestVoice (*edit, { "cutoff" });

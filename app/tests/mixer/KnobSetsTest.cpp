@@ -1,7 +1,8 @@
 // Which parameters sit on a strip's knobs, the knob bodies' colour by the
 // first insert, and the knob sets' life beside the engine: built from the
 // live edit, dropped whenever the engine lets go of its objects, picked again
-// after the delta or the rebuild, and every 24th tick.
+// after the delta or the rebuild, and every 24th tick; and a knob under a
+// modulator standing on its set value.
 #include "MixerTestSupport.h"
 #include "mixer/KnobPicker.h"
 #include "mixer/StripFaces.h"
@@ -257,4 +258,107 @@ TEST_F (KnobFixture, TheTimerPicksAgainEveryTwentyFourTicksAndOnANewTrackCount)
         desk->timerCallback();
     EXPECT_EQ (desk->tick, tick);
     EXPECT_EQ (lookups, seen);
+}
+
+namespace
+{
+juce::MouseEvent knobMouse (juce::Component& c, juce::Point<int> p)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto t = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, p.toFloat(), juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, t,
+                             p.toFloat(), t, 1, false);
+}
+
+int knobPixelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// A modulator swinging a knob's parameter (an LFO on the bass's cutoff,
+// caught mid-swing) moves what the synth plays, not the knob: it is drawn,
+// named in the hover line and turned from the set value, and a turn hands the
+// song the value turned to.
+TEST_F (KnobFixture, AKnobUnderAModulatorStandsOnItsSetValue)
+{
+    auto s = test::deskSong (0, 0);
+    s.tracks.push_back (test::deskTrack ("Bass", "acid303"));
+    s.tracks.back().sourceKind = "faust";
+    s.tracks.back().params["cutoff"] = 540.0f;
+    open (s, 1400, 700);
+    // No render pass while the swing is set by hand: a pass settles the
+    // offset of a parameter no modulator is assigned to back to nothing.
+    studio.engine.getEngine()->getDeviceManager().closeDevices();
+    desk->rebuildKnobSets();
+    ASSERT_EQ (desk->knobRowA.size(), 1u);
+    const auto& set = desk->knobRowA[0];
+    int slot = -1;
+    for (int k = 0; k < set.count; ++k)
+        if (set.params[(size_t) k].name() == "cutoff")
+            slot = k;
+    ASSERT_GE (slot, 0) << "cutoff is on the bass's knobs";
+    audio::AutomatableParameter* cutoff = nullptr;
+    for (auto* p : studio.engine.trackPluginAt (0, -1)->getAutomatableParameters())
+        if (p != nullptr && p->getParameterName() == "cutoff")
+            cutoff = p;
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_FLOAT_EQ (cutoff->getValueRange().end - cutoff->getValueRange().start, 1920.0f) << "80..2000: 12 per pixel of a 160-px travel";
+
+    // Where the knob sits on the desk.
+    const auto layout = desk->gestureDesk().layout;
+    juce::Point<int> knob { -1, -1 };
+    for (int y = 0; y < desk->getHeight() && knob.x < 0; ++y)
+        for (int x = 0; x < desk->getWidth() && knob.x < 0; ++x)
+            if (mixer::knobUnder (layout, 1, { x, y }) == std::pair<int, int> (0, slot))
+                knob = { x + 3, y + 3 };
+    ASSERT_GE (knob.x, 0);
+    const auto strip = desk->stripBounds (0);
+
+    juce::StringArray hints;
+    desk->onHint = [&] (const juce::String& h) { hints.add (h); };
+    std::vector<double> edited;
+    desk->onParamEdited = [&] (int track, int fxSlot, const juce::String& id, double v) {
+        EXPECT_EQ (track, 0);
+        EXPECT_EQ (fxSlot, -1);
+        EXPECT_EQ (id, cutoff->paramID);
+        edited.push_back (v);
+    };
+    cutoff->setParameter (540.0f, juce::sendNotification);
+    cutoff->setModulationOffset (0.0f);
+    const auto still = paint (1.0f, strip);
+
+    const struct
+    {
+        const char* what;
+        float swing; // the modulator's offset while the knob is drawn, read and turned
+    } cases[] { { "no modulator", 0.0f }, { "swung up", 8.0f }, { "swung down", -120.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        cutoff->setParameter (540.0f, juce::sendNotification);
+        cutoff->setModulationOffset (c.swing);
+        ASSERT_FLOAT_EQ (cutoff->getCurrentValue(), 540.0f + c.swing) << "the swing plays";
+        desk->mouseExit (knobMouse (*desk, knob));
+        EXPECT_EQ (knobPixelsApart (paint (1.0f, strip), still), 0) << "the knob stands where it is set";
+
+        hints.clear();
+        desk->mouseMove (knobMouse (*desk, knob));
+        ASSERT_EQ (hints.size(), 1);
+        EXPECT_TRUE (hints[0].contains ("cutoff = " + cutoff->valueToString (540.0f) + "   ")) << hints[0];
+
+        // A turn up by 16 px: a tenth of the travel from where the knob stands.
+        edited.clear();
+        desk->mouseDown (knobMouse (*desk, knob));
+        desk->mouseDrag (knobMouse (*desk, knob.translated (0, -16)));
+        desk->mouseUp (knobMouse (*desk, knob.translated (0, -16)));
+        ASSERT_EQ (edited.size(), 1u);
+        EXPECT_NEAR (edited[0], 732.0, 1e-3) << "the song keeps the value turned to";
+        EXPECT_NEAR (cutoff->getBaseValue(), 732.0f, 1e-3f);
+    }
+    cutoff->setModulationOffset (0.0f);
 }
