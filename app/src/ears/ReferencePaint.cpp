@@ -68,7 +68,7 @@ void ReferencePlayer::paint (juce::Graphics& g)
         return;
     }
 
-    const bool both = refBandsValid && mixBandsValid;
+    const bool both = ears::deckCompares (refBandsValid, mixBandsValid, getHeight());
     const auto S = ears::deckInfoScreen (W, both);
     theme::drawInsetScreen (g, S, 3.0f);
     {

@@ -298,7 +298,7 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
 //==============================================================================
 void ReferencePlayer::resized()
 {
-    const bool both = refBandsValid && mixBandsValid;
+    const bool both = ears::deckCompares (refBandsValid, mixBandsValid, getHeight());
     const auto L = ears::layoutDeck (getWidth(), getHeight(), loaded(), both);
     loadButton.setBounds (L.load);
     loadButton.setVisible (true);

@@ -91,6 +91,11 @@ int deckHeightWanted (bool loaded, bool refBandsValid, bool mixBandsValid)
     return ! loaded ? 44 : refBandsValid && mixBandsValid ? 152 : 104;
 }
 
+bool deckCompares (bool refBandsValid, bool mixBandsValid, int deckHeight)
+{
+    return refBandsValid && mixBandsValid && deckHeight >= 152 - 4;
+}
+
 DeckLayout layoutDeck (int width, int height, bool loaded, bool bothBandsValid)
 {
     DeckLayout L;

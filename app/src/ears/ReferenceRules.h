@@ -52,6 +52,9 @@ bool acceptedRecordPath (const juce::String& path);
 
 // 44 without a record, 104 with one, 152 with both band sets valid.
 int deckHeightWanted (bool loaded, bool refBandsValid, bool mixBandsValid);
+// Whether the deck shows its comparison rows: both band sets measured and the
+// deck given its tall height (a short column hands it its loaded height).
+bool deckCompares (bool refBandsValid, bool mixBandsValid, int deckHeight);
 
 // Where the controls and the three areas go at a size. Without a record only
 // the top row is placed (`lowerRow` false): the rest keep where they were.

@@ -1,4 +1,5 @@
 #include "mainwindow/BodyLayout.h"
+#include "chat/ComposerLayout.h"
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +8,6 @@ namespace mainwindow
 namespace
 {
 using R = juce::Rectangle<int>;
-
-int cutBottom (R& r, int h, R& cut)
-{
-    h = juce::jlimit (0, r.getHeight(), h);
-    cut = r.removeFromBottom (h);
-    return h;
-}
 
 // Chips flowing left to right from the column's top-left, wrapping to a new
 // row (never before the first chip of a row). Returns the rows used.
@@ -95,60 +89,37 @@ Column layoutStage (const BodyInputs& in, BodyLayout& L, Column c)
     return c;
 }
 
-// Steps 13 to 19: the column's bottom, from the socket row up to the
-// context tray; `col` keeps what is left above them.
+// The column's bottom, from the socket row up to the context tray (the
+// composer's own rule); `col` keeps what is left above them.
 void layoutComposer (const BodyInputs& in, BodyLayout& L, R& col)
 {
-    const int Cx = col.getX(), Cw = col.getWidth();
-    R cut;
-    if (in.windowWidth >= 1640 && in.windowHeight >= 900)
-    {
-        cutBottom (col, 46, cut);
-        L.portalFoot = cut.reduced (4, 2);
-        L.portalFootShown = true;
-    }
-    cutBottom (col, in.referenceHeight, cut);
-    L.referencePlayer = cut.reduced (4, 2);
-
-    const int pH = juce::jlimit (50, 58, in.promptTextHeight + 22);
-    R row;
-    cutBottom (col, pH, row);
-    const int iw = std::max (0, Cw - 12), ix = Cx + 6;
-    const int buttonTop = row.getBottom() - 43;
-    L.sendButton = R (ix + iw - 64, buttonTop, 64, 36).reduced (2, 0);
-    L.voiceMicButton = R (ix + iw - 104, buttonTop, 40, 36).reduced (2, 0);
-    L.attachButton = { Cx + 8, row.getBottom() - 37, 24, 24 };
-    const int promptLeft = Cx + 8 + 28, promptRight = ix + iw - 104;
-    L.promptBox = { promptLeft + 2, row.getY() + 6, std::max (0, promptRight - promptLeft - 4), std::max (0, pH - 12) };
-
-    if (! in.attachmentWidths.empty())
-    {
-        cutBottom (col, attachTrayHeight (in.attachmentWidths, iw), cut);
-        L.attachTray = { ix, cut.getY(), iw, cut.getHeight() };
-        L.attachTrayShown = true;
-    }
-
-    cutBottom (col, 30, cut);
-    int x = ix;
-    auto place = [&] (int w) {
-        const R r (x, cut.getY() + 2, w, 26);
-        x += w;
-        return r.reduced (2, 0);
-    };
-    L.genreBox = place (146);
-    L.makeButton = place (68);
-    L.humButton = place (54);
-    if (iw >= 490)
-    {
-        L.bringSongButton = place (70);
-        L.finishButton = place (64);
-    }
-    L.producerMenuButton = place (44);
-
-    cutBottom (col, 24, cut);
-    L.contextTray = { Cx + 12, cut.getY() + 1, std::max (0, Cw - 24), 22 };
-    cutBottom (col, 6, cut);
-    L.agentCardRect = { Cx, cut.getY(), Cw, std::max (0, row.getBottom() - cut.getY()) };
+    mivodaw::chat::ComposerInputs c;
+    c.column = col;
+    c.socketRow = in.windowWidth >= 1640 && in.windowHeight >= 900;
+    c.deckHeight = in.referenceHeight;
+    c.promptTextHeight = in.promptTextHeight;
+    c.attachTrayHeight = attachTrayHeight (in.attachmentWidths, std::max (0, col.getWidth() - 12));
+    const auto C = mivodaw::chat::layoutComposer (c);
+    L.portalFootShown = ! C.portalFoot.isEmpty();
+    L.portalFoot = C.portalFoot;
+    L.referencePlayer = C.referencePlayer;
+    L.sendButton = C.sendButton;
+    L.voiceMicButton = C.voiceMicButton;
+    L.attachButton = C.attachButton;
+    L.promptBox = C.promptBox;
+    L.promptRowShown = ! C.promptRow.isEmpty();
+    L.verbRowShown = ! C.genreBox.isEmpty();
+    L.attachTrayShown = ! C.attachTray.isEmpty();
+    L.attachTray = C.attachTray;
+    L.genreBox = C.genreBox;
+    L.makeButton = C.makeButton;
+    L.humButton = C.humButton;
+    L.bringSongButton = C.bringSongButton;
+    L.finishButton = C.finishButton;
+    L.producerMenuButton = C.producerMenuButton;
+    L.contextTray = C.contextTray;
+    L.agentCardRect = C.agentCard;
+    col = C.rest;
 }
 
 void layoutColumn (const BodyInputs& in, BodyLayout& L)

@@ -53,6 +53,7 @@ struct BodyLayout
     bool portalFootShown = false;
     juce::Rectangle<int> portalFoot, referencePlayer;
     juce::Rectangle<int> sendButton, voiceMicButton, attachButton, promptBox;
+    bool promptRowShown = false, verbRowShown = false;  // false: left out for want of height
     bool attachTrayShown = false;
     juce::Rectangle<int> attachTray;
     juce::Rectangle<int> genreBox, makeButton, humButton, bringSongButton, finishButton, producerMenuButton;

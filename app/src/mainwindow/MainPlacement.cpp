@@ -26,9 +26,11 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
         { &t.makeButton, B.makeButton },       { &t.humButton, B.humButton },       { &t.bringSongButton, B.bringSongButton },
         { &t.finishButton, B.finishButton },   { &t.producerMenuButton, B.producerMenuButton },
     };
+    // A row the column has no room for is left out: hidden, not squeezed.
     for (const auto& [control, bounds] : rows)
     {
-        control->setVisible (on);
+        const bool promptRow = control == &t.sendButton || control == &t.attachButton;
+        control->setVisible (on && (promptRow ? B.promptRowShown : B.verbRowShown));
         control->setBounds (on ? bounds : juce::Rectangle<int>());
     }
 
@@ -40,7 +42,7 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
         { &referencePlayer, B.referencePlayer }, { &voiceMicButton, B.voiceMicButton } };
     for (const auto& [panel, bounds] : panels)
     {
-        panel->setVisible (on);
+        panel->setVisible (on && (panel == &referencePlayer ? ! bounds.isEmpty() : B.promptRowShown));
         panel->setBounds (on ? bounds : juce::Rectangle<int>());
     }
     attachTray.setVisible (on && B.attachTrayShown);

@@ -274,6 +274,10 @@ TEST (ReferenceDeck, TheRenderIsMeasuredOnceLoadedAndAgainWhenRewritten)
     EXPECT_EQ (d.deck.mixRenderFile, render);
     ASSERT_TRUE (d.pumpUntil ([&] { return lufsMeasured (d.deck.mixLufs); }));
     EXPECT_EQ (d.deck.heightWanted(), 152);
+    // The comparison rows come with the tall height the owner then gives the
+    // deck; held at its loaded height (a short column) it keeps its loaded form.
+    EXPECT_FALSE (d.deck.toAgentButton.isVisible());
+    d.deck.setSize (d.deck.getWidth(), 152 - 4);
     EXPECT_TRUE (d.deck.toAgentButton.isVisible());
     // Equal records: the comparison reads +0.0 and the ask goes out once asked.
     EXPECT_TRUE (d.statuses.strings.getLast().startsWith ("reference vs mix (level-aligned): LOW "));

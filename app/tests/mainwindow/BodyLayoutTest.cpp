@@ -1,5 +1,6 @@
 // The layout pass of the body: bands, the agent column and the stage.
 #include "mainwindow/BodyLayout.h"
+#include "mainwindow/HeaderLayout.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -256,3 +257,70 @@ TEST (BodyLayout, TinyWindowsNeverGoNegative)
         }
 }
 
+
+// The default-width window over the heights people use, normal and on the
+// stage, History open or closed, the deck empty, loaded or comparing, a one-
+// and a three-line ask: the column's rows never lie on each other, each one
+// shown keeps its own height, and what the column cannot hold is left out.
+TEST (BodyLayout, ColumnRowsNeverOverlapAndKeepTheirHeights)
+{
+    for (const int h : { 720, 800, 900, 1080 })
+        for (const float t : { 0.0f, 1.0f })
+            for (const bool history : { false, true })
+                for (const int deck : { 44, 104, 152 })
+                    for (const int text : { 16, 48 })
+                    {
+                        auto in = inputs (1220, h, true, t);
+                        in.body = layoutHeader (1220, h).body;
+                        in.historyWanted = history;
+                        in.referenceHeight = deck;
+                        in.promptTextHeight = text;
+                        const auto L = layoutBody (in);
+                        const auto trace = "h " + std::to_string (h) + " stage " + std::to_string (t) + " history "
+                                           + std::to_string (history) + " deck " + std::to_string (deck) + " text "
+                                           + std::to_string (text);
+                        SCOPED_TRACE (trace);
+                        const auto col = L.dropVeilRect;
+
+                        // The deck whole at its wanted height or, short of room,
+                        // at its loaded one; the prompt row at 50 to 58.
+                        ASSERT_FALSE (L.referencePlayer.isEmpty());
+                        const int deckH = L.referencePlayer.getHeight() + 4;
+                        EXPECT_TRUE (deckH == deck || (deck == 152 && deckH == 104)) << deckH;
+                        ASSERT_TRUE (L.promptRowShown) << "the default window always keeps the ask";
+                        EXPECT_GE (L.promptBox.getHeight(), 38);
+                        EXPECT_LE (L.promptBox.getHeight(), 46);
+                        EXPECT_EQ (L.verbRowShown, ! L.genreBox.isEmpty());
+                        if (! L.verbRowShown)
+                        {
+                            EXPECT_TRUE (L.contextTray.isEmpty()) << "the tray gives way before the verbs";
+                        }
+
+                        const std::pair<const char*, R> rows[] {
+                            { "chat", L.chatPanel },         { "deck", L.referencePlayer.expanded (4, 2) },
+                            { "card", L.agentCardRect },     { "socket", L.portalFoot },
+                        };
+                        for (const auto& [name, r] : rows)
+                            EXPECT_TRUE (r.isEmpty() || col.contains (r)) << name << " " << r.toString();
+                        for (size_t i = 0; i < std::size (rows); ++i)
+                            for (size_t j = i + 1; j < std::size (rows); ++j)
+                                EXPECT_FALSE (rows[i].second.intersects (rows[j].second))
+                                    << rows[i].first << " " << rows[i].second.toString() << " x " << rows[j].first << " "
+                                    << rows[j].second.toString();
+
+                        // Everything of the composer lies inside its card.
+                        for (const auto& r : { L.promptBox, L.sendButton, L.voiceMicButton, L.attachButton, L.genreBox,
+                                               L.makeButton, L.humButton, L.producerMenuButton, L.contextTray })
+                            EXPECT_TRUE (r.isEmpty() || L.agentCardRect.contains (r)) << r.toString();
+
+                        // With room for all, the rows are those of the plain rule.
+                        const int pH = juce::jlimit (50, 58, text + 22);
+                        if (col.getHeight() >= deck + pH + 30 + 30)
+                        {
+                            EXPECT_EQ (deckH, deck);
+                            EXPECT_EQ (L.promptBox.getHeight(), pH - 12);
+                            EXPECT_TRUE (L.verbRowShown && ! L.contextTray.isEmpty());
+                            EXPECT_EQ (L.agentCardRect.getHeight(), pH + 60);
+                        }
+                    }
+}

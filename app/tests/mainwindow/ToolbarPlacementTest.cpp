@@ -37,6 +37,47 @@ juce::StringArray overlaps (const std::vector<Placed>& list)
 const R windowSizes[] = { { 0, 0, 1280, 800 }, { 0, 0, 1400, 900 }, { 0, 0, 1920, 1080 }, { 0, 0, 1639, 899 } };
 } // namespace
 
+// The default window on the stage with History open and the deck comparing a
+// record: the short column keeps the ask and the deck apart, the deck showing
+// its loaded form; with History closed it comes back to its tall form.
+TEST_F (WindowFixture, AShortStageColumnLeavesRowsOutInsteadOfStackingThem)
+{
+    auto w = openWindow();
+    auto& t = w->toolbar;
+    w->setSize (1220, 720);
+    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    const auto record = root.getChildFile ("ref.wav");
+    record.replaceWithText ("x");
+    w->referencePlayer.referenceFile = record;
+    w->referencePlayer.refBandsValid = w->referencePlayer.mixBandsValid = true;
+    w->stageShown = true;
+    w->stageBlend = 1.0f;
+    struct Case
+    {
+        bool history;
+        int deckHeight;
+        bool verbs;
+    } cases[] = { { true, 104, false }, { false, 152, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.history);
+        w->historyOpen = c.history;
+        w->resized();
+        EXPECT_EQ (w->referencePlayer.getHeight(), c.deckHeight - 4);
+        EXPECT_EQ (w->referencePlayer.toAgentButton.isVisible(), c.deckHeight == 152) << "the comparison rows need the tall deck";
+        EXPECT_TRUE (w->promptBox.isVisible() && t.sendButton.isVisible());
+        EXPECT_EQ (t.makeButton.isVisible(), c.verbs);
+        EXPECT_EQ (w->contextTray.isVisible(), c.verbs);
+        const std::vector<Placed> column {
+            { "chat", &w->chatPanel },         { "prompt", &w->promptBox },        { "send", &t.sendButton },
+            { "attach", &t.attachButton },     { "genre", &t.genreBox },           { "make", &t.makeButton },
+            { "context", &w->contextTray },    { "reference", &w->referencePlayer }, { "voice", &w->voiceMicButton },
+            { "history", &w->historyPanel },
+        };
+        EXPECT_TRUE (overlaps (column).isEmpty()) << overlaps (column).joinIntoString ("\n");
+    }
+}
+
 TEST_F (WindowFixture, AgentColumnRowsSitWhereTheLayoutSaysWithoutOverlap)
 {
     auto w = openWindow();
