@@ -103,6 +103,16 @@ HeaderLayout headerLayout (int width, int height) noexcept
     return height >= 34 ? tallLayout (headerW, height) : compactLayout (headerW, height);
 }
 
+ChipRow chipRow (int laneHeight) noexcept
+{
+    const auto l = headerLayout (headerColumn, laneHeight);
+    const int below = l.name.getBottom(), above = l.mute.getY();
+    ChipRow row;
+    row.y = juce::jmin (row.y, juce::jmax (below, above - row.height));
+    row.height = juce::jlimit (0, row.height, above - row.y);
+    return row;
+}
+
 double effectiveClipLength (const SongAudioClip& c, double songLengthBeats) noexcept
 {
     return c.lengthBeats > 0.0 ? c.lengthBeats : juce::jmax (0.5, songLengthBeats - c.startBeat);

@@ -41,6 +41,18 @@ struct HeaderLayout
 };
 HeaderLayout headerLayout (int width, int height) noexcept;
 
+// The header's chips are drawn on lanes at least this tall.
+inline constexpr int chipsMinHeight = 50;
+
+// The chips' row: 15 px at y 22, between the name and the control row. On a lane
+// too low for both rows as they stand, it rises toward the name's bottom and then
+// loses height, so chips and controls never share a pixel.
+struct ChipRow
+{
+    int y = 22, height = 15;
+};
+ChipRow chipRow (int laneHeight) noexcept;
+
 // An audio clip without a length reaches the song end, at least half a beat.
 double effectiveClipLength (const SongAudioClip&, double songLengthBeats) noexcept;
 

@@ -1,6 +1,7 @@
 // The lane painter: the face key and bake, the four passes and the chips.
 #include "lanes/LanePaint.h"
 #include "lanes/LaneBlends.h"
+#include "lanes/LaneGeometry.h"
 #include "lanes/LaneLed.h"
 #include "lanes/PixelBlend.h"
 #include "theme/DeviceStyle.h"
@@ -1062,9 +1063,11 @@ ChipPlan planChips (const LanePaintState& s, int hw)
     auto tw = [&] (const juce::String& text) { return theme::textWidth (font, text); };
     float budget = (float) juce::jmax (0, hw - 18);
     float x = 9.0f;
+    const auto row = chipRow (s.height);
+    const float top = (float) row.y, tall = (float) row.height;
     auto place = [&] (const juce::String& kind, const juce::String& text, float w, juce::Colour colour) {
         w = juce::jmax (0.0f, w);
-        plan.chips.push_back ({ kind, text, { x, 22.0f, w, 15.0f }, colour });
+        plan.chips.push_back ({ kind, text, { x, top, w, tall }, colour });
         x += w;
         budget -= w;
         const float gap = juce::jmin (4.0f, juce::jmax (0.0f, budget));
@@ -1108,7 +1111,7 @@ ChipPlan planChips (const LanePaintState& s, int hw)
     if (budget < need && due > 0)
     {
         const float w = juce::jmin (budget, 26.0f);
-        more = { x + budget - w, 22.0f, w, 15.0f };
+        more = { x + budget - w, top, w, tall };
         budget -= w;
     }
     int shown = 0;
@@ -1136,7 +1139,7 @@ ChipPlan planChips (const LanePaintState& s, int hw)
     if (plan.rects.hiddenChipCount >= 1)
     {
         if (more.isEmpty())
-            more = { x, 22.0f, juce::jmin (26.0f, juce::jmax (0.0f, budget)), 15.0f };
+            more = { x, top, juce::jmin (26.0f, juce::jmax (0.0f, budget)), tall };
         plan.chips.push_back ({ "more", "+" + juce::String (plan.rects.hiddenChipCount), more, theme::textDim });
         plan.rects.more = more.toNearestInt();
     }
@@ -1185,7 +1188,7 @@ void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& 
 {
     const int h = s.height;
     const int hw = juce::jmin (s.width, 210);
-    if (s.track != nullptr && headerVisible && h >= 50)
+    if (s.track != nullptr && headerVisible && h >= chipsMinHeight)
     {
         TimedPaint t ("lane.chips");
         const auto plan = planChips (s, hw);
@@ -1200,10 +1203,12 @@ void chipsAndProps (juce::Graphics& g, const LanePaintState& s, LanePaintCache& 
                 theme::drawLabelChip (g, chip.colour, chip.area, 0.14f, 0.5f, chip.text, font);
             else if (chip.kind == "lock")
             {
-                const float x = chip.area.getX();
+                // The padlock keeps to its chip's top; a shortened chip crops only the
+                // space under the body.
+                const float x = chip.area.getX(), y = chip.area.getY();
                 g.setColour (chip.colour);
-                g.drawEllipse (x + 4.0f, 24.0f, 7.0f, 8.0f, 1.4f);
-                g.fillRoundedRectangle (x + 2.5f, 29.0f, 10.0f, 7.0f, 2.0f);
+                g.drawEllipse (x + 4.0f, y + 2.0f, 7.0f, 8.0f, 1.4f);
+                g.fillRoundedRectangle (x + 2.5f, y + 7.0f, 10.0f, 7.0f, 2.0f);
             }
             else
             {

@@ -1,6 +1,8 @@
 // The lane component: header hooks, colours, gestures through real mouse
 // events, and the rebuild over a studio with the null audio device.
 #include "../studio/StudioTestSupport.h"
+#include "lanes/LaneGeometry.h"
+#include "lanes/LanePaint.h"
 #include "lanes/LaneRebuild.h"
 #include "theme/LaneTints.h"
 #include "theme/Palette.h"
@@ -111,6 +113,81 @@ TEST_F (LaneFixture, TheNameSelectsOnAClickAndRenamesOnADoubleClickAndScrolledOu
     lane.setVisibleSlice (0, 80);
     for (auto* c : controls)
         EXPECT_TRUE (c->isVisible()) << c->getName();
+}
+
+// The header's chips have their own row between the name and the control row:
+// at every height a lane can take they stay inside the header and share no
+// pixel with the name, M, S, VOL or PAN, and below the chips' threshold none
+// are drawn (their hit rectangles stay empty).
+TEST_F (LaneFixture, HeaderChipsKeepClearOfTheHeaderControlsAtEveryHeight)
+{
+    SongTrack t;
+    t.name = "lead";
+    t.sourceRef = "poly_pad";
+    t.grooveName = "mpc_swing";
+    t.locked = true;
+    t.sends = { SongSend {} };
+    t.extra = juce::JSON::parse (R"({"takes": [1, 2]})");
+
+    struct Case
+    {
+        int height;
+        bool chips;
+    };
+    // 18 is the shortest lane the window lays out.
+    const Case cases[] = { { 18, false }, { 34, false }, { 49, false }, { 50, true },  { 51, true },
+                           { 53, true },  { 54, true },  { 60, true },  { 70, true }, { 120, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.height);
+        TrackLane lane (studio);
+        lane.setTrack (&t, 16);
+        lane.modulatorCount = 2;
+        lane.setSize (800, c.height);
+        juce::Image picture (juce::Image::ARGB, 800, c.height, true);
+        {
+            juce::Graphics g (picture);
+            lane.paintEntireComponent (g, true);
+        }
+
+        EXPECT_EQ (! lane.fxChipRect.isEmpty(), c.chips);
+        if (! c.chips)
+        {
+            EXPECT_TRUE (lane.moreChipRect.isEmpty());
+            EXPECT_EQ (lane.hiddenChipCount, 0);
+            continue;
+        }
+        const auto plan = planChips (lane.paintState(), headerWidth ({ 800, c.height }));
+        EXPECT_EQ (plan.rects.fx, lane.fxChipRect); // the plan is what was painted
+        const juce::Rectangle<float> header (0.0f, 0.0f, (float) headerWidth ({ 800, c.height }), (float) c.height);
+        for (const auto& chip : plan.chips)
+        {
+            if (chip.area.getWidth() <= 0.0f)
+                continue;
+            EXPECT_TRUE (header.contains (chip.area)) << chip.kind << " " << chip.area.toString();
+            // Where both rows fit the chips keep their place; where not, they give
+            // up at most a pixel of their height.
+            if (c.height >= 54)
+            {
+                EXPECT_EQ (chip.area.getY(), 22.0f) << chip.kind;
+                EXPECT_EQ (chip.area.getHeight(), 15.0f) << chip.kind;
+            }
+            EXPECT_GE (chip.area.getHeight(), 14.0f) << chip.kind;
+            const std::pair<const char*, const juce::Component*> controls[] = {
+                { "name", &lane.nameLabel },     { "M", &lane.muteButton },  { "S", &lane.soloButton },
+                { "VOL", &lane.volumeSlider }, { "PAN", &lane.panSlider }
+            };
+            for (const auto& [name, control] : controls)
+            {
+                if (control->isVisible())
+                {
+                    EXPECT_FALSE (chip.area.intersects (control->getBounds().toFloat()))
+                        << chip.kind << " " << chip.area.toString() << " meets " << name << " "
+                        << control->getBounds().toString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F (LaneFixture, ColoursAndTints)
