@@ -386,6 +386,9 @@ TEST_F (InspectorFixture, AModulatedKnobShowsTurnsAndStoresTheValueItSets)
     s.tracks[1].params["cutoff"] = 540.0f;
     open (s);
     ASSERT_NE (studio.engine.getEdit(), nullptr);
+    // No render pass while the swing is set by hand: a pass settles the
+    // offset of a parameter no modulator is assigned to back to nothing.
+    studio.engine.getEngine()->getDeviceManager().closeDevices();
     panel->pluginAt = [this] (int t, int slot) { return studio.engine.trackPluginAt (t, slot); };
     auto* synth = studio.engine.trackPluginAt (1, -1);
     ASSERT_NE (synth, nullptr);
@@ -422,6 +425,7 @@ TEST_F (InspectorFixture, AModulatedKnobShowsTurnsAndStoresTheValueItSets)
         SCOPED_TRACE (c.what);
         cutoff->setParameter (540.0f, juce::sendNotification);
         cutoff->setModulationOffset (c.swing);
+        ASSERT_FLOAT_EQ (cutoff->getCurrentValue(), 540.0f + c.swing) << "the swing plays";
         EXPECT_TRUE (hover().startsWith ("Bass  -  cutoff = 540   ")) << hover();
 
         calls.clear();
@@ -433,6 +437,7 @@ TEST_F (InspectorFixture, AModulatedKnobShowsTurnsAndStoresTheValueItSets)
         EXPECT_EQ (hints.joinIntoString (" | "), "cutoff = 660");
         EXPECT_FLOAT_EQ (cutoff->getBaseValue(), 660.0f);
         EXPECT_TRUE (hover().startsWith ("Bass  -  cutoff = 660   ")) << hover();
+        EXPECT_FLOAT_EQ (cutoff->getModulationOffset(), c.swing) << "the swing held throughout";
     }
     cutoff->setModulationOffset (0.0f);
 }

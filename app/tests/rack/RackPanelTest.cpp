@@ -643,6 +643,9 @@ TEST_F (RackFixture, AKnobUnderAModulatorStaysOnItsSetValue)
     auto s = mix();
     s.tracks[1].fx = { entry ("comp", "comp") };
     openWithEngine (s);
+    // No render pass while the swing is set by hand: a pass settles the
+    // offset of a parameter no modulator is assigned to back to nothing.
+    studio.engine.getEngine()->getDeviceManager().closeDevices();
     rack->showTarget (FxRackPanel::Kind::track, 1);
     ASSERT_EQ (rack->modules.size(), 1);
     auto* threshold = rack->modules[0]->knobs[0];
@@ -665,5 +668,6 @@ TEST_F (RackFixture, AKnobUnderAModulatorStaysOnItsSetValue)
     EXPECT_NEAR (threshold->getValue(), 0.6, 1e-4);
     rack->rebuildModules();
     EXPECT_NEAR (rack->modules[0]->knobs[0]->getValue(), 0.6, 1e-4) << "a new knob starts on the set value too";
+    EXPECT_FLOAT_EQ (live->getModulationOffset(), 0.2f) << "the swing held throughout";
     live->setModulationOffset (0.0f);
 }
