@@ -48,6 +48,7 @@ void LaneRecorder::armRecord (bool on)
         return;
 
     ++armSerial;
+    recordClipBase = -1; // set when this arm starts recording
     const auto& track = song.tracks[(size_t) lane];
     armedRecordTrack = lane;
     recArmedName = track.name;
@@ -111,12 +112,16 @@ void LaneRecorder::stopAndFinish()
 
     const int lane = selected();
     const int index = resolveArmedTrack (context.song(), recArmedName, armedRecordTrack, lane);
-    if (index < 0)
-        status ("record stopped"); // no lane armed or selected: nothing to finish into
+    // Without a recording started by the last arm (none, one that found no
+    // engine track, an audio arm still waiting for its inputs) the lane's
+    // clips are all the song's own: none of them is a take.
+    const bool recorded = recordClipBase >= 0;
+    if (index < 0 || ! recorded)
+        status ("record stopped");
     int engineTrack = index;
     if (engineTrack >= engine.audioTrackCount())
         engineTrack = lane;
-    if (index >= 0 && juce::isPositiveAndBelow (engineTrack, engine.audioTrackCount()))
+    if (recorded && index >= 0 && juce::isPositiveAndBelow (engineTrack, engine.audioTrackCount()))
     {
         if (recArmedIsAudio)
             finishAudioRecording (engineTrack, index);
@@ -125,6 +130,7 @@ void LaneRecorder::stopAndFinish()
     }
     armedRecordTrack = -1;
     recArmedName.clear();
+    recordClipBase = -1;
 }
 
 void LaneRecorder::rebuildFromSong()

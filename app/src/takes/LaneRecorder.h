@@ -43,7 +43,10 @@ public:
     int armedRecordTrack = -1;       // song track index armed; -1: none
     juce::String recArmedName;       // its name at arm time
     bool recArmedIsAudio = false;    // decides which finishing runs
-    int recordClipBase = 0;          // the engine track's clips before recording; later ones are new
+    // The engine track's clips when this arm started recording; later ones
+    // are new. -1: the arm has not started a recording (or there is no arm),
+    // so a stop has nothing to finish.
+    int recordClipBase = -1;
     bool recLooped = false;          // the MIDI recording runs over the loop
     int recWaveInputsArmed = 0;
     int recTakesAdded = 0;

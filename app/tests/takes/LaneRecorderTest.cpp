@@ -208,6 +208,104 @@ TEST_F (RecorderFixture, AStopWithNoLaneArmedOrSelectedFinishesNothing)
     }
 }
 
+// A stop finishes only what the recording of the last arm added. An arm that
+// never started recording (the selected lane had no engine track yet, or the
+// room's inputs were still awaited when REC went off) set no clip base, so
+// the lane's clips the engine built from the song are not taken as new: no
+// note is doubled and no song audio file is moved into the takes.
+TEST_F (RecorderFixture, AStopAfterAnArmThatNeverRecordedFinishesNothing)
+{
+    const auto oldRoom = root.getChildFile ("songs/audio/old room.wav");
+    oldRoom.getParentDirectory().createDirectory();
+    {
+        juce::AudioBuffer<float> buffer (1, 4 * block);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.25f);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (oldRoom), sr, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    auto held = recordingSong();
+    SongNote note;
+    note.start = 1.0;
+    held.tracks[0].notes.push_back (note);
+    SongAudioClip clip;
+    clip.file = "songs/audio/old room.wav";
+    clip.lengthBeats = 1.0;
+    held.tracks[2].audioClips.push_back (clip);
+
+    // A lane added to the song the engine has not caught up with: arming it
+    // does nothing at all and leaves the REC button on.
+    auto addLaneTheEngineLacks = [this] {
+        auto extra = song().tracks[0];
+        extra.name = "Keys 2";
+        studio.songSession.song.tracks.push_back (extra);
+        lane = (int) song().tracks.size() - 1;
+        ASSERT_GE (lane, studio.engine.audioTrackCount());
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> arm;       // REC on, however far it got
+        std::function<void()> beforeStop; // what happens before REC off
+    } cases[] {
+        { "a lane without an engine track, then another lane selected",
+          [&] { addLaneTheEngineLacks(); press (true); },
+          [&] { lane = 0; } },
+        { "a lane without an engine track, then the engine caught up",
+          [&] { addLaneTheEngineLacks(); press (true); },
+          [&] { studio.engine.rebuildEngine (song()); } },
+        { "the room switched off while its inputs were awaited",
+          [&] {
+              // The room is busy recording another lane: Room 2's arm waits.
+              studio.engine.enableWaveInputs();
+              ASSERT_EQ (studio.engine.armInputsAt (1, true), 1);
+              ASSERT_TRUE (studio.engine.startRecordingAt (0.0));
+              lane = 2;
+              press (true);
+              ASSERT_EQ (pending.size(), 1u) << "a retry is due";
+          },
+          [] {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        pending.clear();
+        openSong (held);
+        ASSERT_GE (studio.engine.clipCountAt (0), 1) << "the song's note is a clip of the first lane";
+        ASSERT_GE (studio.engine.clipCountAt (2), 1) << "the old room is a clip of Room 2";
+        c.arm();
+        const auto before = song();
+        c.beforeStop();
+        const auto undoSteps = studio.songSession.history.undoTexts.size();
+        activitySink().clearRecorded();
+        statuses.clear();
+        press (false);
+        EXPECT_FALSE (studio.engine.isRecording());
+        for (size_t t = 0; t < before.tracks.size(); ++t)
+        {
+            EXPECT_EQ (song().tracks[t].notes.size(), before.tracks[t].notes.size()) << "no take on lane " << t;
+            EXPECT_EQ (song().tracks[t].audioClips.size(), before.tracks[t].audioClips.size()) << "no take on lane " << t;
+        }
+        EXPECT_TRUE (oldRoom.existsAsFile()) << "the song's audio file stays where the song keeps it";
+        EXPECT_EQ (root.getChildFile ("songs/takes").getNumberOfChildFiles (juce::File::findFiles), 0);
+        EXPECT_EQ (studio.songSession.history.undoTexts.size(), undoSteps);
+        EXPECT_EQ (lastStatus(), "record stopped");
+        EXPECT_TRUE (lastLogStartingWith ("[rec] ").isEmpty());
+        EXPECT_EQ (rec.armedRecordTrack, -1);
+        // A retry that comes due after the stop records nothing.
+        auto due = std::move (pending);
+        pending.clear();
+        for (auto& p : due)
+            p.second();
+        EXPECT_TRUE (pending.empty());
+        EXPECT_FALSE (studio.engine.isRecording());
+        EXPECT_FALSE (statuses.joinIntoString ("\n").contains ("REC (audio)"));
+    }
+}
+
 TEST_F (RecorderFixture, ThreeLoopedPassesOnALaneWithTwoBankedTakes)
 {
     openSong (recordingSong (2));
