@@ -38,10 +38,11 @@ ComposerLayout layoutComposer (const ComposerInputs& in)
     // From the bottom up; the socket row only where it fits whole.
     if (socket > 0 && col.getHeight() >= socket + deck)
         L.portalFoot = takeBottom (col, socket).reduced (4, 2);
-    if (const auto d = takeBottom (col, deck); ! d.isEmpty())
-        L.referencePlayer = d.reduced (4, 2);
-    else
-        return L.rest = col, L; // not even the deck: the composer goes too
+    const auto d = takeBottom (col, deck);
+    L.rest = col;
+    if (d.isEmpty())
+        return L; // not even the deck: the composer goes too
+    L.referencePlayer = d.reduced (4, 2);
 
     const auto row = takeBottom (col, prompt);
     L.rest = col;

@@ -394,7 +394,8 @@ ReferencePlayer::Job::~Job() { stopThread (-1); }
 juce::File ReferencePlayer::Job::decodedCopy()
 {
     const auto target = studio::recordDecodedCopy (projectRoot, file);
-    if (target.existsAsFile() && target.getSize() > 0)
+    const auto done = [&target] { return target.existsAsFile() && target.getSize() > 0; };
+    if (done())
         return target; // decoded before: the same unchanged file names the same copy
     static std::atomic<juce::uint32> decodes { 0 };
     const auto work = studio::recordDecodeWorkFile (target, ++decodes);
@@ -423,7 +424,6 @@ juce::File ReferencePlayer::Job::decodedCopy()
     }
     // Another decode of the same record may have finished meanwhile: its copy
     // stays (it may be playing already) and this one's output goes.
-    const auto done = [&target] { return target.existsAsFile() && target.getSize() > 0; };
     if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && (done() || work.moveFileTo (target)))
     {
         work.deleteFile();

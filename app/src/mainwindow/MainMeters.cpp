@@ -4,6 +4,7 @@
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/HeaderMeters.h"
 #include "plugins/ears/EarsTapPlugin.h"
+#include "theme/Shown.h"
 #include "theme/SpectrumAnalysis.h"
 #include "theme/UiClock.h"
 
@@ -48,14 +49,7 @@ EarsTapPlugin* MainComponent::heldEarsTap (int n)
 
 bool MainComponent::spectrumOnShow() const
 {
-    const auto shownHere = [this] (const juce::Component& c)
-    {
-        const juce::Component* p = &c;
-        for (; p != nullptr && p != this; p = p->getParentComponent())
-            if (! p->isVisible())
-                return false;
-        return p == this;
-    };
+    const auto shownHere = [this] (const juce::Component& c) { return theme::isVisibleWithin (c, *this); };
     const bool bandPage = shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
     return mainwindow::spectrumOnShow (layout.outMeterRect, bandPage);
 }

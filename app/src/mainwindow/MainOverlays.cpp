@@ -4,6 +4,7 @@
 // lane-reorder marker.
 #include "mainwindow/MainComponent.h"
 #include "lanes/Marquee.h"
+#include "theme/Shown.h"
 
 using namespace mivodaw;
 
@@ -18,13 +19,7 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
     const auto inWindow = [this] (const juce::Component& c) { return getLocalArea (c.getParentComponent(), c.getBounds()); };
     // Visible here: the control and every parent up to this window are
     // visible (the window itself need not be on a screen).
-    const auto visibleHere = [this] (const juce::Component* c)
-    {
-        for (; c != nullptr && c != this; c = c->getParentComponent())
-            if (! c->isVisible())
-                return false;
-        return c == this;
-    };
+    const auto visibleHere = [this] (const juce::Component* c) { return c != nullptr && theme::isVisibleWithin (*c, *this); };
     const auto shownArea = [&] (const juce::Component& c) { return visibleHere (&c) ? inWindow (c) : juce::Rectangle<int>(); };
 
     // The page panels that sit directly on the window.

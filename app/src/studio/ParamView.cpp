@@ -18,26 +18,21 @@ float ParamView::value() const noexcept
     return param != nullptr ? param->getCurrentValue() : 0.0f;
 }
 
-float ParamView::normalisedValue() const noexcept
+float ParamView::normalised (float v) const noexcept
 {
     if (param == nullptr || ! (cachedRange.end > cachedRange.start))
         return 0.0f;
-    const float v = juce::jlimit (cachedRange.start, cachedRange.end, value());
-    return juce::jlimit (0.0f, 1.0f, cachedRange.convertTo0to1 (v));
+    return juce::jlimit (0.0f, 1.0f, cachedRange.convertTo0to1 (juce::jlimit (cachedRange.start, cachedRange.end, v)));
 }
+
+float ParamView::normalisedValue() const noexcept { return normalised (value()); }
 
 float ParamView::baseValue() const noexcept
 {
     return param != nullptr ? param->getBaseValue() : 0.0f;
 }
 
-float ParamView::normalisedBaseValue() const noexcept
-{
-    if (param == nullptr || ! (cachedRange.end > cachedRange.start))
-        return 0.0f;
-    const float v = juce::jlimit (cachedRange.start, cachedRange.end, baseValue());
-    return juce::jlimit (0.0f, 1.0f, cachedRange.convertTo0to1 (v));
-}
+float ParamView::normalisedBaseValue() const noexcept { return normalised (baseValue()); }
 
 juce::String ParamView::valueText() const
 {

@@ -51,6 +51,7 @@ public:
     bool setNormalised (float normalised) const;
 
 private:
+    float normalised (float v) const noexcept; // v clamped to the range, through its mapping
     audio::AutomatableParameter::Ptr param;
     const EngineLink* link = nullptr;
     std::uint64_t generation = 0;

@@ -22,6 +22,15 @@ void markWindowHidden (juce::Component& topLevel, bool hidden)
         topLevel.getProperties().remove (hiddenMark);
 }
 
+bool isVisibleWithin (const juce::Component& c, const juce::Component& ancestor)
+{
+    const juce::Component* p = &c;
+    for (; p != nullptr && p != &ancestor; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return p == &ancestor;
+}
+
 bool isShownNow (const juce::Component& c)
 {
     const juce::Component* top = &c;

@@ -11,6 +11,10 @@ namespace theme
 {
 bool isShownNow (const juce::Component&);
 
+// Whether c and every parent up to `ancestor` are visible, c lying inside
+// ancestor: shown there, whether or not ancestor itself is on a screen.
+bool isVisibleWithin (const juce::Component& c, const juce::Component& ancestor);
+
 // The top-level component's mark (message thread).
 void markWindowHidden (juce::Component& topLevel, bool hidden);
 bool isWindowMarkedHidden (const juce::Component& topLevel);
