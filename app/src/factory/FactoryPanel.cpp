@@ -199,8 +199,12 @@ void FactoryPanel::visibilityChanged()
 //==============================================================================
 void FactoryPanel::startSway (float from)
 {
-    if (theme::stillFrames)
-        return;
+    if (! theme::stillFrames)
+        armSway (from);
+}
+
+void FactoryPanel::armSway (float from)
+{
     swayScale = from;
     swayVelocity = 0.0f;
     swaying = true;
