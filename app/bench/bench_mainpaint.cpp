@@ -28,7 +28,7 @@
 #include "LargeSong.h"
 #include "ScratchProject.h"
 #include "base/Env.h"
-#include "mainwindow/HeaderMeters.h"
+#include "header/HeaderMeters.h"
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/MainPaint.h"
 #include "theme/Backdrops.h"

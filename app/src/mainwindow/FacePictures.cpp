@@ -1,10 +1,10 @@
 #include "mainwindow/FacePictures.h"
 #include "factory/Pot.h"
 #include "theme/PaintKey.h"
-#include "mainwindow/HeaderButtons.h"
-#include "mainwindow/HeaderWidgets.h"
-#include "mainwindow/PortalFoot.h"
-#include "mainwindow/ViewSwitch.h"
+#include "header/HeaderButtons.h"
+#include "header/HeaderWidgets.h"
+#include "header/PortalFoot.h"
+#include "header/ViewSwitch.h"
 #include "theme/UiClock.h"
 
 namespace mainwindow

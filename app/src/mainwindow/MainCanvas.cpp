@@ -4,7 +4,7 @@
 #include "mainwindow/MainComponent.h"
 #include "theme/Shown.h"
 #include "mainwindow/CanvasView.h"
-#include "mainwindow/HeaderReadouts.h"
+#include "header/HeaderReadouts.h"
 
 using namespace mivodaw;
 

@@ -3,7 +3,7 @@
 // device settle in between), lane heights, Loop Lab chips, the performance
 // view buttons, the master pot, and the hints, titles and style IDs of the
 // transport strip. The logic is in studio/HeaderRules and WindowActions.
-#include "mainwindow/ControlHints.h"
+#include "header/ControlHints.h"
 #include "mainwindow/MainComponent.h"
 #include "theme/PaintKey.h"
 #include "base/UiKeys.h"

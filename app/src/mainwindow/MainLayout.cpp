@@ -4,7 +4,7 @@
 #include "mainwindow/FacePictures.h"
 #include "mainwindow/MainComponent.h"
 #include "theme/PaintKey.h"
-#include "mainwindow/HeaderMeters.h"
+#include "header/HeaderMeters.h"
 #include "mainwindow/MainPaint.h"
 #include "theme/UiClock.h"
 #include "theme/Fonts.h"

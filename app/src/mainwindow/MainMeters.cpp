@@ -2,7 +2,7 @@
 // from the ears tap on the master chain, the output meter with its needle,
 // and the XRUN chip.
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/HeaderMeters.h"
+#include "header/HeaderMeters.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "theme/Shown.h"
 #include "theme/SpectrumAnalysis.h"

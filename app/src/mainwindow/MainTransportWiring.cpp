@@ -6,7 +6,7 @@
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "lanes/LaneTexts.h"
-#include "mainwindow/HeaderReadouts.h"
+#include "header/HeaderReadouts.h"
 #include "studio/TempoEdits.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"

@@ -1,6 +1,6 @@
 // The layout pass of the body: bands, the agent column and the stage.
 #include "mainwindow/BodyLayout.h"
-#include "mainwindow/HeaderLayout.h"
+#include "header/HeaderLayout.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;

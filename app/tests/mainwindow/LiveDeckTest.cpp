@@ -2,6 +2,7 @@
 // to the device's parameters in the order that fits the lane's kind, the pot
 // count by width, the refresh that leaves a held pot alone, a rebind after the
 // device is deleted, the faders' ranges and their one undo step per press.
+#include "../theme/ThemeTestSupport.h"
 #include "../studio/StudioTestSupport.h"
 #include "mainwindow/LiveDeck.h"
 
@@ -245,4 +246,84 @@ TEST_F (DeckFixture, FadersSpanTheirRangesWithOneUndoStepPerPress)
     EXPECT_EQ (steps, (std::vector<int> { -1, 1 }));
     EXPECT_EQ (undoPushes, 2);
     EXPECT_DOUBLE_EQ (band, 0.0);
+}
+
+namespace
+{
+juce::Image deckPaint (juce::Component& c)
+{
+    mivodaw::test::Canvas canvas (c.getWidth(), c.getHeight());
+    c.paintEntireComponent (canvas.g, true);
+    return canvas.image;
+}
+} // namespace
+
+TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
+{
+    mainwindow::LiveDeck deck;
+    auto lines = deck.screenLines();
+    EXPECT_EQ (lines[0], "Q-LINK  --");
+    EXPECT_EQ (lines[1], "select a lane - its voice lands here");
+    deck.hasBoundDevice = [] { return false; };
+    EXPECT_EQ (deck.screenLines()[1], "select a lane - its voice lands here");
+    deck.hasBoundDevice = [] { return true; };
+    EXPECT_EQ (deck.screenLines()[1], "no automatable parameters");
+
+    deck.trackName = [] { return juce::String ("Acid Bass"); };
+    auto* first = deck.pots.add (new factory::Pot ("resonance", juce::Colours::white, 0.0f, 1.0f, false));
+    first->setValue (0.5, juce::dontSendNotification);
+    auto* second = deck.pots.add (new factory::Pot ("Cutoff", juce::Colours::white, 0.0f, 1.0f, false));
+    second->valueText = [] { return juce::String ("123456789012"); };
+    lines = deck.screenLines();
+    EXPECT_EQ (lines[0], "Q-LINK  ACID BASS");
+    EXPECT_EQ (lines[1], "1 RESONANC   2 CUTOFF");
+    EXPECT_EQ (lines[2], "0.50   123456789");
+}
+
+TEST (LiveDeck, FaderPositions)
+{
+    mainwindow::LiveDeck deck;
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.8);
+    EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.67);
+    double db = -30.0;
+    deck.masterGainDb = [&] { return db; };
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.0);
+    db = 10.0;
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 1.0);
+    db = -9.0;
+    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.5);
+    deck.bandAmount = [] { return 0.75; };
+    EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.5);
+}
+
+TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
+{
+    mainwindow::LiveDeck deck;
+    for (int i = 0; i < 4; ++i)
+        deck.addAndMakeVisible (deck.pots.add (new factory::Pot ("p", juce::Colours::white, 0.0f, 1.0f, false)));
+    deck.setBounds (0, 0, 900, 92);
+    EXPECT_EQ (deck.faderBounds[1], juce::Rectangle<int> (880 - 36 + 14, 6, 28, 80));
+    EXPECT_EQ (deck.faderBounds[0], juce::Rectangle<int> (880 - 36 + 14 - 36, 6, 28, 80));
+    EXPECT_EQ (deck.prevBounds, juce::Rectangle<int> (12, 6, 26, 38));
+    EXPECT_EQ (deck.nextBounds, juce::Rectangle<int> (12, 48, 26, 38));
+    EXPECT_EQ (deck.screenBounds.getX(), 46);
+    EXPECT_EQ (deck.screenBounds.getWidth(), 250); // a third of what is left after buttons and faders
+    EXPECT_EQ (deck.pots[0]->getBounds(), juce::Rectangle<int> (46 + 250 + 14 + 2, 14, 48, 64));
+    EXPECT_EQ (deck.pots[1]->getX(), deck.pots[0]->getX() + 60);
+    const auto img = deckPaint (deck);
+    EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
+
+    const auto g = mainwindow::LiveDeck::geometryFor (900, 92, 4);
+    EXPECT_EQ (g.screen, deck.screenBounds);
+    ASSERT_EQ (g.pots.size(), 4u);
+    EXPECT_EQ (g.pots[3], deck.pots[3]->getBounds());
+
+    // Squeezed decks shrink to nothing rather than to negative sizes.
+    for (int width : { 0, 10, 30, 100, 200, 400 })
+        for (int height : { 0, 8, 40 })
+        {
+            const auto s = mainwindow::LiveDeck::geometryFor (width, height, 4);
+            for (auto r : { s.screen, s.prev, s.next, s.faders[0], s.faders[1] })
+                EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << width << "x" << height << ": " << r.toString();
+        }
 }

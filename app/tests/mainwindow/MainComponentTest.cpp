@@ -1,6 +1,7 @@
 // The whole window, window-less, over the null audio device: it opens the
 // demo song, plays it, takes edits while playing, saves them, and closes.
 #include "MainWindowTestSupport.h"
+#include "Support/FakeClocks.h"
 #include "audioengine/Realtime.h"
 #include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"

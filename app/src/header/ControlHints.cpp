@@ -1,4 +1,4 @@
-#include "mainwindow/ControlHints.h"
+#include "header/ControlHints.h"
 
 namespace mainwindow
 {

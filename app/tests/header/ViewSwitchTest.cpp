@@ -1,5 +1,5 @@
 // The view switch: segments, the current view, tooltips and painting.
-#include "mainwindow/ViewSwitch.h"
+#include "header/ViewSwitch.h"
 #include <gtest/gtest.h>
 
 TEST (ViewSwitch, SegmentsUnderThePointer)

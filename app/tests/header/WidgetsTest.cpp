@@ -2,11 +2,9 @@
 #include "Support/FakeClocks.h"
 #include "PartialRepaint.h"
 #include "TestSupport.h"
-#include "chat/AttachTray.h"
-#include "mainwindow/HeaderWidgets.h"
-#include "mainwindow/LiveDeck.h"
-#include "mainwindow/PortalFoot.h"
-#include "mainwindow/TransportLCD.h"
+#include "header/HeaderWidgets.h"
+#include "header/PortalFoot.h"
+#include "header/TransportLCD.h"
 #include "theme/Fonts.h"
 #include "theme/UiClock.h"
 
@@ -441,144 +439,6 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerLengthAndSize)
         EXPECT_EQ (mivodaw::test::pixelsApart (widgetPaint (lcd), widgetPaint (fresh), 0, step.name), 0) << step.name;
         EXPECT_EQ (fresh.layouts, 1) << step.name;
     }
-}
-
-TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
-{
-    AttachTray tray;
-    tray.setBounds (0, 0, 300, 72);
-    for (int i = 0; i < 4; ++i)
-    {
-        AttachTray::Chip chip;
-        chip.file = juce::File ("/tmp/a.png");
-        chip.thumbnail = juce::Image (juce::Image::ARGB, 150, 26, true);
-        tray.chips.push_back (chip);
-    }
-    const float cw = AttachTray::chipWidth (tray.chips[0]);
-    ASSERT_GT (2.0f * cw + 6.0f, 300.0f);
-    widgetPaint (tray);
-    EXPECT_EQ (tray.chips[0].bodyArea.getPosition(), juce::Point<float> (0, 2));
-    EXPECT_EQ (tray.chips[1].bodyArea.getPosition(), juce::Point<float> (0, 36));
-    EXPECT_TRUE (tray.chips[2].bodyArea.isEmpty());
-    EXPECT_TRUE (tray.chips[3].removeArea.isEmpty());
-    EXPECT_EQ (tray.chips[1].removeArea, juce::Rectangle<float> (cw - 18.0f, 43.0f, 14.0f, 14.0f));
-    EXPECT_EQ (AttachTray::rowsNeeded (tray.chips, 300), 2);
-    EXPECT_EQ (AttachTray::rowsNeeded ({ tray.chips[0] }, 300), 1);
-    EXPECT_EQ (AttachTray::rowsNeeded ({}, 300), 0);
-}
-
-TEST (AttachTray, NamesAreCutTo22CharactersAndNonImagesHaveASmallLead)
-{
-    AttachTray::Chip longName, prefix;
-    longName.file = juce::File ("/tmp/abcdefghijklmnopqrstuvwxyz.txt");
-    prefix.file = juce::File ("/tmp/abcdefghijklmnopqrstuv");
-    EXPECT_FLOAT_EQ (AttachTray::chipWidth (longName), AttachTray::chipWidth (prefix));
-    const float tw = theme::textWidth (theme::fontOf (10.5f), "abcdefghijklmnopqrstuv");
-    EXPECT_FLOAT_EQ (AttachTray::chipWidth (prefix), 8.0f + tw + 30.0f);
-}
-
-TEST (AttachTray, RefreshListsTheInboxNewestFirst)
-{
-    const auto dir = mivodaw::test::makeTempFolder ("attach");
-    for (int i = 0; i < 14; ++i)
-    {
-        auto f = dir.getChildFile ("file" + juce::String (i).paddedLeft ('0', 2) + ".txt");
-        f.replaceWithText ("x");
-        f.setLastModificationTime (juce::Time (2020, 0, 1, 0, i));
-    }
-    dir.getChildFile (".hidden").replaceWithText ("x");
-    juce::Image png (juce::Image::ARGB, 52, 13, true);
-    juce::PNGImageFormat fmt;
-    {
-        juce::FileOutputStream out (dir.getChildFile ("shot.PNG"));
-        fmt.writeImageToStream (png, out);
-    }
-    dir.getChildFile ("shot.PNG").setLastModificationTime (juce::Time (2021, 0, 1, 0, 0));
-
-    AttachTray tray;
-    tray.refresh (dir);
-    EXPECT_FALSE (tray.chips[0].thumbnail.isValid()) << "a refresh never decodes";
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-    while (tray.thumbnailsPending() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    ASSERT_EQ (tray.chips.size(), 12u);
-    EXPECT_EQ (tray.hiddenCount, 3);
-    EXPECT_EQ (tray.chips[0].file.getFileName(), "shot.PNG");
-    ASSERT_TRUE (tray.chips[0].thumbnail.isValid());
-    EXPECT_EQ (tray.chips[0].thumbnail.getHeight(), 26);
-    EXPECT_EQ (tray.chips[0].thumbnail.getWidth(), 64); // 52 x 26 / 13 = 104, capped at 64
-    EXPECT_EQ (tray.chips[1].file.getFileName(), "file13.txt");
-    EXPECT_FALSE (tray.chips[1].thumbnail.isValid());
-}
-
-TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
-{
-    mainwindow::LiveDeck deck;
-    auto lines = deck.screenLines();
-    EXPECT_EQ (lines[0], "Q-LINK  --");
-    EXPECT_EQ (lines[1], "select a lane - its voice lands here");
-    deck.hasBoundDevice = [] { return false; };
-    EXPECT_EQ (deck.screenLines()[1], "select a lane - its voice lands here");
-    deck.hasBoundDevice = [] { return true; };
-    EXPECT_EQ (deck.screenLines()[1], "no automatable parameters");
-
-    deck.trackName = [] { return juce::String ("Acid Bass"); };
-    auto* first = deck.pots.add (new factory::Pot ("resonance", juce::Colours::white, 0.0f, 1.0f, false));
-    first->setValue (0.5, juce::dontSendNotification);
-    auto* second = deck.pots.add (new factory::Pot ("Cutoff", juce::Colours::white, 0.0f, 1.0f, false));
-    second->valueText = [] { return juce::String ("123456789012"); };
-    lines = deck.screenLines();
-    EXPECT_EQ (lines[0], "Q-LINK  ACID BASS");
-    EXPECT_EQ (lines[1], "1 RESONANC   2 CUTOFF");
-    EXPECT_EQ (lines[2], "0.50   123456789");
-}
-
-TEST (LiveDeck, FaderPositions)
-{
-    mainwindow::LiveDeck deck;
-    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.8);
-    EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.67);
-    double db = -30.0;
-    deck.masterGainDb = [&] { return db; };
-    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.0);
-    db = 10.0;
-    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 1.0);
-    db = -9.0;
-    EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.5);
-    deck.bandAmount = [] { return 0.75; };
-    EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.5);
-}
-
-TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
-{
-    mainwindow::LiveDeck deck;
-    for (int i = 0; i < 4; ++i)
-        deck.addAndMakeVisible (deck.pots.add (new factory::Pot ("p", juce::Colours::white, 0.0f, 1.0f, false)));
-    deck.setBounds (0, 0, 900, 92);
-    EXPECT_EQ (deck.faderBounds[1], juce::Rectangle<int> (880 - 36 + 14, 6, 28, 80));
-    EXPECT_EQ (deck.faderBounds[0], juce::Rectangle<int> (880 - 36 + 14 - 36, 6, 28, 80));
-    EXPECT_EQ (deck.prevBounds, juce::Rectangle<int> (12, 6, 26, 38));
-    EXPECT_EQ (deck.nextBounds, juce::Rectangle<int> (12, 48, 26, 38));
-    EXPECT_EQ (deck.screenBounds.getX(), 46);
-    EXPECT_EQ (deck.screenBounds.getWidth(), 250); // a third of what is left after buttons and faders
-    EXPECT_EQ (deck.pots[0]->getBounds(), juce::Rectangle<int> (46 + 250 + 14 + 2, 14, 48, 64));
-    EXPECT_EQ (deck.pots[1]->getX(), deck.pots[0]->getX() + 60);
-    const auto img = widgetPaint (deck);
-    EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
-
-    const auto g = mainwindow::LiveDeck::geometryFor (900, 92, 4);
-    EXPECT_EQ (g.screen, deck.screenBounds);
-    ASSERT_EQ (g.pots.size(), 4u);
-    EXPECT_EQ (g.pots[3], deck.pots[3]->getBounds());
-
-    // Squeezed decks shrink to nothing rather than to negative sizes.
-    for (int width : { 0, 10, 30, 100, 200, 400 })
-        for (int height : { 0, 8, 40 })
-        {
-            const auto s = mainwindow::LiveDeck::geometryFor (width, height, 4);
-            for (auto r : { s.screen, s.prev, s.next, s.faders[0], s.faders[1] })
-                EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << width << "x" << height << ": " << r.toString();
-        }
 }
 
 TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)

@@ -1,4 +1,4 @@
-#include "mainwindow/TipKeeper.h"
+#include "header/TipKeeper.h"
 #include "theme/UiClock.h"
 
 namespace mainwindow

@@ -1,8 +1,8 @@
 // The header's output meter, CPU meter and XRUN chip: decisions by number,
 // painters into an image.
 #include "../theme/ThemeTestSupport.h"
-#include "mainwindow/HeaderMeters.h"
-#include "mainwindow/OutputMeter.h"
+#include "header/HeaderMeters.h"
+#include "header/OutputMeter.h"
 #include "theme/StatusLed.h"
 #include "theme/Palette.h"
 #include "theme/Spectrum.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/HeaderButtons.h"
+#include "header/HeaderButtons.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/SheetStore.h"

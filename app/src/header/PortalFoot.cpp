@@ -1,4 +1,4 @@
-#include "mainwindow/PortalFoot.h"
+#include "header/PortalFoot.h"
 #include "theme/Fonts.h"
 #include "theme/Shown.h"
 #include "theme/Hardware.h"

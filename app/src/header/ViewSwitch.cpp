@@ -1,4 +1,4 @@
-#include "mainwindow/ViewSwitch.h"
+#include "header/ViewSwitch.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 

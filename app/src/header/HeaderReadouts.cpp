@@ -1,4 +1,4 @@
-#include "mainwindow/HeaderReadouts.h"
+#include "header/HeaderReadouts.h"
 #include <algorithm>
 #include <cmath>
 

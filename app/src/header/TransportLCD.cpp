@@ -1,4 +1,4 @@
-#include "mainwindow/TransportLCD.h"
+#include "header/TransportLCD.h"
 #include "theme/Fonts.h"
 #include "theme/PaintKey.h"
 #include "theme/Palette.h"

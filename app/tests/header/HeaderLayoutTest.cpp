@@ -1,6 +1,6 @@
 // The layout pass of the header and toolbar at its breakpoints.
 #include "TestSupport.h"
-#include "mainwindow/HeaderLayout.h"
+#include "header/HeaderLayout.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;

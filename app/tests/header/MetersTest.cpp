@@ -1,6 +1,6 @@
 // The output meter's ballistics and the XRUN chip over ears.jsonl.
-#include "mainwindow/OutputMeter.h"
-#include "mainwindow/XrunChip.h"
+#include "header/OutputMeter.h"
+#include "header/XrunChip.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;

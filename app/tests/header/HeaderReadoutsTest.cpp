@@ -1,5 +1,5 @@
 // The song summary in the header.
-#include "mainwindow/HeaderReadouts.h"
+#include "header/HeaderReadouts.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;

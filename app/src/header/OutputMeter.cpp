@@ -1,4 +1,4 @@
-#include "mainwindow/OutputMeter.h"
+#include "header/OutputMeter.h"
 #include <algorithm>
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/HeaderLayout.h"
+#include "header/HeaderLayout.h"
 
 namespace mainwindow
 {

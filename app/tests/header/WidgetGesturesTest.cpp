@@ -1,9 +1,9 @@
 // The header widgets' gestures and the button faces that follow state.
 #include "../theme/BackdropTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
-#include "mainwindow/HeaderButtons.h"
-#include "mainwindow/HeaderWidgets.h"
-#include "mainwindow/TransportLCD.h"
+#include "header/HeaderButtons.h"
+#include "header/HeaderWidgets.h"
+#include "header/TransportLCD.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/XrunChip.h"
+#include "header/XrunChip.h"
 #include <charconv>
 #include <cmath>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "mainwindow/HeaderWidgets.h"
+#include "header/HeaderWidgets.h"
 #include "theme/PaintKey.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"

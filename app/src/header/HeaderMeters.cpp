@@ -1,5 +1,5 @@
-#include "mainwindow/HeaderMeters.h"
-#include "mainwindow/OutputMeter.h"
+#include "header/HeaderMeters.h"
+#include "header/OutputMeter.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/OpaqueCopy.h"
