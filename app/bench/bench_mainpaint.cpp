@@ -256,14 +256,14 @@ juce::String concernOf (MainComponent& window, juce::Rectangle<int> r)
     const auto meter = window.layout.outMeterRect;
     if (! meter.isEmpty() && meter.expanded (8).contains (r))
     {
-        const auto face = mainwindow::vuFaceOf (meter);
-        if (r == mainwindow::vuTraceArea (face))
+        const auto face = header::vuFaceOf (meter);
+        if (r == header::vuTraceArea (face))
             return "VU trace";
-        if (r == mainwindow::meterCaptionArea (meter))
+        if (r == header::meterCaptionArea (meter))
             return "VU readout";
-        if (r == mainwindow::vuLampArea (face))
+        if (r == header::vuLampArea (face))
             return "VU lamp";
-        return mainwindow::isVuMeter (meter.getWidth()) ? "VU needle" : "output meter";
+        return header::isVuMeter (meter.getWidth()) ? "VU needle" : "output meter";
     }
     for (auto* c : std::initializer_list<juce::Component*> { &window.transportLcd, &window.playButton, &window.views.ruler, &window.views.navigator })
         if (c->getBounds().expanded (2).contains (r))

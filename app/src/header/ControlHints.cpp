@@ -1,6 +1,6 @@
 #include "header/ControlHints.h"
 
-namespace mainwindow
+namespace header
 {
 const std::vector<ControlHint>& headerControlHints()
 {
@@ -29,4 +29,4 @@ const std::vector<ControlHint>& headerControlHints()
     };
     return table;
 }
-} // namespace mainwindow
+} // namespace header

@@ -5,7 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
-namespace mainwindow
+namespace header
 {
 struct ControlHint
 {
@@ -16,4 +16,4 @@ struct ControlHint
 };
 
 const std::vector<ControlHint>& headerControlHints();
-} // namespace mainwindow
+} // namespace header

@@ -247,7 +247,7 @@ void GearButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 }
 
 //==============================================================================
-namespace mainwindow
+namespace header
 {
 RClickButton::RClickButton (const juce::String& text) : juce::TextButton (text) {}
 RClickButton::~RClickButton() = default;
@@ -283,4 +283,4 @@ void BpmLabel::nudge (float deltaY, bool shift)
     const double step = shift ? 0.1 : 1.0;
     onNudge (deltaY > 0.0f ? step : -step);
 }
-} // namespace mainwindow
+} // namespace header

@@ -52,7 +52,7 @@ public:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 };
 
-namespace mainwindow
+namespace header
 {
 class RClickButton : public juce::TextButton
 {
@@ -78,4 +78,4 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void nudge (float deltaY, bool shift);
 };
-} // namespace mainwindow
+} // namespace header

@@ -1,6 +1,6 @@
 #include "header/HeaderLayout.h"
 
-namespace mainwindow
+namespace header
 {
 namespace
 {
@@ -216,4 +216,4 @@ HeaderLayout layoutHeader (int W, int H)
     L.body = b;
     return L;
 }
-} // namespace mainwindow
+} // namespace header

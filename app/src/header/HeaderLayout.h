@@ -8,7 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <vector>
 
-namespace mainwindow
+namespace header
 {
 struct HeaderWell
 {
@@ -45,4 +45,4 @@ struct HeaderLayout
 };
 
 HeaderLayout layoutHeader (int width, int height);
-} // namespace mainwindow
+} // namespace header

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace mainwindow
+namespace header
 {
 bool captionPicturesOn = true;
 bool barPicturesOn = true;
@@ -604,4 +604,4 @@ void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace
     g.setFont (theme::labelFont (8.0f));
     g.drawText (face.text, area, juce::Justification::centred, false);
 }
-} // namespace mainwindow
+} // namespace header

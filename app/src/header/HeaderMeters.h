@@ -12,7 +12,7 @@ namespace mivodaw
 struct SpectrumAnalyser;
 }
 
-namespace mainwindow
+namespace header
 {
 struct OutputMeter;
 
@@ -135,4 +135,4 @@ juce::Rectangle<int> vuUnderPictureArea (juce::Rectangle<int> area);
 extern bool cpuPicturesOn;
 void paintCpuMeter (juce::Graphics& g, juce::Rectangle<int> area, double load);
 void paintEarsChip (juce::Graphics& g, juce::Rectangle<int> area, const ChipFace& face);
-} // namespace mainwindow
+} // namespace header

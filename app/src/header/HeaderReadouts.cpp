@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mainwindow
+namespace header
 {
 int songLengthSeconds (const mivodaw::Song& song)
 {
@@ -31,4 +31,4 @@ juce::String songSummaryText (const mivodaw::Song& song)
     return juce::String ((juce::int64) bars) + " BARS | " + juce::String (seconds / 60) + ":"
            + juce::String (seconds % 60).paddedLeft ('0', 2) + " | " + juce::String ((int) song.tracks.size()) + " TRACKS";
 }
-} // namespace mainwindow
+} // namespace header

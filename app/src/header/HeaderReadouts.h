@@ -3,8 +3,8 @@
 // tempo map is not consulted) and the summary "8 BARS | 0:16 | 4 TRACKS".
 #include "song/Song.h"
 
-namespace mainwindow
+namespace header
 {
 int songLengthSeconds (const mivodaw::Song& song);
 juce::String songSummaryText (const mivodaw::Song& song);
-} // namespace mainwindow
+} // namespace header

@@ -9,7 +9,7 @@
 #include "theme/UiClock.h"
 #include <cmath>
 
-namespace mainwindow
+namespace header
 {
 void TrimKnob::mouseDown (const juce::MouseEvent& e)
 {
@@ -363,4 +363,4 @@ bool SaveChip::keyPressed (const juce::KeyPress& key)
     }
     return false;
 }
-} // namespace mainwindow
+} // namespace header

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace mainwindow
+namespace header
 {
 // A small rotary trim (orange pointer on the default metal body).
 class TrimKnob : public juce::Slider
@@ -118,4 +118,4 @@ private:
     std::uint64_t painted = 0; // shownAt of the last paint
     bool everPainted = false;
 };
-} // namespace mainwindow
+} // namespace header

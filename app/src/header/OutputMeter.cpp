@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mainwindow
+namespace header
 {
 namespace
 {
@@ -40,4 +40,4 @@ bool OutputMeter::step (float leftDb, float rightDb, bool spectrumActive, int ti
     }
     return repaint;
 }
-} // namespace mainwindow
+} // namespace header

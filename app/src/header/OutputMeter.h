@@ -4,7 +4,7 @@
 // louder channel's smoothed level, and a VU needle with inertia that may
 // overshoot the scale slightly and bounce. One step per timer tick from the
 // newest channel readings (dB); the step says what needs repainting.
-namespace mainwindow
+namespace header
 {
 struct OutputMeter
 {
@@ -30,4 +30,4 @@ struct OutputMeter
     // (spectrumActive and an even tick) to keep the spectrum moving.
     bool step (float leftDb, float rightDb, bool spectrumActive, int tick);
 };
-} // namespace mainwindow
+} // namespace header

@@ -6,7 +6,7 @@
 #include "theme/Plates.h"
 #include <cmath>
 
-namespace mainwindow
+namespace header
 {
 namespace
 {
@@ -210,4 +210,4 @@ void PortalFoot::paint (juce::Graphics& g)
         caption ("LINK", { (int) lx, b - 11, (int) r, 9 }, theme::labelFont (5.4f), false, juce::Justification::centredLeft);
     }
 }
-} // namespace mainwindow
+} // namespace header

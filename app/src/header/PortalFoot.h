@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace mainwindow
+namespace header
 {
 class PortalFoot : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
@@ -55,4 +55,4 @@ private:
     Shown current() const;
     std::optional<Shown> painted; // what the last paint drew
 };
-} // namespace mainwindow
+} // namespace header

@@ -4,7 +4,7 @@
 // (a read copies the text out of the label's value).
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace mainwindow
+namespace header
 {
 class StatusLabel : public juce::Label
 {
@@ -22,4 +22,4 @@ protected:
 private:
     int changeCount = 0;
 };
-} // namespace mainwindow
+} // namespace header

@@ -1,7 +1,7 @@
 #include "header/TipKeeper.h"
 #include "theme/UiClock.h"
 
-namespace mainwindow
+namespace header
 {
 // Awake from the start, as a tip window of the window's own would be: a
 // pointer resting over the window as it opens still gets its tip.
@@ -44,4 +44,4 @@ void TipKeeper::mouseDown (const juce::MouseEvent&) { wake (theme::nowMs()); }
 void TipKeeper::mouseUp (const juce::MouseEvent&) { wake (theme::nowMs()); }
 void TipKeeper::mouseDrag (const juce::MouseEvent&) { wake (theme::nowMs()); }
 void TipKeeper::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) { wake (theme::nowMs()); }
-} // namespace mainwindow
+} // namespace header

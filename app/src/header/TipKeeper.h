@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <optional>
 
-namespace mainwindow
+namespace header
 {
 class TipKeeper : private juce::MouseListener
 {
@@ -44,4 +44,4 @@ private:
     std::optional<juce::TooltipWindow> tips;
     juce::uint32 lastEventMs = 0;
 };
-} // namespace mainwindow
+} // namespace header

@@ -8,7 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 
-namespace mainwindow
+namespace header
 {
 struct ToolbarControls
 {
@@ -43,4 +43,4 @@ struct ToolbarControls
     juce::TextButton auditionButton { "Audition: off" }, keepButton { "KEEP" }, passButton { "PASS" },
         explainButton { "Explain" };
 };
-} // namespace mainwindow
+} // namespace header

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace mainwindow
+namespace header
 {
 XrunChip::~XrunChip() { letGo(); }
 
@@ -232,4 +232,4 @@ XrunChip::Repaint XrunChip::poll (juce::uint32 now, bool cpuMeterShown)
     }
     return r;
 }
-} // namespace mainwindow
+} // namespace header

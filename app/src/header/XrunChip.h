@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace mainwindow
+namespace header
 {
 struct XrunChip
 {
@@ -47,4 +47,4 @@ private:
     // named by device and inode) into tailBytes; the bytes read.
     int readTail (juce::int64 size, std::uint64_t device, std::uint64_t inode);
 };
-} // namespace mainwindow
+} // namespace header

@@ -69,7 +69,7 @@ std::optional<theme::FacePicture::Key> faceKeyOf (juce::Component& c)
         return Key ([box] { return PaintKey().add (textKey (box->getText())).add (box->isPopupActive()).add (box->isEnabled()).value; });
     if (auto* views = dynamic_cast<ViewSwitch*> (&c))
         return Key ([views] { return PaintKey().add (views->currentIndex ? views->currentIndex() : 1).add (views->hoverIndex).value; });
-    if (auto* foot = dynamic_cast<PortalFoot*> (&c))
+    if (auto* foot = dynamic_cast<header::PortalFoot*> (&c))
         return Key ([foot]
                     {
                         return PaintKey()
@@ -79,7 +79,7 @@ std::optional<theme::FacePicture::Key> faceKeyOf (juce::Component& c)
                             .add (foot->linkPeers ? foot->linkPeers() : -1)
                             .value;
                     });
-    if (auto* chip = dynamic_cast<SaveChip*> (&c))
+    if (auto* chip = dynamic_cast<header::SaveChip*> (&c))
         return Key ([chip] { return chip->shownAt (theme::nowMs()); });
     if (dynamic_cast<juce::MenuBarComponent*> (&c) != nullptr)
         return Key();

@@ -193,12 +193,12 @@ void MainComponent::refreshNavigator()
     views.navigator.refresh (in);
     in.song = nullptr;
     const auto& shown = studio.songOnShow();
-    const SummaryInputs summary { mainwindow::songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
+    const SummaryInputs summary { header::songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
     // Made again when its inputs moved, or when another step wrote the label.
     if (summary != summaryShown || views.songSummaryLabel.getText() != summaryText)
     {
         summaryShown = summary;
-        summaryText = mainwindow::songSummaryText (shown);
+        summaryText = header::songSummaryText (shown);
         if (views.songSummaryLabel.getText() != summaryText)
             views.songSummaryLabel.setText (summaryText, juce::dontSendNotification);
     }

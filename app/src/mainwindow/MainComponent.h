@@ -132,14 +132,14 @@ class MainComponent : public juce::Component,
                       private mivodaw::studio::EngineLink::Listener
 {
 public:
-    using SaveChip = mainwindow::SaveChip;
-    using JogWheel = mainwindow::JogWheel;
-    using TrimKnob = mainwindow::TrimKnob;
-    using PortalFoot = mainwindow::PortalFoot;
+    using SaveChip = header::SaveChip;
+    using JogWheel = header::JogWheel;
+    using TrimKnob = header::TrimKnob;
+    using PortalFoot = header::PortalFoot;
     using ErrorStack = mainwindow::ErrorStack;
     using DropVeil = mainwindow::DropVeil;
-    using RClickButton = mainwindow::RClickButton;
-    using BpmLabel = mainwindow::BpmLabel;
+    using RClickButton = header::RClickButton;
+    using BpmLabel = header::BpmLabel;
 
     // The framework's log messages go nowhere while the window is open.
     struct QuietLogger : public juce::Logger
@@ -460,17 +460,17 @@ public:
     SongPickBox songPickBox { studio };
     GearButton gearButton;
     BpmLabel bpmLabel;
-    mainwindow::StatusLabel statusLabel;
+    header::StatusLabel statusLabel;
     RClickButton clkButton { "CLK" }, keysButton { "KEYS" };
     juce::Slider swingSlider;
     SaveChip saveChip;
-    mainwindow::ToolbarControls toolbar;
+    header::ToolbarControls toolbar;
     DropVeil dropVeil;
     ErrorStack errorStack;
 
     //==============================================================================
     // Layout, timer and readout state.
-    mainwindow::HeaderLayout layout;
+    header::HeaderLayout layout;
     mainwindow::BodyLayout bodyLayout;
     mainwindow::BackgroundCache backgroundCache; // the static layers of paint
     theme::StatusStripPicture statusStripPicture; // the status strip as last painted
@@ -481,9 +481,9 @@ public:
     std::vector<float> mono;
     mivodaw::SpectrumQuiet spectrumQuiet; // the last silent frame the analysis saw
     bool spectrumResting = false;         // nothing on show draws the bands: the analysis waits, cleared
-    mainwindow::OutputMeter outputMeter;
-    mainwindow::VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
-    mainwindow::XrunChip xrunChip;
+    header::OutputMeter outputMeter;
+    header::VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
+    header::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle, statusText;
     float memGb = 0.0f;
@@ -542,7 +542,7 @@ public:
     mivodaw::rt::RtBadges rtBadges; // rtNiceText, rtPolicyText, rtStatusText
     mivodaw::base::ScopeGuard midiListConnection; // the engine's MIDI device list watched for the hot-plug check
     ModalitySpy modalitySpy { *this };
-    mainwindow::TipKeeper tooltips { *this, 620 }; // the window's tooltips (tooltipWindow: tooltips.window())
+    header::TipKeeper tooltips { *this, 620 }; // the window's tooltips (tooltipWindow: tooltips.window())
 
     //==============================================================================
     // Operations other parts of the program call by these names.

@@ -253,7 +253,7 @@ juce::Component* MainComponent::controlNamed (const juce::String& name)
 
 void MainComponent::applyControlHints()
 {
-    for (const auto& h : mainwindow::headerControlHints())
+    for (const auto& h : header::headerControlHints())
     {
         auto* c = controlNamed (h.control);
         jassert (c != nullptr);

@@ -18,7 +18,7 @@ using namespace mivodaw;
 
 void MainComponent::resized()
 {
-    layout = mainwindow::layoutHeader (getWidth(), getHeight());
+    layout = header::layoutHeader (getWidth(), getHeight());
     const auto& L = layout;
 
     for (auto* overlay : std::initializer_list<juce::Component*> { &connectorBay, &settingsVault, &frostVeil, &dropVeil })
@@ -277,15 +277,15 @@ void MainComponent::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (mainwindow::logoArea (getWidth())))
         paintView.logoClearOfChildren = logoClearOfChildren();
 
-    mainwindow::OutputMeterView meter;
+    header::OutputMeterView meter;
     if (auto* engine = engineLink.getEngine())
         meter.deadOutput = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
-    const auto meterReach = mainwindow::vuUnderPictureArea (L.outMeterRect);
+    const auto meterReach = header::vuUnderPictureArea (L.outMeterRect);
     const bool meterShown = ! L.outMeterRect.isEmpty() && g.clipRegionIntersects (meterReach);
     {
         // The meter lays one opaque picture over its whole reach: no backdrop under it.
         const juce::Graphics::ScopedSaveState keep (g);
-        if (meterShown && mainwindow::meterCoversItsReach (L.outMeterRect, meter, theme::displayScale (g)))
+        if (meterShown && header::meterCoversItsReach (L.outMeterRect, meter, theme::displayScale (g)))
             g.excludeClipRegion (meterReach);
         backgroundCache.paint (g, v);
     }
@@ -303,7 +303,7 @@ void MainComponent::paint (juce::Graphics& g)
         // (its stored backdrop and any of its live layers the meter's reach
         // meets), the face, the trace and the scale: stamped with the looks
         // of those live layers, so a lamp or counter that changes bakes it again.
-        const auto reach = mainwindow::vuUnderPictureArea (L.outMeterRect);
+        const auto reach = header::vuUnderPictureArea (L.outMeterRect);
         const int top = mainwindow::headerBandTop (getWidth());
         theme::PaintKey under;
         under.add (backgroundCache.bakes);
@@ -313,14 +313,14 @@ void MainComponent::paint (juce::Graphics& g)
             under.add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect);
         if (reach.intersects (mainwindow::undoCounterReach (v.undoCountRect)))
             under.add (v.undoDepth).add (v.undoCountRect);
-        mainwindow::paintOutputMeter (g, L.outMeterRect, meter, vuUnderPicture, [this, &v] (juce::Graphics& pg) { backgroundCache.paint (pg, v); },
+        header::paintOutputMeter (g, L.outMeterRect, meter, vuUnderPicture, [this, &v] (juce::Graphics& pg) { backgroundCache.paint (pg, v); },
                                       under.value);
     }
     if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
-        mainwindow::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
+        header::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
     if (g.clipRegionIntersects (L.earsChipRect.expanded (2)))
-        mainwindow::paintEarsChip (g, L.earsChipRect,
-                                   mainwindow::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
+        header::paintEarsChip (g, L.earsChipRect,
+                                   header::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
                                                          xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
 
     if (agentLink.connectorRunning() && g.clipRegionIntersects (statusLabel.getBounds().expanded (4)))

@@ -51,7 +51,7 @@ bool MainComponent::spectrumOnShow() const
 {
     const auto shownHere = [this] (const juce::Component& c) { return theme::isVisibleWithin (c, *this); };
     const bool bandPage = shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
-    return mainwindow::spectrumOnShow (layout.outMeterRect, bandPage);
+    return header::spectrumOnShow (layout.outMeterRect, bandPage);
 }
 
 void MainComponent::spectrumStep (int n)
@@ -100,7 +100,7 @@ void MainComponent::needleStep (int m)
     bool dead = false;
     if (auto* engine = engineLink.getEngine())
         dead = engine->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! engine->getDeviceManager().isUsingNullDevice();
-    const auto asked = mainwindow::meterRepaintAreas (outputMeter, layout.outMeterRect, spectrum, dead, moved, needleBefore, levelBefore,
+    const auto asked = header::meterRepaintAreas (outputMeter, layout.outMeterRect, spectrum, dead, moved, needleBefore, levelBefore,
                                                       theme::nowMs());
     for (int i = 0; i < asked.count; ++i)
         repaint (asked.areas[i]);

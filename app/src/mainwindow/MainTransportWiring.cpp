@@ -91,7 +91,7 @@ void MainComponent::refreshSongReadouts()
     const auto& song = session.song;
     refreshTempoReadout();
     swingSlider.setValue (song.swingAmount, juce::dontSendNotification);
-    views.songSummaryLabel.setText (mainwindow::songSummaryText (song), juce::dontSendNotification);
+    views.songSummaryLabel.setText (header::songSummaryText (song), juce::dontSendNotification);
 }
 
 void MainComponent::refreshTempoReadout()

@@ -88,12 +88,12 @@ struct KitGallery::Parts
     theme::FrostImages frost;
     theme::DeviceDeck deck;
     TransportLCD lcdSmall, lcdTall;
-    SaveChip savePending, saveIdle, saveOld;
-    JogWheel jogStopped, jogPlaying;
-    TrimKnob trimA, trimB;
+    header::SaveChip savePending, saveIdle, saveOld;
+    header::JogWheel jogStopped, jogPlaying;
+    header::TrimKnob trimA, trimB;
     AttachTray tray;
     LiveDeck liveDeck, liveEmpty;
-    PortalFoot portal, portalNarrow;
+    header::PortalFoot portal, portalNarrow;
     std::unique_ptr<faces::FaustFace> faustFace;
     juce::OwnedArray<faces::FaceKnob> faustKnobs;
     std::unique_ptr<faces::VaultFace> vaultFace, emptyVault;

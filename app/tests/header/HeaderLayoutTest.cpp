@@ -3,7 +3,7 @@
 #include "header/HeaderLayout.h"
 #include <gtest/gtest.h>
 
-using namespace mainwindow;
+using namespace header;
 using R = juce::Rectangle<int>;
 
 TEST (HeaderLayout, MenuBarBrandAndPlateFollowTheWindowWidth)

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace mainwindow;
+using namespace header;
 
 TEST (HeaderMeters, MeterKindColoursAndReadout)
 {

@@ -2,7 +2,7 @@
 #include "header/HeaderReadouts.h"
 #include <gtest/gtest.h>
 
-using namespace mainwindow;
+using namespace header;
 
 TEST (HeaderReadouts, SummaryAndLength)
 {

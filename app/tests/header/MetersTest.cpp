@@ -3,7 +3,7 @@
 #include "header/XrunChip.h"
 #include <gtest/gtest.h>
 
-using namespace mainwindow;
+using namespace header;
 
 TEST (OutputMeter, NeedleOvershootsThenSettles)
 {

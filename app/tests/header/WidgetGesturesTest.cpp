@@ -35,7 +35,7 @@ float maxAlpha (const juce::Image& image)
 
 TEST (WidgetGestures, TempoWheelSteps)
 {
-    mainwindow::BpmLabel label;
+    header::BpmLabel label;
     EXPECT_EQ (label.getText(), "-- BPM");
     std::vector<double> nudges;
     label.nudge (1.0f, false); // no handler: nothing
@@ -52,13 +52,13 @@ TEST (WidgetGestures, TempoWheelSteps)
 
 TEST (WidgetGestures, TrimKnobSensitivity)
 {
-    EXPECT_EQ (mainwindow::TrimKnob::dragSensitivityFor (false), 250);
-    EXPECT_EQ (mainwindow::TrimKnob::dragSensitivityFor (true), 1250);
+    EXPECT_EQ (header::TrimKnob::dragSensitivityFor (false), 250);
+    EXPECT_EQ (header::TrimKnob::dragSensitivityFor (true), 1250);
 }
 
 TEST (WidgetGestures, RightPressCallsTheHookAndTogglesNothing)
 {
-    mainwindow::RClickButton button ("CLK");
+    header::RClickButton button ("CLK");
     button.setBounds (0, 0, 40, 20);
     button.setClickingTogglesState (true);
     int rights = 0, clicks = 0;

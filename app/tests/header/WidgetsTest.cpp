@@ -28,7 +28,7 @@ juce::Image widgetPaint (juce::Component& c)
 
 TEST (SaveChip, CountdownAndAgeTexts)
 {
-    mainwindow::SaveChip chip;
+    header::SaveChip chip;
     EXPECT_EQ (chip.getName(), "Save state");
     chip.isPending = [] { return true; };
     int ticks = 30;
@@ -56,7 +56,7 @@ TEST (SaveChip, CountdownAndAgeTexts)
 TEST (SaveChip, ClickSavesAndFlashesFor700ms)
 {
     WidgetClock clock;
-    mainwindow::SaveChip chip;
+    header::SaveChip chip;
     chip.setBounds (0, 0, 60, 22);
     int saves = 0;
     chip.onSave = [&] { ++saves; };
@@ -88,31 +88,31 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
         EXPECT_EQ (saves - savesBefore, k.consumed ? 1 : 0) << k.key.getTextDescription();
     }
 
-    mainwindow::SaveChip narrow;
+    header::SaveChip narrow;
     narrow.setBounds (0, 0, 7, 22);
     EXPECT_EQ (countOpaque (widgetPaint (narrow), { 0, 0, 7, 22 }), 0);
 }
 
 TEST (JogWheel, OneTurnPerFourBeats)
 {
-    const auto w = mainwindow::JogWheel::geometryFor (60, 40);
+    const auto w = header::JogWheel::geometryFor (60, 40);
     EXPECT_FLOAT_EQ (w.s, 40.0f);
     EXPECT_FLOAT_EQ (w.r, 18.5f);
     EXPECT_FLOAT_EQ (w.cx, 30.0f);
     EXPECT_FLOAT_EQ (w.cy, 20.0f);
     const float reach = 0.58f * 18.5f;
     auto near = [] (juce::Point<float> a, juce::Point<float> b) { return a.getDistanceFrom (b) < 1e-3f; };
-    EXPECT_TRUE (near (mainwindow::JogWheel::dimpleCentre (w, 0.0), { 30.0f, 20.0f - reach }));
-    EXPECT_TRUE (near (mainwindow::JogWheel::dimpleCentre (w, 1.0), { 30.0f + reach, 20.0f }));
-    EXPECT_TRUE (near (mainwindow::JogWheel::dimpleCentre (w, 4.0), { 30.0f, 20.0f - reach }));
+    EXPECT_TRUE (near (header::JogWheel::dimpleCentre (w, 0.0), { 30.0f, 20.0f - reach }));
+    EXPECT_TRUE (near (header::JogWheel::dimpleCentre (w, 1.0), { 30.0f + reach, 20.0f }));
+    EXPECT_TRUE (near (header::JogWheel::dimpleCentre (w, 4.0), { 30.0f, 20.0f - reach }));
 
-    mainwindow::JogWheel wheel;
+    header::JogWheel wheel;
     wheel.setBounds (0, 0, 60, 40);
     const auto stopped = widgetPaint (wheel);
     wheel.playing = true;
     const auto playing = widgetPaint (wheel);
     // The lit dimple is accent-blue; the unlit one is dark.
-    const auto d = mainwindow::JogWheel::dimpleCentre (w, 0.0).toInt();
+    const auto d = header::JogWheel::dimpleCentre (w, 0.0).toInt();
     EXPECT_GT (playing.getPixelAt (d.x, d.y).getFloatBlue(), stopped.getPixelAt (d.x, d.y).getFloatBlue() + 0.2f);
 }
 
@@ -120,9 +120,9 @@ TEST (JogWheel, OneTurnPerFourBeats)
 // 48th of a beat) and repeat every beat; the dimple follows the position itself.
 TEST (JogWheel, MarksTurnInStepsAndRepeatEveryBeat)
 {
-    mainwindow::JogWheel wheel;
+    header::JogWheel wheel;
     wheel.setBounds (0, 0, 42, 42);
-    const auto w = mainwindow::JogWheel::geometryFor (42, 42);
+    const auto w = header::JogWheel::geometryFor (42, 42);
     auto at = [&] (double beats)
     {
         wheel.platterBeats = beats;
@@ -132,7 +132,7 @@ TEST (JogWheel, MarksTurnInStepsAndRepeatEveryBeat)
     auto marksMoved = [&] (double a, double b)
     {
         const auto pa = at (a), pb = at (b);
-        const auto da = mainwindow::JogWheel::dimpleCentre (w, a), db = mainwindow::JogWheel::dimpleCentre (w, b);
+        const auto da = header::JogWheel::dimpleCentre (w, a), db = header::JogWheel::dimpleCentre (w, b);
         int n = 0;
         for (int y = 0; y < 42; ++y)
             for (int x = 0; x < 42; ++x)
@@ -166,7 +166,7 @@ TEST (JogWheel, TheWheelFromItsStepPicturesShowsWhatItPaintsOverWhatLiesUnder)
         g.setGradientFill (juce::ColourGradient (underColour, 0.0f, 0.0f, juce::Colour (0xff101418), 42.0f, 42.0f, false));
         g.fillRect (0, 0, 42, 42);
     };
-    mainwindow::JogWheel kept, seeThrough;
+    header::JogWheel kept, seeThrough;
     kept.setBounds (0, 0, 42, 42);
     seeThrough.setBounds (0, 0, 42, 42);
     kept.setOpaque (true);
@@ -443,7 +443,7 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerLengthAndSize)
 
 TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)
 {
-    mainwindow::PortalFoot foot;
+    header::PortalFoot foot;
     foot.setBounds (0, 0, 338, 56);
     widgetPaint (foot);
     EXPECT_FALSE (foot.linkSectionShown()); // 48 left after SYNC
@@ -464,7 +464,7 @@ TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)
 
 TEST (PortalFoot, HoverWordsComeFromThePaintedAreas)
 {
-    mainwindow::PortalFoot foot;
+    header::PortalFoot foot;
     foot.setBounds (0, 0, 400, 56);
     widgetPaint (foot);
     EXPECT_EQ (foot.areaAt ({ 20, 20 }), "mic");
@@ -476,7 +476,7 @@ TEST (PortalFoot, HoverWordsComeFromThePaintedAreas)
 
 TEST (PortalFoot, SyncClicksCycleAndOtherSocketsCallTheirHooks)
 {
-    mainwindow::PortalFoot foot;
+    header::PortalFoot foot;
     foot.setBounds (0, 0, 400, 56);
     juce::Image img (juce::Image::ARGB, 400, 56, true);
     juce::Graphics g (img);
@@ -504,7 +504,7 @@ TEST (PortalFoot, SyncClicksCycleAndOtherSocketsCallTheirHooks)
 
 TEST (JogWheel, TurnsReportBeatsInSixteenthSteps)
 {
-    mainwindow::JogWheel wheel;
+    header::JogWheel wheel;
     wheel.setBounds (0, 0, 100, 100);
     std::vector<double> reports;
     wheel.onScrub = [&] (double b) { reports.push_back (b); };

@@ -271,7 +271,7 @@ TEST (BodyLayout, ColumnRowsNeverOverlapAndKeepTheirHeights)
                     for (const int text : { 16, 48 })
                     {
                         auto in = inputs (1220, h, true, t);
-                        in.body = layoutHeader (1220, h).body;
+                        in.body = header::layoutHeader (1220, h).body;
                         in.historyWanted = history;
                         in.referenceHeight = deck;
                         in.promptTextHeight = text;
