@@ -47,7 +47,7 @@ int main()
         session.selection = &selection;
         editing::EditContext ctx { session, selection };
         int laneNotices = 0;
-        session.hooks.songReplaced = [&] { ++laneNotices; };
+        const auto heard = session.listen ([&] (const studio::SongChange& c) { laneNotices += c.remakesLanes() ? 1 : 0; });
 
         const auto build = timedRuns ([&] (int) { auto edit = buildEdit (*studio.engine.getEngine(), session.song); });
         std::printf ("%-10s median=%.2f ms  %.0f %% of the frame (min %.2f ms)\n", "buildEdit", build.medianMs,

@@ -215,10 +215,9 @@ void pasteBlock (EditContext& ctx)
     if (pasteTrack >= 0 || grew)
         steps.lanes = studio::AfterEdit::Lanes::rebuild;
     ctx.session.finishEdit ("paste", steps);
-    if (steps.lanes == studio::AfterEdit::Lanes::rebuild && ctx.session.hooks.selectionChanged)
-        ctx.session.hooks.selectionChanged();
-    if (ctx.session.hooks.refreshPins)
-        ctx.session.hooks.refreshPins();
+    // The block's listeners hear it: from the edit itself when only its marks change.
+    if (steps.lanes == studio::AfterEdit::Lanes::rebuild)
+        ctx.selection.changed ({ studio::SelectionChange::block });
 
     const auto t = countsText (cb.clipboardNotes.size(), cb.clipboardClips.size());
     ctx.session.setStatus ("THE BLOCK: pasted " + t + " at beat " + beatsText (at));

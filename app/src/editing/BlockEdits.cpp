@@ -9,9 +9,7 @@ bool validBlockTrack (const Song& s, int t) { return t >= 0 && t < (int) s.track
 
 void finishBlockEdit (EditContext& ctx, const juce::String& label)
 {
-    ctx.session.finishEdit (label, studio::blockEditSteps);
-    if (ctx.session.hooks.refreshPins)
-        ctx.session.hooks.refreshPins();
+    ctx.session.finishEdit (label, studio::blockEditSteps); // the block's listeners hear it
 }
 
 juce::String laneOffsetText (int laneOffset)

@@ -139,10 +139,7 @@ bool dropMidiFile (EditContext& ctx, const juce::File& file, int lane, double be
     picked.reserve (read.notes.size());
     for (size_t i = first; i < notes.size(); ++i)
         picked.insert (i);
-    if (session.hooks.selectionChanged)
-        session.hooks.selectionChanged();
-    if (session.hooks.refreshPins)
-        session.hooks.refreshPins();
+    selection.changed ({ studio::SelectionChange::block });
 
     const auto name = song.tracks[(size_t) target].name;
     session.setStatus ("THE THRESHOLD: " + juce::String ((int) read.notes.size()) + " notes -> " + name

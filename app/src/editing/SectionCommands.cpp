@@ -60,8 +60,7 @@ void sectionCommand (EditContext& ctx, const juce::String& command, int i,
         song.sections.erase (song.sections.begin() + i);
         ctx.session.finishEdit ("section marker", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::none,
                                                     studio::AfterEdit::Lanes::none });
-        if (ctx.session.hooks.sectionsChanged)
-            ctx.session.hooks.sectionsChanged();
+        ctx.session.sectionsChanged();
         ctx.session.writeHandReceipt ("hand.section_marker", { "*" }, "removed marker '" + span.name + "'");
     }
 }
@@ -85,8 +84,7 @@ void setSectionBrief (EditContext& ctx, const juce::String& name, const juce::St
     const auto status = mivodaw::setSectionBrief (song, name, text);
 
     ctx.session.finishEdit ("brief", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::none, studio::AfterEdit::Lanes::none });
-    if (ctx.session.hooks.sectionsChanged)
-        ctx.session.hooks.sectionsChanged();
+    ctx.session.sectionsChanged();
     ctx.session.setStatus (status);
 }
 

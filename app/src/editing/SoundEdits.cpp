@@ -83,10 +83,7 @@ bool addPresetTrack (EditContext& ctx, const juce::String& pluginRef, const juce
     sel.laneSelection = { index };
     sel.selectedTrack = sel.pointedTrack = index;
     sel.trackSelectionOn = true;
-    if (ctx.session.hooks.selectionChanged)
-        ctx.session.hooks.selectionChanged();
-    if (ctx.session.hooks.refreshPins)
-        ctx.session.hooks.refreshPins();
+    sel.changed ({ studio::SelectionChange::lanes | studio::SelectionChange::pointedTrack | studio::SelectionChange::block });
     if (ctx.showRackCard)
         ctx.showRackCard();
     return true;

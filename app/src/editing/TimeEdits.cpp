@@ -63,8 +63,7 @@ bool finishTimeEdit (EditContext& ctx, const juce::String& tool, const juce::Str
 {
     if (! ctx.session.finishEdit ("time", timeEditSteps))
         return false;
-    if (ctx.session.hooks.sectionsChanged)
-        ctx.session.hooks.sectionsChanged();
+    ctx.session.sectionsChanged();
     ctx.session.writeHandReceipt (tool, { "*" }, summary);
     return true;
 }

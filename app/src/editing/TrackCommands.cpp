@@ -37,10 +37,10 @@ Map remapKeys (const Map& in, IndexChange change)
     return out;
 }
 
+// The new track is picked and pointed; the block's marks are shown again.
 void rebuildSelectionMarks (EditContext& ctx)
 {
-    if (ctx.session.hooks.selectionChanged)
-        ctx.session.hooks.selectionChanged();
+    ctx.selection.changed ({ studio::SelectionChange::lanes | studio::SelectionChange::pointedTrack | studio::SelectionChange::block });
 }
 } // namespace
 
@@ -108,8 +108,6 @@ bool addTrackFromRail (EditContext& ctx, const juce::String& category, const juc
     ctx.selection.laneSelection.insert (index);
     ctx.selection.selectedTrack = ctx.selection.pointedTrack = index;
     rebuildSelectionMarks (ctx);
-    if (ctx.session.hooks.refreshPins)
-        ctx.session.hooks.refreshPins();
     if (ctx.showRackCard)
         ctx.showRackCard();
     logLine ("[ui] new track: " + itemName + " (from the rail)");

@@ -147,6 +147,7 @@ void LaneBinder::laneClickAction (int lane, bool ctrl)
         sel.pointedTrack = after.pointed;
     sel.trackSelectionOn = ! after.tracks.empty();
     markSelectedLanes (sel.selectedTrack);
+    sel.changed ({ studio::SelectionChange::lanes | (after.hasPointed ? studio::SelectionChange::pointedTrack : 0u) });
 }
 
 void LaneBinder::markSelectedLanes (int pointed)

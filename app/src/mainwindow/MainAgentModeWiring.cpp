@@ -173,6 +173,7 @@ void MainComponent::pointTrack (int track, bool toggle)
     sel.trackSelectionOn = ! after.tracks.empty();
     rollTrackIndex = after.pointed;
     laneBinder.markSelectedLanes (after.pointed);
+    sel.changed ({ studio::SelectionChange::lanes | studio::SelectionChange::pointedTrack });
     refreshPins();
     if (agentMode())
         actionRail.showRackCard (session.song, after.tracks);
@@ -192,6 +193,7 @@ void MainComponent::tracksSelectedAction (int track, bool toggle)
     sel.selectedTrack = r.pick.pointed;
     sel.trackSelectionOn = true;
     rollTrackIndex = r.pick.pointed;
+    sel.changed ({ studio::SelectionChange::lanes | studio::SelectionChange::pointedTrack });
     actionRail.showRackCard (session.song, r.pick.tracks);
     chainSelected = false;
     actionRailB.showChainCards (session.song, false);

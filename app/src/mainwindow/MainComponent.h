@@ -1072,5 +1072,9 @@ private:
     // The open rename dialog: a second rename replaces it, and it closes with the window (MainTrackWiring.cpp).
     std::unique_ptr<juce::AlertWindow> renameDialogBox;
 
+    // The window's listeners to the song and the selection (MainWiring.cpp,
+    // MainEditWiring.cpp): the last members, so they are the first to go.
+    std::vector<mivodaw::studio::Connection> listening;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

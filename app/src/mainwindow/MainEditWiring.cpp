@@ -63,7 +63,6 @@ void MainComponent::wireEditing()
     auto& hooks = session.hooks;
     session.selection = &laneBinder.selection;
     hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
-    hooks.refreshPins = [this] { agentLink.refreshPins(); };
     // An edit receipt ticks the steps of the producer's open plan it covers.
     railCards.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
     {
@@ -72,21 +71,29 @@ void MainComponent::wireEditing()
     };
     // The ruler marks the briefed sections after every song change and every
     // brief or section edit.
-    hooks.sectionsChanged = [this] { refreshRulerCopies(); };
+    listening.push_back (session.listen ([this] (const studio::SongChange& change)
+    {
+        if (change.kind == studio::SongChange::Kind::sections)
+            refreshRulerCopies();
+    }));
     // A song replaced whole (opened again, an outside save adopted, a take
     // kept) ends the roll's gesture and the roll follows the new song.
-    hooks.songReplaced = [this, replaced = hooks.songReplaced]
+    listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
-        if (replaced)
-            replaced();
+        if (! change.remakesLanes())
+            return;
         refreshRulerCopies();
         pianoRoll.songReplaced();
         views.scorePage.endGesture();
-    };
+    }));
     // After an undo or redo the score page drops its selection (unless it
     // holds it) and lays out again. (The restore replaced the song whole:
-    // the piano roll has already followed it through songReplaced.)
-    hooks.undoneOrRedone = [this] { views.scorePage.songRestored(); };
+    // the piano roll has already followed it as it was replaced.)
+    listening.push_back (session.listen ([this] (const studio::SongChange& change)
+    {
+        if (change.kind == studio::SongChange::Kind::restored)
+            views.scorePage.songRestored();
+    }));
     // The roll's proposal notes: the take's record of its track, found by
     // name whenever the roll opens or the take changes.
     pianoRoll.proposal = [this]() -> const TrackChanges*
@@ -112,8 +119,10 @@ void MainComponent::wireEditing()
         panel->readTouchedPots = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name).keys; };
         panel->readHandTouched = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name, true).keys; };
     }
-    hooks.selectionChanged = [this]
+    listening.push_back (laneBinder.selection.listen ([this] (const studio::SelectionChange& change)
     {
+        if (! change.has (studio::SelectionChange::block))
+            return;
         // Every lane redraws: a transpose changes notes the selection keeps.
         for (auto* lane : lanes)
         {
@@ -121,7 +130,13 @@ void MainComponent::wireEditing()
             lane->repaint();
         }
         laneBinder.syncSelection();
-    };
+    }));
+    // The agent's context pins follow the block.
+    listening.push_back (laneBinder.selection.listen ([this] (const studio::SelectionChange& change)
+    {
+        if (change.has (studio::SelectionChange::block))
+            agentLink.refreshPins();
+    }));
 
     // The context as the window stands when a command runs.
     auto context = [this] { return windowEditContext (*this); };

@@ -52,18 +52,25 @@ void MainComponent::wireControls()
             top->setName ("MIVO DAW - " + name);
     };
     hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
-    hooks.songReplaced = [this]
+    // The lanes and the header's readouts follow every song put in place and
+    // every edit that remakes the lanes; the undo and redo buttons the stacks.
+    listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
-        rebuildLanes();
-        refreshSongReadouts();
-    };
-    hooks.undoStateChanged = [this]
+        if (change.remakesLanes())
+        {
+            rebuildLanes();
+            refreshSongReadouts();
+        }
+    }));
+    listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
+        if (change.kind != studio::SongChange::Kind::history)
+            return;
         undoButton.setEnabled (session.history.canUndo());
         redoButton.setEnabled (session.history.canRedo());
         if (! layout.undoCountRect.isEmpty())
             repaint (layout.undoCountRect.expanded (2));
-    };
+    }));
 
     auto& commands = studio.commandTable;
     commands.bind ("transport.play", [this] { togglePlayAction(); });

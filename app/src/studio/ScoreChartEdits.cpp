@@ -44,8 +44,7 @@ void WindowActions::applyHarmonyEdit (int firstBar, int lastBar, const juce::Str
     if (! session.finishEdit ("harmony", chartEditSteps))
         return;
     run (scoreChartEdited);
-    if (session.hooks.sectionsChanged)
-        session.hooks.sectionsChanged();
+    session.sectionsChanged();
     sayChartEdit (session, notice.value_or (juce::String()));
 }
 } // namespace mivodaw::studio

@@ -6,9 +6,13 @@
 // Every reader skips indices that no longer exist.
 //
 // A note selection survives a rebuild or an undo by identity: captured as
-// (track name, start, pitch) and found again in the new song. Message thread.
+// (track name, start, pitch) and found again in the new song.
+//
+// Whoever changes it says what changed (changed()); its listeners hear it in
+// the order they connected. Message thread.
 #include "song/Song.h"
 #include "studio/IndexSet.h"
+#include "studio/Listeners.h"
 #include <juce_graphics/juce_graphics.h>
 #include <map>
 #include <set>
@@ -20,6 +24,21 @@ struct NoteRef
     juce::String trackName;
     double start = 0.0;
     int pitch = 60;
+};
+
+// What changed in the selection: the lanes picked (or the current lane),
+// the pointed track, the block (or the notes under it moved, so its marks
+// are shown again). One notice may say several.
+struct SelectionChange
+{
+    enum Part : unsigned
+    {
+        lanes = 1u << 0,
+        pointedTrack = 1u << 1,
+        block = 1u << 2,
+    };
+    unsigned parts = 0;
+    bool has (Part p) const noexcept { return (parts & p) != 0; }
 };
 
 class Selection
@@ -79,6 +98,18 @@ public:
     // A track's sets, empty when it has none.
     const NoteIndices& notesOf (int track) const;
     const ClipIndices& clipsOf (int track) const;
+
+    // The listeners, in the order they connected; each stays while its connection lives.
+    Connection listen (Listeners<SelectionChange>::Listener listener) { return listeners.add (std::move (listener)); }
+    // Tells the listeners what changed (nothing for an empty notice).
+    void changed (SelectionChange change) const
+    {
+        if (change.parts != 0)
+            listeners.broadcast (change);
+    }
+
+private:
+    Listeners<SelectionChange> listeners;
 };
 
 // "selected ALL: <t> tracks, <n> notes[ + <c> clips] - drag a lit note to carry it all (esc clears)"

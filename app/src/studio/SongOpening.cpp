@@ -131,8 +131,7 @@ bool SongSession::loadSong (const juce::File& file)
         hooks.findMasterRender();
     history.switchSong (oldName, songName);
     lastStep = readBackSnapshot (song); // just read: the next step shares its tracks
-    if (hooks.undoStateChanged)
-        hooks.undoStateChanged();
+    historyChanged();
 
     engine.resetMuteSoloFromSong (song);
 
@@ -143,8 +142,7 @@ bool SongSession::loadSong (const juce::File& file)
         hooks.openingSweep (true);
 
     openStartTicks = juce::Time::getHighResolutionTicks();
-    if (hooks.songReplaced)
-        hooks.songReplaced();
+    songReplaced();
 
     juce::WeakReference<SongSession> weak (this);
     const int generation = openGeneration;
@@ -245,8 +243,7 @@ void SongSession::reloadSongFromDisk()
     engine.resetMuteSoloFromSong (song);
     engine.applySongOrRebuild (song, true);
 
-    if (hooks.songReplaced)
-        hooks.songReplaced();
+    songReplaced();
     if (hooks.findMasterRender)
         hooks.findMasterRender();
     if (hooks.refreshChords)

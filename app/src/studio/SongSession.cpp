@@ -68,14 +68,12 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
         if (pushed && history.canUndo())
         {
             history.undoTexts.pop_back();
-            if (hooks.undoStateChanged)
-                hooks.undoStateChanged();
+            historyChanged();
         }
         if (selection != nullptr)
         {
             selection->dropStale (song);
-            if (hooks.selectionChanged)
-                hooks.selectionChanged();
+            blockChanged();
         }
         refuseEdit (label, why);
         return false;
@@ -116,19 +114,9 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
             break;
     }
 
-    switch (steps.lanes)
-    {
-        case AfterEdit::Lanes::rebuild:
-            if (hooks.songReplaced)
-                hooks.songReplaced();
-            break;
-        case AfterEdit::Lanes::selection:
-            if (hooks.selectionChanged)
-                hooks.selectionChanged();
-            break;
-        case AfterEdit::Lanes::none:
-            break;
-    }
+    listeners.broadcast ({ SongChange::Kind::edited, label, steps.lanes });
+    if (steps.lanes == AfterEdit::Lanes::selection)
+        blockChanged();
     return true;
 }
 
@@ -155,8 +143,7 @@ void SongSession::pushUndo()
 {
     stepPushedForEdit = true;
     history.push (snapshotOfSong());
-    if (hooks.undoStateChanged)
-        hooks.undoStateChanged();
+    historyChanged();
 }
 
 SongSnapshot SongSession::snapshotOfSong()
@@ -206,10 +193,14 @@ void SongSession::redo()
 
 void SongSession::afterUndoOrRedo()
 {
-    if (hooks.undoStateChanged)
-        hooks.undoStateChanged();
-    if (hooks.undoneOrRedone)
-        hooks.undoneOrRedone();
+    historyChanged();
+    listeners.broadcast ({ SongChange::Kind::restored, {}, AfterEdit::Lanes::none });
+}
+
+void SongSession::blockChanged()
+{
+    if (selection != nullptr)
+        selection->changed ({ SelectionChange::block });
 }
 
 bool SongSession::restoreSnapshot (const juce::String& text)
@@ -262,8 +253,7 @@ void SongSession::restoreWith (const std::function<void (Song&)>& replace, const
     {
         selection->restoreSelection (song, selected);
         selection->dropStale (song);
-        if (hooks.selectionChanged)
-            hooks.selectionChanged();
+        blockChanged();
     }
 }
 
@@ -271,8 +261,7 @@ void SongSession::syncEngineToSong()
 {
     engine.applySongOrRebuild (takes.songOnShow (song), true);
     engine.engineUpdatePending = false;
-    if (hooks.songReplaced)
-        hooks.songReplaced();
+    songReplaced();
 }
 
 //==============================================================================

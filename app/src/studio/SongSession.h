@@ -5,11 +5,15 @@
 // adoption of a save made by another window. Nothing else writes the song:
 // a hand edit is a function from song to song handed to commit().
 //
-// The window fills `hooks` with what the services cannot do themselves (the
-// status line, error cards, the song box, the lanes); every hook may be
-// empty. Every "now" is theme::nowMs(). Message thread.
+// What happens to the song reaches its listeners (listen()): each edit, each
+// song put in place of another, each undo or redo, each change of sections
+// and of the undo stacks. The window fills `hooks` with the opening's steps
+// the services cannot do themselves (the status line, error cards, the song
+// box, a take left on disk); every hook may be empty. Every "now" is
+// theme::nowMs(). Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/EngineLink.h"
+#include "studio/Listeners.h"
 #include "studio/Selection.h"
 #include "studio/TakeStand.h"
 #include "studio/UndoHistory.h"
@@ -41,6 +45,28 @@ struct AfterEdit
 // lanes' selection repainted.
 inline constexpr AfterEdit blockEditSteps { AfterEdit::Save::now, AfterEdit::Engine::stale, AfterEdit::Lanes::selection };
 
+// What happened to the song, as the session's listeners hear it.
+struct SongChange
+{
+    enum class Kind
+    {
+        edited,   // a hand edit went in: `label` is the edit's, `lanes` what the lanes redo
+        replaced, // another song in its place: opened, adopted from its file (a KEEP lands so), a snapshot or a step restored
+        restored, // an undo or a redo has ended: its song replaced, the selection found again, the undo stacks moved
+        sections, // the sections or their briefs changed
+        history,  // the undo and redo stacks changed
+    };
+    Kind kind = Kind::edited;
+    juce::String label;
+    AfterEdit::Lanes lanes = AfterEdit::Lanes::none;
+
+    // The lanes are made again from the song: a song in place of another, or an edit that asks for it.
+    bool remakesLanes() const noexcept
+    {
+        return kind == Kind::replaced || (kind == Kind::edited && lanes == AfterEdit::Lanes::rebuild);
+    }
+};
+
 class SongSession
 {
 public:
@@ -69,23 +95,26 @@ public:
 
     struct Hooks
     {
-        std::function<void (const juce::String&)> setStatus;              // status label + transport display
-        std::function<void (int level, const juce::String& text)> notify; // level 2: an error card
         std::function<void (const juce::String&)> showSongName;           // song box, rail, window name
         std::function<void (bool busy)> openingSweep;                     // the proposal deck's busy sweep
-        std::function<void()> songReplaced;                               // lanes and header readouts
-        std::function<void()> undoStateChanged;                           // undo and redo buttons
+        std::function<void (const juce::String&)> setStatus;              // status label + transport display
+        std::function<void (int level, const juce::String& text)> notify; // level 2: an error card
         std::function<void (const juce::String& takeName)> loadTake;      // a take left on disk
-        std::function<void()> selectionChanged;                           // the block's marks in the lanes
-        std::function<void()> undoneOrRedone;                             // score page and roll follow a restore
-        std::function<void()> refreshPins;                                // the agent's context pins follow the block
-        std::function<void()> sectionsChanged;                            // section briefs and chords follow the song
         std::function<juce::File()> receiptsFile;                         // receipts.jsonl in the exchange folder
         std::function<void (const juce::String& genre, const juce::String& source)> restoreGenre; // the genre box, quietly
         std::function<void()> findMasterRender;                           // the hear strip on the song's render
         std::function<void()> reloadHistory;                              // the history panel's rows, while it is open
         std::function<void()> refreshChords;                              // the chord vote, for a song without chords
     } hooks;
+
+    //==============================================================================
+    // The listeners, in the order they connected; each stays while its connection lives.
+    Connection listen (Listeners<SongChange>::Listener listener) { return listeners.add (std::move (listener)); }
+    // The sections or their briefs were changed (the section commands say so).
+    void sectionsChanged() { listeners.broadcast ({ SongChange::Kind::sections, {}, AfterEdit::Lanes::none }); }
+    // The block changed, or the notes under it moved: the selection's
+    // listeners hear it (nothing without a selection).
+    void blockChanged();
 
     // The "hand" receipt of an edit that moved, added or removed material.
     void writeHandReceipt (const juce::String& tool, const juce::StringArray& trackNames, const juce::String& summary);
@@ -252,9 +281,13 @@ private:
     bool recoverFromJournal (const juce::File&, juce::StringArray& lines, juce::String& chatLine);
     void restoreGenre();
 
+    void historyChanged() { listeners.broadcast ({ SongChange::Kind::history, {}, AfterEdit::Lanes::none }); }
+    void songReplaced() { listeners.broadcast ({ SongChange::Kind::replaced, {}, AfterEdit::Lanes::none }); }
+
     EngineLink& engine;
     TakeStand& takes;
     base::ProjectPaths paths;
+    Listeners<SongChange> listeners;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SongSession)
     JUCE_DECLARE_NON_COPYABLE (SongSession)

@@ -200,8 +200,7 @@ void TakeReview::loopRangeAction (double start, double end)
 {
     const auto c = loopDragRange (context.songOnShow(), start, end);
     setLoop (start, end, c.on);
-    if (auto& pins = context.session().hooks.refreshPins)
-        pins();
+    context.agentLink().refreshPins(); // the loop is one of the producer's pins
     status (c.status);
 }
 

@@ -23,6 +23,7 @@ struct EditingFixture : ::testing::Test
     editing::EditContext ctx { session, selection, internalCopy };
     juce::StringArray statuses;
     int rebuilds = 0, selectionRepaints = 0, sectionSyncs = 0;
+    studio::Connection songHeard, selectionHeard;
 
     EditingFixture()
     {
@@ -31,9 +32,16 @@ struct EditingFixture : ::testing::Test
         session.selection = &selection;
         session.hooks.receiptsFile = [this] { return exchange.getChildFile ("receipts.jsonl"); };
         session.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
-        session.hooks.songReplaced = [this] { ++rebuilds; };
-        session.hooks.selectionChanged = [this] { ++selectionRepaints; };
-        session.hooks.sectionsChanged = [this] { ++sectionSyncs; };
+        // The lanes remade, the sections changed, the block's marks shown again.
+        songHeard = session.listen ([this] (const studio::SongChange& change)
+        {
+            rebuilds += change.remakesLanes() ? 1 : 0;
+            sectionSyncs += change.kind == studio::SongChange::Kind::sections ? 1 : 0;
+        });
+        selectionHeard = selection.listen ([this] (const studio::SelectionChange& change)
+        {
+            selectionRepaints += change.has (studio::SelectionChange::block) ? 1 : 0;
+        });
     }
 
     ~EditingFixture() override { studio::clipboard().restoreSystem(); }

@@ -15,17 +15,18 @@ namespace
 struct RollSession : test::EditingFixture
 {
     TestRoll roll;
+    studio::Connection rollHeard;
 
     // The roll wired to the session as the window does it.
     void wire (int track)
     {
         roll.onBeforeEdit = [this] { session.pushUndo(); };
         roll.onNotesChanged = [this] { session.markSongEditedAction(); };
-        session.hooks.songReplaced = [this]
+        rollHeard = session.listen ([this] (const studio::SongChange& change)
         {
-            ++rebuilds;
-            roll.songReplaced();
-        };
+            if (change.remakesLanes())
+                roll.songReplaced();
+        });
         roll.bind (session.song, track, false, 704, 400);
         roll.zoom = 20;
         roll.scrollY = roll.rowOfPitch[72] * 14.0;

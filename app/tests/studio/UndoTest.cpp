@@ -30,13 +30,14 @@ struct UndoFixture : ::testing::Test
     SongSession& session = studio.songSession;
     Selection selection;
     int undoHookCalls = 0, selectionHookCalls = 0;
+    Connection undoHeard, selectionHeard;
 
     UndoFixture()
     {
         activitySink().clearRecorded();
         session.selection = &selection;
-        session.hooks.undoStateChanged = [this] { ++undoHookCalls; };
-        session.hooks.selectionChanged = [this] { ++selectionHookCalls; };
+        undoHeard = session.listen ([this] (const SongChange& c) { undoHookCalls += c.kind == SongChange::Kind::history ? 1 : 0; });
+        selectionHeard = selection.listen ([this] (const SelectionChange& c) { selectionHookCalls += c.has (SelectionChange::block) ? 1 : 0; });
     }
 
     void open (const Song& s, bool withEngine = false)
@@ -258,7 +259,7 @@ TEST_F (UndoFixture, EachEditStatesItsOwnAfterSteps)
 {
     open (test::smallSong (2), true);
     int rebuilt = 0;
-    session.hooks.songReplaced = [&] { ++rebuilt; };
+    const auto heard = session.listen ([&] (const SongChange& c) { rebuilt += c.remakesLanes() ? 1 : 0; });
     const auto fileTime = session.songFile.getLastModificationTime();
 
     // The block's ending: written now, engine stale, selection repainted.

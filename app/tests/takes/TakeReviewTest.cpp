@@ -1026,7 +1026,7 @@ TEST_F (TakeFixture, LoopCommandsSetTheLoopAndNameItsBars)
     review.hooks.noteSelection = [&] { return &selection; };
     review.hooks.loopButtonOn = [&] { return buttonOn; };
     review.hooks.loopChanged = [&] { ++loopChanges; };
-    studio.songSession.hooks.refreshPins = [&] { ++pinRefreshes; };
+    studio.agent.pinsRefresh = [&] { ++pinRefreshes; };
     auto& engine = studio.engine;
 
     // ctrl+L needs selected notes.
