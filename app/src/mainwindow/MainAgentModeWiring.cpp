@@ -89,7 +89,7 @@ void MainComponent::wireAgentMode()
     a.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
     laneBinder.windowSteps.refreshAttachTray = [this] { attachTray.refresh (attach::inboxFolder (paths.root, session.songName)); };
     attachTray.onThumbnails = [this] { resized(); }; // the chips grew
-    attachTray.onRefusedImage = [this] (const juce::String& line) { logLine (line); };
+    attachTray.onRefusedImage = studio.statusLine.logger();
 
     // The hand selection: a lane header press and the device port.
     laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };

@@ -122,6 +122,7 @@ void MainComponent::buildMembers()
                                          views.mixerPanel.isVisible());
     };
     viewSwitch.onPick = [this] (int view) { pickViewAction (view); };
+    showStatusLine();
     buildMainViews();
 }
 
@@ -139,27 +140,32 @@ void MainComponent::logLine (const juce::String& line)
     mivodaw::logLine (line);
 }
 
-void MainComponent::setStatus (const juce::String& text)
-{
-    statusLabel.setText (text, juce::dontSendNotification);
-    transportLcd.repaint();
-}
+void MainComponent::setStatus (const juce::String& text) { studio.statusLine.set (text); }
 
 void MainComponent::notify (int level, const juce::String& text, const juce::String& actionLabel, std::function<void()> action)
 {
-    if (level >= 2)
+    studio.statusLine.notify (level, text, actionLabel, std::move (action));
+}
+
+// The status label (then the transport display, which shows it too) and
+// the error cards follow the status line.
+void MainComponent::showStatusLine()
+{
+    listening.push_back (studio.statusLine.listen ([this] (const studio::StatusNotice& notice)
     {
-        errorStack.items.push_back ({ actionLabel, text, std::move (action), theme::nowMs() });
+        if (notice.kind == studio::StatusNotice::Kind::status)
+        {
+            statusLabel.setText (notice.text, juce::dontSendNotification);
+            transportLcd.repaint();
+            return;
+        }
+        errorStack.items.push_back ({ notice.actionLabel, notice.text, notice.action, theme::nowMs() });
         errorStack.setVisible (true);
         errorStack.toFront (false);
         if (errorStack.onChanged)
             errorStack.onChanged();
         errorStack.repaint();
-        logLine ("[error] " + text);
-        return;
-    }
-
-    setStatus (noticeStatusText (level, text));
+    }));
 }
 
 void MainComponent::later (int delayMs, std::function<void()> callback)

@@ -201,15 +201,6 @@ public:
     mivodaw::studio::CardIndex<juce::Component> chatCards;
     int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
-    // Every panel hook the window binds, by name, with the operation it runs
-    // and a way to call it with neutral arguments (false while unbound).
-    struct HookBinding
-    {
-        juce::String hook, operation; // operation empty: the window answers itself
-        std::function<bool()> fire;
-    };
-    std::vector<HookBinding> hookBindings;
-
     MivoLookAndFeel lookAndFeel;
     QuietLogger quietLogger;
 
@@ -548,7 +539,8 @@ public:
     // Operations other parts of the program call by these names.
     void logLine (const juce::String& line);
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
-    void setStatus (const juce::String& text); // the status label, then the transport display
+    void setStatus (const juce::String& text); // the status line (studio::StatusLine): the status label, then the transport display
+    void showStatusLine();
 
     //==============================================================================
     // The key path, musical typing and the key help (MainKeyWiring.cpp).
@@ -905,8 +897,6 @@ private:
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
-    template <typename Hook, typename Closure, typename... Neutral>
-    void bindHook (const char* hook, const char* operation, Hook& slot, Closure&& closure, Neutral... neutral);
     void refreshSongReadouts();
     void refreshTempoReadout();
     void closeAskBox();

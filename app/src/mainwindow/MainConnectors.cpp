@@ -9,9 +9,9 @@ using namespace mivodaw;
 void MainComponent::wireConnectors()
 {
     auto& h = agentLink.tools.connectors.hooks;
-    h.logLine = [this] (const juce::String& line) { logLine (line); };
-    h.showStatus = [this] (const juce::String& text) { setStatus (text); };
-    h.notify = [this] (int level, const juce::String& text) { notify (level, text); };
+    h.logLine = studio.statusLine.logger();
+    h.showStatus = studio.statusLine.setter();
+    h.notify = studio.statusLine.notifier();
     h.openSongHasTracks = [this] { return session.songName.isNotEmpty() && ! session.song.tracks.empty(); };
     h.openSong = [this] (const juce::File& f) { session.loadSong (f); };
     h.reveal = [] (const juce::File& f) { return base::fileOpener().reveal (f); };

@@ -114,7 +114,7 @@ void MainComponent::wireConsole()
 
     // The routing preview: the lamp reads the server's answers.
     routePreview.nowMs = [] { return juce::Time::getMillisecondCounter(); };
-    routePreview.log = [this] (const juce::String& line) { logLine (line); };
+    routePreview.log = studio.statusLine.logger();
     agentLink.parsePreviewPoll = [this] { pollParsePreview(); };
     agentLink.runStarted = [this] { routePreview.route = {}; };
     agentLink.pinsRefresh = [this] { refreshPins(); };

@@ -250,8 +250,6 @@ void MainComponent::wireEditing()
     dropJobs = std::make_unique<studio::DropJobs> (session, agentLink.tools.media);
     dropJobs->root = paths.root;
     dropJobs->python = pythonExe (paths.root);
-    dropJobs->showStatus = [this] (const juce::String& text) { setStatus (text); };
-    dropJobs->notify = [this] (int level, const juce::String& text) { notify (level, text); };
     dropJobs->place = [this, context] (const juce::File& source, const juce::File& audio, int lane, double beat,
                                        const studio::LoopProbe& probe)
     {
@@ -260,7 +258,7 @@ void MainComponent::wireEditing()
         h.root = paths.root;
         h.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2;
         h.revealLane = [this] (int lane) { revealLane (lane); };
-        h.notify = [this] (int level, const juce::String& text) { notify (level, text); };
+        h.notify = studio.statusLine.notifier();
         h.backToArrangement = [this]
         {
             if (pianoRoll.isVisible())

@@ -10,7 +10,7 @@ void MainComponent::wireHunkMeasures()
     hunkMeasures = std::make_unique<mivodaw::takes::HunkMeasures> (studio, paths.root);
     auto& h = hunkMeasures->hooks;
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
-    h.setStatus = [this] (const juce::String& text) { setStatus (text); };
+    h.setStatus = studio.statusLine.setter();
     h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
     h.stopPlayback = [this] { stopPlayback(); };
     h.showReadout = [this] (const mivodaw::takes::HunkReadout& r, const std::vector<mivodaw::takes::TakeHunk>& hunks)

@@ -23,7 +23,7 @@ struct EarsRoomTap : live::RoomTap
 void MainComponent::wireJamSession()
 {
     auto& j = jamSession;
-    j.status = [this] (const juce::String& text) { setStatus (text); };
+    j.status = studio.statusLine.setter();
     j.showButton = [this] (const juce::String& text) { toolbar.jamButton.setButtonText (text); };
     j.relayout = [this] { resized(); };
     j.genreBoxText = [this] { return toolbar.jamGenreBox.getText(); };
@@ -64,7 +64,7 @@ void MainComponent::wireJamSession()
     // The room log reaches the tap found afresh each time (an edit rebuilt
     // brings a new one).
     roomLog.root = paths.root;
-    roomLog.status = [this] (const juce::String& text) { setStatus (text); };
+    roomLog.status = studio.statusLine.setter();
     roomLog.songName = [this] { return session.songName; };
     roomLog.later = [this] (int ms, std::function<void()> task) { later (ms, std::move (task)); };
     roomLog.findTap = [this, room = std::make_shared<EarsRoomTap>()]() -> live::RoomTap*

@@ -16,7 +16,7 @@ juce::File viewStateFile() { return mivodaw::uiSettingsFile().getSiblingFile ("v
 
 void MainComponent::wireLanes()
 {
-    laneBinder.setStatus = [this] (const juce::String& text) { setStatus (text); };
+    laneBinder.setStatus = studio.statusLine.setter();
     laneBinder.layoutWindow = [this] { resized(); };
     // The lanes read the take's change records while a take is shown or composed.
     laneBinder.takeChanges = &takeStand.takeChanges;

@@ -13,7 +13,7 @@
 void MainComponent::wireLibrary()
 {
     auto& ops = libraryOps;
-    ops.status = [this] (const juce::String& t) { setStatus (t); };
+    ops.status = studio.statusLine.setter();
     ops.refreshRail = [this] { actions.refreshCrateRail(); };
     ops.endAudition = [this] { endLoopAudition(); };
     ops.showLiveGrid = [this]

@@ -25,7 +25,7 @@ void MainComponent::wireLivePlay()
 {
     auto& live = livePlay;
     live.ports = &midiPorts;
-    live.status = [this] (const juce::String& text) { setStatus (text); };
+    live.status = studio.statusLine.setter();
     live.selectedTrack = [this] { return rollTrackIndex; };
     live.later = [this] (int ms, std::function<void()> task) { later (ms, std::move (task)); };
     live.hotplugTrace = [] { return base::envIsSet ("MIVODAW_HOTPLUG_E2E"); };

@@ -3,9 +3,10 @@
 // routing request on every edit; the browser and preset rails with their
 // header toggles; the history panel. The rules are the agent link's
 // (studio/AgentControls.h); this file wires them to the widgets. Each panel
-// hook is listed in hookBindings like every other binding.
+// hook is listed in the hook registry (studio::HookRegistry) like every other
+// binding.
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/BindHook.h"
+#include "studio/HookRegistry.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
@@ -51,49 +52,49 @@ void MainComponent::bindPromptAndRailHooks()
         wireRailButtons();
     }
 
-    bindHook ("prompt.onTextChange", "paletteTextChangedAction", promptBox.onTextChange, [this] { actions.paletteTextChangedAction(); });
-    bindHook ("prompt.onReturnKey", "runPaletteCommandAction", promptBox.onReturnKey, [this] { actions.runPaletteCommandAction(); });
-    bindHook ("palette.onRowClick", "paletteAskSelectionAction", paletteDrop.onRowClick,
+    studio.hookRegistry.bind ("prompt.onTextChange", "paletteTextChangedAction", promptBox.onTextChange, [this] { actions.paletteTextChangedAction(); });
+    studio.hookRegistry.bind ("prompt.onReturnKey", "runPaletteCommandAction", promptBox.onReturnKey, [this] { actions.runPaletteCommandAction(); });
+    studio.hookRegistry.bind ("palette.onRowClick", "paletteAskSelectionAction", paletteDrop.onRowClick,
               [this] (int row) { actions.paletteAskSelectionAction (row); }, 0);
 
     auto& presets = presetBrowser;
     using Entry = PresetBrowser::Entry;
-    bindHook ("presets.onPresetChosen", "presetChosenAction", presets.onPresetChosen,
+    studio.hookRegistry.bind ("presets.onPresetChosen", "presetChosenAction", presets.onPresetChosen,
               [this] (const Entry& e) { actions.presetChosenAction (e.plugin, e.name); }, Entry());
-    bindHook ("presets.onAudition", "auditionPreset", presets.onAudition,
+    studio.hookRegistry.bind ("presets.onAudition", "auditionPreset", presets.onAudition,
               [this] (const Entry& e) { actions.auditionPreset (e.plugin, e.name); }, Entry());
-    bindHook ("presets.onApplyNew", "", presets.onApplyNew, [this] (const Entry& e) { addPresetTrack (e.plugin, e.name); }, Entry());
-    bindHook ("presets.onUseSource", "presetSourceAction", presets.onUseSource,
+    studio.hookRegistry.bind ("presets.onApplyNew", "", presets.onApplyNew, [this] (const Entry& e) { addPresetTrack (e.plugin, e.name); }, Entry());
+    studio.hookRegistry.bind ("presets.onUseSource", "presetSourceAction", presets.onUseSource,
               [this] (const juce::String& kind, const juce::String& ref) { actions.presetSourceAction (kind, ref); }, juce::String(),
               juce::String());
-    bindHook ("presets.refresh", "loadPresetLibraryAction", presets.refresh,
+    studio.hookRegistry.bind ("presets.refresh", "loadPresetLibraryAction", presets.refresh,
               [this] { actions.loadPresetLibraryAction (presetRailButton.getToggleState()); });
 
     auto& rail = browserRail;
-    bindHook ("rail.onItemDoubleClicked", "railDoubleClickAction", rail.onItemDoubleClicked,
+    studio.hookRegistry.bind ("rail.onItemDoubleClicked", "railDoubleClickAction", rail.onItemDoubleClicked,
               [this] (const juce::String& section, const juce::String& item) { actions.railDoubleClickAction (section, item); },
               juce::String(), juce::String());
-    bindHook ("rail.onItemToTracks", "railItemToTracksAction", rail.onItemToTracks,
+    studio.hookRegistry.bind ("rail.onItemToTracks", "railItemToTracksAction", rail.onItemToTracks,
               [this] (const juce::String& section, const juce::String& item) { actions.railItemToTracksAction (section, item); },
               juce::String(), juce::String());
-    bindHook ("rail.onCrateToScene", "crateToSceneAction", rail.onCrateToScene,
+    studio.hookRegistry.bind ("rail.onCrateToScene", "crateToSceneAction", rail.onCrateToScene,
               [this] (const juce::String& item) { actions.crateToSceneAction (item); }, juce::String());
-    bindHook ("rail.itemHint", "railItemHintAction", rail.itemHint,
+    studio.hookRegistry.bind ("rail.itemHint", "railItemHintAction", rail.itemHint,
               [this] (const juce::String& item) { return actions.railItemHintAction (item); }, juce::String());
-    bindHook ("rail.onSelect", "railSelectAction", rail.onSelect,
+    studio.hookRegistry.bind ("rail.onSelect", "railSelectAction", rail.onSelect,
               [this] (const mivodaw::browser::RailItem& row) { actions.railSelectAction (row.section, row.name); },
               mivodaw::browser::RailItem());
-    bindHook ("rail.onDescribe", "describeAction", rail.onDescribe, [this] (const juce::String& t) { actions.describeAction (t); },
+    studio.hookRegistry.bind ("rail.onDescribe", "describeAction", rail.onDescribe, [this] (const juce::String& t) { actions.describeAction (t); },
               juce::String());
 
     auto& history = historyPanel;
-    bindHook ("history.onPick", "backToNowAction", history.onPick,
+    studio.hookRegistry.bind ("history.onPick", "backToNowAction", history.onPick,
               [this] (const juce::String& sha, const juce::String& path) { actions.backToNowAction (sha, path); }, juce::String(),
               juce::String());
-    bindHook ("history.onScope", "historyToggledAction", history.onScope, [this] (bool all) { actions.historyToggledAction (all); },
+    studio.hookRegistry.bind ("history.onScope", "historyToggledAction", history.onScope, [this] (bool all) { actions.historyToggledAction (all); },
               false);
     // Closing is the window's: its flag, the button (without its action), the layout.
-    bindHook ("history.onClose", "", history.onClose, [this]
+    studio.hookRegistry.bind ("history.onClose", "", history.onClose, [this]
     {
         historyOpen = false;
         historyButton.setToggleState (false, juce::dontSendNotification);

@@ -12,8 +12,8 @@ void MainComponent::wireRecording()
 {
     laneRecorder = std::make_unique<mivodaw::takes::LaneRecorder> (studio, paths.root);
     auto& h = laneRecorder->hooks;
-    h.setStatus = [this] (const juce::String& s) { setStatus (s); };
-    h.notify = [this] (int level, const juce::String& text) { notify (level, text); };
+    h.setStatus = studio.statusLine.setter();
+    h.notify = studio.statusLine.notifier();
     h.setRecButton = [this] (bool on)
     {
         recButton.setToggleState (on, juce::dontSendNotification);

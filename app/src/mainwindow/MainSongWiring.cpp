@@ -29,7 +29,7 @@ editing::FileDropHooks fileDropHooks (MainComponent& w)
 {
     editing::FileDropHooks h;
     h.root = w.paths.root;
-    h.notify = [&w] (int level, const juce::String& text) { w.notify (level, text); };
+    h.notify = w.studio.statusLine.notifier();
     h.importAudio = [&w] (const juce::File& file, int lane, double beat)
     {
         if (w.dropJobs != nullptr)

@@ -17,7 +17,7 @@ void MainComponent::wireTakeStand()
     session.hooks.loadTake = [this] (const juce::String& stem) { takeReview->loadTake (stem); };
 
     auto& h = review.hooks;
-    h.setStatus = [this] (const juce::String& text) { setStatus (text); };
+    h.setStatus = studio.statusLine.setter();
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     h.rebuildLanes = [this] { rebuildLanes(); };
     h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)

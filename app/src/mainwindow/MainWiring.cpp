@@ -38,8 +38,6 @@ void MainComponent::wireControls()
     gearButton.isBusy = [this] { return agentBusy; };
 
     auto& hooks = session.hooks;
-    hooks.setStatus = [this] (const juce::String& text) { setStatus (text); };
-    hooks.notify = [this] (int level, const juce::String& text) { notify (level, text); };
     hooks.showSongName = [this] (const juce::String& name)
     {
         songPickBox.showSong (name);
@@ -102,8 +100,6 @@ void MainComponent::wireControls()
     bindPanelHooks();
     wireSurgicalBadge();
     wireReviewPulse(); // the merged notes pulse in their lanes (MainRulerWiring.cpp)
-    actions.showStatus = [this] (const juce::String& text) { setStatus (text); };
-    actions.errorCard = [this] (const juce::String& title) { notify (2, title); };
 }
 
 //==============================================================================

@@ -88,8 +88,7 @@ void DropJobs::probeLoopTempo (const juce::File& source, const juce::File& audio
     }
     decoder.jobs.push_back (std::move (job));
     startClock();
-    if (showStatus)
-        showStatus ("listening for the tempo of " + source.getFileName() + " - it lands warped to the song in a moment");
+    session.setStatus ("listening for the tempo of " + source.getFileName() + " - it lands warped to the song in a moment");
 }
 
 void DropJobs::decodeStarted()
@@ -110,12 +109,11 @@ void DropJobs::importAudio (const juce::File& file, int lane, double beat)
         return probeLoopTempo (file, cached, lane, beat);
     if (ffmpegDecodeCommand (file, {}, exists)[0].isEmpty())
     {
-        if (notify)
-            notify (2, "can't read " + file.getFileName() + " (install ffmpeg for mp3/m4a)");
+        session.notify (2, "can't read " + file.getFileName() + " (install ffmpeg for mp3/m4a)");
         return;
     }
-    decoder.showStatus = showStatus;
-    decoder.notify = notify;
+    decoder.showStatus = session.statusLine.setter();
+    decoder.notify = session.statusLine.notifier();
     decoder.exists = exists;
     decoder.nowMs = [this] { return now(); };
     decoder.startDropClock = [this] { decodeStarted(); };
@@ -211,8 +209,7 @@ void DropJobs::poll()
             job.part.deleteFile();
             remove();
             const auto text = "can't decode " + source.getFileName() + (timedOut ? " (timed out)" : "");
-            if (notify)
-                notify (2, text);
+            session.notify (2, text);
             logLine ("[error] " + text);
             continue;
         }

@@ -42,8 +42,6 @@ public:
     juce::File root;   // the project root (tools/loop_bpm.py)
     juce::String python { "python3" };
     std::function<juce::uint32()> nowMs;   // empty: theme::nowMs()
-    std::function<void (const juce::String&)> showStatus;
-    std::function<void (int level, const juce::String&)> notify;
     // Lands the file (the placement): the dropped file, the file to
     // reference, the target lane (-1 none) and beat, the answer.
     std::function<void (const juce::File& source, const juce::File& audio, int lane, double beat, const LoopProbe&)> place;

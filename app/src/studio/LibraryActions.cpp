@@ -50,8 +50,7 @@ void WindowActions::pollAudition (int generation)
         status (poll.status);
         return;
     }
-    if (errorCard)
-        errorCard ("audition failed");
+    errorCard ("audition failed");
 }
 void WindowActions::presetChosenAction (const juce::String& plugin, const juce::String& preset)
 {
@@ -73,8 +72,7 @@ void WindowActions::applyPresetToTrack (int track, const juce::String& plugin, c
         case PresetJob::Start::busy:
             return status ("still loading the previous preset...");
         case PresetJob::Start::failed:
-            if (errorCard)
-                errorCard ("preset tool failed to start");
+            errorCard ("preset tool failed to start");
             return;
         case PresetJob::Start::started:
             break;
@@ -98,8 +96,7 @@ void WindowActions::pollPreset (int serial, int attempt)
     const auto answer = parsePresetAnswer (p.output);
     if (! answer.ok)
     {
-        if (errorCard)
-            errorCard ("preset load failed: " + job.presetName);
+        errorCard ("preset load failed: " + job.presetName);
         return;
     }
     auto& session = studio.songSession;

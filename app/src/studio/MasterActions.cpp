@@ -63,9 +63,7 @@ void WindowActions::pollMasterCheck (juce::uint32 now)
     const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" } : readMasterAnswer (output);
     if (! answer.ok)
     {
-        auto& hooks = studio.songSession.hooks;
-        if (hooks.notify)
-            hooks.notify (2, "master check failed - see activity");
+        studio.statusLine.notify (2, "master check failed - see activity");
         studio.logLine ("[ui] master check: " + answer.failure);
         return;
     }
@@ -87,9 +85,7 @@ void WindowActions::pollAutoMaster (juce::uint32 now)
     const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" } : readMasterAnswer (output);
     if (! answer.ok)
     {
-        auto& hooks = studio.songSession.hooks;
-        if (hooks.notify)
-            hooks.notify (2, "auto-master failed - see activity");
+        studio.statusLine.notify (2, "auto-master failed - see activity");
         studio.logLine ("[ui] auto-master: " + answer.failure);
         return;
     }

@@ -1,15 +1,18 @@
 #pragma once
 // The one interface a panel receives: the song (read), the way to change it
 // (commit), the engine link, the agent link and the take stand, the command
-// table, the activity transcript and the clock. Panels keep a reference to it
+// table, the status line and the activity transcript, the hook registry and
+// the clock. Panels keep a reference to it
 // for their lifetime and never reach the window or another panel otherwise.
 // Message thread.
 #include "agentlink/AgentLink.h"
 #include "studio/CommandTable.h"
 #include "studio/EngineLink.h"
+#include "studio/HookRegistry.h"
 #include "studio/PlayedRing.h"
 #include "studio/Selection.h"
 #include "studio/SongSession.h"
+#include "studio/StatusLine.h"
 #include "studio/TakeStand.h"
 
 namespace mivodaw::studio
@@ -36,6 +39,11 @@ public:
 
     // One line of the activity transcript ("[ui] ...").
     virtual void logLine (const juce::String& line) = 0;
+
+    // The status line, its notices and the transcript's lines.
+    virtual StatusLine& status() = 0;
+    // Every panel hook bound, by name (whoever binds a hook lists it here).
+    virtual HookRegistry& hooks() = 0;
 
     // The clock every animation and timeout reads.
     virtual juce::uint32 nowMs() const = 0;

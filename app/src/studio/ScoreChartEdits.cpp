@@ -14,8 +14,7 @@ void sayChartEdit (SongSession& session, const juce::String& notice)
     auto line = noticeLine (notice);
     if (session.saveFailure.isNotEmpty())
         line << " - " << session.saveFailure;
-    if (session.hooks.notify)
-        session.hooks.notify (0, line);
+    session.notify (0, line);
 }
 } // namespace
 

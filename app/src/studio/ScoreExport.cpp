@@ -17,11 +17,7 @@ void WindowActions::exportScore (const juce::String& format)
         return; // no button sends an empty word
     auto& session = studio.songSession;
     const auto& root = studio.paths.root;
-    const auto notify = [&session] (int level, const juce::String& text)
-    {
-        if (session.hooks.notify)
-            session.hooks.notify (level, text);
-    };
+    const auto notify = [&session] (int level, const juce::String& text) { session.notify (level, text); };
     session.saveSongAndJournal();
     if (format == "pdf")
     {

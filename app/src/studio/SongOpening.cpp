@@ -96,8 +96,7 @@ bool SongSession::loadSong (const juce::File& file)
     else if (const bool damaged = isDamagedSongFile (file, refusal);
              ! damaged || ! recoverFromJournal (file, recoveryLines, recoveryChat))
     {
-        if (hooks.notify)
-            hooks.notify (2, ! damaged ? "can't open " + file.getFileName() + ": " + refusal
+        notify (2, ! damaged ? "can't open " + file.getFileName() + ": " + refusal
                                        : "failed to parse " + file.getFileName());
         if (hooks.showSongName)
             hooks.showSongName (songName);

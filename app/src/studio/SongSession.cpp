@@ -11,8 +11,8 @@
 
 namespace mivodaw::studio
 {
-SongSession::SongSession (EngineLink& e, TakeStand& t, base::ProjectPaths p)
-    : lastSaveMs (theme::nowMs()), engine (e), takes (t), paths (std::move (p))
+SongSession::SongSession (EngineLink& e, TakeStand& t, base::ProjectPaths p, StatusLine& status)
+    : lastSaveMs (theme::nowMs()), statusLine (status), engine (e), takes (t), paths (std::move (p))
 {
     engine.editedSong = &song;
     engine.runPendingOpenPhase = [this] { afterSongOpened(); };
@@ -24,12 +24,6 @@ SongSession::~SongSession()
     engine.editedSong = nullptr;
     engine.runPendingOpenPhase = {};
     engine.isSongOpening = {};
-}
-
-void SongSession::setStatus (const juce::String& text)
-{
-    if (hooks.setStatus)
-        hooks.setStatus (text);
 }
 
 void SongSession::writeHandReceipt (const juce::String& tool, const juce::StringArray& trackNames, const juce::String& summary)
@@ -298,10 +292,7 @@ bool SongSession::saveSongAndJournal()
         if (line != saveFailure)
         {
             saveFailure = line;
-            if (hooks.notify)
-                hooks.notify (2, line);
-            else
-                logLine ("[error] " + line);
+            notify (2, line); // the card and its "[error] " line
             setStatus (line);
         }
         return false;

@@ -7,14 +7,16 @@
 //
 // What happens to the song reaches its listeners (listen()): each edit, each
 // song put in place of another, each undo or redo, each change of sections
-// and of the undo stacks. The window fills `hooks` with the opening's steps
-// the services cannot do themselves (the status line, error cards, the song
-// box, a take left on disk); every hook may be empty. Every "now" is
+// and of the undo stacks. Its status lines and error cards go to the status
+// line it is given. The window fills `hooks` with the opening's steps the
+// services cannot do themselves (the song box, a take left on disk); every
+// hook may be empty. Every "now" is
 // theme::nowMs(). Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/EngineLink.h"
 #include "studio/Listeners.h"
 #include "studio/Selection.h"
+#include "studio/StatusLine.h"
 #include "studio/TakeStand.h"
 #include "studio/UndoHistory.h"
 #include <functional>
@@ -70,7 +72,7 @@ struct SongChange
 class SongSession
 {
 public:
-    SongSession (EngineLink&, TakeStand&, base::ProjectPaths);
+    SongSession (EngineLink&, TakeStand&, base::ProjectPaths, StatusLine&);
     ~SongSession();
 
     Song song;
@@ -97,8 +99,6 @@ public:
     {
         std::function<void (const juce::String&)> showSongName;           // song box, rail, window name
         std::function<void (bool busy)> openingSweep;                     // the proposal deck's busy sweep
-        std::function<void (const juce::String&)> setStatus;              // status label + transport display
-        std::function<void (int level, const juce::String& text)> notify; // level 2: an error card
         std::function<void (const juce::String& takeName)> loadTake;      // a take left on disk
         std::function<juce::File()> receiptsFile;                         // receipts.jsonl in the exchange folder
         std::function<void (const juce::String& genre, const juce::String& source)> restoreGenre; // the genre box, quietly
@@ -119,8 +119,10 @@ public:
     // The "hand" receipt of an edit that moved, added or removed material.
     void writeHandReceipt (const juce::String& tool, const juce::StringArray& trackNames, const juce::String& summary);
 
-    // The status line (through the hook).
-    void setStatus (const juce::String& text);
+    // The status line, and a notice by level (2 and up: an error card).
+    void setStatus (const juce::String& text) { statusLine.set (text); }
+    void notify (int level, const juce::String& text) { statusLine.notify (level, text); }
+    StatusLine& statusLine;
 
     // The engine link and the take stand the session brings along; the
     // track and routing commands set mute and solo and read the take's state.

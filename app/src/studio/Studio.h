@@ -1,7 +1,8 @@
 #pragma once
 // The open song's services in one place, in the order they are built: the
-// take stand, the engine link, the song session, the agent link, the command
-// table, the pulse, the played notes and the selection. It is the
+// status line, the take stand, the engine link, the song session, the agent
+// link, the command table, the pulse, the played notes, the selection and the
+// hook registry. It is the
 // PanelContext the window hands its panels; tests build one without a window (a fake clock through theme's clock, the
 // null audio device through MIVODAW_NULL_AUDIO). Message thread.
 #include "studio/AskContextSource.h"
@@ -18,9 +19,10 @@ public:
     ~Studio() override;
 
     const base::ProjectPaths paths;
+    StatusLine statusLine;
     TakeStand takes;
     EngineLink engine { takes };
-    SongSession songSession { engine, takes, paths };
+    SongSession songSession { engine, takes, paths, statusLine };
     AgentLink agent;
     StudioAgentHooks agentHooks { songSession, takes };
     AskContextSource askContext { engine, songSession, takes };
@@ -28,6 +30,7 @@ public:
     Pulse pulse;
     PlayedRing playedRing;
     Selection currentSelection;
+    HookRegistry hookRegistry;
 
     const Song& song() const override { return songSession.song; }
     const Song& songOnShow() const override { return takes.songOnShow (songSession.song); }
@@ -38,6 +41,8 @@ public:
     TakeStand& takeStand() override { return takes; }
     CommandTable& commands() override { return commandTable; }
     void logLine (const juce::String& line) override;
+    StatusLine& status() override { return statusLine; }
+    HookRegistry& hooks() override { return hookRegistry; }
     juce::uint32 nowMs() const override;
     // The take's card components (the window fills the maker).
     CardMaker& cardMaker() override { return *cards; }

@@ -16,8 +16,7 @@ void StudioAgentHooks::logLine (const juce::String& line) { mivodaw::logLine (li
 
 void StudioAgentHooks::showStatus (const juce::String& text)
 {
-    if (session.hooks.setStatus)
-        session.hooks.setStatus (text);
+    session.setStatus (text);
 }
 
 void StudioAgentHooks::addChatEntry (int role, const juce::String& text, const juce::StringArray& fields)

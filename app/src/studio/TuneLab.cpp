@@ -73,8 +73,7 @@ void TuneLab::refresh()
 
 void TuneLab::notifyError (const juce::String& title)
 {
-    if (auto& notify = context.session().hooks.notify)
-        notify (2, title);
+    context.status().notify (2, title);
 }
 
 void TuneLab::runTune (const juce::String& style, float strength, bool wetEars, const juce::String& guideTrack, bool useRegion)

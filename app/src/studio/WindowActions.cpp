@@ -15,6 +15,10 @@
 
 namespace mivodaw::studio
 {
+void WindowActions::status (const juce::String& text) const { studio.statusLine.set (text); }
+
+void WindowActions::errorCard (const juce::String& title) const { studio.statusLine.notify (2, title); }
+
 WindowActions::WindowActions (Studio& s) : metronome (s.engine.click), studio (s)
 {
     writeVerbRequest = [this] (const juce::String& verb, const juce::var& args) { return writeThroughAgentLink (verb, args); };
@@ -390,8 +394,7 @@ void WindowActions::playRoundAction (const juce::File& file)
     if (auto* player = ensurePreviewPlayer())
     {
         player->play (file, false, 0.0);
-        if (showStatus)
-            showStatus ("round: playing " + file.getFileName());
+        status ("round: playing " + file.getFileName());
     }
 }
 
@@ -402,8 +405,7 @@ void WindowActions::playBlindTakeAction (const juce::String& relativePath)
     auto* player = file != juce::File() ? ensurePreviewPlayer() : nullptr;
     if (player != nullptr)
         player->play (file, false, 0.0);
-    if (showStatus)
-        showStatus (player != nullptr ? "playing a blind take - identities hidden until you pick" : "that take's audio is gone (round already decided?)");
+    status (player != nullptr ? "playing a blind take - identities hidden until you pick" : "that take's audio is gone (round already decided?)");
 }
 
 PreviewPlayer* WindowActions::ensurePreviewPlayer()

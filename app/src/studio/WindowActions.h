@@ -34,8 +34,6 @@ public:
     // Told each operation's name as it runs.
     std::function<void (const char* operation)> trace;
 
-    // The status label (then the transport display repaints).
-    std::function<void (const juce::String&)> showStatus;
     // The BPM readout, swing and song summary show the song again.
     std::function<void()> refreshReadouts;
 
@@ -217,8 +215,6 @@ public:
     // kills the first probe; the first one's checks end.
     void auditionPreset (const juce::String& plugin, const juce::String& preset);
     void pollAudition (int generation);
-    // The error card (title, no text), the window's.
-    std::function<void (const juce::String& title)> errorCard;
     // Runs `fn` on the message thread after `ms`, only while these actions exist.
     void later (int ms, std::function<void()> fn);
     void briefsChangedAction() { traced ("briefsChangedAction"); run (producer.briefsChanged); }
@@ -618,11 +614,9 @@ private:
         if (trace)
             trace (name);
     }
-    void status (const juce::String& text) const
-    {
-        if (showStatus)
-            showStatus (text);
-    }
+    // The status line; an error card (title, no text).
+    void status (const juce::String& text) const;
+    void errorCard (const juce::String& title) const;
     void readouts() const
     {
         if (refreshReadouts)

@@ -90,21 +90,13 @@ TEST_F (WindowFixture, AnMp3PlayedBeforeItIsDecodedStartsOnceItIs)
     w->resized();
     auto& deck = w->referencePlayer;
     deck.decodeCommand = test::fakeRecordDecoder (root);
-    // Every line the window's actions and the deck show.
+    // Every line the status line shows (the window's actions' and the deck's among them).
     juce::StringArray shown;
-    const auto showAction = w->actions.showStatus;
-    w->actions.showStatus = [&shown, showAction] (const juce::String& t)
+    const auto heard = w->studio.statusLine.listen ([&shown] (const studio::StatusNotice& n)
     {
-        shown.add (t);
-        if (showAction)
-            showAction (t);
-    };
-    const auto showDeck = deck.onStatus;
-    deck.onStatus = [&shown, showDeck] (const juce::String& t)
-    {
-        shown.add (t);
-        showDeck (t);
-    };
+        if (n.kind == studio::StatusNotice::Kind::status)
+            shown.add (n.text);
+    });
     const auto record = root.getChildFile ("First Dance.mp3");
     record.replaceWithText ("ID3 stand-in");
 

@@ -156,9 +156,13 @@ struct JobsFixture : DropFixture
             placed.push_back ({ source.getFileName(), p });
             placeDroppedAudio (ctx, source, audio, lane, beat, p, hooks);
         };
-        jobs.showStatus = [this] (const juce::String& s) { statuses.add (s); };
-        jobs.notify = hooks.notify;
     }
+    // The jobs' error cards, with the drop's own notices.
+    studio::Connection cards = studio.statusLine.listen ([this] (const studio::StatusNotice& n)
+    {
+        if (n.kind == studio::StatusNotice::Kind::card)
+            notices.add (n.text);
+    });
     // Lets every child end (no timing: it waits on the process), then one pass.
     void finishAndPoll()
     {

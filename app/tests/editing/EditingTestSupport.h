@@ -24,6 +24,11 @@ struct EditingFixture : ::testing::Test
     juce::StringArray statuses;
     int rebuilds = 0, selectionRepaints = 0, sectionSyncs = 0;
     studio::Connection songHeard, selectionHeard;
+    studio::Connection statusHeard = studio.statusLine.listen ([this] (const studio::StatusNotice& n)
+    {
+        if (n.kind == studio::StatusNotice::Kind::status)
+            statuses.add (n.text);
+    });
 
     EditingFixture()
     {
@@ -31,7 +36,6 @@ struct EditingFixture : ::testing::Test
         studio::clipboard().useStringForTesting();
         session.selection = &selection;
         session.hooks.receiptsFile = [this] { return exchange.getChildFile ("receipts.jsonl"); };
-        session.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
         // The lanes remade, the sections changed, the block's marks shown again.
         songHeard = session.listen ([this] (const studio::SongChange& change)
         {

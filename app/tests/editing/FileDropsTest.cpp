@@ -396,9 +396,8 @@ TEST_F (FileDropFixture, AnImportThatJoinsNothingOpensAsItsOwnSong)
     open (namedTracks ({ "bass" }));
     const auto broken = root.getChildFile ("songs/broken.json");
     broken.replaceWithText ("{\"tracks\": [");
-    studio::SongSession::Hooks& h = session.hooks;
     std::vector<juce::String> cards;
-    h.notify = [&] (int, const juce::String& t) { cards.push_back (t); };
+    const auto heard = test::hearStatus (studio.statusLine, {}, [&] (const juce::String& t) { cards.push_back (t); });
     editing::joinImportedLanes (ctx, broken, hooks);
     EXPECT_EQ (session.songName, "demo");
     EXPECT_EQ (cards, std::vector<juce::String> { "failed to parse broken.json" });

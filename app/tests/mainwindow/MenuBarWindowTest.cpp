@@ -806,7 +806,11 @@ TEST_F (WindowFixture, ATwoGigabyteDropIsNeverReadWhole)
     ASSERT_NE (w->dropJobs, nullptr);
     w->dropJobs->exists = [] (const juce::File&) { return false; }; // no decoder program
     juce::StringArray notes;
-    w->dropJobs->notify = [&notes] (int, const juce::String& text) { notes.add (text); };
+    const auto cards = w->studio.statusLine.listen ([&notes] (const studio::StatusNotice& n)
+    {
+        if (n.kind == studio::StatusNotice::Kind::card)
+            notes.add (n.text);
+    });
     const auto clips = [&w]
     {
         size_t n = 0;

@@ -317,9 +317,9 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
           }, [&] { w->inspectorPanel.setFxBypass (0, (int) w->session.song.tracks[0].fx.size() - 1, true); } } },
     };
 
-    ASSERT_GE (w->hookBindings.size(), 90u);
+    ASSERT_GE (w->studio.hookRegistry.bindings().size(), 90u);
     juce::StringArray names, dead, stillWaiting;
-    for (const auto& b : w->hookBindings)
+    for (const auto& b : w->studio.hookRegistry.bindings())
     {
         SCOPED_TRACE (b.hook);
         EXPECT_FALSE (names.contains (b.hook)) << "bound twice";

@@ -21,14 +21,14 @@ struct MasterFixture : test::EditingFixture
     juce::StringArray cards;
     int runningCalls = 0;
     bool checkRunning = false, autoRunning = false;
+    studio::Connection heard = test::hearStatus (
+        studio.statusLine, [this] (const juce::String& s) { shown.add (s); }, [this] (const juce::String& t) { cards.add ("2:" + t); });
 
     MasterFixture()
     {
-        actions.showStatus = [this] (const juce::String& s) { shown.add (s); };
         actions.masterCacheFolder = home.getChildFile (".cache/mivodaw");
         actions.masterView.running = [this] (bool c, bool a) { checkRunning = c; autoRunning = a; ++runningCalls; };
         actions.masterView.report = [this] (const juce::var& r) { reports.push_back (r); };
-        session.hooks.notify = [this] (int level, const juce::String& t) { cards.add (juce::String (level) + ":" + t); };
         root.getChildFile ("tools").createDirectory();
         auto s = test::namedTracks ({ "Bass" });
         SongFx lim;
@@ -36,6 +36,7 @@ struct MasterFixture : test::EditingFixture
         s.master = { lim };
         open (s);
         activitySink().clearRecorded();
+        shown.clear(); // the opening's own lines
     }
 
     // A stand-in tool: writes its arguments to <root>/args.txt, then runs `body`.

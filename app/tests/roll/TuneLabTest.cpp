@@ -48,6 +48,8 @@ struct TuneFixture : ::testing::Test
     studio::TuneLab lab { studio, root };
     std::vector<std::function<void()>> scheduled;
     juce::StringArray statuses, errors;
+    studio::Connection heard = test::hearStatus (
+        studio.statusLine, [this] (const juce::String& s) { statuses.add (s); }, [this] (const juce::String& t) { errors.add (t); });
     int rollTrack = 0;
 
     TuneFixture()
@@ -61,12 +63,6 @@ struct TuneFixture : ::testing::Test
             scheduled.push_back (std::move (fn));
         };
         lab.python = [] { return juce::String ("python3"); };
-        studio.songSession.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
-        studio.songSession.hooks.notify = [this] (int level, const juce::String& t)
-        {
-            if (level == 2)
-                errors.add (t);
-        };
         root.getChildFile ("songs/take.wav").replaceWithText ("RIFF");
     }
 

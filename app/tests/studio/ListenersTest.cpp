@@ -320,7 +320,8 @@ TEST_F (SongListenersFixture, AListenerDestroyedBeforeTheSessionIsNotCalled)
     Connection outliving;
     {
         EngineLink engine { studio.takes };
-        SongSession other { engine, studio.takes, studio.paths };
+        StatusLine line;
+        SongSession other { engine, studio.takes, studio.paths, line };
         outliving = other.listen ([&] (const SongChange&) { ++calls; });
         EXPECT_TRUE (outliving.connected());
     }

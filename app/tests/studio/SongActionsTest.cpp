@@ -25,6 +25,7 @@ struct SongActionsFixture : ::testing::Test
     Studio studio { base::ProjectPaths { root } };
     WindowActions actions { studio };
     juce::StringArray statuses;
+    Connection heard = test::hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
     int scans = 0;
     int genreId = 1;
     juce::String genreText = "(auto)";
@@ -34,7 +35,6 @@ struct SongActionsFixture : ::testing::Test
         uiSettingsFile().deleteFile();
         activitySink().clearRecorded();
         studio.engine.createEngine (studio.paths, true);
-        actions.showStatus = [this] (const juce::String& s) { statuses.add (s); };
         actions.planNewProject = [this] { return browser::newProjectPlan (songs()); };
         actions.rescanSongs = [this] { ++scans; };
         exchange.createDirectory();

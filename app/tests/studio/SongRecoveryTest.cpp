@@ -27,12 +27,12 @@ struct RecoveryFixture : ::testing::Test
     SongSession& session = studio->songSession;
     std::vector<std::pair<int, juce::String>> notices;
     juce::StringArray events; // the hooks in the order they ran
+    studio::Connection cards = test::hearStatus (studio->statusLine, {}, [this] (const juce::String& t) { notices.emplace_back (2, t); });
 
     RecoveryFixture()
     {
         activitySink().clearRecorded();
         uiSettingsFile().deleteFile();
-        session.hooks.notify = [this] (int level, const juce::String& t) { notices.emplace_back (level, t); };
         session.hooks.showSongName = [this] (const juce::String& n)
         {
             events.add ("name " + n);

@@ -119,13 +119,11 @@ struct SessionFixture : ::testing::Test
     SongSession& session = studio->songSession;
     juce::StringArray statuses;
     std::vector<std::pair<int, juce::String>> notices;
+    studio::Connection heard = test::hearStatus (
+        studio->statusLine, [this] (const juce::String& s) { statuses.add (s); },
+        [this] (const juce::String& t) { notices.emplace_back (2, t); });
 
-    SessionFixture()
-    {
-        activitySink().clearRecorded();
-        session.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
-        session.hooks.notify = [this] (int level, const juce::String& t) { notices.emplace_back (level, t); };
-    }
+    SessionFixture() { activitySink().clearRecorded(); }
 
     juce::File writeSong (const juce::String& name, const Song& s)
     {

@@ -10,6 +10,18 @@
 
 namespace mivodaw::test
 {
+// The status line as a test reads it: each text it is set to, and each
+// error card's title (a notice of level 2 and up).
+inline studio::Connection hearStatus (studio::StatusLine& line, std::function<void (const juce::String&)> status,
+                                      std::function<void (const juce::String&)> card = {})
+{
+    return line.listen ([status = std::move (status), card = std::move (card)] (const studio::StatusNotice& n)
+    {
+        if (n.kind == studio::StatusNotice::Kind::status ? status != nullptr : card != nullptr)
+            (n.kind == studio::StatusNotice::Kind::status ? status : card) (n.text);
+    });
+}
+
 // A small song: `tracks` faust tracks of one note each.
 inline Song smallSong (int tracks = 2, double bpm = 120.0)
 {

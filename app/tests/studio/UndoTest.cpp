@@ -237,7 +237,7 @@ TEST_F (UndoFixture, GuardsRefuseWithTheirTextsAndPushNothing)
 {
     open (test::smallSong());
     juce::StringArray statuses;
-    session.hooks.setStatus = [&] (const juce::String& t) { statuses.add (t); };
+    const auto heard = test::hearStatus (studio.statusLine, [&] (const juce::String& t) { statuses.add (t); });
 
     EXPECT_TRUE (session.standGuard());
     EXPECT_TRUE (session.pendingGuard());

@@ -24,6 +24,7 @@ struct ActionsFixture : ::testing::Test
     Studio studio { base::ProjectPaths { root } };
     WindowActions actions { studio };
     juce::StringArray traced, statuses;
+    Connection heard = test::hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
 
     ActionsFixture()
     {
@@ -31,7 +32,6 @@ struct ActionsFixture : ::testing::Test
         activitySink().clearRecorded();
         studio.engine.createEngine (studio.paths, true);
         actions.trace = [this] (const char* name) { traced.add (name); };
-        actions.showStatus = [this] (const juce::String& s) { statuses.add (s); };
     }
     ~ActionsFixture() override { uiSettingsFile().deleteFile(); }
 
@@ -298,7 +298,7 @@ TEST_F (VerbRequestFixture, IntensifySendsTheSectionAndItsAmount)
 {
     openSong (test::smallSong (2));
     juce::StringArray shown;
-    studio.songSession.hooks.setStatus = [&] (const juce::String& s) { shown.add (s); };
+    const auto shownHeard = test::hearStatus (studio.statusLine, [&] (const juce::String& s) { shown.add (s); });
     const auto proposal = root.getChildFile ("songs/_prop_demo.json");
     proposal.replaceWithText ("{\"tracks\": [{\"name\": \"Bass\"}]}"); // a take that reads
     proposal.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
@@ -503,7 +503,6 @@ TEST_F (VerbRequestFixture, TheProducersControlsWriteTheirRequests)
     studio.agentHooks.onStemsImport = [&] { actions.importStemsButtonAction(); };
     juce::StringArray prompt;
     studio.agentHooks.onPromptText = [&] (const juce::String& t) { prompt.add (t); };
-    studio.songSession.hooks.setStatus = [&] (const juce::String& t) { statuses.add (t); }; // the agent link's status lines
     auto endRun = [&] { studio.agent.requests.resetSendButton(); };
 
     struct Case

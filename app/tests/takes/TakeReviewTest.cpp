@@ -828,8 +828,8 @@ TEST_F (TakeFixture, StopAllStopsAndReleasesEveryNote)
 {
     WindowActions actions { studio };
     juce::StringArray shown;
-    actions.showStatus = [&] (const juce::String& s) { shown.add (s); };
     openSong (test::smallSong (2));
+    const auto heard = test::hearStatus (studio.statusLine, [&] (const juce::String& s) { shown.add (s); });
     actions.panicStopAction(); // stopped: nothing starts
     EXPECT_FALSE (studio.engine.isPlaying());
     studio.engine.startPlayback();

@@ -269,7 +269,7 @@ TEST_F (TakeSequence, ExplainAsksOnceAndIsSpentUntilTheNextTake)
     open (test::smallSong (2));
     studio::WindowActions actions { studio };
     juce::StringArray shown;
-    studio.songSession.hooks.setStatus = [&] (const juce::String& s) { shown.add (s); };
+    const auto heard = test::hearStatus (studio.statusLine, [&] (const juce::String& s) { shown.add (s); });
     newRun();
     lands (withTempo (124));
     EXPECT_TRUE (review.deck.explainEnabled);
