@@ -199,7 +199,7 @@ void fullPaintFigures (MainComponent& window)
 std::vector<juce::Rectangle<int>> fixedTickAreas (MainComponent& window)
 {
     std::vector<juce::Rectangle<int>> areas { window.layout.outMeterRect.expanded (4) };
-    const auto lcd = window.transportLcd.getBounds();
+    const auto lcd = window.headerBar.transportLcd.getBounds();
     areas.push_back ({ lcd.getRight() - 12, lcd.getY() + 3, 8, 8 });
     const double beat = window.engineLink.playheadBeat();
     for (auto* lane : window.lanes)
@@ -265,9 +265,9 @@ juce::String concernOf (MainComponent& window, juce::Rectangle<int> r)
             return "VU lamp";
         return header::isVuMeter (meter.getWidth()) ? "VU needle" : "output meter";
     }
-    for (auto* c : std::initializer_list<juce::Component*> { &window.transportLcd, &window.playButton, &window.views.ruler, &window.views.navigator })
+    for (auto* c : std::initializer_list<juce::Component*> { &window.headerBar.transportLcd, &window.headerBar.playButton, &window.views.ruler, &window.views.navigator })
         if (c->getBounds().expanded (2).contains (r))
-            return c == &window.transportLcd ? "transport display" : c == &window.playButton ? "Play button" : c == &window.views.ruler ? "ruler playhead" : "navigator playhead";
+            return c == &window.headerBar.transportLcd ? "transport display" : c == &window.headerBar.playButton ? "Play button" : c == &window.views.ruler ? "ruler playhead" : "navigator playhead";
     for (auto* lane : window.lanes)
     {
         const auto b = lane->getScreenBounds() - window.getScreenPosition();
@@ -659,7 +659,7 @@ void probeFigures (MainComponent& window)
             children += ms;
             byChild[(child.getName().isNotEmpty() ? child.getName() : juce::String (typeid (child).name())) + (child.isOpaque() ? "(o)" : "")] += ms;
         });
-        std::printf ("  (backdrop bakes %d, needle pictures %d)", window.backgroundCache.bakes, window.vuUnderPicture.bakes);
+        std::printf ("  (backdrop bakes %d, needle pictures %d)", window.backgroundCache.bakes, window.headerBar.vuUnderPicture.bakes);
         std::printf ("  children %.3f:", children);
         for (const auto& [c, ms] : byChild)
             std::printf (" %s %.3f", c.toRawUTF8(), ms);

@@ -1,9 +1,8 @@
 #pragma once
 // The buttons of the window's header: the eight transport buttons that draw
 // their own glyphs (IconButton), the agent console's gear (GearButton), the
-// keycaps that hand right clicks to a callback (RClickButton, nested by the
-// window as MainComponent::RClickButton) and the editable tempo label
-// (BpmLabel, nested as MainComponent::BpmLabel).
+// keycaps that hand right clicks to a callback (RClickButton) and the
+// editable tempo label (BpmLabel). The header (HeaderBar) holds them.
 #include "theme/WindowBackdrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Small hardware-styled widgets of the main window's header: the trim knob,
 // the jog wheel that turns with the song position, and the save-state chip.
-// The window nests them as MainComponent::TrimKnob, ::JogWheel and ::SaveChip.
+// The header (HeaderBar) holds them.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdint>
 #include <functional>

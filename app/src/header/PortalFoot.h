@@ -2,8 +2,8 @@
 // The connector strip drawn as hardware: an XLR microphone socket with its
 // lamp, a DB25 "bridges" connector, a sync block with a three-position knob
 // and INT / LINK / CLK lamps, and a link lamp with the number of peers. The
-// painting records the three hover areas the mouse handling tests. The window
-// nests it as MainComponent::PortalFoot.
+// painting records the three hover areas the mouse handling tests. The header
+// (HeaderBar) holds it.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <optional>

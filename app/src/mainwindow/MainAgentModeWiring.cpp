@@ -219,11 +219,11 @@ void MainComponent::browsePresetsAction (int track)
 {
     if (juce::isPositiveAndBelow (track, (int) session.song.tracks.size()))
         pointTrack (track, false);
-    if (presetRailButton.getToggleState())
+    if (headerBar.presetRailButton.getToggleState())
         return;
-    presetRailButton.setToggleState (true, juce::dontSendNotification);
-    if (presetRailButton.onClick)
-        presetRailButton.onClick();
+    headerBar.presetRailButton.setToggleState (true, juce::dontSendNotification);
+    if (headerBar.presetRailButton.onClick)
+        headerBar.presetRailButton.onClick();
 }
 
 // The same ranges the C/V and Z/X keys keep.
@@ -235,7 +235,7 @@ void MainComponent::setTypingVelocityAction (int velocity)
 void MainComponent::setTypingOctaveAction (int baseNote)
 {
     typing.typingOctave = juce::jlimit (12, 96, baseNote);
-    keysButton.repaint();
+    headerBar.keysButton.repaint();
 }
 
 void MainComponent::selectLaneNotes (int track)

@@ -24,13 +24,13 @@ void MainComponent::layoutMainArea()
     in.windowWidth = getWidth();
     in.windowHeight = getHeight();
     in.view = currentMainView();
-    in.libraryOn = libraryButton.getToggleState();       // the browser rail
-    in.presetRailOn = presetRailButton.getToggleState(); // the preset rail
+    in.libraryOn = headerBar.libraryButton.getToggleState();       // the browser rail
+    in.presetRailOn = headerBar.presetRailButton.getToggleState(); // the preset rail
     in.fxRackOpen = fxRackOpen;
     in.tuneOpen = tuneOpen;
     in.historyOpen = historyOpen;
     in.stageBlend = stageBlend;
-    in.agentOn = agentButton.getToggleState();
+    in.agentOn = headerBar.agentButton.getToggleState();
     in.liveColumnCount = liveColumns (session.song);
     in.jamTakeNamed = agentLink.verbs.keptJamTake.isNotEmpty();
     in.padSceneCount = padGrid.sceneCount ? padGrid.sceneCount() : -1;
@@ -71,7 +71,7 @@ void MainComponent::layoutMainArea()
     fxRack.setBounds (L.fxRack);
     views.mixDockPanel.setVisible (false);
     deviceRow.setVisible (false);
-    jogWheel.setBounds ({});
+    headerBar.jogWheel.setBounds ({});
 
     views.backButton.setBounds (L.backButton);
     pianoRoll.setBounds (L.pianoRoll);
@@ -107,9 +107,9 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
     views.navigator.setBounds (L.navigator);
     hearStrip.setEarsWidth (L.hearStripPlotInset);
     hearStrip.setBounds (L.hearStrip);
-    jogWheel.setBounds (L.jogWheel);
+    headerBar.jogWheel.setBounds (L.jogWheel);
     if (L.jogWheelShown && ! stageVeil.isVisible()) // under the raised stage it stays behind the veil
-        jogWheel.toFront (false);
+        headerBar.jogWheel.toFront (false);
 
     syncDeviceRowHooks();
     deviceRow.rowFolded = deviceRowFolded;

@@ -38,7 +38,7 @@ void MainComponent::bindFactoryHooks()
 {
     auto& f = factoryPanel;
     f.song = &session.song;
-    f.spectrum = &spectrum;
+    f.spectrum = &headerBar.spectrum;
     studio.hookRegistry.bind ("factory.masterSamples", "", f.masterSamples, [this] (float* left, float* right, int count)
     {
         auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
@@ -165,8 +165,8 @@ void MainComponent::bindGridAndStripHooks()
         return studio::barsToBeats (song, bar);
     }, 2);
 
-    auto& p = portalFoot;
-    studio.hookRegistry.bind ("socket.onBridges", "", p.onBridges, [this] { connectButton.triggerClick(); });
+    auto& p = headerBar.portalFoot;
+    studio.hookRegistry.bind ("socket.onBridges", "", p.onBridges, [this] { headerBar.connectButton.triggerClick(); });
     studio.hookRegistry.bind ("socket.syncMode", "", p.syncMode, [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; });
     studio.hookRegistry.bind ("socket.linkPeers", "", p.linkPeers, [this] { return engineLink.linkPeers(); });
     studio.hookRegistry.bind ("socket.setSyncMode", "setSyncSourceAction", p.setSyncMode, [this] (int source)
@@ -216,7 +216,7 @@ void MainComponent::bindOverlayHooks()
     studio.hookRegistry.bind ("chat.onAudition", "", chat.onAudition, [this]
     {
         if (takeStand.hasPendingTake)
-            toolbar.auditionButton.triggerClick();
+            headerBar.toolbar.auditionButton.triggerClick();
     });
     studio.hookRegistry.bind ("chat.onKeep", "keepButtonAction", chat.onKeep, [this] { actions.keepButtonAction(); });
     studio.hookRegistry.bind ("chat.onPass", "passButtonAction", chat.onPass, [this] { actions.passButtonAction(); });
@@ -295,7 +295,7 @@ void MainComponent::bindMixerHooks()
 {
     auto& m = views.mixerPanel;
     auto& dock = views.mixDockPanel;
-    m.masterScope = dock.masterScope = factoryPanel.spectrum = &spectrum;
+    m.masterScope = dock.masterScope = factoryPanel.spectrum = &headerBar.spectrum;
     m.masterScopeMode = dock.masterScopeMode = uiFlag ("mixImage") ? 1 : 0;
     m.signalOpen = uiFlag ("mixSignal");
     if (base::envIsSet ("MIVODAW_SNAP_MIXFACE"))

@@ -60,7 +60,7 @@ void MainComponent::wireCanvas()
 
 int MainComponent::canvasW() const
 {
-    return mainwindow::canvasWidth (getWidth(), agentButton.getToggleState(), libraryButton.getToggleState());
+    return mainwindow::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState());
 }
 
 double MainComponent::songLengthBeats() const

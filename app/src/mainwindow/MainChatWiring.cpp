@@ -84,7 +84,7 @@ void MainComponent::unwireChat()
 void MainComponent::wireDeck()
 {
     auto& deck = proposalDeck;
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     deck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
     deck.itemsBar.onToggle = [this] (int item)
     {
@@ -99,7 +99,7 @@ void MainComponent::wireDeck()
         takeStand.passArmed = false;
         if (takeReview != nullptr)
             takeReview->deck.passText = "PASS";
-        toolbar.passButton.setButtonText ("PASS");
+        headerBar.toolbar.passButton.setButtonText ("PASS");
     };
     // The producer's readings of the take (loudness, courts, floor, gate).
     studio.agentHooks.onReviewReadouts = [this]
@@ -247,7 +247,7 @@ void MainComponent::showConversationsMenu()
             menu.addItem (item.result, item.text, item.enabled, item.ticked);
     }
     juce::Component::SafePointer<MainComponent> window (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.chatsButton), [window, list] (int result)
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&headerBar.toolbar.chatsButton), [window, list] (int result)
     {
         if (window == nullptr)
             return;

@@ -74,54 +74,27 @@ void MainComponent::buildMembers()
                                                              &pianoRoll, &inspectorPanel, &fxRack })
         addChildComponent (c);
 
+    // The header's widgets among the window's own, in the window's stacking order.
+    auto& h = headerBar;
     for (auto* c : std::initializer_list<juce::Component*> {
-             &chatPanel, &proposalDeck, &hearStrip, &deviceRow, &portalFoot, &masterPot, &playButton, &recButton,
-             &loopButton, &undoButton, &redoButton, &homeButton, &backBarButton, &forwardBarButton, &clickKnob,
-             &jogWheel, &gridKnob, &dimButton, &peakResetButton, &addTrackButton, &exportButton, &historyButton,
-             &agentButton, &connectButton, &roomButton, &libraryButton, &presetRailButton, &newSongButton, &tapButton,
-             &viewSwitch, &menuBar, &transportLcd, &snapBox, &songPickBox, &gearButton, &bpmLabel, &statusLabel,
-             &clkButton, &keysButton, &swingSlider, &saveChip })
+             &chatPanel, &proposalDeck, &hearStrip, &deviceRow, &h.portalFoot, &masterPot, &h.playButton, &h.recButton,
+             &h.loopButton, &h.undoButton, &h.redoButton, &h.homeButton, &h.backBarButton, &h.forwardBarButton, &h.clickKnob,
+             &h.jogWheel, &h.gridKnob, &h.dimButton, &h.peakResetButton, &h.addTrackButton, &h.exportButton, &h.historyButton,
+             &h.agentButton, &h.connectButton, &h.roomButton, &h.libraryButton, &h.presetRailButton, &h.newSongButton, &h.tapButton,
+             &h.viewSwitch, &menuBar, &h.transportLcd, &h.snapBox, &songPickBox, &h.gearButton, &h.bpmLabel, &h.statusLabel,
+             &h.clkButton, &h.keysButton, &h.swingSlider, &h.saveChip })
         addAndMakeVisible (c);
 
-    addChildComponent (keyButton);
-    addChildComponent (acctButton);
+    addChildComponent (h.keyButton);
+    addChildComponent (h.acctButton);
 
-    recButton.setClickingTogglesState (true);
-    agentButton.setClickingTogglesState (true);
-    agentButton.setToggleState (true, juce::dontSendNotification);
-    agentButton.onClick = [this] {
-        resized();
-        repaint();
-    };
-    loopButton.setClickingTogglesState (true);
-    undoButton.setEnabled (false);
-    redoButton.setEnabled (false);
-
-    transportLcd.setMouseCursor (juce::MouseCursor::IBeamCursor);
-    jogWheel.setTooltip ("JOG WHEEL - drag to scrub the transport (one turn = a bar, ctrl = a beat); the wheel steps 16ths. "
-                         "The platter turns with the song.");
-    bpmLabel.setComponentID ("sevenseg");
-    bpmLabel.setName ("BPM");
-    snapBox.setComponentID ("snapjewel");
-    statusLabel.setJustificationType (juce::Justification::centredLeft);
-    statusLabel.setColour (juce::Label::textColourId, theme::textDim);
-    swingSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    swingSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    swingSlider.setRange (0.0, 1.0);
-    for (auto* k : { &clickKnob, &gridKnob })
-    {
-        k->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        k->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        k->setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
-    }
-    gridKnob.setRange (0.0, 8.0, 1.0);
     menuBar.setModel (this);
 
-    viewSwitch.currentIndex = [this] {
+    h.viewSwitch.currentIndex = [this] {
         return ViewSwitch::viewIndexFor (stageShown, factoryPanel.isVisible(), views.scorePage.isVisible(), liveGrid.isVisible(),
                                          views.mixerPanel.isVisible());
     };
-    viewSwitch.onPick = [this] (int view) { pickViewAction (view); };
+    h.viewSwitch.onPick = [this] (int view) { pickViewAction (view); };
     showStatusLine();
     buildMainViews();
 }
@@ -147,18 +120,13 @@ void MainComponent::notify (int level, const juce::String& text, const juce::Str
     studio.statusLine.notify (level, text, actionLabel, std::move (action));
 }
 
-// The status label (then the transport display, which shows it too) and
-// the error cards follow the status line.
+// The error cards follow the status line (the header's status label follows it on its own).
 void MainComponent::showStatusLine()
 {
     listening.push_back (studio.statusLine.listen ([this] (const studio::StatusNotice& notice)
     {
-        if (notice.kind == studio::StatusNotice::Kind::status)
-        {
-            statusLabel.setText (notice.text, juce::dontSendNotification);
-            transportLcd.repaint();
+        if (notice.kind != studio::StatusNotice::Kind::card)
             return;
-        }
         errorStack.items.push_back ({ notice.actionLabel, notice.text, notice.action, theme::nowMs() });
         errorStack.setVisible (true);
         errorStack.toFront (false);

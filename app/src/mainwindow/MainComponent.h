@@ -70,30 +70,20 @@
 #include "lanes/LiveGrid.h"
 #include "lanes/SurgicalBadge.h"
 #include "lanes/TrackLane.h"
+#include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
 #include "mainwindow/LaneBinder.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/FrameRules.h"
-#include "header/HeaderButtons.h"
-#include "header/HeaderLayout.h"
-#include "header/HeaderMeters.h"
-#include "header/HeaderWidgets.h"
 #include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
-#include "header/OutputMeter.h"
-#include "header/PortalFoot.h"
 #include "mainwindow/SpanJump.h"
 #include "mainwindow/WindowExposure.h"
 #include "mainwindow/StageVeil.h"
-#include "header/ToolbarControls.h"
-#include "header/TransportLCD.h"
-#include "header/ViewSwitch.h"
 #include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
-#include "header/XrunChip.h"
-#include "header/StatusLabel.h"
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/MusicalTyping.h"
@@ -132,14 +122,8 @@ class MainComponent : public juce::Component,
                       private mivodaw::studio::EngineLink::Listener
 {
 public:
-    using SaveChip = header::SaveChip;
-    using JogWheel = header::JogWheel;
-    using TrimKnob = header::TrimKnob;
-    using PortalFoot = header::PortalFoot;
     using ErrorStack = mainwindow::ErrorStack;
     using DropVeil = mainwindow::DropVeil;
-    using RClickButton = header::RClickButton;
-    using BpmLabel = header::BpmLabel;
 
     // The framework's log messages go nowhere while the window is open.
     struct QuietLogger : public juce::Logger
@@ -431,52 +415,24 @@ public:
     void registerViewCommands();
 
     //==============================================================================
-    // Header and toolbar.
+    // Header and toolbar: the header's seats (the layout pass), the header
+    // binding itself (header/HeaderBar.h), and the window's own parts of it.
+    header::HeaderLayout layout;
+    header::HeaderBar headerBar { studio, actions, *this, layout };
     FactoryPanel::Pot masterPot { "MASTER", theme::accent, -12.0f, 6.0f, true };
-    IconButton playButton { "Play", 0 }, recButton { "Rec", 1 }, loopButton { "Loop", 2 }, undoButton { "Undo", 3 },
-        redoButton { "Redo", 4 }, homeButton { "Return to zero", 5 }, backBarButton { "Back one bar", 6 },
-        forwardBarButton { "Forward one bar", 7 };
-    TrimKnob clickKnob;
-    JogWheel jogWheel;
-    PortalFoot portalFoot;
-    TrimKnob gridKnob;
-    juce::TextButton dimButton { "DIM" }, peakResetButton { "PK" }, addTrackButton { "+ Track" }, exportButton { "Export" },
-        historyButton { "History" }, agentButton { "Agent" }, connectButton { "Connect" }, roomButton { "ROOM" },
-        libraryButton { "Files" }, presetRailButton { "Sounds" }, keyButton { "Key" }, acctButton { "Acct" },
-        newSongButton { "+ NEW" }, tapButton { "TAP" };
-    ViewSwitch viewSwitch;
     juce::MenuBarComponent menuBar;
-    TransportLCD transportLcd;
-    juce::ComboBox snapBox;
     SongPickBox songPickBox { studio };
-    GearButton gearButton;
-    BpmLabel bpmLabel;
-    header::StatusLabel statusLabel;
-    RClickButton clkButton { "CLK" }, keysButton { "KEYS" };
-    juce::Slider swingSlider;
-    SaveChip saveChip;
-    header::ToolbarControls toolbar;
     DropVeil dropVeil;
     ErrorStack errorStack;
 
     //==============================================================================
     // Layout, timer and readout state.
-    header::HeaderLayout layout;
     mainwindow::BodyLayout bodyLayout;
     mainwindow::BackgroundCache backgroundCache; // the static layers of paint
     theme::StatusStripPicture statusStripPicture; // the status strip as last painted
 
-    // The master output's live measurements: the spectrum from the ears tap
-    // on the master chain, the output meter and needle, the XRUN chip.
-    mivodaw::SpectrumAnalyser spectrum;
-    std::vector<float> mono;
-    mivodaw::SpectrumQuiet spectrumQuiet; // the last silent frame the analysis saw
-    bool spectrumResting = false;         // nothing on show draws the bands: the analysis waits, cleared
-    header::OutputMeter outputMeter;
-    header::VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
-    header::XrunChip xrunChip;
     juce::Rectangle<int> dropVeilRect, agentCardRect;
-    juce::String windowTitle, statusText;
+    juce::String windowTitle;
     float memGb = 0.0f;
     int diskUsedPct = -1;
     juce::String deviceRateText, deviceLatencyText;
@@ -861,20 +817,12 @@ private:
     void wireControls();
     void wireConnectors();
 
-    void wireHeaderControls();
-    void wireSnapBox();
-    void wireModelBox();
-    void wireAccountAndRows();
-    void wireLabChips();
-    void wireMonitorButtons();
-    void wireTransportControls();
-    void wireJamColumn();
+    void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
     void wireTalkback();
     void wireTakeReview();
     void wireOverlayButtons();
-    void applyControlHints();
     void bindPanelHooks();
     void bindFactoryHooks();
     void bindRackHooks();
@@ -897,8 +845,7 @@ private:
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
-    void refreshSongReadouts();
-    void refreshTempoReadout();
+    void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
     void closeAskBox();
     void askAboutSelectedNotes(); // "ask.inline": the ask box beside the selected notes
     void openSettingsPlate();
@@ -910,7 +857,6 @@ public:
     // from step to step; n is the tick count).
     mivodaw::audio::Plugin* findEarsTap() const;
     mivodaw::EarsTapPlugin* heldEarsTap (int n);
-    bool spectrumOnShow() const; // whether anything on show draws the bands (MainMeters.cpp)
     // A control of the header by its member name (the hints table's keys).
     juce::Component* controlNamed (const juce::String& name);
     // Opens an attachment in the desktop's viewer (never runs it).
@@ -950,7 +896,6 @@ private:
     mainwindow::WindowExposure windowExposure;
     void deviceRowOrMidiLight (juce::uint32 now);
     void agentRunClock (juce::uint32 now);
-    void jogWheelStep();
     void machineReadouts();
     // The LINK and CLK lamps of the header: Link on, its peers (0 without an
     // edit), and whether a MIDI output sends clock.
@@ -1045,9 +990,6 @@ private:
     } stageChordKey;
     void stageFadeStep();
     const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
-    void spectrumStep (int n);
-    void needleStep (int m);
-    void pollEarsChip();
     void detachLaneMeters();
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String& classes) override;

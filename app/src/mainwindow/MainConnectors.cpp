@@ -26,8 +26,8 @@ void MainComponent::wireConnectors()
     connectorBay.setVisible (false);
     connectorBay.onClose = [this] { connectorBay.setVisible (false); };
     connectorBay.onPick = [this] (const juce::String& id) { runConnectorAction (id); };
-    connectButton.onClick = [this] { openConnectorBay(); };
-    exportButton.onClick = [this] { actions.exportButtonAction(); }; // the export menu (MainMenuWiring.cpp)
+    headerBar.connectButton.onClick = [this] { openConnectorBay(); };
+    headerBar.exportButton.onClick = [this] { actions.exportButtonAction(); }; // the export menu (MainMenuWiring.cpp)
 }
 
 void MainComponent::openConnectorBay()
@@ -72,7 +72,7 @@ void MainComponent::exportMaster()
                                         engineLink.soloedTracks);
     if (startMasterExport (plan, { agentLink.exportProcess, agentLink.drainC, agentLink.exportRunning, agentLink.exportScratchFile },
                            [this] (const juce::String& l) { logLine (l); }))
-        exportButton.setEnabled (false);
+        headerBar.exportButton.setEnabled (false);
 }
 
 void MainComponent::chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool)
@@ -120,10 +120,10 @@ void MainComponent::connectorJobStep (int m)
         if (m % 3 == 0)
             agentLink.pollImportProgress();
         // While a job runs the header paints the job where the status line was.
-        if (statusLabel.getText().isNotEmpty())
+        if (headerBar.statusLabel.getText().isNotEmpty())
         {
-            statusLabel.setText ({}, juce::dontSendNotification);
-            repaint (statusLabel.getBounds().expanded (6));
+            headerBar.statusLabel.setText ({}, juce::dontSendNotification);
+            repaint (headerBar.statusLabel.getBounds().expanded (6));
         }
     }
     agentLink.pollConnectorJob();

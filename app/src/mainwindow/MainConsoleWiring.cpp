@@ -53,12 +53,12 @@ void MainComponent::wireConsole()
     // One model chooser for the header box, the console and the asks.
     // The header box offers the whole list (the Codex entries too) and shows the restored choice.
     const auto& models = actions.models;
-    p.showModelItem = [this] (int itemId) { toolbar.modelBox.setSelectedId (itemId, juce::dontSendNotification); };
-    toolbar.modelChoices = models.list;
-    toolbar.modelBox.clear (juce::dontSendNotification);
+    p.showModelItem = [this] (int itemId) { headerBar.toolbar.modelBox.setSelectedId (itemId, juce::dontSendNotification); };
+    headerBar.toolbar.modelChoices = models.list;
+    headerBar.toolbar.modelBox.clear (juce::dontSendNotification);
     for (size_t i = 0; i < models.list.size(); ++i)
-        toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
-    toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
+        headerBar.toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
+    headerBar.toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
     agentLink.switchModel = [this] (const juce::String& id) { actions.setModelChoice (id, true); };
     // Every ask carries the chosen model, the seed, the genre and the Loop Lab's state.
     if (! agentLink.askOptions)
@@ -68,11 +68,11 @@ void MainComponent::wireConsole()
             o.modelChoice = actions.modelChoice;
             for (const auto& e : actions.models.list)
                 o.modelList.emplace_back (e.label, e.id);
-            o.skeletonSeed = toolbar.seedButton.getToggleState();
-            o.genreText = toolbar.genreBox.getText();
+            o.skeletonSeed = headerBar.toolbar.seedButton.getToggleState();
+            o.genreText = headerBar.toolbar.genreBox.getText();
             o.genreSource = actions.genreSource;
-            o.loopLabOn = toolbar.labButton.getToggleState();
-            for (auto* chip : toolbar.labChips)
+            o.loopLabOn = headerBar.toolbar.labButton.getToggleState();
+            for (auto* chip : headerBar.toolbar.labChips)
                 if (chip->getToggleState())
                     o.loopChips.add (chip->getButtonText());
             const auto ui = pinSelection();
@@ -148,15 +148,15 @@ void MainComponent::showAgentConsole()
     c.isAlive = [this] { return agentLink.sidecar.up; };
     c.isRunActive = [this] { return agentBusy; };
     c.isMock = [this] { return agentLink.mockAgent; };
-    c.isSkeletonSeed = [this] { return toolbar.seedButton.getToggleState(); };
-    c.isLoopLab = [this] { return toolbar.labButton.getToggleState(); };
+    c.isSkeletonSeed = [this] { return headerBar.toolbar.seedButton.getToggleState(); };
+    c.isLoopLab = [this] { return headerBar.toolbar.labButton.getToggleState(); };
     c.isAccountArmed = [this] { return account.armed(); };
     c.canStop = [this] { return agentBusy; };
     c.hasCrashLog = [this] { return agentLink.hasCrashLog(); };
     c.modelLabel = [this] { return actions.models.label(); };
     c.genreLabel = [this]
     {
-        const auto text = toolbar.genreBox.getText().trim();
+        const auto text = headerBar.toolbar.genreBox.getText().trim();
         return text.isEmpty() ? juce::String ("(auto)") : text;
     };
 
@@ -196,7 +196,7 @@ void MainComponent::showAgentConsole()
         c.grabKeyboardFocus();
     c.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().animateComponent (&c, c.getBounds(), 1.0f, 150, false, 1.0, 0.0);
-    gearButton.repaint();
+    headerBar.gearButton.repaint();
 }
 
 void MainComponent::layoutAgentConsole()
@@ -204,14 +204,14 @@ void MainComponent::layoutAgentConsole()
     if (agentConsole == nullptr)
         return;
     agentConsole->setBounds (getLocalBounds());
-    agentConsole->anchor = agentConsole->getLocalArea (this, gearButton.getBounds());
+    agentConsole->anchor = agentConsole->getLocalArea (this, headerBar.gearButton.getBounds());
     agentConsole->resized();
 }
 
 void MainComponent::closeAgentConsole()
 {
     if (dismissOverlay (std::move (agentConsole)))
-        gearButton.repaint();
+        headerBar.gearButton.repaint();
 }
 
 //==============================================================================
@@ -248,8 +248,8 @@ void MainComponent::promptForKey()
 void MainComponent::refreshAccountState()
 {
     const bool armed = account.armed();
-    acctButton.setButtonText (accountButtonText (armed));
-    acctButton.setTooltip (accountButtonTooltip (armed));
+    headerBar.acctButton.setButtonText (accountButtonText (armed));
+    headerBar.acctButton.setTooltip (accountButtonTooltip (armed));
 }
 
 void MainComponent::showAcctMenu (juce::Component* anchor)
@@ -261,7 +261,7 @@ void MainComponent::showAcctMenu (juce::Component* anchor)
     menu.addItem (1, accountLogInItem (armed));
     menu.addItem (2, accountLogOutItem, armed);
     juce::Component::SafePointer<MainComponent> window (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor != nullptr ? anchor : &acctButton),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor != nullptr ? anchor : &headerBar.acctButton),
                         [window] (int result)
                         {
                             if (window == nullptr || result == 0)
@@ -275,14 +275,14 @@ void MainComponent::showAcctMenu (juce::Component* anchor)
 //==============================================================================
 void MainComponent::skeletonSeedFlip()
 {
-    auto& seed = toolbar.seedButton;
+    auto& seed = headerBar.toolbar.seedButton;
     seed.setToggleState (! seed.getToggleState(), juce::dontSendNotification);
     setUiFlag ("seedSkeleton", seed.getToggleState()); // a broken ui.json is moved aside, never emptied
 }
 
 void MainComponent::loopLabFlip()
 {
-    auto& lab = toolbar.labButton;
+    auto& lab = headerBar.toolbar.labButton;
     lab.setToggleState (! lab.getToggleState(), juce::dontSendNotification);
     if (lab.onClick)
         lab.onClick();
@@ -290,13 +290,13 @@ void MainComponent::loopLabFlip()
 
 void MainComponent::toggleLoopLabAction()
 {
-    setStatus (loopLabStatus (toolbar.labButton.getToggleState()));
+    setStatus (loopLabStatus (headerBar.toolbar.labButton.getToggleState()));
     resized();
 }
 
 void MainComponent::showProducerMenu()
 {
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     commands::ProducerMenuState s;
     for (auto* v : t.verbButtons)
         s.verbButtons.push_back ({ v->getButtonText(), [v] { v->triggerClick(); } });
@@ -305,10 +305,10 @@ void MainComponent::showProducerMenu()
     s.genreText = t.genreBox.getText();
     s.skeletonSeedOn = t.seedButton.getToggleState();
     s.loopLabOn = t.labButton.getToggleState();
-    s.make = [this] { toolbar.makeButton.triggerClick(); };
-    s.hum = [this] { toolbar.humButton.triggerClick(); };
+    s.make = [this] { headerBar.toolbar.makeButton.triggerClick(); };
+    s.hum = [this] { headerBar.toolbar.humButton.triggerClick(); };
     s.seedFlip = [this] { skeletonSeedFlip(); };
-    s.restyle = [this] { toolbar.restyleButton.triggerClick(); };
+    s.restyle = [this] { headerBar.toolbar.restyleButton.triggerClick(); };
     s.loopLabFlip = [this] { loopLabFlip(); };
     s.crate = [this] { actions.showCrate(); };
     s.chats = [this] { actions.showConvsMenu(); };
@@ -393,7 +393,7 @@ void MainComponent::routeLamp (const RouteAnswer& answer)
         showRouteGlow();
     if (! lamp.look)
         return;
-    auto& send = toolbar.sendButton;
+    auto& send = headerBar.toolbar.sendButton;
     send.setButtonText (lamp.look->sendText);
     if (lamp.look->green)
     {
@@ -440,8 +440,8 @@ juce::String MainComponent::routeLampSelfTest()
     routePreview.exchangeDir = agentLink.exchangeDir;
     RouteLampProbe probe;
     probe.apply = [this] (const RouteAnswer& a) { routeLamp (a); };
-    probe.sendText = [this] { return toolbar.sendButton.getButtonText(); };
-    probe.status = [this] { return statusLabel.getText(); };
+    probe.sendText = [this] { return headerBar.toolbar.sendButton.getButtonText(); };
+    probe.status = [this] { return headerBar.statusLabel.getText(); };
     probe.laneCount = [this] { return (int) session.song.tracks.size(); };
     probe.secondLaneLit = [this] { return lanes.size() > 1 && lanes[1]->askTarget; };
     const auto line = mivodaw::routeLampSelfTest (routePreview, probe);

@@ -29,7 +29,7 @@ using namespace mivodaw;
 editing::EditContext windowEditContext (MainComponent& w)
 {
     editing::EditContext ctx { w.session, w.laneBinder.selection };
-    ctx.gridStep = editing::gridStepForId (w.snapBox.getSelectedId());
+    ctx.gridStep = editing::gridStepForId (w.headerBar.snapBox.getSelectedId());
     auto& engine = w.engineLink;
     if (engine.getEdit() != nullptr)
         ctx.transportBeat = engine.secondsToBeats (engine.positionSeconds());

@@ -462,7 +462,7 @@ void MainComponent::flipPanelFeed()
     p.takeNotes = ts.takeStreaming || ts.hasPendingTake ? &ts.takeChanges : nullptr;
     p.songLengthBeats = songLengthBeats();
     p.bpm = session.song.bpm;
-    p.levelDb = outputMeter.masterLevelDb;
+    p.levelDb = headerBar.outputMeter.masterLevelDb;
     // Texts still shared with the session compare at once; taken only when moved.
     if (! sameText (p.songName, session.songName))
         p.songName = session.songName;

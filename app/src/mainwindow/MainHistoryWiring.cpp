@@ -104,7 +104,7 @@ juce::StringArray MainComponent::historyLaneNames() const
 void MainComponent::openHistoryPanel()
 {
     historyOpen = true;
-    historyButton.setToggleState (true, juce::dontSendNotification);
+    headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     loadHistory();
     resized();
     repaint();
@@ -116,7 +116,7 @@ void MainComponent::timeMachineMenuAction() { openHistoryPanel(); }
 
 void MainComponent::historyPaneAction()
 {
-    historyOpen = historyButton.getToggleState();
+    historyOpen = headerBar.historyButton.getToggleState();
     if (historyOpen)
         loadHistory();
     resized();

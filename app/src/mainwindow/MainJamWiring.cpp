@@ -24,20 +24,20 @@ void MainComponent::wireJamSession()
 {
     auto& j = jamSession;
     j.status = studio.statusLine.setter();
-    j.showButton = [this] (const juce::String& text) { toolbar.jamButton.setButtonText (text); };
+    j.showButton = [this] (const juce::String& text) { headerBar.toolbar.jamButton.setButtonText (text); };
     j.relayout = [this] { resized(); };
-    j.genreBoxText = [this] { return toolbar.jamGenreBox.getText(); };
-    j.vibeBoxText = [this] { return toolbar.jamVibeBox.getText(); };
-    j.songGenreBoxText = [this] { return toolbar.genreBox.getText(); };
-    j.bandLevel = [this] { return toolbar.bandLevelSlider.getValue(); };
+    j.genreBoxText = [this] { return headerBar.toolbar.jamGenreBox.getText(); };
+    j.vibeBoxText = [this] { return headerBar.toolbar.jamVibeBox.getText(); };
+    j.songGenreBoxText = [this] { return headerBar.toolbar.genreBox.getText(); };
+    j.bandLevel = [this] { return headerBar.toolbar.bandLevelSlider.getValue(); };
     j.showVibe = [this] (const juce::String& vibe)
     {
-        auto& box = toolbar.jamVibeBox;
+        auto& box = headerBar.toolbar.jamVibeBox;
         for (int i = 0; i < box.getNumItems(); ++i)
             if (box.getItemText (i).toLowerCase() == vibe)
                 box.setSelectedItemIndex (i, juce::dontSendNotification);
     };
-    j.micSeatOn = [this] { return toolbar.micButton.getToggleState(); };
+    j.micSeatOn = [this] { return headerBar.toolbar.micButton.getToggleState(); };
     j.rescanSongs = [this] { scanSongs(); };
     j.playerMade = [this] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
 
@@ -52,7 +52,7 @@ void MainComponent::wireJamSession()
         f.humanFile = jamSession.humanFile;
         return f;
     };
-    audioEar.micOff = [this] { toolbar.micButton.setToggleState (false, juce::dontSendNotification); };
+    audioEar.micOff = [this] { headerBar.toolbar.micButton.setToggleState (false, juce::dontSendNotification); };
     j.startAudioEar = [this] (double offsetBeat) { audioEar.start (offsetBeat); };
     j.stopAudioEar = [this] { audioEar.stop(); };
     actions.jam.mic = [this] (bool on) { audioEar.toggle (on); };

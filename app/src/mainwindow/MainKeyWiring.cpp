@@ -63,7 +63,7 @@ void MainComponent::wireKeys()
         beat = engineLink.playheadBeat();
         return true;
     };
-    typing.repaintKeys = [this] { keysButton.repaint(); };
+    typing.repaintKeys = [this] { headerBar.keysButton.repaint(); };
     actions.typingToggle = [this] { toggleMusicalTyping(); };
     // The piano roll offers its keys to typing first while it has the focus.
     actions.typingKey = [this] (const juce::KeyPress& k)
@@ -250,7 +250,7 @@ void MainComponent::toggleMusicalTyping()
     const auto& tracks = session.song.tracks;
     const auto lane = tracks.empty() ? juce::String ("(no lanes)") : tracks[(size_t) typingTargetTrack()].name;
     const auto text = typing.toggle (lane);
-    keysButton.setToggleState (typing.typingOn, juce::dontSendNotification);
+    headerBar.keysButton.setToggleState (typing.typingOn, juce::dontSendNotification);
     setStatus (text);
 }
 

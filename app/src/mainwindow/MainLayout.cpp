@@ -25,52 +25,9 @@ void MainComponent::resized()
         overlay->setBounds (L.overlays);
 
     menuBar.setBounds (L.menuBar);
-    playButton.setBounds (L.playButton);
-    recButton.setBounds (L.recButton);
-    loopButton.setBounds (L.loopButton);
-    for (auto* b : { &homeButton, &backBarButton, &forwardBarButton })
-        b->setVisible (L.wideHeader);
-    homeButton.setBounds (L.homeButton);
-    backBarButton.setBounds (L.backBarButton);
-    forwardBarButton.setBounds (L.forwardBarButton);
-    transportLcd.setBounds (L.transportLcd);
-    bpmLabel.setBounds (L.bpmLabel);
-    tapButton.setBounds (L.tapButton);
-    clkButton.setBounds (L.clkButton);
-    clickKnob.setVisible (L.wideHeader);
-    if (L.wideHeader)
-        clickKnob.setValue (engineLink.click.gain, juce::dontSendNotification); // the metronome level as it is now
-    clickKnob.setBounds (L.clickKnob);
-    keysButton.setBounds (L.keysButton);
-    swingSlider.setBounds (L.swingSlider);
-    agentButton.setBounds (L.agentButton);
-    gearButton.setBounds (L.gearButton);
-    historyButton.setBounds (L.historyButton);
+    headerBar.place();
     masterPot.setBounds (L.masterPot);
-    dimButton.setVisible (L.wideHeader);
-    peakResetButton.setVisible (L.wideHeader);
-    dimButton.setBounds (L.dimButton);
-    peakResetButton.setBounds (L.peakResetButton);
-    statusLabel.setBounds (L.statusLabel);
-
-    viewSwitch.setBounds (L.viewSwitch);
-    libraryButton.setBounds (L.libraryButton);
-    presetRailButton.setBounds (L.presetRailButton);
-    undoButton.setBounds (L.undoButton);
-    redoButton.setBounds (L.redoButton);
     songPickBox.setBounds (L.songPickBox);
-    newSongButton.setBounds (L.newSongButton);
-    saveChip.setBounds (L.saveChip);
-    addTrackButton.setBounds (L.addTrackButton);
-    exportButton.setBounds (L.exportButton);
-    connectButton.setBounds (L.connectButton);
-    snapBox.setBounds (L.snapBox);
-    gridKnob.setVisible (L.gridKnobShown);
-    gridKnob.setBounds (L.gridKnob);
-    roomButton.setVisible (L.roomButtonShown);
-    roomButton.setBounds (L.roomButton);
-    keyButton.setBounds ({});
-    acctButton.setBounds ({});
 
     layoutBodyBands();
 
@@ -91,13 +48,13 @@ void MainComponent::layoutBodyBands()
     in.referenceHeight = referencePlayer.heightWanted();
     for (const auto& chip : attachTray.chips)
         in.attachmentWidths.push_back (juce::roundToInt (AttachTray::chipWidth (chip)));
-    in.agentOn = agentButton.getToggleState();
+    in.agentOn = headerBar.agentButton.getToggleState();
     in.stageBlend = stageBlend;
     in.historyWanted = historyOpen && ! pianoRoll.isVisible();
     in.inspectorOpen = inspectorPanel.isVisible();
     in.promptTextHeight = promptBox.getTextHeight(); // the prompt row grows with its text
-    in.labOn = toolbar.labButton.getToggleState();
-    for (auto* chip : toolbar.labChips)
+    in.labOn = headerBar.toolbar.labButton.getToggleState();
+    for (auto* chip : headerBar.toolbar.labChips)
         in.labChipTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), chip->getButtonText())));
     for (auto* card : loopCards) // the loop lab's cards
         in.loopCardTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), card->getButtonText())));
@@ -113,8 +70,8 @@ void MainComponent::layoutBodyBands()
     chatPanel.setVisible (in.agentOn);
     chatPanel.setBounds (B.chatPanel);
     takeCards.resizeCards(); // the take's cards follow the chat's width
-    portalFoot.setVisible (B.portalFootShown);
-    portalFoot.setBounds (B.portalFoot);
+    headerBar.portalFoot.setVisible (B.portalFootShown);
+    headerBar.portalFoot.setBounds (B.portalFoot);
     if (in.inspectorOpen)
         inspectorPanel.setBounds (B.inspectorPanel);
 
@@ -145,8 +102,8 @@ const mainwindow::MainPaintView& MainComponent::mainPaintView() const
     v.hasPendingTake = takeStand.hasPendingTake;
     v.dropVeilRect = dropVeilRect;
     v.transportPlateRect = L.transportPlateRect;
-    v.swingSlider = swingSlider.getBounds();
-    v.bpmLabel = bpmLabel.getBounds();
+    v.swingSlider = headerBar.swingSlider.getBounds();
+    v.bpmLabel = headerBar.bpmLabel.getBounds();
     for (const auto& well : L.headerWells)
         wells.push_back (well.area);
     v.headerWells = std::move (wells);
@@ -157,7 +114,7 @@ const mainwindow::MainPaintView& MainComponent::mainPaintView() const
     v.clockOut = lamps.clockOut;
     v.undoCountRect = L.undoCountRect;
     v.undoDepth = (int) session.history.undoTexts.size();
-    v.agentOn = agentButton.getToggleState();
+    v.agentOn = headerBar.agentButton.getToggleState();
     v.agentCardRect = agentCardRect;
     v.dropHintAllowed = dropHintAllowed();
     v.dropZoneRect = views.dropZoneRect;
@@ -189,7 +146,7 @@ void MainComponent::refreshOpaquePanels()
     const std::array<juce::Rectangle<int>, 8> live { layout.outMeterRect.expanded (8),
                                                      layout.cpuMeterRect.expanded (24),
                                                      layout.earsChipRect.expanded (2),
-                                                     statusLabel.getBounds().expanded (4),
+                                                     headerBar.statusLabel.getBounds().expanded (4),
                                                      layout.headerStatusRect.expanded (24),
                                                      layout.undoCountRect.expanded (24),
                                                      { 0, mainwindow::headerBandTop (getWidth()), 48, 48 },
@@ -238,23 +195,23 @@ void MainComponent::refreshOpaquePanels()
             setOpaqueFlag (child, standsAlone (child));
     // The transport display bakes its glass over the backdrop (its texts
     // repaint a few cells a tick while playing).
-    setOpaqueFlag (&transportLcd, standsAlone (&transportLcd));
+    setOpaqueFlag (&headerBar.transportLcd, standsAlone (&headerBar.transportLcd));
     // So does the Play button its lit face at each glow step (it steps every tick while playing).
-    setOpaqueFlag (&playButton, standsAlone (&playButton));
+    setOpaqueFlag (&headerBar.playButton, standsAlone (&headerBar.playButton));
     // The jog wheel keeps the opaque hear strip's paint under it when it lies
     // on the strip alone: above it, within it, nothing shown between them.
     auto wheelOnTheStrip = [&]
     {
-        const auto b = jogWheel.getBounds();
-        const int wheel = getIndexOfChildComponent (&jogWheel), strip = getIndexOfChildComponent (&hearStrip);
-        bool alone = jogWheel.isVisible() && hearStrip.isVisible() && hearStrip.isOpaque() && wheel > strip && strip >= 0 && ! b.isEmpty()
-                     && hearStrip.getBounds().contains (b) && jogWheel.getAlpha() >= 1.0f && ! jogWheel.isTransformed();
+        const auto b = headerBar.jogWheel.getBounds();
+        const int wheel = getIndexOfChildComponent (&headerBar.jogWheel), strip = getIndexOfChildComponent (&hearStrip);
+        bool alone = headerBar.jogWheel.isVisible() && hearStrip.isVisible() && hearStrip.isOpaque() && wheel > strip && strip >= 0 && ! b.isEmpty()
+                     && hearStrip.getBounds().contains (b) && headerBar.jogWheel.getAlpha() >= 1.0f && ! headerBar.jogWheel.isTransformed();
         for (int i = strip + 1; alone && i < wheel; ++i)
             if (auto* between = getChildComponent (i); between->isVisible() && between->getBounds().intersects (b))
                 alone = false;
         return alone;
     };
-    setOpaqueFlag (&jogWheel, wheelOnTheStrip());
+    setOpaqueFlag (&headerBar.jogWheel, wheelOnTheStrip());
 }
 
 // Whether no shown child lies over the logo (a page, a picker or an overlay
@@ -294,11 +251,11 @@ void MainComponent::paint (juce::Graphics& g)
     // repaint reaches it (the tick repaints the lanes' playhead strips apart).
     if (meterShown)
     {
-        meter.masterLevelDb = outputMeter.levelPaintedDb; // the values the tick last asked to show (MainMeters.cpp)
-        meter.vuNeedle = outputMeter.vuNeedlePainted;
-        meter.peakHoldDb[0] = outputMeter.peakHoldDb[0];
-        meter.peakHoldDb[1] = outputMeter.peakHoldDb[1];
-        meter.spectrum = &spectrum;
+        meter.masterLevelDb = headerBar.outputMeter.levelPaintedDb; // the values the tick last asked to show (MainMeters.cpp)
+        meter.vuNeedle = headerBar.outputMeter.vuNeedlePainted;
+        meter.peakHoldDb[0] = headerBar.outputMeter.peakHoldDb[0];
+        meter.peakHoldDb[1] = headerBar.outputMeter.peakHoldDb[1];
+        meter.spectrum = &headerBar.spectrum;
         // Under the needle, one kept picture of what the window drew there
         // (its stored backdrop and any of its live layers the meter's reach
         // meets), the face, the trace and the scale: stamped with the looks
@@ -313,22 +270,22 @@ void MainComponent::paint (juce::Graphics& g)
             under.add (v.linkPeers).add (v.linkEnabled).add (v.clockOut).add (v.headerStatusRect);
         if (reach.intersects (mainwindow::undoCounterReach (v.undoCountRect)))
             under.add (v.undoDepth).add (v.undoCountRect);
-        header::paintOutputMeter (g, L.outMeterRect, meter, vuUnderPicture, [this, &v] (juce::Graphics& pg) { backgroundCache.paint (pg, v); },
+        header::paintOutputMeter (g, L.outMeterRect, meter, headerBar.vuUnderPicture, [this, &v] (juce::Graphics& pg) { backgroundCache.paint (pg, v); },
                                       under.value);
     }
     if (g.clipRegionIntersects (L.cpuMeterRect.expanded (24)))
-        header::paintCpuMeter (g, L.cpuMeterRect, xrunChip.earsCpu);
+        header::paintCpuMeter (g, L.cpuMeterRect, headerBar.xrunChip.earsCpu);
     if (g.clipRegionIntersects (L.earsChipRect.expanded (2)))
         header::paintEarsChip (g, L.earsChipRect,
-                                   header::chipFace (xrunChip.earsXrunBurst, theme::nowMs(), xrunChip.earsXrunUntilMs,
-                                                         xrunChip.earsCpu, xrunChip.earsXruns, getWidth()));
+                                   header::chipFace (headerBar.xrunChip.earsXrunBurst, theme::nowMs(), headerBar.xrunChip.earsXrunUntilMs,
+                                                         headerBar.xrunChip.earsCpu, headerBar.xrunChip.earsXruns, getWidth()));
 
-    if (agentLink.connectorRunning() && g.clipRegionIntersects (statusLabel.getBounds().expanded (4)))
+    if (agentLink.connectorRunning() && g.clipRegionIntersects (headerBar.statusLabel.getBounds().expanded (4)))
     {
         const auto& running = agentLink.tools.connectors.job;
         mainwindow::JobPillView job { running.stage, running.detail, running.title,
                                       running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
-        theme::paintWithin (g, statusLabel.getBounds().expanded (4), [&] { mainwindow::paintJobPill (g, statusLabel.getBounds(), job); });
+        theme::paintWithin (g, headerBar.statusLabel.getBounds().expanded (4), [&] { mainwindow::paintJobPill (g, headerBar.statusLabel.getBounds(), job); });
     }
     if (v.dropHintAllowed)
         theme::paintWithin (g, v.dropZoneRect, [&] { mainwindow::paintDropHint (g, v); });

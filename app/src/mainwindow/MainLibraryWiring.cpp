@@ -112,7 +112,7 @@ void MainComponent::wireLibrary()
 
 juce::String MainComponent::describeSelfTest()
 {
-    libraryButton.setToggleState (true, juce::dontSendNotification);
+    headerBar.libraryButton.setToggleState (true, juce::dontSendNotification);
     resized();
     const auto line = browserRail.describeSelfCheck();
     resized();
@@ -129,7 +129,7 @@ void MainComponent::endLoopAudition()
         card->setToggleState (false, juce::dontSendNotification);
     auditionedLoop = -1;
     stopPlayback();
-    playButton.setButtonText ("Play");
+    headerBar.playButton.setButtonText ("Play");
     engineLink.rebuildEngine (session.song);
     setStatus ("back to " + session.songName);
 }
@@ -165,7 +165,7 @@ void MainComponent::auditionLoopSong (const mivodaw::Song& loop, double beats)
         if (engineLink.onPlayStateChanged)
             engineLink.onPlayStateChanged (true);
     }
-    playButton.setButtonText ("Stop");
+    headerBar.playButton.setButtonText ("Stop");
 }
 
 void MainComponent::showCrateMenu()
@@ -193,7 +193,7 @@ void MainComponent::showCrateMenu()
         });
         menu.addSubMenu (f.getFileNameWithoutExtension(), sub);
     }
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.crateButton));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&headerBar.toolbar.crateButton));
 }
 
 void MainComponent::showPocketMenu()

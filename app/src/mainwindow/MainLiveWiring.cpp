@@ -40,12 +40,12 @@ void MainComponent::wireLivePlay()
     };
 
     auto& c = live.controllers;
-    c.toggleRecord = [this] { recButton.setToggleState (! recButton.getToggleState(), juce::sendNotificationSync); };
-    c.toggleLoop = [this] { loopButton.setToggleState (! loopButton.getToggleState(), juce::sendNotificationSync); };
+    c.toggleRecord = [this] { headerBar.recButton.setToggleState (! headerBar.recButton.getToggleState(), juce::sendNotificationSync); };
+    c.toggleLoop = [this] { headerBar.loopButton.setToggleState (! headerBar.loopButton.getToggleState(), juce::sendNotificationSync); };
     c.toggleJam = [this] { actions.jamButtonAction(); };
     c.nextJamVibe = [this]
     {
-        auto& box = toolbar.jamVibeBox;
+        auto& box = headerBar.toolbar.jamVibeBox;
         if (const int next = live::nextItemIndex (box.getSelectedItemIndex(), box.getNumItems()); next >= 0)
             box.setSelectedItemIndex (next, juce::sendNotificationAsync);
     };
@@ -132,5 +132,5 @@ void MainComponent::showTypingMenu()
     if (const auto* roomLog = studio.commandTable.find ("record.roomlog"); roomLog != nullptr && ! roomLog->waiting)
         a.roomLog = [this] { studio.commandTable.run ("record.roomlog"); };
     const auto items = commands::typingMenuItems (typing.typingOctave, typing.typingVelocity, a);
-    commands::typingPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&keysButton));
+    commands::typingPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&headerBar.keysButton));
 }

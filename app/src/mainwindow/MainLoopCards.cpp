@@ -108,7 +108,7 @@ void MainComponent::dismissLoopCards()
     loopAuditionActive = false;
     auditionedLoop = -1;
     stopPlayback();
-    playButton.setButtonText ("Play");
+    headerBar.playButton.setButtonText ("Play");
     engineLink.rebuildEngine (session.song);
     resized();
     repaint();

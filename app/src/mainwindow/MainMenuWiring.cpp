@@ -209,7 +209,7 @@ void MainComponent::wireMenus()
         lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
         lane.onOpenRack = [openRack, track] { openRack (track); };
     };
-    addTrackButton.onClick = [this] { addTrackMenu(); };
+    headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
     actions.exportMenu = [this] { showExportMenu(); };
     actions.clickMenu = [this] { clickOptionsMenu(); };
     auto& table = studio.commandTable;
@@ -248,7 +248,7 @@ void MainComponent::wireMenus()
     const auto reveal = [] (juce::File f) { return [f] { base::fileOpener().open (f); }; };
 
     // File.
-    bind ("file.newSong", [this] { if (newSongButton.onClick) newSongButton.onClick(); });
+    bind ("file.newSong", [this] { if (headerBar.newSongButton.onClick) headerBar.newSongButton.onClick(); });
     table.setListProvider ("songs", [this]
     {
         std::vector<studio::MenuLine> lines;
@@ -293,15 +293,15 @@ void MainComponent::wireMenus()
     const auto regionUsable = [this] { return commands::loopRegionUsable (engineLink.loopStart, engineLink.loopEnd); };
     bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
     bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
-    table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (snapBox); });
+    table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (headerBar.snapBox); });
     // Loop playback: the Loop button flips and its listeners loop or unloop.
-    juce::Component::SafePointer<juce::Button> loop (&loopButton);
+    juce::Component::SafePointer<juce::Button> loop (&headerBar.loopButton);
     table.bind ("transport.loop", [loop] {
         if (loop != nullptr)
             loop->setToggleState (! loop->getToggleState(), juce::sendNotification);
     });
-    bind ("edit.loopPlayback", {}, {}, buttonOn (loopButton));
-    commands::registerMenuCommands (table, [this] { openPaletteAction(); }, snapBox,
+    bind ("edit.loopPlayback", {}, {}, buttonOn (headerBar.loopButton));
+    commands::registerMenuCommands (table, [this] { openPaletteAction(); }, headerBar.snapBox,
                                     [this] (const juce::String& text) { setStatus (text); });
 
     // View.
@@ -312,9 +312,9 @@ void MainComponent::wireMenus()
     bind ("view.menuMixer", {}, {}, [this] { return views.mixerPanel.isVisible() && ! liveGrid.isVisible(); });
     bind ("view.menuLive", {}, {}, [this] { return liveGrid.isVisible(); });
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
-    bind ("view.filesRail", buttonToggle (libraryButton), {}, buttonOn (libraryButton));
-    bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
-    bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
+    bind ("view.filesRail", buttonToggle (headerBar.libraryButton), {}, buttonOn (headerBar.libraryButton));
+    bind ("view.soundsRail", buttonToggle (headerBar.presetRailButton), {}, buttonOn (headerBar.presetRailButton));
+    bind ("view.agentDock", buttonToggle (headerBar.agentButton), {}, buttonOn (headerBar.agentButton));
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamSession.state() != live::JamSession::State::idle; });
     bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
@@ -355,10 +355,10 @@ void MainComponent::wireMenus()
         return lines;
     });
     bind ("agent.mock", [this] { agentLink.sidecar.restart (true); }, {}, [this] { return agentLink.mockAgent; });
-    bind ("agent.loopLab", buttonToggle (toolbar.labButton), {}, buttonOn (toolbar.labButton));
+    bind ("agent.loopLab", buttonToggle (headerBar.toolbar.labButton), {}, buttonOn (headerBar.toolbar.labButton));
     bind ("agent.crate", [this] { actions.showCrate(); });
     bind ("agent.apiKey", [this] { promptForKey(); });
-    bind ("agent.account", [this] { showAcctMenu (&acctButton); });
+    bind ("agent.account", [this] { showAcctMenu (&headerBar.acctButton); });
     bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
     const auto agentCrashLog = paths.below ("agent/ipc/sidecar_crash.log");
     bind ("agent.crashLog", [agentCrashLog] { base::fileOpener().reveal (agentCrashLog); },

@@ -39,16 +39,16 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
     const auto lamp = [&] (Lamp which, const juce::Component& control, bool lit)
     { o.lamps[(size_t) which] = { shownArea (control), lit }; };
     const bool loopSet = engineLink.loopStart >= 0.0 && engineLink.loopStart < engineLink.loopEnd;
-    lamp (Lamp::loop, loopButton, loopSet && ! loopButton.getToggleState());
-    lamp (Lamp::bpm, bpmLabel, ! session.song.tempoMap.empty());
-    lamp (Lamp::send, toolbar.sendButton, agentBusy);
+    lamp (Lamp::loop, headerBar.loopButton, loopSet && ! headerBar.loopButton.getToggleState());
+    lamp (Lamp::bpm, headerBar.bpmLabel, ! session.song.tempoMap.empty());
+    lamp (Lamp::send, headerBar.toolbar.sendButton, agentBusy);
     lamp (Lamp::prompt, promptBox, takeStand.hasPendingTake);
-    lamp (Lamp::exportJob, exportButton, agentLink.exportRunning);
-    lamp (Lamp::connectors, connectButton, agentLink.connectorRunning());
+    lamp (Lamp::exportJob, headerBar.exportButton, agentLink.exportRunning);
+    lamp (Lamp::connectors, headerBar.connectButton, agentLink.connectorRunning());
 
     // Neighbours on the toolbar that read as one rail when they sit close.
     for (auto [left, right] : std::initializer_list<std::pair<const juce::Component*, const juce::Component*>> {
-             { &songPickBox, &newSongButton }, { &snapBox, &gridKnob }, { &undoButton, &redoButton }, { &exportButton, &connectButton } })
+             { &songPickBox, &headerBar.newSongButton }, { &headerBar.snapBox, &headerBar.gridKnob }, { &headerBar.undoButton, &headerBar.redoButton }, { &headerBar.exportButton, &headerBar.connectButton } })
         if (visibleHere (left) && visibleHere (right))
             o.bridgePairs.emplace_back (inWindow (*left), inWindow (*right));
 

@@ -187,8 +187,8 @@ void MainComponent::showStageVeil (bool show)
     if (stageShown)
         return;
     stageShown = true;
-    if (! agentButton.getToggleState())
-        agentButton.setToggleState (true, juce::dontSendNotification);
+    if (! headerBar.agentButton.getToggleState())
+        headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     showSelectionCards(); // the rails' selection and chain cards (editing wiring)
     resized();
     repaint();
@@ -268,12 +268,12 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
     if (! layout.headerInfoRect.isEmpty() && g.clipRegionIntersects (layout.headerInfoRect))
     {
         theme::StatusStripInfo info;
-        info.cpuLoad = (float) xrunChip.earsCpu;
+        info.cpuLoad = (float) headerBar.xrunChip.earsCpu;
         info.ramGb = memGb;
         info.diskPercent = diskUsedPct;
         info.rateText = deviceRateText;
         info.latencyText = deviceLatencyText;
-        info.xruns = std::max (0, xrunChip.earsXruns);
+        info.xruns = std::max (0, headerBar.xrunChip.earsXruns);
         info.midiActive = theme::nowMs() - (juce::uint32) livePlay.hub.midiInMs.load() <= 399;
         info.songName = session.songName;
         info.rtText = rtBadges.statusText;

@@ -164,19 +164,19 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
               [this, selected] (const juce::String& name, double v) { actions.setTrackParamAction (selected(), -1, name, v); },
               juce::String(), 0.0);
     studio.hookRegistry.bind ("deck.masterGainDb", "", deck.masterGainDb, [this] { return session.song.masterGainDb; });
-    studio.hookRegistry.bind ("deck.bandAmount", "", deck.bandAmount, [this] { return toolbar.bandLevelSlider.getValue(); });
+    studio.hookRegistry.bind ("deck.bandAmount", "", deck.bandAmount, [this] { return headerBar.toolbar.bandLevelSlider.getValue(); });
     studio.hookRegistry.bind ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [this] (double dB)
     {
         if (views.mixerPanel.onMasterGain)
             views.mixerPanel.onMasterGain (dB);
     }, session.song.masterGainDb);
     studio.hookRegistry.bind ("deck.setBandLevel", "bandLevelAction", deck.setBandLevel,
-              [this] (double v) { toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); }, 0.5);
+              [this] (double v) { headerBar.toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); }, 0.5);
     studio.hookRegistry.bind ("deck.pushUndo", "pushUndoAction", deck.pushUndo, [this] { actions.pushUndoAction(); });
 
     // The socket row's MIC and the mic button share one path.
-    studio.hookRegistry.bind ("socket.onMic", "", portalFoot.onMic, [this] { voiceMicButton.triggerClick(); });
-    studio.hookRegistry.bind ("socket.micHot", "", portalFoot.micHot, [this] { return voiceMicButton.ear.voiceOn; });
+    studio.hookRegistry.bind ("socket.onMic", "", headerBar.portalFoot.onMic, [this] { voiceMicButton.triggerClick(); });
+    studio.hookRegistry.bind ("socket.micHot", "", headerBar.portalFoot.micHot, [this] { return voiceMicButton.ear.voiceOn; });
 
     auto& ear = voiceMicButton.ear;
     ear.root = paths.root;

@@ -10,7 +10,7 @@
 void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
 {
     const auto& B = bodyLayout;
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     const bool on = in.agentOn;
 
     for (auto* c : std::initializer_list<juce::Component*> { &t.labButton, &t.crateButton, &t.chatsButton, &t.modelBox,
@@ -104,7 +104,7 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
 
 void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
 {
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     const bool live = L.liveControlsShown;
     const std::tuple<juce::Component*, juce::Rectangle<int>, bool> controls[] {
         { &t.jamGenreBox, L.jamGenreBox, live },

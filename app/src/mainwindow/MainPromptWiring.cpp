@@ -68,7 +68,7 @@ void MainComponent::bindPromptAndRailHooks()
               [this] (const juce::String& kind, const juce::String& ref) { actions.presetSourceAction (kind, ref); }, juce::String(),
               juce::String());
     studio.hookRegistry.bind ("presets.refresh", "loadPresetLibraryAction", presets.refresh,
-              [this] { actions.loadPresetLibraryAction (presetRailButton.getToggleState()); });
+              [this] { actions.loadPresetLibraryAction (headerBar.presetRailButton.getToggleState()); });
 
     auto& rail = browserRail;
     studio.hookRegistry.bind ("rail.onItemDoubleClicked", "railDoubleClickAction", rail.onItemDoubleClicked,
@@ -97,7 +97,7 @@ void MainComponent::bindPromptAndRailHooks()
     studio.hookRegistry.bind ("history.onClose", "", history.onClose, [this]
     {
         historyOpen = false;
-        historyButton.setToggleState (false, juce::dontSendNotification);
+        headerBar.historyButton.setToggleState (false, juce::dontSendNotification);
         resized();
         repaint();
     });
@@ -160,11 +160,11 @@ void MainComponent::wirePromptOperations()
         if (running && ! agentBusy)
             askStartMs = (int) theme::nowMs();
         agentBusy = running;
-        auto& send = toolbar.sendButton;
+        auto& send = headerBar.toolbar.sendButton;
         send.setButtonText (running ? "Stop" : "Send");
         send.removeColour (juce::TextButton::buttonColourId);
         send.removeColour (juce::TextButton::textColourOffId);
-        gearButton.repaint();
+        headerBar.gearButton.repaint();
     };
 
     // Dictation: the ledger keeps typed and dictated words together in the box.
@@ -210,23 +210,23 @@ void MainComponent::wirePromptOperations()
 
 void MainComponent::wireRailButtons()
 {
-    libraryButton.setClickingTogglesState (true);
-    libraryButton.setToggleState (true, juce::dontSendNotification);
-    libraryButton.setTooltip ("your library: samples, kits, instruments, loops");
-    libraryButton.onClick = [this]
+    headerBar.libraryButton.setClickingTogglesState (true);
+    headerBar.libraryButton.setToggleState (true, juce::dontSendNotification);
+    headerBar.libraryButton.setTooltip ("your library: samples, kits, instruments, loops");
+    headerBar.libraryButton.onClick = [this]
     {
         actions.refreshCrateRail();
         resized();
         repaint();
     };
-    presetRailButton.setClickingTogglesState (true);
-    presetRailButton.setToggleState (false, juce::dontSendNotification);
-    presetRailButton.setTooltip ("the preset rail: 4,366 factory sounds - drag one onto any lane");
-    presetRailButton.onClick = [this]
+    headerBar.presetRailButton.setClickingTogglesState (true);
+    headerBar.presetRailButton.setToggleState (false, juce::dontSendNotification);
+    headerBar.presetRailButton.setTooltip ("the preset rail: 4,366 factory sounds - drag one onto any lane");
+    headerBar.presetRailButton.onClick = [this]
     {
-        const bool on = presetRailButton.getToggleState();
+        const bool on = headerBar.presetRailButton.getToggleState();
         if (on)
-            libraryButton.setToggleState (false, juce::dontSendNotification);
+            headerBar.libraryButton.setToggleState (false, juce::dontSendNotification);
         actions.loadPresetLibraryAction (on);
         resized();
         repaint();
@@ -262,7 +262,7 @@ void MainComponent::promptHeightFollowsText()
 void MainComponent::updatePromptHint()
 {
     const auto& ear = voiceMicButton.ear;
-    PromptMode mode { ear.voiceOn, ear.vadState, ear.pendingSlices, toolbar.labButton.getToggleState() };
+    PromptMode mode { ear.voiceOn, ear.vadState, ear.pendingSlices, headerBar.toolbar.labButton.getToggleState() };
     const float room = (float) promptBox.getWidth() - 18.0f;
     const auto font = theme::uiFont (13.5f);
     const auto hint = promptPlaceholder (mode, [&] (const juce::String& t) { return theme::textWidth (font, t) <= room; });
@@ -330,7 +330,7 @@ void MainComponent::pinToContext (int index)
 // The prompt row sits where the body layout put it (the agent column shown).
 void MainComponent::placePromptRow()
 {
-    const bool on = agentButton.getToggleState() && ! bodyLayout.promptBox.isEmpty();
+    const bool on = headerBar.agentButton.getToggleState() && ! bodyLayout.promptBox.isEmpty();
     promptBox.setVisible (on);
     promptBox.setBounds (on ? bodyLayout.promptBox : juce::Rectangle<int>());
     if (! on)

@@ -80,8 +80,8 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadouts(); });
     p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
-    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
-    p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { spectrumStep (studio.pulse.timerTicks); });
+    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { headerBar.jogWheelStep(); });
+    p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { headerBar.spectrumStep (studio.pulse.timerTicks, shownExposure == mainwindow::Exposure::shown); });
     p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
     p.add ("history panel", Pulse::everyTick(), [this] (juce::uint32) { historyPanelStep(); });
     p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
@@ -99,7 +99,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         agentLink.pollReceipts();
         agentLink.pollJam();
         agentLink.pollCandidates();
-        pollEarsChip();
+        headerBar.pollEarsChip();
     });
     // A flood of events is worked off a few milliseconds a tick (new lines
     // are still read on every fourth tick only).
@@ -153,7 +153,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         if (agentBusy != gearShownBusy)
         {
             gearShownBusy = agentBusy;
-            gearButton.repaint();
+            headerBar.gearButton.repaint();
         }
     });
     p.add ("chat cards", Pulse::everyTick(), [this] (juce::uint32 now) { mainwindow::animateChatCards (chatCards, now); });
@@ -178,11 +178,11 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
-    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { needleStep (studio.pulse.timerTicks); });
+    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { headerBar.needleStep (studio.pulse.timerTicks); });
     // The page switch's and the socket row's polls, at their own rates (6 and
     // 2 Hz), ride on the pulse instead of timers that would wake the program.
-    p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { viewSwitch.timerCallback(); });
-    p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { portalFoot.follow(); });
+    p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { headerBar.viewSwitch.timerCallback(); });
+    p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { headerBar.portalFoot.follow(); });
     // The factory panels' 12 Hz and the effects rack's and the pads' 8 Hz
     // polls: twice in five ticks, four times in fifteen (the rack and the
     // pads on different ticks).
@@ -273,21 +273,6 @@ void MainComponent::agentRunClock (juce::uint32 now)
     }
 }
 
-void MainComponent::jogWheelStep()
-{
-    if (engineLink.getEdit() == nullptr || jogWheel.getBounds().isEmpty())
-        return;
-
-    const double beat = engineLink.playheadBeat();
-    const bool playing = engineLink.isPlaying();
-    if (std::abs (beat - jogWheel.platterBeats) >= 1.0 / 48.0 || playing != jogWheel.playing)
-    {
-        jogWheel.platterBeats = beat;
-        jogWheel.playing = playing;
-        jogWheel.repaint();
-    }
-}
-
 void MainComponent::machineReadouts()
 {
     // Read into a buffer of its own: no stream, nothing allocated.
@@ -375,8 +360,8 @@ void MainComponent::windowTitleStep()
         }
     }
 
-    if (! saveChip.getBounds().isEmpty())
-        saveChip.repaintIfChanged (theme::nowMs());
+    if (! headerBar.saveChip.getBounds().isEmpty())
+        headerBar.saveChip.repaintIfChanged (theme::nowMs());
 }
 
 void MainComponent::exportJobStep()
@@ -388,7 +373,7 @@ void MainComponent::exportJobStep()
     if (! finished.ended)
         return;
 
-    exportButton.setEnabled (true);
+    headerBar.exportButton.setEnabled (true);
 
     if (finished.verdict.failed)
     {
@@ -418,13 +403,13 @@ void MainComponent::crossWindowSync()
 {
     const bool busy = agentLink.exportRunning || agentLink.connectorRunning() || takeStand.auditioningTake
                       || takeStand.keepPending // the "accepted" answer adopts the merged file
-                      || takeStand.takeStreaming || recButton.getToggleState() || engineLink.isPlaying();
+                      || takeStand.takeStreaming || headerBar.recButton.getToggleState() || engineLink.isPlaying();
     const bool mouseDown = juce::Desktop::getInstance().getMainMouseSource().isDragging();
 
     if (session.checkOutsideChange (busy, mouseDown) == studio::SongSession::OutsideChange::adopt)
     {
-        saveChip.flashUntilMs = theme::nowMs() + 700;
-        saveChip.repaint();
+        headerBar.saveChip.flashUntilMs = theme::nowMs() + 700;
+        headerBar.saveChip.repaint();
     }
 }
 
@@ -450,9 +435,9 @@ void MainComponent::engineSideSteps (int m)
     // The display and the play button ask only for what changed: the
     // characters that moved, the beat dot's level, the glow step.
     if (playing || m % 15 == 0)
-        transportLcd.refresh();
+        headerBar.transportLcd.refresh();
     if (playing)
-        playButton.refreshGlow();
+        headerBar.playButton.refreshGlow();
     canvasPulseStep (m);
 
     if (m % 60 == 30)
@@ -469,12 +454,7 @@ void MainComponent::engineSideSteps (int m)
         if (inputs != statusLineInputs)
         {
             statusLineInputs = inputs;
-            const auto line = mainwindow::statusLineText (inputs.key, num, den, inputs.rate, inputs.block);
-            if (line != statusText)
-            {
-                statusText = line;
-                transportLcd.refresh();
-            }
+            headerBar.showMachineLine (mainwindow::statusLineText (inputs.key, num, den, inputs.rate, inputs.block));
         }
     }
     // The LINK and CLK lamps, once every two seconds, drawn again when they moved.
@@ -485,16 +465,16 @@ void MainComponent::engineSideSteps (int m)
             repaint (layout.headerStatusRect);
         }
 
-    if (m % 30 == 0 && theme::isShownNow (gridKnob) && ! gridKnob.isMouseButtonDown()
-        && juce::roundToInt (gridKnob.getValue()) != snapBox.getSelectedItemIndex())
-        gridKnob.setValue (snapBox.getSelectedItemIndex(), juce::dontSendNotification);
+    if (m % 30 == 0 && theme::isShownNow (headerBar.gridKnob) && ! headerBar.gridKnob.isMouseButtonDown()
+        && juce::roundToInt (headerBar.gridKnob.getValue()) != headerBar.snapBox.getSelectedItemIndex())
+        headerBar.gridKnob.setValue (headerBar.snapBox.getSelectedItemIndex(), juce::dontSendNotification);
 
     if (m % 8 == 0)
     {
         if (agentLink.exportRunning)
-            repaint (exportButton.getBounds().expanded (4));
+            repaint (headerBar.exportButton.getBounds().expanded (4));
         if (agentLink.connectorRunning())
-            repaint (connectButton.getBounds().expanded (4));
+            repaint (headerBar.connectButton.getBounds().expanded (4));
     }
 
     // Auto-stop past the end of the song on show.

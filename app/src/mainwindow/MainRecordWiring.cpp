@@ -16,10 +16,10 @@ void MainComponent::wireRecording()
     h.notify = studio.statusLine.notifier();
     h.setRecButton = [this] (bool on)
     {
-        recButton.setToggleState (on, juce::dontSendNotification);
+        headerBar.recButton.setToggleState (on, juce::dontSendNotification);
         recordArmed = on;
     };
-    h.recButtonOn = [this] { return recButton.getToggleState(); };
+    h.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
     h.selectedLane = [this] { return selectedTracks.empty() ? -1 : rollTrackIndex; };
     h.stopPlayback = [this] { stopPlayback(); };
     h.rebuildLanes = [this] { rebuildLanes(); };
@@ -47,12 +47,12 @@ void MainComponent::recordAudioSelfTest (std::function<void()> done)
     if (lane >= 0)
     {
         pointTrack (lane, false);
-        recButton.setToggleState (true, juce::sendNotificationSync);
+        headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
     }
     later (1400, [this, done = std::move (done)]
     {
-        if (recButton.getToggleState())
-            recButton.setToggleState (false, juce::sendNotificationSync);
+        if (headerBar.recButton.getToggleState())
+            headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
         int clips = 0;
         for (const auto& t : session.song.tracks)
             if (t.sourceKind == "audio")

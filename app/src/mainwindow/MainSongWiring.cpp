@@ -65,7 +65,7 @@ void MainComponent::wireSongSessions()
     auto& hooks = session.hooks;
     hooks.restoreGenre = [this] (const juce::String& genre, const juce::String& source)
     {
-        auto& box = toolbar.genreBox;
+        auto& box = headerBar.toolbar.genreBox;
         std::vector<studio::GenreItem> items;
         for (int i = 0; i < box.getNumItems(); ++i)
             items.push_back ({ box.getItemId (i), box.getItemText (i) });

@@ -61,7 +61,7 @@ void MainComponent::keepMainAreaUnderTheVeil()
                                           &views.songSummaryLabel, &views.shorterRowsButton, &views.fitRowsButton,
                                           &views.tallerRowsButton, &views.backButton, &views.mixerPanel, &views.mixDockPanel,
                                           &views.scorePage, &views.mixerViewButton, &views.liveViewButton, &deviceRow,
-                                          &jogWheel, &hearStrip, &browserRail, &presetBrowser, &padGrid, &jamStrip,
+                                          &headerBar.jogWheel, &hearStrip, &browserRail, &presetBrowser, &padGrid, &jamStrip,
                                           &liveDeck, &tunePanel };
     for (auto* header : views.familyHeaders)
         under.push_back (header);

@@ -38,8 +38,8 @@ void MainComponent::runStartupSequence()
     }
 
     agentLink.start (paths.root, snapshot, earsE2E);
-    xrunChip.start (agentLink.earsFile);
-    xrunChip.earsE2E = earsE2E;
+    headerBar.xrunChip.start (agentLink.earsFile);
+    headerBar.xrunChip.earsE2E = earsE2E;
     actions.refreshCrateRail(); // the rail's lists, once the engine knows its plug-ins
     scanSongs(); // the song box's items, before the first song opens
     openFirstSong (snapshot);
@@ -189,12 +189,7 @@ void MainComponent::applyStartupSwitches (bool snapshot)
 
 void MainComponent::finishStatusComponents()
 {
-    saveChip.setVisible (true);
-    saveChip.setTooltip ("every edit autosaves - the chip breathes while a write is pending  -  ctrl+S saves now");
-    saveChip.isPending = [this] { return session.saveCountdown > 0; };
-    saveChip.ticksLeft = [this] { return session.saveCountdown; };
-    saveChip.lastSaveMs = [this] { return session.lastSaveMs; };
-    saveChip.onSave = [this] { saveNowAction(); };
+    headerBar.bindSaveChip();
 
     addChildComponent (dropVeil);
     addChildComponent (errorStack);
@@ -209,8 +204,8 @@ void MainComponent::finishStatusComponents()
     addMouseListener (&modalitySpy, true);
 
     int order = 1;
-    for (auto* c : std::initializer_list<juce::Component*> { &playButton, &recButton, &loopButton, &undoButton, &redoButton,
-                                                             &songPickBox, &newSongButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &headerBar.playButton, &headerBar.recButton, &headerBar.loopButton, &headerBar.undoButton, &headerBar.redoButton,
+                                                             &songPickBox, &headerBar.newSongButton })
         c->setExplicitFocusOrder (order++);
 }
 

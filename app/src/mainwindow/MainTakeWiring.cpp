@@ -38,13 +38,13 @@ void MainComponent::wireTakeStand()
     h.loopChanged = [this]
     {
         auto& engine = studio.engine;
-        loopButton.setToggleState (engine.loopOn, juce::dontSendNotification);
+        headerBar.loopButton.setToggleState (engine.loopOn, juce::dontSendNotification);
         views.ruler.loopStart = engine.loopStart;
         views.ruler.loopEnd = engine.loopEnd;
         views.ruler.repaint();
         pianoRoll.setRegion (engine.loopStart, engine.loopEnd); // the roll highlights the same loop
     };
-    h.loopButtonOn = [this] { return loopButton.getToggleState(); };
+    h.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
     h.noteSelection = [this] { return &laneBinder.selection.noteSelection; };
     // The ruler marks the take's hunks, the looped one and a hovered card's.
     h.hunkMarks = [this] (const std::vector<mivodaw::takes::TakeHunk>& hunks, int focused)
@@ -111,7 +111,7 @@ void MainComponent::showTakeDeck()
         return;
 
     const auto& d = takeReview->deck;
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     const bool streamingOnly = ! takeStand.hasPendingTake && takeStand.takeStreaming;
     t.keepButton.setEnabled (d.keepEnabled);
     t.passButton.setEnabled (d.passEnabled);
@@ -137,7 +137,7 @@ void MainComponent::showTakeDeck()
     // layout pass seats and shows the buttons on it, at every size.
     refreshProposalDeck();
     refreshHeldBackNotes();
-    refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
+    headerBar.refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
     resized();
 }
 

@@ -14,7 +14,7 @@ using namespace mivodaw;
 
 void MainComponent::wireGenreAndVerbs()
 {
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     addAndMakeVisible (t.genreBox);
     for (const auto& item : studio::genreBoxItems (paths.below ("agent/genres.json")))
         t.genreBox.addItem (item.text, item.id);
@@ -23,7 +23,7 @@ void MainComponent::wireGenreAndVerbs()
     t.genreBox.setComponentID ("genre");
     t.genreBox.setTooltip ("genre: the agent picks from your ask and this box follows its pick - hand-pick to PIN a "
                            "preference for style-open asks ((auto) = unpinned)");
-    t.genreBox.onChange = [this] { actions.setSongGenreAction (toolbar.genreBox.getSelectedId(), toolbar.genreBox.getText()); };
+    t.genreBox.onChange = [this] { actions.setSongGenreAction (headerBar.toolbar.genreBox.getSelectedId(), headerBar.toolbar.genreBox.getText()); };
 
     for (auto* b : { &t.makeButton, &t.humButton, &t.restyleButton })
         addAndMakeVisible (b);
@@ -54,13 +54,13 @@ void MainComponent::wireGenreAndVerbs()
     }
     t.restyleButton.setTooltip ("RESTYLE: morph THIS song to the genre picked in the genre box - every note stays, the "
                                 "sound and feel swap (zero tokens)");
-    t.restyleButton.onClick = [this] { actions.restyleVerbAction (toolbar.genreBox.getSelectedId(), toolbar.genreBox.getText()); };
+    t.restyleButton.onClick = [this] { actions.restyleVerbAction (headerBar.toolbar.genreBox.getSelectedId(), headerBar.toolbar.genreBox.getText()); };
 }
 
 //==============================================================================
 void MainComponent::wireTalkback()
 {
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     auto& ask = t.askBox;
     ask.setMultiLine (false);
     ask.setFont (theme::uiFont (13.0f));
@@ -71,7 +71,7 @@ void MainComponent::wireTalkback()
     addChildComponent (ask);
     ask.onReturnKey = [this]
     {
-        const auto text = studio::askTextToSend (toolbar.askBox.getText());
+        const auto text = studio::askTextToSend (headerBar.toolbar.askBox.getText());
         closeAskBox();
         if (text.isNotEmpty())
         {
@@ -94,10 +94,10 @@ void MainComponent::wireTalkback()
 
 void MainComponent::closeAskBox()
 {
-    if (! toolbar.askOpen)
+    if (! headerBar.toolbar.askOpen)
         return;
-    toolbar.askOpen = false;
-    toolbar.askBox.setVisible (false);
+    headerBar.toolbar.askOpen = false;
+    headerBar.toolbar.askBox.setVisible (false);
     if (isShowing())
         grabKeyboardFocus();
     repaint();
@@ -124,13 +124,13 @@ void MainComponent::askAboutSelectedNotes()
     setStatus (ask.status);
     if (! ask.open)
         return;
-    auto& box = toolbar.askBox;
+    auto& box = headerBar.toolbar.askBox;
     box.clear();
     box.setBounds (ask.bounds);
     box.setVisible (true);
     box.toFront (false);
     box.grabKeyboardFocus();
-    toolbar.askOpen = true;
+    headerBar.toolbar.askOpen = true;
     repaint();
 }
 
@@ -147,15 +147,15 @@ void MainComponent::openAttachment (const juce::File& file)
 //==============================================================================
 void MainComponent::wireTakeReview()
 {
-    auto& t = toolbar;
+    auto& t = headerBar.toolbar;
     for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
         addChildComponent (b);
 
-    historyButton.setComponentID ("glyph:clock");
-    historyButton.setClickingTogglesState (true);
-    historyButton.setTooltip ("THE TIME MACHINE - every take of every song: accepts (green), rejected takes (red), revisions "
+    headerBar.historyButton.setComponentID ("glyph:clock");
+    headerBar.historyButton.setClickingTogglesState (true);
+    headerBar.historyButton.setTooltip ("THE TIME MACHINE - every take of every song: accepts (green), rejected takes (red), revisions "
                               "(amber). Preview any row -> audition it -> KEEP = restore. History is never rewritten.");
-    historyButton.onClick = [this] { actions.historyPaneAction(); };
+    headerBar.historyButton.onClick = [this] { actions.historyPaneAction(); };
     t.keepButton.onClick = [this] { actions.keepButtonAction(); };
     t.passButton.onClick = [this] { actions.passButtonAction(); };
     t.auditionButton.onClick = [this] { actions.auditionButtonAction(); };
@@ -166,25 +166,25 @@ void MainComponent::wireTakeReview()
 //==============================================================================
 void MainComponent::wireOverlayButtons()
 {
-    roomButton.setComponentID ("keycap");
-    roomButton.setVisible (false);
-    roomButton.setTooltip ("THE ROOM - every setting on one machined plate (audio, keymap, sync, engine)");
-    roomButton.onClick = [this] { openSettingsPlate(); };
-    connectButton.setComponentID ("glyph:plug");
-    connectButton.setTooltip ("connectors: import a world / export this song - Ableton, FL, REAPER, DAWproject, MIDI, stems, "
+    headerBar.roomButton.setComponentID ("keycap");
+    headerBar.roomButton.setVisible (false);
+    headerBar.roomButton.setTooltip ("THE ROOM - every setting on one machined plate (audio, keymap, sync, engine)");
+    headerBar.roomButton.onClick = [this] { openSettingsPlate(); };
+    headerBar.connectButton.setComponentID ("glyph:plug");
+    headerBar.connectButton.setTooltip ("connectors: import a world / export this song - Ableton, FL, REAPER, DAWproject, MIDI, stems, "
                               "Rekordbox");
-    connectButton.onClick = [this] { openConnectorBay(); };
+    headerBar.connectButton.onClick = [this] { openConnectorBay(); };
     settingsVault.setAlwaysOnTop (true);
     connectorBay.setAlwaysOnTop (true);
     settingsVault.onClose = [this] { settingsVault.setVisible (false); };
     connectorBay.onClose = [this] { connectorBay.setVisible (false); };
     settingsVault.rowsHook = [this] { return settingsMenuRows(); };
 
-    libraryButton.setComponentID ("glyph:folder");
-    presetRailButton.setComponentID ("glyph:wave");
-    addTrackButton.setComponentID ("glyph:plus");
-    addTrackButton.setButtonText ("Track");
-    exportButton.setComponentID ("glyph:out");
+    headerBar.libraryButton.setComponentID ("glyph:folder");
+    headerBar.presetRailButton.setComponentID ("glyph:wave");
+    headerBar.addTrackButton.setComponentID ("glyph:plus");
+    headerBar.addTrackButton.setButtonText ("Track");
+    headerBar.exportButton.setComponentID ("glyph:out");
 }
 
 juce::StringArray MainComponent::settingsMenuRows()

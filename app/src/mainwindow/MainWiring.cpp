@@ -1,41 +1,21 @@
 // Wiring: the controls, the services' hooks and the commands this frame
 // acts on. The panels bind their own hooks in their wiring files.
 #include "mainwindow/MainComponent.h"
+#include "base/UiSettings.h"
+#include "header/HeaderReadouts.h"
+#include "lanes/LaneTexts.h"
+#include "plugins/ears/EarsTapPlugin.h"
 #include "studio/Positions.h"
+#include "theme/PaintKey.h"
+#include "theme/Shown.h"
 #include <cmath>
 
 using namespace mivodaw;
 
 void MainComponent::wireControls()
 {
-    playButton.setButtonText ("Play");
-    playButton.onClick = [this] { togglePlayAction(); };
-    engineLink.onPlayStateChanged = [this] (bool playing)
-    {
-        playButton.setButtonText (playing ? "Stop" : "Play");
-        playButton.repaint();
-    };
-
-    auto phase = [this] { return actions.playheadBeatAction(); };
-    playButton.beatPhase = phase;
-    transportLcd.beatPhase = phase;
-    transportLcd.positionText = [this] { return engineLink.positionText(); };
-    // Joined again only when either part moved (asked every tick while
-    // playing, every half second while stopped): the label's text is read
-    // only when its change count moved.
-    transportLcd.statusText = [this, last = juce::String(), labelChanges = 0, joined = juce::String(), made = false]() mutable
-    {
-        if (! made || statusText != last || statusLabel.changes() != labelChanges)
-        {
-            joined = studio::displayStatusText (statusText, statusLabel.getText());
-            last = statusText;
-            labelChanges = statusLabel.changes();
-            made = true;
-        }
-        return joined;
-    };
-    jogWheel.onScrub = [this] (double beats) { engineLink.jog (beats); };
-    gearButton.isBusy = [this] { return agentBusy; };
+    headerBar.bindTransport(); // the transport, the status line and the undo stacks
+    headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
     auto& hooks = session.hooks;
     hooks.showSongName = [this] (const juce::String& name)
@@ -50,24 +30,15 @@ void MainComponent::wireControls()
             top->setName ("MIVO DAW - " + name);
     };
     hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
-    // The lanes and the header's readouts follow every song put in place and
-    // every edit that remakes the lanes; the undo and redo buttons the stacks.
+    // The lanes and the song summary follow every song put in place and every
+    // edit that remakes the lanes (the header's readouts follow on their own).
     listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
         if (change.remakesLanes())
         {
             rebuildLanes();
-            refreshSongReadouts();
+            views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
         }
-    }));
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (change.kind != studio::SongChange::Kind::history)
-            return;
-        undoButton.setEnabled (session.history.canUndo());
-        redoButton.setEnabled (session.history.canRedo());
-        if (! layout.undoCountRect.isEmpty())
-            repaint (layout.undoCountRect.expanded (2));
     }));
 
     auto& commands = studio.commandTable;
@@ -85,10 +56,12 @@ void MainComponent::wireControls()
     // The controls and the panels' hooks, in the order of the wiring runs
     // (the start-up notices and the audio device settle inside the first).
     wireHeaderControls();
-    applyControlHints();
-    wireTransportControls();
+    headerBar.applyControlHints ([this] (const juce::String& name) { return controlNamed (name); });
+    headerBar.bindTransportPlate();
+    songPickBox.onChange = [this] { actions.songPickedAction (songPickBox.getText()); };
+    actions.refreshReadouts = [this] { refreshSongReadouts(); };
     wireGenreAndVerbs();
-    wireJamColumn();
+    headerBar.bindJamColumn();
     wireJamSession();
     wireTalkback();
     wireTakeReview();
@@ -100,6 +73,163 @@ void MainComponent::wireControls()
     bindPanelHooks();
     wireSurgicalBadge();
     wireReviewPulse(); // the merged notes pulse in their lanes (MainRulerWiring.cpp)
+}
+
+// The header binds itself; what of it reaches the window's own parts (the
+// stage, the lane stack, the roll's grid, the pad grid, the hear strip, the
+// master pot and the pages' toggles) is bound here. The start-up notices and
+// the audio device settle between the producer's controls and the rails.
+void MainComponent::wireHeaderControls()
+{
+    auto& h = headerBar;
+    h.agentButton.onClick = [this]
+    {
+        if (! headerBar.agentButton.getToggleState() && stageShown)
+            flushPendingLayout(); // hiding the producer column lowers its stage
+        resized();
+        repaint();
+    };
+    h.bindProducerControls();
+    h.snapBox.onChange = [this, knobFollows = h.snapBox.onChange]
+    {
+        pianoRoll.grid = studio::snapBeatsForId (headerBar.snapBox.getSelectedId());
+        knobFollows();
+    };
+
+    postStartupNotices();
+    settleAudioDevice();
+
+    h.bindRailsAndMonitors();
+
+    // Row heights: the scale lives with the lane stack (views), the
+    // operations step it; the layout picks it up. Like the wheel's steps, a
+    // press is kept with the song's view.
+    auto rowScale = [this] (void (studio::WindowActions::*step)())
+    {
+        return [this, step]
+        {
+            actions.laneScale = views.laneScale;
+            (actions.*step)();
+            views.laneScale = (float) actions.laneScale;
+            saveViewState();
+            resized();
+            repaint();
+        };
+    };
+    views.shorterRowsButton.setTooltip ("shorter rows (ctrl+shift+wheel)");
+    views.shorterRowsButton.onClick = rowScale (&studio::WindowActions::shrinkLanesAction);
+    views.fitRowsButton.setTooltip ("fit rows to the window");
+    views.fitRowsButton.onClick = rowScale (&studio::WindowActions::resetLaneScaleAction);
+    views.tallerRowsButton.setTooltip ("taller rows (ctrl+shift+wheel)");
+    views.tallerRowsButton.onClick = rowScale (&studio::WindowActions::growLanesAction);
+    views.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
+
+    views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
+    views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
+    auto scenes = [this] { return studio::sceneCountFor (liveGrid.song); };
+    auto& t = h.toolbar;
+    t.padBankPrevButton.onClick = [this, scenes] { headerBar.toolbar.padPage = studio::previousPadPage (headerBar.toolbar.padPage, scenes()); };
+    t.padBankNextButton.onClick = [this, scenes] { headerBar.toolbar.padPage = studio::nextPadPage (headerBar.toolbar.padPage, scenes()); };
+
+    masterPot.readValue = [this] { return (float) session.song.masterGainDb; };
+    masterPot.writeValue = [this] (float dB) { actions.setMasterGainAction (dB); };
+    // Every change made on the pot (a drag, a wheel, the double-click reset)
+    // reaches it through its change hook: the pulse then looks at it again.
+    masterPot.onValueChange = [this, write = masterPot.onValueChange]
+    {
+        masterPotFollowed.valid = false;
+        if (write)
+            write();
+    };
+    masterPot.valueText = [this] { return juce::String (session.song.masterGainDb, 1); };
+    masterPot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
+    masterPot.setDoubleClickReturnValue (true, 0.0);
+    // The wheel sits on the hear strip's ears panel: while the window marks it
+    // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
+    h.jogWheel.drawUnder = [this] (juce::Graphics& g)
+    {
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.setOrigin (hearStrip.getPosition() - headerBar.jogWheel.getPosition());
+        hearStrip.paint (g);
+    };
+    h.jogWheel.underStamp = [this]
+    {
+        return theme::PaintKey().add (backdropStamp()).add (hearStrip.getBounds()).add (headerBar.jogWheel.getBounds()).add (hearStrip.earsPanelLook()).value;
+    };
+    h.swingSlider.textFromValueFunction = [] (double v) { return lanes::swingText (v); };
+
+    // The spectrum's seams: the pages that draw the bands, the ears tap's ring.
+    h.bandPageShown = [this]
+    {
+        const auto shownHere = [this] (const juce::Component& c) { return theme::isVisibleWithin (c, *this); };
+        return shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
+    };
+    h.readEarsRing = [this] (int n, SpectrumRing& ring)
+    {
+        auto* ears = heldEarsTap (n);
+        if (ears == nullptr)
+            return false;
+        auto& t = ears->getTap();
+        ring.ring = t.ringData.data();
+        ring.size = (int) t.ringData.size();
+        ring.writeIndex = t.writeHead.load (std::memory_order_acquire);
+        ring.sampleRate = t.sampleRate.load();
+        ring.prepared = ears->isPrepared();
+        return true;
+    };
+}
+
+// A control of the header by its member name (the hints table's keys): the header's, and the song box.
+juce::Component* MainComponent::controlNamed (const juce::String& name)
+{
+    if (name == "songPickBox")
+        return &songPickBox;
+    return headerBar.controlNamed (name);
+}
+
+void MainComponent::refreshSongReadouts()
+{
+    headerBar.refreshReadouts();
+    views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
+}
+
+//==============================================================================
+// The ears tap on the master chain.
+audio::Plugin* MainComponent::findEarsTap() const
+{
+    auto* edit = engineLink.getEdit();
+    if (edit == nullptr)
+        return nullptr;
+    for (auto* plugin : edit->getMasterPluginList())
+        if (dynamic_cast<EarsTapPlugin*> (plugin) != nullptr)
+            return plugin;
+    return nullptr;
+}
+
+// The tap found on the master chain is held between steps as an address
+// only, never kept alive (a tap kept past its edit would go on polling an
+// engine that is gone), and each step reads it only while that address is
+// still one of the chain's plug-ins: a tap taken off the chain or an edit
+// rebuilt is let go at once. It is looked for afresh once a second, and
+// while none is held. Without a tap the bands keep their last values.
+EarsTapPlugin* MainComponent::heldEarsTap (int n)
+{
+    auto* edit = engineLink.getEdit();
+    if (edit == nullptr)
+    {
+        earsTapHeld = nullptr;
+        return nullptr;
+    }
+    auto& chain = edit->getMasterPluginList();
+    if (earsTapHeld != nullptr && n % 30 != 0)
+        if (const int i = chain.indexOf (earsTapHeld); i >= 0)
+            // The one cast tells the tap from another plug-in made since
+            // at the address of one that was taken off.
+            if (auto* ears = dynamic_cast<EarsTapPlugin*> (chain[i]))
+                return ears;
+    auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
+    earsTapHeld = ears;
+    return ears;
 }
 
 //==============================================================================

@@ -107,9 +107,9 @@ rigs::StageState readStageState (const MainComponent& w, int stage)
     s.deck = deck.isVisible();
     s.deckMode = deck.mode;
     s.deckH = deck.getHeight();
-    s.audVis = w.toolbar.auditionButton.isVisible();
-    s.acceptVis = w.toolbar.keepButton.isVisible();
-    s.acceptInDeck = w.toolbar.keepButton.getParentComponent() == &deck && deck.getLocalBounds().contains (w.toolbar.keepButton.getBounds());
+    s.audVis = w.headerBar.toolbar.auditionButton.isVisible();
+    s.acceptVis = w.headerBar.toolbar.keepButton.isVisible();
+    s.acceptInDeck = w.headerBar.toolbar.keepButton.getParentComponent() == &deck && deck.getLocalBounds().contains (w.headerBar.toolbar.keepButton.getBounds());
     s.cherryVis = deck.itemsBar.isVisible();
     s.rollVis = w.pianoRoll.isVisible();
     s.rollTrack = w.pianoRoll.trackIndex;

@@ -70,7 +70,7 @@ void SnapshotHarness::importRig (const SnapContext& context, const juce::String&
     job.progress = 0.47f;
     job.startedMs = juce::Time::getMillisecondCounter() - 83000u;
     job.startedAt = juce::Time::getMillisecondCounterHiRes() / 1000.0 - 83.0;
-    w->statusLabel.setText ({}, juce::dontSendNotification);
+    w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
     w->repaint();
     snapshotView (context, "arrange", "import.png");
 }
@@ -80,7 +80,7 @@ void SnapshotHarness::labRig (const SnapContext& context, const juce::String& va
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("labRig", value, false);
-    w->toolbar.labButton.setToggleState (true, juce::sendNotification);
+    w->headerBar.toolbar.labButton.setToggleState (true, juce::sendNotification);
     w->loopNames = { "lab_a", "lab_b", "lab_c", "lab_d" };
     w->buildLoopCards();
     w->auditionedLoop = 1;

@@ -254,17 +254,17 @@ void runHandsPaletteAndDialects (MainComponent& w, HandsTally& tally)
                               && ! modelFragment (models.choice).contains ("\"effort\""),
                           "model selector: GPT rider is namespaced to Codex and inherits its catalog effort");
             w.actions.setModelChoice ("codex:retired-model", false);
-            const bool reset = models.choice.isEmpty() && w.toolbar.modelBox.getSelectedId() == 1;
+            const bool reset = models.choice.isEmpty() && w.headerBar.toolbar.modelBox.getSelectedId() == 1;
             w.actions.setModelChoice (s, false);
             tally.report (reset, "model selector: retired persisted models reset honestly to AUTO");
         }
     }
     {
-        if (w.viewSwitch.onPick)
-            w.viewSwitch.onPick (0);
+        if (w.headerBar.viewSwitch.onPick)
+            w.headerBar.viewSwitch.onPick (0);
         const bool in = w.agentMode();
-        if (w.viewSwitch.onPick)
-            w.viewSwitch.onPick (1);
+        if (w.headerBar.viewSwitch.onPick)
+            w.headerBar.viewSwitch.onPick (1);
         tally.report (in && ! w.agentMode() && ! w.views.mixerPanel.isVisible() && ! w.liveGrid.isVisible(),
                       "view switch: AGENT segment = F4 in, ARRANGE leaves it");
     }
@@ -273,10 +273,10 @@ void runHandsPaletteAndDialects (MainComponent& w, HandsTally& tally)
         block.clear();
         block[0] = { 0 };
         w.studio.commandTable.run ("ask.inline");
-        tally.report (w.toolbar.askOpen && w.toolbar.askBox.isVisible(), "inline ask opens with a selection (Cmd+Enter)");
-        if (w.toolbar.askOpen && w.toolbar.askBox.onEscapeKey)
-            w.toolbar.askBox.onEscapeKey();
-        tally.report (! w.toolbar.askOpen && ! w.toolbar.askBox.isVisible(), "inline ask closes (esc)");
+        tally.report (w.headerBar.toolbar.askOpen && w.headerBar.toolbar.askBox.isVisible(), "inline ask opens with a selection (Cmd+Enter)");
+        if (w.headerBar.toolbar.askOpen && w.headerBar.toolbar.askBox.onEscapeKey)
+            w.headerBar.toolbar.askBox.onEscapeKey();
+        tally.report (! w.headerBar.toolbar.askOpen && ! w.headerBar.toolbar.askBox.isVisible(), "inline ask closes (esc)");
     }
     tally.report (rank ("/", 6).size() > 2, "palette: bare '/' lists multiple verbs");
     w.promptBox.setText ("/loop", juce::dontSendNotification);

@@ -132,9 +132,9 @@ void runHandsDrops (MainComponent& w, const juce::File& folder, HandsTally& tall
 
     // The user's key map: x flips the grid through the command table's walk.
     {
-        const int before = w.snapBox.getSelectedId();
+        const int before = w.headerBar.snapBox.getSelectedId();
         w.studio.commandTable.keyPressed (juce::KeyPress ('x', juce::ModifierKeys(), 'x'));
-        tally.report (w.snapBox.getSelectedId() != before, "keymap.json overlay rebinds grid.flip -> x");
+        tally.report (w.headerBar.snapBox.getSelectedId() != before, "keymap.json overlay rebinds grid.flip -> x");
     }
     {
         juce::StringArray files;

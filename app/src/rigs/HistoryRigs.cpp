@@ -17,7 +17,7 @@ namespace
 void openHistoryOverTheView (MainComponent& w)
 {
     w.historyOpen = true;
-    w.historyButton.setToggleState (true, juce::dontSendNotification);
+    w.headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     w.loadHistory();
     w.raiseOverlays();
     w.resized();
@@ -128,18 +128,18 @@ void SnapshotHarness::keepWatchRig (const SnapContext& context, const juce::Stri
     stand.keepSentMs = now - 130000u;
     w->agentLink.events.keepInFlight = true;
     deck.keepEnabled = false;
-    w->toolbar.keepButton.setEnabled (false);
+    w->headerBar.toolbar.keepButton.setEnabled (false);
     if (! deck.keeping)
     {
         deck.keeping = true;
         deck.keepingSinceMs = now;
-        w->toolbar.keepButton.repaint();
+        w->headerBar.toolbar.keepButton.repaint();
     }
-    std::printf ("[keepwatch] armed=1 enabled=%d\n", w->toolbar.keepButton.isEnabled() ? 1 : 0);
+    std::printf ("[keepwatch] armed=1 enabled=%d\n", w->headerBar.toolbar.keepButton.isEnabled() ? 1 : 0);
     std::fflush (stdout);
     sceneStepLater (*this, context, 900, [] (SnapshotHarness&, MainComponent& m)
     {
-        std::printf ("[keepwatch] enabled=%d inFlight=%d\n", m.toolbar.keepButton.isEnabled() ? 1 : 0,
+        std::printf ("[keepwatch] enabled=%d inFlight=%d\n", m.headerBar.toolbar.keepButton.isEnabled() ? 1 : 0,
                      m.takeStand.keepPending ? 1 : 0);
         std::fflush (stdout);
         requestQuit();

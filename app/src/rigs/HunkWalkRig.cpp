@@ -82,7 +82,7 @@ void SnapshotHarness::hunkWalkSelfTest (juce::Component& main, const juce::File&
     w->stopPlayback();
     if (stand.auditioningTake)
         review.setListenLive();
-    const bool loopOn = w->loopButton.getToggleState() && engine.loopEnd > engine.loopStart;
+    const bool loopOn = w->headerBar.loopButton.getToggleState() && engine.loopEnd > engine.loopStart;
     const double ph = engine.getEdit() != nullptr ? engine.playheadBeat() : -1.0;
     const double loopStartNow = engine.loopStart;
 

@@ -44,7 +44,7 @@ juce::String jamStripStateOf (::MainComponent& w)
     view.stripVisible = w.jamStrip.isVisible();
     view.lanesVisible = lanesVisible;
     view.liveButtonOn = w.views.liveViewButton.getToggleState();
-    view.vibeIndex = w.toolbar.jamVibeBox.getSelectedItemIndex();
+    view.vibeIndex = w.headerBar.toolbar.jamVibeBox.getSelectedItemIndex();
     return live::jamStripState (w.jamStrip.phrases, w.jamStrip.punchBeats, w.jamStrip.playheadBeats, view);
 }
 
@@ -52,7 +52,7 @@ juce::String jamLiveStateOf (::MainComponent& w)
 {
     const auto& strip = w.jamStrip;
     const auto received = std::count_if (strip.phrases.begin(), strip.phrases.end(), [] (const auto& p) { return p.bars > 0.0; });
-    return live::jamLiveState (w.toolbar.jamButton.getButtonText(), w.jamSession.running, w.jamSession.ending, (int) received,
+    return live::jamLiveState (w.headerBar.toolbar.jamButton.getButtonText(), w.jamSession.running, w.jamSession.ending, (int) received,
                                w.agentLink.verbs.keptJamTake, strip.phrases, strip.punchBeats, strip.playheadBeats);
 }
 
@@ -88,7 +88,7 @@ void jamLiveTick (SnapshotHarness& harness, const SnapContext& context, std::sha
         if (r.phase == 0 && received >= 2)
         {
             r.phase = 1;
-            auto& vibe = w.toolbar.jamVibeBox;
+            auto& vibe = w.headerBar.toolbar.jamVibeBox;
             for (int i = 0; i < vibe.getNumItems(); ++i)
                 if (vibe.getItemText (i) == "breakdown")
                     vibe.setSelectedItemIndex (i, juce::sendNotificationSync);
@@ -124,7 +124,7 @@ void SnapshotHarness::jamLiveScenarioAction (const SnapContext& context)
     if (w == nullptr)
         return notBuilt ("jamLiveScenarioAction", {}, true);
     snapStageView (context, "live");
-    w->toolbar.jamGenreBox.setText ("house", juce::dontSendNotification);
+    w->headerBar.toolbar.jamGenreBox.setText ("house", juce::dontSendNotification);
     // The band's player is pulled by hand: made here, attached to no device.
     if (w->jamSession.player == nullptr && w->engineLink.getEngine() != nullptr)
     {

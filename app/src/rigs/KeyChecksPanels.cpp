@@ -29,7 +29,7 @@ juce::var tuneReportOfRows (int rows)
 // The fragment the next ask would carry, read the way the ask reads it.
 juce::String nextAskSeedFragment (MainComponent& w)
 {
-    const bool seed = w.agentLink.askOptions ? w.agentLink.askOptions().skeletonSeed : w.toolbar.seedButton.getToggleState();
+    const bool seed = w.agentLink.askOptions ? w.agentLink.askOptions().skeletonSeed : w.headerBar.toolbar.seedButton.getToggleState();
     return seedPiece (seed);
 }
 } // namespace
@@ -55,7 +55,7 @@ void checkStageVeilStacking (Run& run)
     auto& w = run.w;
     const bool wasAgent = w.agentMode();
     w.showStageVeil (true);
-    const int selector = w.getIndexOfChildComponent (&w.toolbar.modelBox);
+    const int selector = w.getIndexOfChildComponent (&w.headerBar.toolbar.modelBox);
     const int veil = w.getIndexOfChildComponent (&w.stageVeil);
     run.check (selector >= 0 && veil >= 0 && selector > veil, "F4: the model selector rides ABOVE the veil (z-law)");
     w.setAgentMode (wasAgent);
@@ -76,7 +76,7 @@ void checkChatPill (Run& run)
 
 void checkSeedFlag (Run& run)
 {
-    auto& seed = run.w.toolbar.seedButton;
+    auto& seed = run.w.headerBar.toolbar.seedButton;
     const bool was = seed.getToggleState();
     seed.setToggleState (false, juce::dontSendNotification);
     run.check (nextAskSeedFragment (run.w).isEmpty(), "SEED off = no skeleton flag on the ask");

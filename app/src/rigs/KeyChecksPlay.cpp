@@ -58,7 +58,7 @@ void checkMusicalTyping (Run& run)
     if (! w.typing.typingOn)
         w.toggleMusicalTyping();
 
-    run.check (w.typing.typingOn && w.keysButton.getToggleState(), "M arms musical typing (the KEYS keycap lights)");
+    run.check (w.typing.typingOn && w.headerBar.keysButton.getToggleState(), "M arms musical typing (the KEYS keycap lights)");
 
     const auto events = w.playedRing.events.size();
     const bool struck = run.press (letter ('a'));

@@ -160,11 +160,11 @@ void SnapshotHarness::snapAlive (const SnapContext& context, const juce::String&
         lane->meterPeak = level + 2.5f;
         lane->repaint();
     }
-    w->playButton.setButtonText ("Stop");
-    w->playButton.beatPhase = [] { return 0.22f; };
+    w->headerBar.playButton.setButtonText ("Stop");
+    w->headerBar.playButton.beatPhase = [] { return 0.22f; };
     const auto text = snapAliveText (beat, song.bpm);
-    w->transportLcd.positionText = [text] { return text; };
-    w->transportLcd.repaint();
+    w->headerBar.transportLcd.positionText = [text] { return text; };
+    w->headerBar.transportLcd.repaint();
     w->repaint();
 }
 

@@ -119,7 +119,7 @@ void pageOn (MainComponent& w, bool mixer)
 void historyOff (MainComponent& w)
 {
     w.historyOpen = false;
-    w.historyButton.setToggleState (false, juce::dontSendNotification);
+    w.headerBar.historyButton.setToggleState (false, juce::dontSendNotification);
 }
 
 bool stagingKeepsTake = false;
@@ -238,7 +238,7 @@ int firstTrackWith (const Song& song, bool (*has) (const SongTrack&))
 void stageHistory (MainComponent& w)
 {
     w.fxRackOpen = false;
-    w.historyButton.setToggleState (true, juce::dontSendNotification);
+    w.headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     w.historyOpen = true;
     w.loadHistory();
     // The rows arrive from the history tool; the capture waits for them, at most a minute.
@@ -289,8 +289,8 @@ void stagePanel (MainComponent& w, const juce::String& view)
     {
         w.tuneOpen = w.fxRackOpen = false;
         historyOff (w);
-        w.presetRailButton.setToggleState (true, juce::dontSendNotification);
-        w.libraryButton.setToggleState (false, juce::dontSendNotification);
+        w.headerBar.presetRailButton.setToggleState (true, juce::dontSendNotification);
+        w.headerBar.libraryButton.setToggleState (false, juce::dontSendNotification);
         w.actions.loadPresetLibraryAction (true);
     }
     else if (view == "inspector")
@@ -312,8 +312,8 @@ void stagePanel (MainComponent& w, const juce::String& view)
         {
             w.connectorBay.setVisible (false);
             w.resized();
-            if (w.roomButton.onClick)
-                w.roomButton.onClick();
+            if (w.headerBar.roomButton.onClick)
+                w.headerBar.roomButton.onClick();
         }
         else if (! w.connectorBay.isVisible())
             w.openConnectorBay(); // the song's name as its title, faded in over 150 ms

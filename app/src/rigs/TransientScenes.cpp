@@ -99,7 +99,7 @@ void SnapshotHarness::focusRingScenarioAction (const SnapContext& context)
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("focusRingScenarioAction", {}, true);
-    w->globalFocusChanged (&w->playButton); // the keyboard focus arriving on Play
+    w->globalFocusChanged (&w->headerBar.playButton); // the keyboard focus arriving on Play
     captureThenQuit (*this, context, "focusring.png", 200);
 }
 

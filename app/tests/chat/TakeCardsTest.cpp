@@ -71,7 +71,7 @@ TEST_F (TakeCards, VaryBassFromStreamToFrozenReplay)
     EXPECT_EQ (bass->state.mode, 3);
     EXPECT_TRUE (w->studio.commandTable.run ("proposal.audition"));
 
-    w->toolbar.keepButton.triggerClick();
+    w->headerBar.toolbar.keepButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ! w->takeStand.hasPendingTake; }, deadlineMs)) << transcript (*w);
     EXPECT_EQ (bass->state.frozen, 2);
     EXPECT_TRUE (w->takeCards.liveTracks().isEmpty());
@@ -105,5 +105,5 @@ TEST_F (TakeCards, VaryBassFromStreamToFrozenReplay)
     EXPECT_FALSE (w->agentMode());
     EXPECT_TRUE (w->pianoRoll.isVisible());
     replayed->onOpen (0, "Gone");
-    EXPECT_EQ (w->statusLabel.getText(), "'Gone' is no longer on the stage - that take was retired");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "'Gone' is no longer on the stage - that take was retired");
 }

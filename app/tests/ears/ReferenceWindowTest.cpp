@@ -19,7 +19,7 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     auto& deck = w->referencePlayer;
     EXPECT_EQ (deck.getHeight(), 44 - 4);
@@ -30,7 +30,7 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
                        test::sine (1000.0, 48000.0, refSineAmplitudeFor (-14.0f)), 32);
 
     deck.loadReference (record);
-    EXPECT_EQ (w->statusLabel.getText(), "reference: Reference Track.wav - measuring");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "reference: Reference Track.wav - measuring");
     EXPECT_EQ (deck.getHeight(), 104 - 4);
     ASSERT_TRUE (pumpUntil ([&] { return ears::lufsMeasured (deck.refLufs) && ears::lufsMeasured (deck.mixLufs); }, 60000));
     EXPECT_NEAR (deck.refLufs, -20.0f, 0.05f);
@@ -38,7 +38,7 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
     EXPECT_NEAR (deck.matchedGainDb(), 6.0f, 0.1f);
     // Both band sets: the tall deck, the comparison on the status line.
     EXPECT_EQ (deck.getHeight(), 152 - 4);
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("reference vs mix (level-aligned): LOW ")) << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("reference vs mix (level-aligned): LOW ")) << w->headerBar.statusLabel.getText();
 
     // PLAY: B at +6 dB, the master pulled down.
     deck.playButton.onClick();
@@ -48,7 +48,7 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
     EXPECT_NEAR (player->transport.getGain(), std::pow (10.0f, deck.matchedGainDb() / 20.0f), 1e-3f);
     EXPECT_TRUE (w->engineLink.masterMuted);
     EXPECT_EQ (deck.playButton.getButtonText(), "STOP");
-    EXPECT_EQ (w->statusLabel.getText(), "B - the reference, level-matched");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "B - the reference, level-matched");
     // The device plays it: the tap's peak comes to about twice the record's.
     ASSERT_TRUE (pumpUntil ([&] { return player->levels().first > 1.5f * recordAmp; }, 20000));
     EXPECT_NEAR (player->levels().first, 2.0f * recordAmp, 0.15f * recordAmp);
@@ -58,7 +58,7 @@ TEST_F (WindowFixture, TheReferenceDeckPlaysLevelMatchedAgainstTheMix)
     EXPECT_TRUE (player->isPlaying());
     EXPECT_EQ (player->transport.getGain(), 0.0f);
     EXPECT_FALSE (w->engineLink.masterMuted);
-    EXPECT_EQ (w->statusLabel.getText(), "A - the mix");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "A - the mix");
 
     // TO AGENT: the ask goes out as the user's prompt.
     deck.toAgentButton.onClick();
@@ -86,7 +86,7 @@ TEST_F (WindowFixture, AnMp3PlayedBeforeItIsDecodedStartsOnceItIs)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     auto& deck = w->referencePlayer;
     deck.decodeCommand = test::fakeRecordDecoder (root);
@@ -102,7 +102,7 @@ TEST_F (WindowFixture, AnMp3PlayedBeforeItIsDecodedStartsOnceItIs)
 
     deck.loadReference (record);
     deck.playButton.onClick();
-    EXPECT_EQ (w->statusLabel.getText(), "reference: First Dance.mp3 - still decoding; it plays once decoded");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "reference: First Dance.mp3 - still decoding; it plays once decoded");
     auto* player = w->actions.previewPlayer.get();
     EXPECT_TRUE (player == nullptr || ! player->isPlaying());
     EXPECT_FALSE (w->engineLink.masterMuted);

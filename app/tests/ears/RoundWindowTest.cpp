@@ -35,7 +35,7 @@ TEST_F (WindowFixture, ThePendingRoundTakesARowPlaysItsTakesAndLeavesOnceDecided
 
     const auto L = ears::layoutRound (strip.getLocalBounds(), strip.letters.size());
     strip.clickAt ({ L.cells[1].start + 5, 22 });
-    EXPECT_EQ (w->statusLabel.getText(), "round: playing _r7_B.wav");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "round: playing _r7_B.wav");
     auto* player = w->actions.previewPlayer.get();
     ASSERT_NE (player, nullptr);
     EXPECT_TRUE (player->isPlaying());
@@ -43,7 +43,7 @@ TEST_F (WindowFixture, ThePendingRoundTakesARowPlaysItsTakesAndLeavesOnceDecided
 
     strip.verdictKind = ears::verdictWinnerGood;
     strip.clickAt ({ L.engrave.end - 10, 22 });
-    EXPECT_EQ (w->statusLabel.getText(), "crown a letter first - WINNER GOOD needs a winner");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "crown a letter first - WINNER GOOD needs a winner");
 
     ledger.replaceWithText ("{\"pair\": \"r7\", \"winner\": \"B\"}\n");
     strip.timerCallback();

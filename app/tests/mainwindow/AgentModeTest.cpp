@@ -18,7 +18,7 @@ juce::StringArray railTexts (const ActionRail& rail)
     return s;
 }
 
-juce::String status (MainComponent& w) { return w.statusLabel.getText(); }
+juce::String status (MainComponent& w) { return w.headerBar.statusLabel.getText(); }
 } // namespace
 
 TEST_F (WindowFixture, F4TogglesTheAgentViewAndItsSelectionCards)
@@ -37,13 +37,13 @@ TEST_F (WindowFixture, F4TogglesTheAgentViewAndItsSelectionCards)
     ASSERT_TRUE (commands.run ("view.agentMode"));
     EXPECT_TRUE (w->agentMode());
     EXPECT_EQ (w->actionRail.cardCount(), 0);
-    EXPECT_TRUE (w->agentButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.agentButton.getToggleState());
 
     ASSERT_TRUE (commands.run ("view.agentMode"));
     EXPECT_FALSE (w->agentMode());
     for (auto* lane : w->lanes)
         EXPECT_TRUE (lane->isVisible());
-    EXPECT_TRUE (w->agentButton.getToggleState()) << "leaving keeps the Agent button on";
+    EXPECT_TRUE (w->headerBar.agentButton.getToggleState()) << "leaving keeps the Agent button on";
 
     // A pointed track and the master chain selected: both rails get cards.
     mivodaw::SongBus bus;

@@ -13,7 +13,7 @@ using mivodaw::test::WindowFixture;
 
 namespace
 {
-juce::String statusOf (MainComponent& w) { return w.statusLabel.getText(); }
+juce::String statusOf (MainComponent& w) { return w.headerBar.statusLabel.getText(); }
 
 // Every file of the folder by name with its bytes.
 std::map<juce::String, juce::MemoryBlock> contentsOf (const juce::File& folder)
@@ -40,7 +40,7 @@ TEST_F (WindowFixture, ShiftEnterThroughTheWindowBreaksALineAndEnterSends)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     w->setVisible (true);
     w->addToDesktop (0);
@@ -126,7 +126,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     auto click = [&w] (juce::Array<juce::File> pick, juce::Array<juce::File>& slot)
     {
         slot = std::move (pick);
-        w->toolbar.attachButton.onClick();
+        w->headerBar.toolbar.attachButton.onClick();
     };
 
     // Real files, one with a name built to hurt a shell.

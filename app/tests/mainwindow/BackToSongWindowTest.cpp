@@ -60,7 +60,7 @@ TEST_F (WindowFixture, BackLeavesTheRollForTheSongSavedStoppedAndInTheEngine)
         EXPECT_TRUE (canvasShown (*w));
         EXPECT_FALSE (v.hScrollBar.isVisible()) << "the song fits the canvas";
         EXPECT_FALSE (w->engineLink.isPlaying());
-        EXPECT_EQ (w->playButton.getButtonText(), "Play");
+        EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
         EXPECT_EQ (songToText (w->engineLink.getEngineSong()), songToText (w->session.song));
         Song saved;
         ASSERT_TRUE (loadSong (w->session.songFile, saved));
@@ -183,8 +183,8 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     w->takeReview->loadTake ("_prop_" + name);
     setPanes();
     const auto panes = glass.panes;
-    w->toolbar.passButton.triggerClick();
-    w->toolbar.passButton.triggerClick();
+    w->headerBar.toolbar.passButton.triggerClick();
+    w->headerBar.toolbar.passButton.triggerClick();
     pump (20);
     EXPECT_FALSE (w->takeStand.hasPendingTake);
     EXPECT_EQ (glass.verdictPanes, panes);
@@ -201,7 +201,7 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     ASSERT_TRUE (saveSong (take, proposal));
     w->takeReview->loadTake ("_prop_" + name);
     setPanes();
-    w->toolbar.keepButton.triggerClick();
+    w->headerBar.toolbar.keepButton.triggerClick();
     pump (20);
     EXPECT_TRUE (glass.verdictPanes.empty()) << "KEEP itself flashes nothing";
     ASSERT_TRUE (saveSong (take, w->session.songFile));

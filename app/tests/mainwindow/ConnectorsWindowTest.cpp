@@ -21,7 +21,7 @@ TEST_F (WindowFixture, TheBayPicksAnExportThatThePulseSeesToItsEnd)
     const auto song = w->session.songName;
     ASSERT_TRUE (song.isNotEmpty());
 
-    w->connectButton.triggerClick();
+    w->headerBar.connectButton.triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return w->connectorBay.isVisible(); }, 2000));
     EXPECT_EQ (w->connectorBay.songName, song);
 
@@ -31,7 +31,7 @@ TEST_F (WindowFixture, TheBayPicksAnExportThatThePulseSeesToItsEnd)
     EXPECT_TRUE (transcriptHas ("[connector] " + song + " -> " + song + ".mid ..."));
     ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
     EXPECT_TRUE (transcriptHas ("[connector] " + song + " -> " + song + ".mid done - wrote the file"));
-    EXPECT_EQ (w->statusLabel.getText(), "connector done");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "connector done");
     EXPECT_TRUE (root.getChildFile ("songs/" + song + ".mid").existsAsFile());
 }
 

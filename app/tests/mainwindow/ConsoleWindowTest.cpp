@@ -34,8 +34,8 @@ TEST_F (WindowFixture, TheConsoleOpensClosesAndOpensFreshOverTheWindow)
         ASSERT_NE (w->agentConsole, nullptr);
         auto* first = w->agentConsole.get();
         EXPECT_EQ (first->getBounds(), w->getLocalBounds());
-        EXPECT_EQ (first->anchor, w->gearButton.getBounds());
-        EXPECT_EQ (first->card.getY(), std::min (std::max (8, h - 648), w->gearButton.getBottom() + 6));
+        EXPECT_EQ (first->anchor, w->headerBar.gearButton.getBounds());
+        EXPECT_EQ (first->card.getY(), std::min (std::max (8, h - 648), w->headerBar.gearButton.getBottom() + 6));
         EXPECT_NE (first->backdrop, nullptr);
         // The fade ends fully opaque (a loaded machine takes longer).
         EXPECT_TRUE (pumpUntil ([first] { return first->getAlpha() >= 1.0f; }, 5000)) << first->getAlpha();
@@ -82,7 +82,7 @@ TEST_F (WindowFixture, TheKeyDialogClosesTheConsoleAndTheKeyGoesOnlyToItsFile)
     EXPECT_TRUE (lines.contains ("[ui] BYOK key saved - restarting agent"));
     for (const auto& l : lines)
         EXPECT_FALSE (l.contains (secret)) << l;
-    EXPECT_FALSE (w->statusLabel.getText().contains (secret));
+    EXPECT_FALSE (w->headerBar.statusLabel.getText().contains (secret));
 
     // Cancel changes nothing.
     w->actions.promptForKey();
@@ -111,9 +111,9 @@ TEST_F (WindowFixture, TheSeedFlipStoresThroughTheSettingsAndKeepsABrokenFile)
     settings.getParentDirectory().createDirectory();
     settings.replaceWithText ("[\"not an object\"]");
 
-    const bool before = w->toolbar.seedButton.getToggleState();
+    const bool before = w->headerBar.toolbar.seedButton.getToggleState();
     w->skeletonSeedFlip();
-    EXPECT_NE (w->toolbar.seedButton.getToggleState(), before);
+    EXPECT_NE (w->headerBar.toolbar.seedButton.getToggleState(), before);
     EXPECT_EQ (getUiFlag ("seedSkeleton", before), ! before);
     EXPECT_EQ (settings.getSiblingFile ("ui.json.broken").loadFileAsString(), "[\"not an object\"]");
 
@@ -123,7 +123,7 @@ TEST_F (WindowFixture, TheSeedFlipStoresThroughTheSettingsAndKeepsABrokenFile)
     EXPECT_EQ (w->agentConsole->seedButton.getToggleState(), ! before);
     w->agentConsole->seedButton.triggerClick();
     pump (20);
-    EXPECT_EQ (w->toolbar.seedButton.getToggleState(), before);
+    EXPECT_EQ (w->headerBar.toolbar.seedButton.getToggleState(), before);
     EXPECT_EQ (getUiFlag ("seedSkeleton", ! before), before);
     w->closeAgentConsole();
     pump (20);
@@ -132,13 +132,13 @@ TEST_F (WindowFixture, TheSeedFlipStoresThroughTheSettingsAndKeepsABrokenFile)
 TEST_F (WindowFixture, OneModelChooserForTheHeaderTheConsoleAndTheKey)
 {
     auto w = openWindow();
-    auto& box = w->toolbar.modelBox;
+    auto& box = w->headerBar.toolbar.modelBox;
     EXPECT_EQ (box.getNumItems(), (int) w->actions.models.list.size());
     EXPECT_GE (box.getNumItems(), 15); // eight built in and the Codex entries
 
     box.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (w->actions.modelChoice, "claude-fable-5");
-    EXPECT_EQ (w->statusLabel.getText(), "model: every ask rides Fable 5 MAX at max effort");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "model: every ask rides Fable 5 MAX at max effort");
     EXPECT_EQ (w->actions.models.choiceFile().loadFileAsString(), "claude-fable-5");
 
     w->setSize (1440, 900);
@@ -174,7 +174,7 @@ TEST_F (WindowFixture, TheRouteLampSelfTestLightsTheSecondTrack)
     w->session.replaceWithoutUndo (std::move (song));
     const auto line = w->routeLampSelfTest();
     EXPECT_EQ (line, "[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1");
-    EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "Send");
+    EXPECT_EQ (w->headerBar.toolbar.sendButton.getButtonText(), "Send");
 }
 
 TEST_F (WindowFixture, AnInstantRouteLightsExactlyTheLanesOfItsTrack)
@@ -233,14 +233,14 @@ TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)
     const auto songFile = w->paths.below ("songs/" + w->session.songName + ".json");
     w->setSectionBrief ("chorus", "  keep the hats sparse ");
     w->setSectionBrief ("chorus", "keep the hats sparse");
-    EXPECT_EQ (w->statusLabel.getText(), "standing brief on 'chorus' - rides every ask");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "standing brief on 'chorus' - rides every ask");
     EXPECT_EQ (sectionBrief (w->session.song, "chorus"), "keep the hats sparse");
     Song saved;
     ASSERT_TRUE (loadSong (songFile, saved));
     EXPECT_EQ (sectionBrief (saved, "chorus"), "keep the hats sparse");
 
     w->setSectionBrief ("verse", "   ");
-    EXPECT_EQ (w->statusLabel.getText(), "standing brief cleared on 'verse'");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "standing brief cleared on 'verse'");
     w->setSectionBrief ("chorus", "");
     ASSERT_TRUE (loadSong (songFile, saved));
     ASSERT_TRUE (saved.extra.getProperty ("briefs", {}).isArray());

@@ -43,13 +43,13 @@ struct ControllerWindow : test::WindowFixture
     }
     void TearDown() override
     {
-        if (w != nullptr && w->recButton.getToggleState())
-            w->recButton.setToggleState (false, juce::sendNotificationSync);
+        if (w != nullptr && w->headerBar.recButton.getToggleState())
+            w->headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
         if (w != nullptr && w->engineLink.isPlaying())
             w->stopPlayback();
         w.reset();
     }
-    juce::String status() const { return w->statusLabel.getText(); }
+    juce::String status() const { return w->headerBar.statusLabel.getText(); }
     // What every scene's pad should show now.
     std::vector<int> padsNow() const
     {
@@ -73,10 +73,10 @@ TEST_F (ControllerWindow, TransportRecordDoesWhatAClickOnRecDoes)
     // engine and the status line.
     const auto pressAndLook = [&] (const std::function<void()>& press)
     {
-        w->statusLabel.setText ({}, juce::dontSendNotification);
+        w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
         press();
         EXPECT_TRUE (pumpUntil ([&] { return status().isNotEmpty(); }, 5000));
-        return juce::String (w->recButton.getToggleState() ? "on" : "off") + (w->recordArmed ? " armed" : "")
+        return juce::String (w->headerBar.recButton.getToggleState() ? "on" : "off") + (w->recordArmed ? " armed" : "")
                + (w->engineLink.isRecording() ? " recording" : "") + " | " + status().upToFirstOccurrenceOf ("|", false, false).trim();
     };
     const auto session = [&] (const std::function<void()>& press)
@@ -98,7 +98,7 @@ TEST_F (ControllerWindow, TransportRecordDoesWhatAClickOnRecDoes)
     expected.add ("on armed recording | REC on '" + laneName + "'");
     expected.add ("off | record stopped");
     EXPECT_EQ (byController, expected);
-    const auto byClick = session ([&] { w->recButton.triggerClick(); });
+    const auto byClick = session ([&] { w->headerBar.recButton.triggerClick(); });
     EXPECT_EQ (byClick, byController);
 }
 
@@ -130,7 +130,7 @@ TEST_F (ControllerWindow, SceneActionsStepTheGridsSceneWithinItsColumns)
             t.slots.resize ((size_t) c.columns);
         w->liveGrid.currentScene = c.from;
         *pads = {};
-        const bool rec = w->recButton.getToggleState();
+        const bool rec = w->headerBar.recButton.getToggleState();
         w->dispatchControllerAction (c.action);
         const auto what = juce::String (c.action) + " from " + juce::String (c.from) + " of " + juce::String (c.columns);
         EXPECT_EQ (w->liveGrid.currentScene, c.to) << what;
@@ -139,7 +139,7 @@ TEST_F (ControllerWindow, SceneActionsStepTheGridsSceneWithinItsColumns)
         {
             EXPECT_EQ (pads->shown, padsNow()) << what << ": every scene pad lit again";
         }
-        EXPECT_EQ (w->recButton.getToggleState(), rec) << what;
+        EXPECT_EQ (w->headerBar.recButton.getToggleState(), rec) << what;
     }
 }
 

@@ -74,11 +74,11 @@ TEST_F (EditWindow, KeysRunTheBlockCommandsAndUndo)
 
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ (w->session.song.tracks[0].notes[0].pitch, 73);
-    EXPECT_TRUE (w->undoButton.isEnabled());
-    EXPECT_TRUE (w->redoButton.isEnabled());
+    EXPECT_TRUE (w->headerBar.undoButton.isEnabled());
+    EXPECT_TRUE (w->headerBar.redoButton.isEnabled());
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ (w->session.song.tracks[0].notes[0].pitch, 85);
-    EXPECT_FALSE (w->redoButton.isEnabled());
+    EXPECT_FALSE (w->headerBar.redoButton.isEnabled());
 
     // Notes are found again by pitch and start: the transposed ones are not
     // in the song the undo brought back, so the selection empties.

@@ -22,13 +22,13 @@ State stateOf (MainComponent& w)
 {
     State s;
     const auto& sel = w.laneBinder.selection;
-    s["status"] = str (w.statusLabel.getText());
+    s["status"] = str (w.headerBar.statusLabel.getText());
     s["song"] = str (songToText (w.session.song));
     s["undo"] = str ((double) w.session.history.undoTexts.size()) + "/" + str ((double) w.session.history.redoTexts.size());
     s["saved"] = str ((double) w.session.lastSaveMs);
     s["playing"] = str (w.engineLink.isPlaying());
     s["position"] = str (std::round (w.engineLink.positionSeconds() * 10.0) / 10.0);
-    s["loop"] = str (w.loopButton.getToggleState()) + " " + str (w.engineLink.loopStart) + " " + str (w.engineLink.loopEnd);
+    s["loop"] = str (w.headerBar.loopButton.getToggleState()) + " " + str (w.engineLink.loopStart) + " " + str (w.engineLink.loopEnd);
     s["view"] = str ((double) (int) w.currentMainView()) + " roll " + str (w.pianoRoll.isVisible()) + " score "
                 + str (w.views.scorePage.isVisible()) + " live " + str (w.liveGrid.isVisible()) + " factory "
                 + str (w.factoryPanel.isVisible()) + " mixer " + str (w.views.mixerPanel.isVisible());
@@ -37,7 +37,7 @@ State stateOf (MainComponent& w)
     s["inspector"] = str (w.inspectorOpen);
     s["zoom"] = str (w.pixelsPerBeat) + " " + str (w.viewStartBeat);
     s["scale"] = str (w.uiScale);
-    s["grid"] = str ((double) w.snapBox.getSelectedId());
+    s["grid"] = str ((double) w.headerBar.snapBox.getSelectedId());
     s["typing"] = str (w.typing.typingOn);
     s["prompt"] = str (w.promptBox.getText()) + " palette " + str (w.paletteDrop.isVisible());
     s["scene"] = str ((double) w.liveGrid.currentScene);
@@ -261,7 +261,7 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
 
         if (command->waiting)
         {
-            EXPECT_EQ (w->statusLabel.getText(), command->help + " - not in this build yet");
+            EXPECT_EQ (w->headerBar.statusLabel.getText(), command->help + " - not in this build yet");
         }
 
         if (w->uiScale != 1.0)

@@ -121,15 +121,15 @@ TEST_F (FaceWindow, MissingSlotsSaySoAndLeaveAnOpenFaceAlone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        w->statusLabel.setText ({}, juce::dontSendNotification);
+        w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
         c.ask();
-        EXPECT_EQ (w->statusLabel.getText(), "no plugin there to open");
+        EXPECT_EQ (w->headerBar.statusLabel.getText(), "no plugin there to open");
         EXPECT_EQ (chrome(), first) << "the open face stays";
     }
     // A bus index past the buses does nothing at all.
-    w->statusLabel.setText ({}, juce::dontSendNotification);
+    w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
     w->faceWindows.openBusFace (7, 0, false);
-    EXPECT_EQ (w->statusLabel.getText(), "");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "");
     EXPECT_EQ (chrome(), first);
 }
 

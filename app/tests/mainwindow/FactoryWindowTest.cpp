@@ -173,7 +173,7 @@ TEST_F (FactoryWindow, PicturesOfTheFrontTheRearAndTheClipRow)
     theme::stillFrames = true;
     open();
     // A sine on the spectrum.
-    auto& s = w->spectrum;
+    auto& s = w->headerBar.spectrum;
     for (int i = 0; i < mivodaw::SpectrumAnalyser::numBands; ++i)
     {
         const float d = (float) (i - 30);

@@ -11,7 +11,7 @@ TEST_F (WindowFixture, TheFlipPanelDrawsAgainOnSelectionAndSoloAndNotOnATick)
     mivodaw::test::FakeClock clock (11000000);
     auto w = openWindow();
     w->setBounds (0, 0, 1920, 1080);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->stageShown = true;
     w->stageBlend = 1.0f;
     w->resized();
@@ -63,7 +63,7 @@ TEST_F (WindowFixture, AFlipPanelShownAgainShowsWhatChangedWhileItHid)
     mivodaw::test::FakeClock clock (11000000);
     auto w = openWindow();
     w->setBounds (0, 0, 1920, 1080);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     auto& port = w->factoryPort;
     ASSERT_GE (w->session.song.tracks.size(), 4u);
     const auto showStage = [&] (bool shown)

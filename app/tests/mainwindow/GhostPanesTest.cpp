@@ -135,11 +135,11 @@ TEST_F (WindowFixture, FlipPanelFeedFollowsTheSongAndTheOutput)
     }
 
     // A loud tick: the peak holds 36 ticks, then falls; -0.1 dB sets the over flag for good.
-    w->outputMeter.masterLevelDb = -0.1f;
+    w->headerBar.outputMeter.masterLevelDb = -0.1f;
     w->tickPulse();
     EXPECT_TRUE (port.clipLatched);
     EXPECT_EQ (port.levelHistory[(size_t) ((port.levelHistoryIndex + 95) % 96)], -0.1f);
-    w->outputMeter.masterLevelDb = -60.0f;
+    w->headerBar.outputMeter.masterLevelDb = -60.0f;
     for (int i = 0; i < 36; ++i)
         w->tickPulse();
     EXPECT_EQ (port.peakHoldDb, -0.1f);

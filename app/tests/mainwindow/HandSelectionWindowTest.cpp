@@ -10,7 +10,7 @@ using mivodaw::test::WindowFixture;
 
 namespace
 {
-juce::String shownStatus (MainComponent& w) { return w.statusLabel.getText(); }
+juce::String shownStatus (MainComponent& w) { return w.headerBar.statusLabel.getText(); }
 
 juce::StringArray railSubjects (const ActionRail& rail)
 {

@@ -83,7 +83,7 @@ TEST_F (WindowFixture, PromptRowPictureWithTheMentionList)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     w->promptBox.setText ("make the @", true);
     w->promptBox.moveCaretToEnd();

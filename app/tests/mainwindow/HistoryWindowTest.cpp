@@ -89,7 +89,7 @@ struct HistoryWindow : test::WindowFixture
 
     void openPanel()
     {
-        w->historyButton.setToggleState (true, juce::dontSendNotification);
+        w->headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
         w->actions.historyPaneAction();
     }
 
@@ -141,12 +141,12 @@ TEST_F (HistoryWindow, GitRowsArriveOffTheThreadAndOnlyTheNewestLoadShows)
     // Closing leaves the rows; git failing gives the empty status.
     w->historyPanel.onClose();
     EXPECT_FALSE (w->historyOpen);
-    EXPECT_FALSE (w->historyButton.getToggleState());
+    EXPECT_FALSE (w->headerBar.historyButton.getToggleState());
     w->historyGit = [] (const juce::StringArray&) { return juce::String(); };
     openPanel();
     runJobs();
     EXPECT_TRUE (m.rows.empty());
-    EXPECT_EQ (w->statusLabel.getText(), "time machine: no committed history for " + song + " yet - accepts land here");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "time machine: no committed history for " + song + " yet - accepts land here");
     shoot (*w, "history_window_empty.png");
 }
 
@@ -207,7 +207,7 @@ TEST_F (HistoryWindow, AVersionGoesOnTheStandAndBackToNowLeavesNothingBehind)
     EXPECT_TRUE (w->takeStand.hasPendingTake);
     EXPECT_TRUE (w->takeStand.auditioningTake);
     EXPECT_EQ (w->historyPanel.model.currentSha, shas[2]);
-    EXPECT_EQ (w->statusLabel.getText(), "TIME MACHINE: " + shas[2]
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "TIME MACHINE: " + shas[2]
                                              + " on canvas + transport - KEEP = RESTORE (a new commit; history is never "
                                                "rewritten) - click another row to hop versions");
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] time machine: version " + shas[2] + " on the storyline, playing"));
@@ -226,12 +226,12 @@ TEST_F (HistoryWindow, AVersionGoesOnTheStandAndBackToNowLeavesNothingBehind)
     EXPECT_FALSE (w->takeStand.hasPendingTake);
     EXPECT_TRUE (w->historyPanel.model.currentSha.isEmpty());
     EXPECT_FALSE (w->engineLink.isPlaying());
-    EXPECT_EQ (w->statusLabel.getText(), "back to NOW - the working state of " + song);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to NOW - the working state of " + song);
 
     // NOW with no preview does nothing.
     w->setStatus ("untouched");
     w->historyPanel.onPick ({}, {});
-    EXPECT_EQ (w->statusLabel.getText(), "untouched");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "untouched");
 }
 
 TEST_F (HistoryWindow, PassOnAStagedVersionSendsNoReject)
@@ -248,7 +248,7 @@ TEST_F (HistoryWindow, PassOnAStagedVersionSendsNoReject)
     EXPECT_TRUE (w->historyPreviewCommit.isEmpty());
     EXPECT_FALSE (prop (".json").exists());
     EXPECT_FALSE (prop (".preview").exists());
-    EXPECT_EQ (w->statusLabel.getText(), "back to NOW - the working state of " + song);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to NOW - the working state of " + song);
 }
 
 TEST_F (HistoryWindow, AProposalThatLandsEndsThePreview)
@@ -294,7 +294,7 @@ TEST_F (HistoryWindow, PickedVersionsStayInsideTheProjectAndNeverLandOverATake)
     {
         SCOPED_TRACE (c.sha + " " + c.path);
         w->historyPanel.onPick (c.sha, c.path);
-        EXPECT_EQ (w->statusLabel.getText(), "time machine: could not read " + c.sha + " (file may not exist at that commit)");
+        EXPECT_EQ (w->headerBar.statusLabel.getText(), "time machine: could not read " + c.sha + " (file may not exist at that commit)");
         EXPECT_FALSE (prop (".json").exists());
         EXPECT_FALSE (w->takeStand.hasPendingTake);
     }
@@ -303,7 +303,7 @@ TEST_F (HistoryWindow, PickedVersionsStayInsideTheProjectAndNeverLandOverATake)
     const auto refusal = juce::String ("resolve the pending take first (KEEP/PASS), then time-travel");
     w->agentLink.requests.runActive = true;
     w->historyPanel.onPick (shas[0], {});
-    EXPECT_EQ (w->statusLabel.getText(), refusal);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), refusal);
     EXPECT_FALSE (prop (".json").exists());
     w->agentLink.requests.runActive = false;
 
@@ -312,6 +312,6 @@ TEST_F (HistoryWindow, PickedVersionsStayInsideTheProjectAndNeverLandOverATake)
     ASSERT_TRUE (saveSong (take, prop (".json")));
     w->takeReview->loadTake ("_prop_" + song);
     w->historyPanel.onPick (shas[0], {});
-    EXPECT_EQ (w->statusLabel.getText(), refusal);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), refusal);
     EXPECT_TRUE (w->historyPreviewCommit.isEmpty());
 }

@@ -53,7 +53,7 @@ TEST_F (WindowFixture, HunkReadoutsAndReviewRecordsReachTheDeck)
 
     // The badge's click: no renders yet.
     w->actions.hearTheNullAction();
-    EXPECT_EQ (w->statusLabel.getText(), "the null needs both renders - the song's last render and the take's EARS render");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "the null needs both renders - the song's last render and the take's EARS render");
 
     // The producer's records of this take.
     root.getChildFile ("eval").createDirectory();

@@ -130,7 +130,7 @@ TEST_F (WindowFixture, BothModulationMenusOnScreen)
     w->takeStand.auditioningTake = true;
     w->modsMenu (1);
     EXPECT_EQ (newestModsPopup (w.get()), nullptr);
-    EXPECT_EQ (w->statusLabel.getText(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "the take is on the stand - KEEP it (or PASS) before editing the song");
     w->takeStand.auditioningTake = false;
 }
 

@@ -83,7 +83,7 @@ TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (w->actions.learnWaiting());
     EXPECT_EQ (w->livePlay.learn.learnTrack, -1);
-    EXPECT_EQ (w->statusLabel.getText(), "MIDI learn cancelled");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "MIDI learn cancelled");
     EXPECT_TRUE (selection.escClearsBlock()); // the notes stay selected
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (selection.escClearsBlock());
@@ -107,26 +107,26 @@ TEST_F (WindowFixture, TypingAndPanicFromTheirKeys)
 
     EXPECT_TRUE (w->keyPressed (typed ('m')));
     EXPECT_TRUE (w->typing.typingOn);
-    EXPECT_TRUE (w->keysButton.getToggleState());
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("KEYS ON -> " + w->session.song.tracks[0].name + "  |  A-row plays"))
-        << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.keysButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("KEYS ON -> " + w->session.song.tracks[0].name + "  |  A-row plays"))
+        << w->headerBar.statusLabel.getText();
 
     EXPECT_TRUE (w->keyPressed (typed ('a')));
     EXPECT_EQ (w->typing.heldTypingKeys.size(), 1u);
     EXPECT_TRUE (w->keyPressed (typed ('z')));
-    EXPECT_EQ (w->statusLabel.getText(), "KEYS octave: A = C2  (Z/X moves it)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "KEYS octave: A = C2  (Z/X moves it)");
 
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('P', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_EQ (w->statusLabel.getText(), "PANIC: every note released (typing, guides, live input)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "PANIC: every note released (typing, guides, live input)");
     EXPECT_TRUE (w->typing.typingOn);
-    EXPECT_TRUE (w->keysButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.keysButton.getToggleState());
     EXPECT_TRUE (w->typing.heldTypingKeys.empty());
 
     // The KEYS button is the same toggle.
-    w->keysButton.triggerClick();
+    w->headerBar.keysButton.triggerClick();
     pump (20);
     EXPECT_FALSE (w->typing.typingOn);
-    EXPECT_EQ (w->statusLabel.getText(), "musical typing off");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "musical typing off");
 }
 
 TEST_F (WindowFixture, TheScaleKeysScaleTheWholeProgram)
@@ -136,7 +136,7 @@ TEST_F (WindowFixture, TheScaleKeysScaleTheWholeProgram)
         reset ('0', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
     EXPECT_TRUE (w->keyPressed (up));
     EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
-    EXPECT_EQ (w->statusLabel.getText(), "UI scale 110% (whole program - View menu or ctrl+shift+= / -)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "UI scale 110% (whole program - View menu or ctrl+shift+= / -)");
     EXPECT_TRUE (w->keyPressed (reset));
     EXPECT_DOUBLE_EQ (w->uiScale, 1.0);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);

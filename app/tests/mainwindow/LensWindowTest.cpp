@@ -70,7 +70,7 @@ TEST_F (WindowFixture, TheLensFoldsFamiliesAndGivesTheFoldsBack)
     // The user folds the sketches; the low-end lens keeps only the kit open.
     w->views.foldedFamilies = { "sketches" };
     EXPECT_EQ (w->setLens ("low"), 1);
-    EXPECT_EQ (w->statusLabel.getText(), "LENS: the low end - 1 of 4 families shown (View > Lens off brings your folds back)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "LENS: the low end - 1 of 4 families shown (View > Lens off brings your folds back)");
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "vocals", "sketches", "spectral" }));
     EXPECT_FALSE (w->views.laneHidden[0]);
     EXPECT_TRUE (w->views.laneHidden[4]);
@@ -92,7 +92,7 @@ TEST_F (WindowFixture, TheLensFoldsFamiliesAndGivesTheFoldsBack)
     EXPECT_TRUE (studio::readViewState (file, "big").folds.empty());
     EXPECT_TRUE (table.run ("view.lensOff"));
     EXPECT_FALSE (ticked (table, "view.lensLow"));
-    EXPECT_EQ (w->statusLabel.getText(), "lens off - your folds are back");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "lens off - your folds are back");
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));
     EXPECT_FALSE (w->views.laneHidden[4]);
     EXPECT_TRUE (w->views.laneHidden[8]);
@@ -117,7 +117,7 @@ TEST_F (WindowFixture, TwelveLanesHaveNoFamiliesToLookThrough)
     for (const char* id : { "view.foldAll", "view.unfoldAll", "view.lensTouched", "view.lensLow", "view.lensOff" })
         EXPECT_FALSE (w->studio.commandTable.isEnabled (id)) << id;
     EXPECT_EQ (w->setLens ("low"), -1);
-    EXPECT_EQ (w->statusLabel.getText(), "no families to look through (the fold lives past 12 lanes)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "no families to look through (the fold lives past 12 lanes)");
 }
 
 // The family headers: a touched lane keeps its folded family open with both
@@ -141,7 +141,7 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     w->applyFolds();
     EXPECT_TRUE (kit.ghost);
     EXPECT_EQ (w->setLens ("touched"), 1);
-    EXPECT_EQ (w->statusLabel.getText(), "LENS: what the take touched - 1 of 4 families shown (View > Lens off brings your folds back)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "LENS: what the take touched - 1 of 4 families shown (View > Lens off brings your folds back)");
     EXPECT_TRUE (ticked (w->studio.commandTable, "view.lensTouched"));
     EXPECT_TRUE (w->views.laneHidden[4]);
 
@@ -168,7 +168,7 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     w->takeStand.takeChanges = {};
     w->applyFolds();
     EXPECT_TRUE (w->lensKind.isEmpty());
-    EXPECT_EQ (w->statusLabel.getText(), "lens off - your folds are back");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "lens off - your folds are back");
     EXPECT_FALSE (kit.ghost);
 
     // The header's toggle is the user's fold, saved with the view.
@@ -185,7 +185,7 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     w->takeStand.auditioningTake = true;
     w->views.familyHeaders[2]->onFold();
     EXPECT_FALSE (w->views.foldedFamilies.count ("sketches"));
-    EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
     w->takeStand.auditioningTake = false;
 }
 
@@ -222,7 +222,7 @@ TEST_F (WindowFixture, AGroupBarTrimsItsGroupLikeAVca)
     EXPECT_DOUBLE_EQ (bar->gainDb, -1.5);
     bar->onTrim (40.0);
     EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, 24.0);
-    EXPECT_EQ (w->statusLabel.getText(), "family drums trim: 24.0 dB (VCA)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "family drums trim: 24.0 dB (VCA)");
     EXPECT_EQ (w->session.history.undoTexts.size(), undoDepth + 1);
     EXPECT_EQ (w->session.saveCountdown, 0);
     bar->onGestureEnd();
@@ -252,9 +252,9 @@ TEST_F (WindowFixture, AGroupBarTrimsItsGroupLikeAVca)
     bar = w->views.familyHeaders[0];
     bar->onTrim (-3.0);
     EXPECT_DOUBLE_EQ (w->session.song.groups[0].gainDb, 24.0);
-    EXPECT_EQ (w->statusLabel.getText(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "the take is on the stand - KEEP it (or PASS) before editing the song");
     bar->onMute (true);
-    EXPECT_EQ (w->statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "this is the TAKE preview - KEEP to apply it, then edit");
     EXPECT_FALSE (w->session.song.tracks[0].muted);
     w->takeStand.auditioningTake = false;
 }

@@ -67,7 +67,7 @@ TEST_F (WindowFixture, ThePerformanceViewShowsSlotsLaunchesAndTheDeck)
     EXPECT_EQ (w->session.history.undoTexts.size(), before + 5);
     w->session.song.tracks[2].slots[1].follow = "next";
 
-    w->viewSwitch.onPick (4);
+    w->headerBar.viewSwitch.onPick (4);
     ASSERT_TRUE (g.isVisible());
     g.stagedPlayingTrack = 0;
     g.stagedPlayingScene = 0;

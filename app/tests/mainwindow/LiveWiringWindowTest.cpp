@@ -30,7 +30,7 @@ struct LiveWindow : WindowFixture
             w->stopPlayback();
         w.reset();
     }
-    juce::String status() const { return w->statusLabel.getText(); }
+    juce::String status() const { return w->headerBar.statusLabel.getText(); }
     // A message from a device, as its MIDI thread would deliver it, and the tasks it posted run.
     void from (const juce::String& device, const juce::MidiMessage& m)
     {
@@ -51,12 +51,12 @@ TEST_F (LiveWindow, AControllersMessagesReachTheTransportThePadsAndTheScenes)
 
     from ("Launchpad Mini MK3", cc (93, 127));
     EXPECT_TRUE (w->engineLink.isPlaying());
-    EXPECT_EQ (w->playButton.getButtonText(), "Stop");
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Stop");
     from ("Launchpad Mini MK3", cc (94, 0)); // a release: nothing
     EXPECT_TRUE (w->engineLink.isPlaying());
     from ("Launchpad Mini MK3", cc (94, 127));
     EXPECT_FALSE (w->engineLink.isPlaying());
-    EXPECT_EQ (w->playButton.getButtonText(), "Play");
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
 
     // Pads: a grid column launches its scene once the song names scenes.
     for (auto& t : w->session.song.tracks)
@@ -89,7 +89,7 @@ TEST_F (LiveWindow, AControllersMessagesReachTheTransportThePadsAndTheScenes)
     EXPECT_EQ (w->session.song.tracks[0].gainDb, first.gainDb);
 
     // The jam's vibe steps through the box, the last wrapping to the first.
-    auto& vibes = w->toolbar.jamVibeBox;
+    auto& vibes = w->headerBar.toolbar.jamVibeBox;
     ASSERT_GE (vibes.getNumItems(), 2);
     vibes.setSelectedItemIndex (vibes.getNumItems() - 1, juce::dontSendNotification);
     from ("Launchpad Mini MK3", cc (98, 127));
@@ -131,7 +131,7 @@ TEST_F (LiveWindow, ShiftClickOnAMixerStripLearnsItsPanFromTheNextKnob)
 
 TEST_F (LiveWindow, ThePlayButtonPulsesWithTheBeatAndRestsAtMinusOne)
 {
-    auto& phase = w->playButton.beatPhase;
+    auto& phase = w->headerBar.playButton.beatPhase;
     ASSERT_TRUE (phase != nullptr);
     EXPECT_EQ (phase(), -1.0f) << "stopped";
     w->startPlayback();
@@ -153,20 +153,20 @@ TEST_F (LiveWindow, TheRulersLoopSetsTheLoopButtonAndTheTransport)
     auto& ruler = w->views.ruler;
     auto& transport = w->engineLink.getEdit()->getTransport();
     ruler.onLoopChanged (4.0, 8.0);
-    EXPECT_TRUE (w->loopButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.loopButton.getToggleState());
     EXPECT_TRUE (transport.isLooping());
     EXPECT_NEAR (transport.getLoopRange().getStart(), w->beatsToSeconds (4.0), 1e-6);
     EXPECT_EQ (w->pianoRoll.regionStart, 4.0);
     EXPECT_EQ (w->pianoRoll.regionEnd, 8.0);
 
     ruler.onLoopChanged (8.0, 2.0); // reversed: looping off, the range kept
-    EXPECT_FALSE (w->loopButton.getToggleState());
+    EXPECT_FALSE (w->headerBar.loopButton.getToggleState());
     EXPECT_FALSE (transport.isLooping());
     EXPECT_EQ (w->engineLink.loopStart, 8.0);
     EXPECT_EQ (w->engineLink.loopEnd, 2.0);
 
     ruler.onLoopChanged (-2.0, 4.0); // partly before the song: loops from 0
-    EXPECT_TRUE (w->loopButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.loopButton.getToggleState());
     EXPECT_TRUE (transport.isLooping());
     EXPECT_NEAR (transport.getLoopRange().getStart(), 0.0, 1e-9);
     EXPECT_NEAR (transport.getLoopRange().getEnd(), w->beatsToSeconds (4.0), 1e-6);
@@ -301,12 +301,12 @@ TEST_F (LiveWindow, TheControllersJamButtonRunsTheJam)
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     w->dispatchControllerAction ("jam.toggle", 1.0f);
     EXPECT_TRUE (traced.contains ("jamButtonAction"));
-    EXPECT_EQ (w->toolbar.jamButton.getButtonText(), "STOP");
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("sound check... ("));
+    EXPECT_EQ (w->headerBar.toolbar.jamButton.getButtonText(), "STOP");
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("sound check... ("));
     w->dispatchControllerAction ("jam.toggle", 1.0f);
-    EXPECT_EQ (w->toolbar.jamButton.getButtonText(), "ENDING");
+    EXPECT_EQ (w->headerBar.toolbar.jamButton.getButtonText(), "ENDING");
     w->dispatchControllerAction ("jam.toggle", 1.0f);
-    EXPECT_EQ (w->toolbar.jamButton.getButtonText(), "JAM");
-    EXPECT_EQ (w->statusLabel.getText(), "jam discarded");
+    EXPECT_EQ (w->headerBar.toolbar.jamButton.getButtonText(), "JAM");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "jam discarded");
     w->actions.trace = nullptr;
 }

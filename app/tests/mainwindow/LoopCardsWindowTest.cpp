@@ -92,8 +92,8 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     EXPECT_EQ (w->auditionedLoop, 0);
     EXPECT_TRUE (w->loopCards[0]->getToggleState());
     EXPECT_FALSE (w->loopCards[1]->getToggleState());
-    EXPECT_EQ (w->statusLabel.getText(), "auditioning loop 1 (looping)");
-    EXPECT_EQ (w->playButton.getButtonText(), "Stop");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "auditioning loop 1 (looping)");
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Stop");
     ASSERT_EQ (w->engineLink.getEngineSong().tracks.size(), 1u);
     EXPECT_EQ (w->engineLink.getEngineSong().tracks[0].name, "Lab Bass");
     EXPECT_EQ (counter.rebuilt, 1);
@@ -108,17 +108,17 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     }
 
     // "X": cards gone, stopped, the edited song in the engine, no way-back message.
-    const auto before = w->statusLabel.getText();
+    const auto before = w->headerBar.statusLabel.getText();
     w->dismissLoopCards();
     EXPECT_EQ (w->loopCards.size(), 0);
     EXPECT_TRUE (w->loopNames.isEmpty());
     EXPECT_EQ (w->auditionedLoop, -1);
     EXPECT_FALSE (w->loopAuditionActive);
     EXPECT_FALSE (w->engineLink.isPlaying());
-    EXPECT_EQ (w->playButton.getButtonText(), "Play");
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
     EXPECT_EQ (counter.rebuilt, 2);
     EXPECT_EQ (w->engineLink.getEngineSong().tracks.size(), w->session.song.tracks.size());
-    EXPECT_EQ (w->statusLabel.getText(), before);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), before);
     {
         // The user's loop is the transport's again.
         const auto& transport = w->engineLink.getEdit()->getTransport();
@@ -133,7 +133,7 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     w->studio.agentHooks.showLoopItems ({ "lab_a" });
     w->dismissLoopCards();
     EXPECT_EQ (counter.rebuilt, 3);
-    EXPECT_EQ (w->playButton.getButtonText(), "Play");
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
     w->engineLink.removeListener (&counter);
 }
 
@@ -168,7 +168,7 @@ TEST_F (WindowFixture, PlacingAnAuditionedLoopTilesItsTracksIntoTheSong)
     EXPECT_EQ (w->loopCards.size(), 0);
     EXPECT_EQ (w->auditionedLoop, -1);
     EXPECT_FALSE (w->engineLink.isPlaying());
-    EXPECT_EQ (w->playButton.getButtonText(), "Play");
-    EXPECT_EQ (w->statusLabel.getText(), "back to " + w->session.songName);
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to " + w->session.songName);
     EXPECT_EQ (w->engineLink.getEngineSong().tracks.size(), w->session.song.tracks.size());
 }

@@ -38,20 +38,20 @@ TEST_F (WindowFixture, HeadlinePlaysEditsSavesAndNeverAllocatesOnTheAudioThread)
     auto& window = *w;
     ASSERT_EQ (window.session.songName, "demo_track");
     ASSERT_NE (window.engineLink.getEdit(), nullptr);
-    EXPECT_EQ (window.playButton.getButtonText(), "Play");
+    EXPECT_EQ (window.headerBar.playButton.getButtonText(), "Play");
 
     test::resetCountedAllocations();
     realtimeScopes = 0;
     audio::setRealtimeScopeHooks (enterRealtime, exitRealtime);
 
     // Play: "Stop"; the position runs and the master meter rises.
-    window.playButton.onClick();
-    EXPECT_EQ (window.playButton.getButtonText(), "Stop");
+    window.headerBar.playButton.onClick();
+    EXPECT_EQ (window.headerBar.playButton.getButtonText(), "Stop");
     const double started = window.engineLink.positionSeconds();
     WindowFixture::pump (1500);
     EXPECT_GE (window.engineLink.positionSeconds() - started, 1.0);
     EXPECT_GT (window.engineLink.masterLevelDb, -60.0f);
-    EXPECT_TRUE (window.transportLcd.positionText().startsWith ("1.")); // still in the first bars
+    EXPECT_TRUE (window.headerBar.transportLcd.positionText().startsWith ("1.")); // still in the first bars
 
     // An edit while playing reaches the engine only after 150 ms, then the
     // disk 30 ticks after the edit.
@@ -101,7 +101,7 @@ TEST_F (WindowFixture, HeadlinePlaysEditsSavesAndNeverAllocatesOnTheAudioThread)
         EXPECT_NE (window.engineLink.getEdit(), before);
         EXPECT_TRUE (window.engineLink.isPlaying());
         EXPECT_NEAR (window.engineLink.positionSeconds(), position, 0.25);
-        EXPECT_EQ (window.playButton.getButtonText(), "Stop");
+        EXPECT_EQ (window.headerBar.playButton.getButtonText(), "Stop");
         window.engineLink.deltaStep = {};
     }
     WindowFixture::pump (600);
@@ -112,16 +112,16 @@ TEST_F (WindowFixture, HeadlinePlaysEditsSavesAndNeverAllocatesOnTheAudioThread)
     EXPECT_EQ (test::countedAllocations(), 0);
 
     // Play again: stopped, "Play".
-    window.playButton.onClick();
+    window.headerBar.playButton.onClick();
     EXPECT_FALSE (window.engineLink.isPlaying());
-    EXPECT_EQ (window.playButton.getButtonText(), "Play");
+    EXPECT_EQ (window.headerBar.playButton.getButtonText(), "Play");
 
     // Past the end it starts from 0.
     const double end = window.engineLink.heardSongSeconds();
     window.engineLink.getEdit()->getTransport().setPosition (end + 1.0);
-    window.playButton.onClick();
+    window.headerBar.playButton.onClick();
     EXPECT_LT (window.engineLink.positionSeconds(), 0.2);
-    window.playButton.onClick();
+    window.headerBar.playButton.onClick();
 }
 
 TEST_F (WindowFixture, ThePulseTableRunsTheFrameDutiesInOrder)
@@ -190,12 +190,12 @@ TEST_F (WindowFixture, StatusTextAndReadoutsFollowTheDevice)
 {
     ScopedEnv b ("MIVODAW_BUFFER", "256");
     auto w = openWindow();
-    EXPECT_EQ (w->statusLabel.getText().upToFirstOccurrenceOf ("|", false, false).trim(), "demo_track");
+    EXPECT_EQ (w->headerBar.statusLabel.getText().upToFirstOccurrenceOf ("|", false, false).trim(), "demo_track");
     for (int i = 0; i < 40; ++i)
         w->tickPulse();
     EXPECT_EQ (w->deviceRateText, juce::String::fromUTF8 ("44k \xc2\xb7 256"));
     EXPECT_EQ (w->deviceLatencyText, "5.8 ms");
-    EXPECT_EQ (w->statusText, juce::String::fromUTF8 ("A minor \xc2\xb7 4/4 \xc2\xb7 44k\xc2\xb7" "256"));
+    EXPECT_EQ (w->headerBar.statusText, juce::String::fromUTF8 ("A minor \xc2\xb7 4/4 \xc2\xb7 44k\xc2\xb7" "256"));
 }
 
 TEST_F (WindowFixture, ClosingWithAPendingEditWritesItFirst)
@@ -251,14 +251,14 @@ TEST_F (WindowFixture, AFailedSaveStaysPendingAndTheCloseWritesItOnceTheFolderIs
             ASSERT_TRUE (pumpUntil ([&] { return ! w->errorStack.items.empty(); }, 10000)) << "the autosave never failed";
 
             const auto line = "could not save demo_track.json: its folder " + songs.getFullPathName() + " does not exist";
-            EXPECT_EQ (w->statusLabel.getText(), line);
+            EXPECT_EQ (w->headerBar.statusLabel.getText(), line);
             ASSERT_EQ (w->errorStack.items.size(), 1u);
             EXPECT_EQ (w->errorStack.items[0].text, line);
-            EXPECT_TRUE (w->saveChip.isPending());
+            EXPECT_TRUE (w->headerBar.saveChip.isPending());
             EXPECT_GT (w->session.saveCountdown, 0);
             EXPECT_TRUE (w->globalKeys.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0), w.get()));
-            EXPECT_EQ (w->statusLabel.getText(), line);
-            EXPECT_TRUE (w->saveChip.isPending());
+            EXPECT_EQ (w->headerBar.statusLabel.getText(), line);
+            EXPECT_TRUE (w->headerBar.saveChip.isPending());
             EXPECT_EQ (w->errorStack.items.size(), 1u) << "a retry raised another card";
 
             if (folderBack)
@@ -332,21 +332,21 @@ TEST_F (WindowFixture, ErrorNoticesStackCardsAndLog)
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[error] could not save demo_track.json: disk full"));
     EXPECT_FALSE (w->errorStack.getBounds().isEmpty());
 
-    const auto status = w->statusLabel.getText();
+    const auto status = w->headerBar.statusLabel.getText();
     w->notify (1, "score PDF -> x.pdf");
-    EXPECT_EQ (w->statusLabel.getText(), "! score PDF -> x.pdf");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "! score PDF -> x.pdf");
     w->notify (0, "plain");
-    EXPECT_EQ (w->statusLabel.getText(), "plain");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "plain");
     juce::ignoreUnused (status);
 }
 
 TEST_F (WindowFixture, SaveChipAndSaveCommandSay)
 {
     auto w = openWindow();
-    w->saveChip.onSave();
-    EXPECT_EQ (w->statusLabel.getText(), "saved");
+    w->headerBar.saveChip.onSave();
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "saved");
     EXPECT_TRUE (w->studio.commandTable.run ("file.save"));
-    EXPECT_EQ (w->statusLabel.getText(), "saved demo_track");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "saved demo_track");
     EXPECT_TRUE (w->studio.commandTable.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (w->engineLink.isPlaying());
     EXPECT_TRUE (w->studio.commandTable.run ("transport.stop"));
@@ -360,8 +360,8 @@ TEST_F (WindowFixture, AMousePressAnywhereRemovesTheFocusRingAtOnce)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->focusRingTarget = &w->saveChip;
-    w->focusRingRect = w->saveChip.getBounds().expanded (5);
+    w->focusRingTarget = &w->headerBar.saveChip;
+    w->focusRingRect = w->headerBar.saveChip.getBounds().expanded (5);
     w->focusRingShown = true;
 
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -397,7 +397,7 @@ TEST_F (WindowFixture, PressesInTheWindowAndInTheProgramsOtherWindowsKeepTheRing
     ASSERT_NE (w->getPeer(), nullptr);
     ASSERT_NE (other.getPeer(), nullptr);
 
-    const auto inWindow = w->statusLabel.getBounds().getCentre().toFloat();
+    const auto inWindow = w->headerBar.statusLabel.getBounds().getCentre().toFloat();
     ASSERT_NE (w->getComponentAt (inWindow.toInt()), w.get()) << "the press lands on a child";
     const auto click = [] (juce::ComponentPeer& peer, juce::Point<float> at, juce::int64 timeMs)
     {
@@ -425,7 +425,7 @@ TEST_F (WindowFixture, PressesInTheWindowAndInTheProgramsOtherWindowsKeepTheRing
         EXPECT_EQ (w->lastPointerDownMs == clock.now, c.spyHears);
         if (! c.spyHears)
         {
-            w->globalFocusChanged (&w->playButton);
+            w->globalFocusChanged (&w->headerBar.playButton);
             EXPECT_EQ (w->focusRingShown, c.ringShows);
         }
     }

@@ -71,10 +71,10 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     for (int i = 0; i < 4; ++i)
         w->tickPulse();
     const int columnX = w->dropVeilRect.getX();
-    EXPECT_EQ (w->viewSwitch.currentIndex(), 1);
+    EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 1);
 
-    w->viewSwitch.onPick (0);
-    EXPECT_EQ (w->viewSwitch.currentIndex(), 0);
+    w->headerBar.viewSwitch.onPick (0);
+    EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 0);
     for (int i = 0; i < 12; ++i)
         w->tickPulse();
     EXPECT_EQ (w->stageBlend, 1.0f);
@@ -83,7 +83,7 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     EXPECT_FALSE (w->hearStrip.isVisible()) << "the lanes are hidden under the raised stage";
     shoot (*w, "stage_1920.png");
 
-    w->viewSwitch.onPick (1);
+    w->headerBar.viewSwitch.onPick (1);
     for (int i = 0; i < 12; ++i)
         w->tickPulse();
     EXPECT_EQ (w->stageBlend, 0.0f);
@@ -94,14 +94,14 @@ TEST_F (WindowFixture, TheViewSwitchRaisesTheStageAndThePlayingHeaderShowsTheSpe
     w->startPlayback();
     EXPECT_TRUE (pumpUntil ([&] {
         w->tickPulse();
-        return w->spectrum.ready;
+        return w->headerBar.spectrum.ready;
     }, 8000)) << "the ears tap on the master chain feeds the header spectrum";
     for (int i = 0; i < 20; ++i)
     {
         pump (30);
         w->tickPulse();
     }
-    EXPECT_GT (w->outputMeter.vuNeedle, 0.05f);
+    EXPECT_GT (w->headerBar.outputMeter.vuNeedle, 0.05f);
     shoot (*w, "playing_spectrum_1920.png");
     w->stopPlayback();
 }
@@ -120,7 +120,7 @@ TEST_F (WindowFixture, TheSpectrumIsAnalysedOnlyWhileSomethingShowsIt)
     const auto anyBand = [&]
     {
         for (int b = 0; b < SpectrumAnalyser::numBands; ++b)
-            if (w->spectrum.levels[b] > 0.0f || w->spectrum.peaks[b] > 0.0f)
+            if (w->headerBar.spectrum.levels[b] > 0.0f || w->headerBar.spectrum.peaks[b] > 0.0f)
                 return true;
         return false;
     };
@@ -151,21 +151,21 @@ TEST_F (WindowFixture, TheSpectrumIsAnalysedOnlyWhileSomethingShowsIt)
     for (const auto& c : cases)
     {
         w->setSize (c.width, c.height);
-        w->viewSwitch.onPick (c.view);
+        w->headerBar.viewSwitch.onPick (c.view);
         tickFor (12);
-        EXPECT_EQ (w->spectrumOnShow(), c.analysed) << c.name;
+        EXPECT_EQ (w->headerBar.spectrumOnShow(), c.analysed) << c.name;
         if (c.analysed)
         {
             EXPECT_TRUE (pumpUntil ([&] {
                 w->tickPulse();
-                return w->spectrum.ready;
+                return w->headerBar.spectrum.ready;
             }, 8000)) << c.name << ": the bands show what plays";
             continue;
         }
         const int written = ears->getTap().writeHead.load();
         EXPECT_TRUE (pumpUntil ([&] { return ears->getTap().writeHead.load() != written; }, 8000)) << c.name << ": the tap still hears the song";
         tickFor (30);
-        EXPECT_FALSE (w->spectrum.ready) << c.name;
+        EXPECT_FALSE (w->headerBar.spectrum.ready) << c.name;
         EXPECT_FALSE (anyBand()) << c.name << ": the bands rest cleared";
     }
 
@@ -213,7 +213,7 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
     std::vector<std::pair<const char*, juce::Component*>> panels;
     for (const auto& [name, panel] : std::initializer_list<std::pair<const char*, juce::Component*>> {
              { "chat", &w->chatPanel }, { "docked mixer", &w->views.mixDockPanel }, { "device row", &w->deviceRow }, { "hear strip", &w->hearStrip },
-             { "transport display", &w->transportLcd }, { "jog wheel", &w->jogWheel } })
+             { "transport display", &w->headerBar.transportLcd }, { "jog wheel", &w->headerBar.jogWheel } })
         if (panel->isVisible())
             panels.emplace_back (name, panel);
     ASSERT_GE (panels.size(), 5u) << "the chat, the device row, the hear strip, the transport display and the jog wheel show at 1920 x 1080";
@@ -258,21 +258,21 @@ TEST_F (WindowFixture, TheBigPanelsPaintTheBackdropUnderThemselvesAndTheWindowLo
 
     // The jog wheel keeps the hear strip's paint under it: after the strip
     // shows something else there, the wheel shows it as the see-through one does.
-    const int bakes = w->jogWheel.underPictureBakes;
+    const int bakes = w->headerBar.jogWheel.underPictureBakes;
     w->hearStrip.reset ("A NEW CAPTION UNDER THE WHEEL");
     const auto keptUnder = render();
-    EXPECT_GT (w->jogWheel.underPictureBakes, bakes);
-    w->jogWheel.setOpaque (false);
+    EXPECT_GT (w->headerBar.jogWheel.underPictureBakes, bakes);
+    w->headerBar.jogWheel.setOpaque (false);
     EXPECT_LE (largestDifference (keptUnder, render()), 2) << "at " << worst.toString();
     w->resized();
-    EXPECT_TRUE (w->jogWheel.isOpaque());
+    EXPECT_TRUE (w->headerBar.jogWheel.isOpaque());
 
-    w->viewSwitch.onPick (0);
+    w->headerBar.viewSwitch.onPick (0);
     for (int i = 0; i < 12; ++i)
         w->tickPulse();
     ASSERT_TRUE (w->stageVeil.isVisible());
     EXPECT_FALSE (w->chatPanel.isOpaque()) << "the stage veil lies under the chat";
-    w->viewSwitch.onPick (1);
+    w->headerBar.viewSwitch.onPick (1);
     for (int i = 0; i < 12; ++i)
         w->tickPulse();
     EXPECT_FALSE (w->stageVeil.isVisible());
@@ -304,11 +304,11 @@ TEST_F (WindowFixture, TheSmallChildrensPicturesFollowEveryChangeAndLookAsTheyPa
         return nullptr;
     }();
     ASSERT_NE (laneFader, nullptr);
-    for (auto* c : std::initializer_list<juce::Component*> { &w->libraryButton, &w->loopButton, &w->swingSlider, &w->viewSwitch, &w->gearButton,
-                                                             &w->portalFoot, &w->masterPot, &w->bpmLabel, laneFader })
+    for (auto* c : std::initializer_list<juce::Component*> { &w->headerBar.libraryButton, &w->headerBar.loopButton, &w->headerBar.swingSlider, &w->headerBar.viewSwitch, &w->headerBar.gearButton,
+                                                             &w->headerBar.portalFoot, &w->masterPot, &w->headerBar.bpmLabel, laneFader })
         ASSERT_NE (theme::facePictureOf (*c), nullptr) << c->getName();
-    EXPECT_EQ (theme::facePictureOf (w->playButton), nullptr) << "the play glow follows the clock";
-    EXPECT_TRUE (w->libraryButton.isOpaque()) << "it stands on the backdrop alone";
+    EXPECT_EQ (theme::facePictureOf (w->headerBar.playButton), nullptr) << "the play glow follows the clock";
+    EXPECT_TRUE (w->headerBar.libraryButton.isOpaque()) << "it stands on the backdrop alone";
     EXPECT_FALSE (laneFader->isOpaque()) << "the lane's face lies under it";
 
     auto render = [&w] { return wholeWindowImage (*w); };
@@ -342,15 +342,15 @@ TEST_F (WindowFixture, TheSmallChildrensPicturesFollowEveryChangeAndLookAsTheyPa
         juce::Component* where;
     };
     const std::vector<Change> changes {
-        { "nothing", [] {}, &w->libraryButton },
-        { "a button's text", [&] { w->libraryButton.setButtonText ("Crate"); }, &w->libraryButton },
-        { "a toggle", [&] { w->loopButton.setToggleState (! w->loopButton.getToggleState(), juce::dontSendNotification); }, &w->loopButton },
-        { "a fader's value", [&] { w->swingSlider.setValue (w->swingSlider.getMaximum(), juce::dontSendNotification); }, &w->swingSlider },
+        { "nothing", [] {}, &w->headerBar.libraryButton },
+        { "a button's text", [&] { w->headerBar.libraryButton.setButtonText ("Crate"); }, &w->headerBar.libraryButton },
+        { "a toggle", [&] { w->headerBar.loopButton.setToggleState (! w->headerBar.loopButton.getToggleState(), juce::dontSendNotification); }, &w->headerBar.loopButton },
+        { "a fader's value", [&] { w->headerBar.swingSlider.setValue (w->headerBar.swingSlider.getMaximum(), juce::dontSendNotification); }, &w->headerBar.swingSlider },
         { "a lane fader's value", [&] { laneFader->setValue (laneFader->getMinimum(), juce::dontSendNotification); }, laneFader },
-        { "the tempo label", [&] { w->bpmLabel.setText ("87", juce::dontSendNotification); }, &w->bpmLabel },
-        { "the polled view index", [&] { w->viewSwitch.currentIndex = [] { return 4; }; }, &w->viewSwitch },
-        { "the polled console lamp", [&] { w->gearButton.isLit = [] { return true; }; }, &w->gearButton },
-        { "the polled sync source", [&] { w->portalFoot.syncMode = [] { return 2; }; }, &w->portalFoot },
+        { "the tempo label", [&] { w->headerBar.bpmLabel.setText ("87", juce::dontSendNotification); }, &w->headerBar.bpmLabel },
+        { "the polled view index", [&] { w->headerBar.viewSwitch.currentIndex = [] { return 4; }; }, &w->headerBar.viewSwitch },
+        { "the polled console lamp", [&] { w->headerBar.gearButton.isLit = [] { return true; }; }, &w->headerBar.gearButton },
+        { "the polled sync source", [&] { w->headerBar.portalFoot.syncMode = [] { return 2; }; }, &w->headerBar.portalFoot },
     };
     for (const auto& change : changes)
     {
@@ -387,9 +387,9 @@ TEST_F (WindowFixture, TheSaveChipRepaintsOnlyWhenWhatItShowsChanges)
     w->setSize (1920, 1080);
     for (int i = 0; i < 4; ++i)
         w->tickPulse();
-    ASSERT_FALSE (w->saveChip.isPending()); // no autosave waiting
+    ASSERT_FALSE (w->headerBar.saveChip.isPending()); // no autosave waiting
     test::FakeClock clock { w->session.lastSaveMs + 3000u }; // "3s" since the last save
-    auto& chip = w->saveChip;
+    auto& chip = w->headerBar.saveChip;
     ASSERT_FALSE (chip.getBounds().isEmpty());
     const auto area = chip.getBounds();
 

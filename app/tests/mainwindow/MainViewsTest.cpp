@@ -32,11 +32,11 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     EXPECT_FALSE (v.scorePage.isTimerRunning());
 
     // The mixer through the view switch, then the score closes it through its toggle.
-    w->viewSwitch.onPick (3);
+    w->headerBar.viewSwitch.onPick (3);
     EXPECT_TRUE (v.mixerPanel.isVisible());
     EXPECT_TRUE (v.mixerPanel.isTimerRunning());
     EXPECT_TRUE (v.mixerViewButton.getToggleState());
-    EXPECT_EQ (w->viewSwitch.currentIndex(), 3);
+    EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 3);
     EXPECT_EQ (v.mixerPanel.getBounds(), v.area.mixerPanel);
     EXPECT_FALSE (canvasShown());
     shoot (*w, "page_mix_1600.png");
@@ -48,7 +48,7 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     EXPECT_FALSE (v.mixerPanel.isTimerRunning());
     EXPECT_TRUE (v.scorePage.isTimerRunning());
     EXPECT_EQ (v.scorePage.song, &w->session.song);
-    EXPECT_EQ (w->viewSwitch.currentIndex(), 2);
+    EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 2);
     shoot (*w, "page_score_1600.png");
 
     // The factory closes the score; the live grid closes the factory.
@@ -56,12 +56,12 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     EXPECT_FALSE (v.scorePage.isVisible());
     EXPECT_FALSE (v.scorePage.isTimerRunning());
     EXPECT_TRUE (w->factoryPanel.isVisible());
-    EXPECT_EQ (w->statusLabel.getText(), "THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "THE FACTORY - the song as a rack: pots edit live + persist; FACE|CIRCUIT turns it around; dbl-click a module = its face");
     shoot (*w, "page_factory_1600.png");
-    w->viewSwitch.onPick (4);
+    w->headerBar.viewSwitch.onPick (4);
     EXPECT_FALSE (w->factoryPanel.isVisible());
     EXPECT_TRUE (w->liveGrid.isVisible());
-    EXPECT_EQ (w->viewSwitch.currentIndex(), 4);
+    EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 4);
     shoot (*w, "page_live_1600.png");
 
     // Closing the factory while the live grid shows leaves the canvas hidden.
@@ -78,12 +78,12 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     shoot (*w, "page_roll_1600.png");
 
     // Back to the arrangement: fitted, so no scroll bar.
-    w->viewSwitch.onPick (1);
+    w->headerBar.viewSwitch.onPick (1);
     EXPECT_FALSE (w->pianoRoll.isVisible());
     EXPECT_TRUE (canvasShown());
     EXPECT_EQ (w->pixelsPerBeat, 0.0);
     EXPECT_FALSE (v.hScrollBar.isVisible());
-    EXPECT_EQ (w->viewSwitch.currentIndex(), 1);
+    EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 1);
 }
 
 TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
@@ -204,13 +204,13 @@ TEST_F (WindowFixture, FocusRingAfter400msAndOnlyInsideTheWindow)
     w->setSize (1400, 900);
     w->lastPointerDownMs = clock.now;
     clock.now += 400;
-    w->globalFocusChanged (&w->saveChip);
+    w->globalFocusChanged (&w->headerBar.saveChip);
     EXPECT_FALSE (w->focusRingShown);
     EXPECT_TRUE (w->focusRingRect.isEmpty());
     clock.now += 1;
-    w->globalFocusChanged (&w->saveChip);
+    w->globalFocusChanged (&w->headerBar.saveChip);
     EXPECT_TRUE (w->focusRingShown);
-    EXPECT_EQ (w->focusRingRect, w->saveChip.getBounds().expanded (5));
+    EXPECT_EQ (w->focusRingRect, w->headerBar.saveChip.getBounds().expanded (5));
     shoot (*w, "focus_ring_1400.png");
 
     juce::Label outside;
@@ -272,13 +272,13 @@ TEST_F (WindowFixture, ScreenshotsAtTheWindowSizesAndTheLitXrunChip)
             w->tickPulse();
         const auto name = "window_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
         shoot (*w, name.toRawUTF8());
-        EXPECT_EQ (w->jogWheel.getBounds().isEmpty(), size.x < 1560) << size.x;
+        EXPECT_EQ (w->headerBar.jogWheel.getBounds().isEmpty(), size.x < 1560) << size.x;
         EXPECT_FALSE (w->views.navigator.getBounds().isEmpty());
         EXPECT_EQ (w->views.navigator.getRight(), w->views.area.lanesRect.getRight());
     }
-    w->xrunChip.earsXrunBurst = 3;
-    w->xrunChip.earsXruns = 12;
-    w->xrunChip.earsXrunUntilMs = clock.now + 8000;
+    w->headerBar.xrunChip.earsXrunBurst = 3;
+    w->headerBar.xrunChip.earsXruns = 12;
+    w->headerBar.xrunChip.earsXrunUntilMs = clock.now + 8000;
     w->repaint();
     shoot (*w, "xrun_chip_1920.png");
 }

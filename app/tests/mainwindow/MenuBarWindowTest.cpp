@@ -156,22 +156,22 @@ TEST_F (WindowFixture, TheGridFlipGoesToSlipAndBackToTheGridItLeft)
     for (const auto& s : steps)
     {
         if (s.before != 0)
-            w->snapBox.setSelectedId (s.before, juce::dontSendNotification);
+            w->headerBar.snapBox.setSelectedId (s.before, juce::dontSendNotification);
         ASSERT_TRUE (table.run ("grid.flip"));
-        EXPECT_EQ (w->snapBox.getSelectedId(), s.after);
-        EXPECT_EQ (w->statusLabel.getText(), s.status);
+        EXPECT_EQ (w->headerBar.snapBox.getSelectedId(), s.after);
+        EXPECT_EQ (w->headerBar.statusLabel.getText(), s.status);
     }
     // The menu's item runs the same flip, and the snap sub-menu ticks the shown grid.
     const auto flip = findItem (*w, editMenu, "Flip GRID <-> SLIP");
     ASSERT_TRUE (flip.action != nullptr);
     flip.action();
-    EXPECT_EQ (w->snapBox.getSelectedId(), 1);
+    EXPECT_EQ (w->headerBar.snapBox.getSelectedId(), 1);
     const auto snap = findItem (*w, editMenu, "Snap Grid");
     EXPECT_EQ (textsOf (snap.sub).joinIntoString (","), "off (SLIP),bar,1/4,1/8,1/16,1/32");
     EXPECT_TRUE (snap.sub[0].ticked);
     snap.sub[3].action();
     pump (50); // the chooser tells its listeners asynchronously
-    EXPECT_EQ (w->snapBox.getSelectedId(), 4);
+    EXPECT_EQ (w->headerBar.snapBox.getSelectedId(), 4);
 }
 
 TEST_F (WindowFixture, TheAgentAndSettingsMenusReadTheirSourcesAfresh)
@@ -288,16 +288,16 @@ TEST_F (WindowFixture, TheRoomPlateRecordsTheSettingsMenuAndItsLampsFollowIt)
         if (z.index == bringBack)
             centre = { z.x + z.width / 2, z.y + z.height / 2 };
     ASSERT_NE (centre, juce::Point<float>());
-    const auto status = w->statusLabel.getText();
+    const auto status = w->headerBar.statusLabel.getText();
     vault.releaseAt (centre);
-    EXPECT_EQ (w->statusLabel.getText(), status);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), status);
     EXPECT_TRUE (vault.isVisible()) << "a click on the plate's row keeps the plate";
 
     // A click on an enabled row runs its menu item ("Rebuild Engine From Song").
     for (const auto& z : vault.zones)
         if (z.index == 14)
             vault.releaseAt ({ z.x + 5, z.y + 5 });
-    EXPECT_EQ (w->statusLabel.getText(), "engine rebuilt");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "engine rebuilt");
 }
 
 TEST_F (WindowFixture, AMetronomeChoiceReachesTheEngineAndUiJson)
@@ -308,7 +308,7 @@ TEST_F (WindowFixture, AMetronomeChoiceReachesTheEngineAndUiJson)
     EXPECT_EQ (w->engineLink.click.countIn, 3);
     EXPECT_EQ ((int) w->engineLink.getEdit()->getCountInMode(), 3) << "two beats";
     EXPECT_EQ (getUiSetting ("clickCountIn"), "3");
-    EXPECT_EQ (w->statusLabel.getText(), "record counts in 2 beats of click first");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "record counts in 2 beats of click first");
     w->clickPickAction ({ commands::ClickPick::volume, 0, 0.3f, "quiet" });
     EXPECT_NEAR (w->engineLink.getEdit()->clickTrackGain.get(), 0.3f, 1e-6);
 }
@@ -435,7 +435,7 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
     for (const auto& path : hostile)
     {
         w->filesDropped ({ path }, lane2->getX() + 400, lane2->getY() + 3);
-        const auto status = w->statusLabel.getText();
+        const auto status = w->headerBar.statusLabel.getText();
         EXPECT_TRUE (status.startsWith ("can't")) << status.substring (0, 120);
         EXPECT_FALSE (status.containsAnyOf ("\r\n"));
         EXPECT_LE (status.length(), 200);
@@ -448,7 +448,7 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
     w->filesDropped ({ unreadable.getFullPathName() }, lane2->getX() + 400, lane2->getY() + 3);
     if (! unreadable.hasReadAccess()) // not when the tests run as root
     {
-        EXPECT_EQ (w->statusLabel.getText(), "can't read locked.wav");
+        EXPECT_EQ (w->headerBar.statusLabel.getText(), "can't read locked.wav");
     }
     ::chmod (unreadable.getFullPathName().toRawUTF8(), 0644);
 
@@ -471,7 +471,7 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
         const auto& note = w->session.song.tracks[2].notes.back();
         EXPECT_DOUBLE_EQ (note.start, editing::dropBarStart (w->session.song, w->dropBeatOnLane (2, x)) + 1.0);
         EXPECT_TRUE (w->laneBinder.selection.notesOf (2).contains (notesBefore));
-        EXPECT_TRUE (w->statusLabel.getText().startsWith ("THE THRESHOLD: 1 notes -> " + w->session.song.tracks[2].name));
+        EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("THE THRESHOLD: 1 notes -> " + w->session.song.tracks[2].name));
 
         const auto loop = files.getChildFile ("other.json");
         loop.replaceWithText ("{}");
@@ -499,9 +499,9 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
     const auto& ruler = w->views.ruler;
     ASSERT_TRUE (ruler.isVisible());
     w->itemDroppedAt ("GROOVES\nswing 58", { ruler.getX() + 50, ruler.getBottom() + 5 });
-    EXPECT_EQ (w->statusLabel.getText(), "a groove needs a target - drop it ON a lane to apply the feel");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "a groove needs a target - drop it ON a lane to apply the feel");
     w->itemDroppedAt ("KITS\n808", { ruler.getX() + 50, ruler.getY() - 5 });
-    EXPECT_EQ (w->statusLabel.getText(), "drop sounds on the canvas or a lane (loops too)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "drop sounds on the canvas or a lane (loops too)");
     EXPECT_EQ ((int) w->session.song.tracks.size(), tracks);
     w->itemDroppedAt ("INSTRUMENTS\nrhodes", { ruler.getX() + 50, ruler.getBottom() + 5 });
     EXPECT_EQ ((int) w->session.song.tracks.size(), tracks + 1);
@@ -649,7 +649,7 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::track);
     EXPECT_EQ (w->fxRack.targetIndex, 1);
     EXPECT_EQ (w->fxRack.modules.size(), (int) w->session.song.tracks[1].fx.size());
-    EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[1].name + tail);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "rack: " + w->session.song.tracks[1].name + tail);
 
     // On the master, from any selection.
     findItem (*w, editMenu, "Master Rack + Verdict").action();
@@ -657,7 +657,7 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     ASSERT_TRUE (w->fxRack.targetLevel);
     w->engineLink.masterLevelDb = -7.5f;
     EXPECT_EQ (w->fxRack.targetLevel(), -7.5f); // the meters read the master's level
-    EXPECT_EQ (w->statusLabel.getText(), "rack: MASTER" + tail);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "rack: MASTER" + tail);
 
     // A lane's rack button opens the rack on its own track.
     ASSERT_GT (w->lanes.size(), 0);
@@ -665,7 +665,7 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     w->lanes[0]->onOpenRack();
     EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::track);
     EXPECT_EQ (w->fxRack.targetIndex, 0);
-    EXPECT_EQ (w->statusLabel.getText(), "rack: " + w->session.song.tracks[0].name + tail);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "rack: " + w->session.song.tracks[0].name + tail);
 
     // The jam item is ticked while a jam is armed or runs.
     EXPECT_FALSE (findItem (*w, viewMenu, "Jam: the AI band plays the room").ticked);

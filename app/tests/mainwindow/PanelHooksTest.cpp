@@ -45,7 +45,7 @@ TEST_F (WindowFixture, LiveDeckHooksFollowTheSelection)
     EXPECT_DOUBLE_EQ (deck.masterGainDb(), -4.5);
     EXPECT_DOUBLE_EQ (w->session.song.masterGainDb, -4.5);
     deck.setBandLevel (1.2);
-    EXPECT_DOUBLE_EQ (w->toolbar.bandLevelSlider.getValue(), 1.2);
+    EXPECT_DOUBLE_EQ (w->headerBar.toolbar.bandLevelSlider.getValue(), 1.2);
     EXPECT_DOUBLE_EQ (deck.bandAmount(), 1.2);
 
     // A pot turn lands in the selected track's source values and arms the
@@ -87,7 +87,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     // The tune panel's go-to leaves a beat of runway; its close is the window's.
     w->tunePanel.onHear (9.0);
     EXPECT_NEAR (w->engineLink.playheadBeat(), 8.0, 1e-3);
-    EXPECT_EQ (w->statusLabel.getText(), "-> b9.0 (one beat of runway)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "-> b9.0 (one beat of runway)");
     w->tuneOpen = true;
     w->resized();
     EXPECT_TRUE (w->tunePanel.isVisible());
@@ -119,7 +119,7 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     EXPECT_TRUE (w->factoryPanel.referenceSpectrum (bands));
 
     // The socket row's MIC is the mic button's click; it is cold until then.
-    EXPECT_FALSE (w->portalFoot.micHot());
+    EXPECT_FALSE (w->headerBar.portalFoot.micHot());
     EXPECT_EQ (w->voiceMicButton.ear.ipcDir, root.getChildFile ("agent/ipc"));
 
     // The frost veil renews its frosted picture as it comes into view; a

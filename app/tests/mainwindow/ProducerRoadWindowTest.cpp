@@ -35,7 +35,7 @@ TEST_F (WindowFixture, AMissingProducerIsSaidOnceAndTheAskRunsOnceWhenItIsBack)
     script.deleteFile();
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     std::uint32_t clock = 1000000; // the supervisor's clock: its relaunch gaps pass when the test says
     w->agentLink.sidecar.nowMs = [&] { return clock; };
@@ -50,7 +50,7 @@ TEST_F (WindowFixture, AMissingProducerIsSaidOnceAndTheAskRunsOnceWhenItIsBack)
     EXPECT_NE (dot, green);
     EXPECT_LT (dot.getGreen(), dot.getRed()) << "the dot is not green";
     EXPECT_FALSE (w->agentLink.requests.runActive) << "nothing composes";
-    EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "Send");
+    EXPECT_EQ (w->headerBar.toolbar.sendButton.getButtonText(), "Send");
     EXPECT_FALSE (w->agentLink.exchangeDir.getChildFile ("request.json").exists());
 
     // Asked again while it is away: the newer ask waits, the older is dropped.

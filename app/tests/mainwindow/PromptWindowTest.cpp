@@ -29,7 +29,7 @@ std::unique_ptr<MainComponent> agentWindow (WindowFixture& f)
 {
     auto w = f.openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     return w;
 }
@@ -59,7 +59,7 @@ TEST_F (WindowFixture, TheTalkbackIsStyledAndShiftEnterStartsALine)
     EXPECT_FALSE (traced.contains ("runPaletteCommandAction"));
 
     // Off with the agent column: the box goes with it.
-    w->agentButton.setToggleState (false, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (false, juce::dontSendNotification);
     w->resized();
     EXPECT_FALSE (box.isVisible());
 }
@@ -95,12 +95,12 @@ TEST_F (WindowFixture, PromptEditsScheduleOneRouteRequestAfterTheTypingPauses)
 
     // An instant answer lights Send; emptying the prompt puts it back at once.
     w->routeLamp ({ "instant", "mute the bass", {}, "Bass" });
-    EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "INSTANT");
+    EXPECT_EQ (w->headerBar.toolbar.sendButton.getButtonText(), "INSTANT");
     type (*w, "");
     now += 350;
     w->pollParsePreview();
     EXPECT_EQ (juce::JSON::parse (request.loadFileAsString())["text"].toString(), "");
-    EXPECT_EQ (w->toolbar.sendButton.getButtonText(), "Send");
+    EXPECT_EQ (w->headerBar.toolbar.sendButton.getButtonText(), "Send");
 }
 
 TEST_F (WindowFixture, AnAtMentionIsPinnedFromThePaletteByReturnOrClick)
@@ -154,7 +154,7 @@ TEST_F (WindowFixture, AnAtMentionIsPinnedFromThePaletteByReturnOrClick)
         EXPECT_FALSE (w->paletteDrop.isVisible());
         EXPECT_FALSE (w->mentionMode);
         EXPECT_TRUE (w->contextTray.shownPins.contains (juce::String ("pin:") + c.pin));
-        EXPECT_TRUE (w->statusLabel.getText().endsWith (" pinned - the producer sees it"));
+        EXPECT_TRUE (w->headerBar.statusLabel.getText().endsWith (" pinned - the producer sees it"));
     }
 
     // The list shows while the "@" word is typed, with the kind and detail of each target.
@@ -184,7 +184,7 @@ TEST_F (WindowFixture, SlashTextWithoutCommandsSaysSoAndFableSends)
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     type (*w, "/qqq"); // matches no command
     w->promptBox.onReturnKey();
-    EXPECT_EQ (w->statusLabel.getText(), "no command matches '/qqq' - try /fable, /loop, /grid, /arrange");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "no command matches '/qqq' - try /fable, /loop, /grid, /arrange");
     EXPECT_FALSE (traced.contains ("sendPrompt(1)"));
     type (*w, "/fable");
     w->promptBox.onReturnKey();
@@ -285,7 +285,7 @@ TEST_F (WindowFixture, ThePlaceholderFollowsTheModeAndTheBoxWidth)
         ear.voiceOn = c.voiceOn;
         ear.vadState = c.vad;
         ear.pendingSlices = c.pending;
-        w->toolbar.labButton.setToggleState (c.lab, juce::dontSendNotification);
+        w->headerBar.toolbar.labButton.setToggleState (c.lab, juce::dontSendNotification);
         ear.onStateChanged(); // the mic's state changed: voice mode's placeholder
         EXPECT_EQ (box.getTextToShowWhenEmpty(), c.hint);
     }
@@ -296,8 +296,8 @@ TEST_F (WindowFixture, ThePlaceholderFollowsTheModeAndTheBoxWidth)
 TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
 {
     auto w = agentWindow (*this);
-    EXPECT_TRUE (w->libraryButton.getToggleState());
-    EXPECT_FALSE (w->presetRailButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.libraryButton.getToggleState());
+    EXPECT_FALSE (w->headerBar.presetRailButton.getToggleState());
     EXPECT_TRUE (w->browserRail.isVisible());
     EXPECT_EQ (w->browserRail.getWidth(), 200);
     EXPECT_FALSE (w->presetBrowser.isVisible());
@@ -305,15 +305,15 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
 
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
-    w->presetRailButton.triggerClick();
+    w->headerBar.presetRailButton.triggerClick();
     pump (30);
     EXPECT_TRUE (traced.contains ("loadPresetLibraryAction"));
-    EXPECT_FALSE (w->libraryButton.getToggleState());
+    EXPECT_FALSE (w->headerBar.libraryButton.getToggleState());
     EXPECT_FALSE (w->browserRail.isVisible());
     EXPECT_TRUE (w->presetBrowser.isVisible());
     EXPECT_EQ (w->presetBrowser.getWidth(), 230);
-    w->presetRailButton.triggerClick();
-    w->libraryButton.triggerClick();
+    w->headerBar.presetRailButton.triggerClick();
+    w->headerBar.libraryButton.triggerClick();
     pump (30);
     EXPECT_TRUE (traced.contains ("refreshCrateRail"));
     EXPECT_TRUE (w->browserRail.isVisible());
@@ -363,14 +363,14 @@ TEST_F (WindowFixture, ClosingHistoryTurnsItsButtonOffWithoutItsAction)
 {
     auto w = agentWindow (*this);
     w->historyOpen = true;
-    w->historyButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     EXPECT_TRUE (w->historyPanel.isVisible());
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     EXPECT_TRUE (w->historyPanel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (w->historyOpen);
-    EXPECT_FALSE (w->historyButton.getToggleState());
+    EXPECT_FALSE (w->headerBar.historyButton.getToggleState());
     EXPECT_FALSE (w->historyPanel.isVisible());
     EXPECT_FALSE (traced.contains ("historyPaneAction"));
     EXPECT_EQ (w->actions.railItemHintAction ("demo"), "double-click to open demo");
@@ -437,7 +437,7 @@ TEST_F (WindowFixture, TheAgentMenuOffersThePersonasUnderTheBrain)
 TEST_F (WindowFixture, ARunTurnsSendIntoStopAndTheLampWaits)
 {
     auto w = agentWindow (*this);
-    auto& send = w->toolbar.sendButton;
+    auto& send = w->headerBar.toolbar.sendButton;
     w->routeLamp ({ "instant", "mute the bass", {}, "Bass" });
     EXPECT_EQ (send.getButtonText(), "INSTANT");
 
@@ -466,9 +466,9 @@ TEST_F (WindowFixture, TheAskBoxSendsItsOwnTextThroughTheTalkback)
             sent.add (w->promptBox.getText());
     };
     w->promptBox.setText ("half typed", false);
-    w->toolbar.askOpen = true;
-    w->toolbar.askBox.setText ("  what key is this in?  ");
-    w->toolbar.askBox.onReturnKey();
+    w->headerBar.toolbar.askOpen = true;
+    w->headerBar.toolbar.askBox.setText ("  what key is this in?  ");
+    w->headerBar.toolbar.askBox.onReturnKey();
     EXPECT_EQ (sent.joinIntoString ("|"), "what key is this in?");
 
     w->putTextInTalkback ("from a card");

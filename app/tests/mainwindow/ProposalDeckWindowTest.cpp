@@ -68,7 +68,7 @@ TEST_F (WindowFixture, TheDeckShowsTheTakeOnTheStandAndHidesWithIt)
     EXPECT_TRUE (deck.itemsBar.isVisible());
     EXPECT_EQ (deck.getHeight(), 66);
     deck.itemsBar.onToggle (0);
-    EXPECT_EQ (w->toolbar.keepButton.getButtonText(), chat::keepButtonText (w->takeStand.cherryItems.size(), 1));
+    EXPECT_EQ (w->headerBar.toolbar.keepButton.getButtonText(), chat::keepButtonText (w->takeStand.cherryItems.size(), 1));
     EXPECT_EQ (deck.itemsBar.heldBack, std::set<int> { 0 });
     EXPECT_TRUE (pumpUntil ([&] { return deck.getAlpha() > 0.99f; }, 5000)); // the fade-in
     saveDeckPicture (w->createComponentSnapshot (w->getLocalBounds()), "window_take_on_stand.png");
@@ -88,7 +88,7 @@ TEST_F (WindowFixture, PassOpensTheNoteBoxEscapeDisarmsAndAChipPasses)
     auto w = openWindow();
     w->setSize (1440, 900);
     auto& deck = w->proposalDeck;
-    auto& pass = w->toolbar.passButton;
+    auto& pass = w->headerBar.toolbar.passButton;
     stageTake (*w, root);
 
     pass.triggerClick();
@@ -191,7 +191,7 @@ TEST_F (WindowFixture, ConversationsSwitchReplayAndWaitForTheVerdict)
     w->switchConversation ("c1");
     EXPECT_EQ (w->agentLink.requests.conversationId, "c1");
     EXPECT_EQ (folder.getChildFile (song + ".conv").loadFileAsString(), "c1");
-    EXPECT_EQ (w->statusLabel.getText(), "fresh conversation - this project's other chats stay saved");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "fresh conversation - this project's other chats stay saved");
     const auto& entries = w->chatPanel.entries;
     ASSERT_GE (entries.size(), 61u);
     juce::StringArray texts;
@@ -204,7 +204,7 @@ TEST_F (WindowFixture, ConversationsSwitchReplayAndWaitForTheVerdict)
 
     // Back to main: an empty log clears the transcript.
     w->switchConversation ("main");
-    EXPECT_EQ (w->statusLabel.getText(), "back to the main conversation");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to the main conversation");
     EXPECT_EQ (folder.getChildFile (song + ".conv").loadFileAsString(), "main");
 
     // A take on the stand holds the conversation where it is.

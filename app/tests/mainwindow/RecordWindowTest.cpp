@@ -18,19 +18,19 @@ struct RecordWindow : test::WindowFixture
     }
     void TearDown() override
     {
-        if (w != nullptr && w->recButton.getToggleState())
-            w->recButton.setToggleState (false, juce::sendNotificationSync);
+        if (w != nullptr && w->headerBar.recButton.getToggleState())
+            w->headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
         w.reset();
     }
-    juce::String status() const { return w->statusLabel.getText(); }
+    juce::String status() const { return w->headerBar.statusLabel.getText(); }
 };
 } // namespace
 
 TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
 {
     w->laneBinder.selection.laneSelection.clear();
-    w->recButton.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_FALSE (w->recButton.getToggleState());
+    w->headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (w->headerBar.recButton.getToggleState());
     EXPECT_FALSE (w->recordArmed);
     EXPECT_EQ (status(), "select an instrument lane first (click its header)");
 
@@ -42,13 +42,13 @@ TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
     w->laneBinder.selection.laneSelection = { lane };
     w->rollTrackIndex = lane;
     const auto notesBefore = w->session.song.tracks[(size_t) lane].notes.size();
-    w->recButton.setToggleState (true, juce::sendNotificationSync);
+    w->headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (w->recordArmed);
     EXPECT_TRUE (w->engineLink.isRecording());
     EXPECT_TRUE (status().startsWith ("REC on '" + w->session.song.tracks[(size_t) lane].name + "'  |  ")) << status();
     EXPECT_EQ (w->laneRecorder->armedRecordTrack, lane);
 
-    w->recButton.setToggleState (false, juce::sendNotificationSync);
+    w->headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (w->recordArmed);
     EXPECT_FALSE (w->engineLink.isRecording());
     EXPECT_EQ (status(), "record stopped"); // nothing was played

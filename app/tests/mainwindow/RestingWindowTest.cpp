@@ -75,7 +75,7 @@ TEST_F (WindowFixture, AStoppedWindowSettlesIntoTicksThatAskNothing)
     // square at its own rate: the breathing logo, and the save chip's age of
     // the last save (a figure that changes once a second).
     const juce::Rectangle<int> logo (0, mainwindow::headerBandTop (w->getWidth()), 48, 48);
-    const auto chip = w->saveChip.getBounds();
+    const auto chip = w->headerBar.saveChip.getBounds();
     juce::StringArray others;
     for (const auto& r : recorder->areas)
         if (r != logo && r != chip)

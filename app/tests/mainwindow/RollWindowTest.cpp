@@ -139,7 +139,7 @@ TEST_F (RollWindow, TheTuneLabOpensOnTheRollsTrackAndHidesBehindTheRoll)
     const auto& clip = w->session.song.tracks[4].audioClips[0];
     ASSERT_TRUE (pumpUntil ([&] { return ! w->tunePanel.state.running; }, 20000));
     EXPECT_EQ (clip.file, "songs/_tuned_take_tpain.wav");
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("tuned Vocal: 1/1 notes")) << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("tuned Vocal: 1/1 notes")) << w->headerBar.statusLabel.getText();
     w->session.undo();
     EXPECT_EQ (w->session.song.tracks[4].audioClips[0].file, "songs/take.wav");
 
@@ -174,6 +174,6 @@ TEST_F (RollWindow, TheOperationMenuOffersThePocketAndTheRollDrawsIt)
     EXPECT_EQ (roll.pocketName, "swing_56");
     EXPECT_EQ (roll.pocketOffsets.size(), 16u);
     EXPECT_EQ (roll.pocketAccents.size(), 16u);
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("POCKET: swing_56"));
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("POCKET: swing_56"));
     EXPECT_EQ (undoDepth(), 0u) << "a pocket is a view, not an edit";
 }

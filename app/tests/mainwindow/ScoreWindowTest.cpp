@@ -32,7 +32,7 @@ TEST_F (WindowFixture, ThePdfButtonWritesTheScoreUnderSongsAndAFailureKeepsTheLa
 
     page.pdfButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return pdf.existsAsFile(); }, 20000));
-    EXPECT_EQ (w->statusLabel.getText(), "! score PDF -> " + name + "_score.pdf");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "! score PDF -> " + name + "_score.pdf");
     juce::MemoryBlock good;
     pdf.loadFileAsData (good);
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (good.getData()), 8), "%PDF-1.4");
@@ -117,7 +117,7 @@ TEST_F (WindowFixture, ALyricAndChordsWrittenOnTheChartReachTheSongFileAndUndoTa
     page.inlineEditor.setText ("  la la  ", false);
     page.inlineEditor.onReturnKey();
     const int bar = line.index;
-    EXPECT_EQ (w->statusLabel.getText(), "lyrics, bar " + juce::String (bar + 1) + ": la la");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "lyrics, bar " + juce::String (bar + 1) + ": la la");
     EXPECT_EQ (w->session.history.undoTexts.size(), undoBefore + 1);
     EXPECT_LE (w->session.saveCountdown, 0); // written at once
     Song onDisk;
@@ -139,7 +139,7 @@ TEST_F (WindowFixture, ALyricAndChordsWrittenOnTheChartReachTheSongFileAndUndoTa
     ASSERT_GT (first, 0);
     page.inlineEditor.setText ("Am . F", false);
     page.inlineEditor.onReturnKey();
-    EXPECT_EQ (w->statusLabel.getText(), "harmony, bars " + juce::String (first) + "-" + juce::String (last) + " (bar-wise): Am . F");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "harmony, bars " + juce::String (first) + "-" + juce::String (last) + " (bar-wise): Am . F");
     ASSERT_TRUE (loadSong (w->session.songFile, onDisk));
     ASSERT_FALSE (onDisk.chords.empty());
     EXPECT_EQ (onDisk.chords[0].chord, "Am");

@@ -29,7 +29,7 @@ TEST_F (ReachWindow, APasteATrillionBeatsOutIsRefusedAndTheSongStays)
 
     studio::clipboard().copy (R"({"mivodaw_notes":[],"mivodaw_clips":[{"file":"songs/media/a.wav","s":1e12,"len":4,"off":0,"g":0,"bpm":0}]})");
     EXPECT_TRUE (w->keyPressed (ctrlV));
-    EXPECT_EQ (w->statusLabel.getText(), "paste refused: a pasted clip start 1e+12 beats is past the limit of 100000 bars");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "paste refused: a pasted clip start 1e+12 beats is past the limit of 100000 bars");
     EXPECT_EQ (songToText (w->session.song), before);
     EXPECT_EQ (w->session.history.undoTexts.size(), steps);
     EXPECT_EQ (w->session.saveCountdown, -1);

@@ -82,7 +82,7 @@ TEST_F (WindowFixture, TheSongBoxOpensThePickerOverTheFrostedWindow)
 TEST_F (WindowFixture, NewSongOpensTheStarterSongAndTheListsFollow)
 {
     auto w = openWindow();
-    w->newSongButton.triggerClick();
+    w->headerBar.newSongButton.triggerClick();
     pump (30);
     EXPECT_EQ (w->session.songName, "untitled_1");
     EXPECT_EQ (w->session.song.tracks.size(), 4u);
@@ -102,11 +102,11 @@ TEST_F (WindowFixture, AnOpenRestoresTheSongsGenre)
     setUiSetting ("genreFor:v1_test", "techno|user");
     auto w = openWindow();
     ASSERT_TRUE (w->loadSong (root.getChildFile ("songs/v1_test.json")));
-    EXPECT_TRUE (w->toolbar.genreBox.getText().equalsIgnoreCase ("techno"));
-    EXPECT_GT (w->toolbar.genreBox.getSelectedId(), 1);
+    EXPECT_TRUE (w->headerBar.toolbar.genreBox.getText().equalsIgnoreCase ("techno"));
+    EXPECT_GT (w->headerBar.toolbar.genreBox.getSelectedId(), 1);
     EXPECT_EQ (w->actions.genreSource, "user");
     ASSERT_TRUE (w->loadSong (root.getChildFile ("songs/demo_track.json")));
-    EXPECT_EQ (w->toolbar.genreBox.getSelectedId(), 1);
+    EXPECT_EQ (w->headerBar.toolbar.genreBox.getSelectedId(), 1);
     EXPECT_EQ (w->actions.genreSource, "");
 }
 

@@ -107,12 +107,12 @@ TEST_F (WindowFixture, TheSpanJumpLandsThroughTheMeterMapAndNamesTheDecksLabel)
 
     EXPECT_EQ (w->spanJumpSelfTest(), "[spanjump] t1=b5-9|16.00|32.00 vs0=0.0 vs=15.0 pos=16.00 cleared=1 ok=1");
     // The status line carries the deck's label, not one worked out again.
-    EXPECT_EQ (w->statusLabel.getText(), "the take's span: b5-9");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "the take's span: b5-9");
     EXPECT_FALSE (w->engineLink.isPlaying()); // a jump neither starts nor stops playback
 
     // A deck without a label: the line names the bars (6/8: beat 16 is in bar 6), never a blank.
     w->proposalDeck.onShowTakeSpan (16.0, 32.0);
-    EXPECT_EQ (w->statusLabel.getText(), "the take's span: b6-11");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "the take's span: b6-11");
 
     // A deck whose chip is not wired moves nothing.
     w->engineLink.seek (2.0);

@@ -15,7 +15,7 @@ namespace
 {
 void raiseStage (MainComponent& w, float blend)
 {
-    w.agentButton.setToggleState (true, juce::dontSendNotification);
+    w.headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w.stageShown = blend > 0.0f;
     w.stageBlend = blend;
     w.resized();
@@ -100,7 +100,7 @@ TEST_F (WindowFixture, RailsAndFieldSitWhereTheStageSays)
     // context tray rides the column into the centre.
     const int veil = w->getIndexOfChildComponent (&w->stageVeil);
     ASSERT_GE (veil, 0);
-    std::vector<juce::Component*> under { &w->deviceRow, &w->jogWheel, &w->browserRail, &w->views.ruler, &w->hearStrip };
+    std::vector<juce::Component*> under { &w->deviceRow, &w->headerBar.jogWheel, &w->browserRail, &w->views.ruler, &w->hearStrip };
     for (auto* lane : w->lanes)
         under.push_back (lane);
     for (auto* c : under)
@@ -112,7 +112,7 @@ TEST_F (WindowFixture, RailsAndFieldSitWhereTheStageSays)
     EXPECT_EQ (w->contextTray.getBounds(), w->bodyLayout.contextTray);
 
     // The Agent column off: all of it goes.
-    w->agentButton.setToggleState (false, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (false, juce::dontSendNotification);
     w->resized();
     EXPECT_FALSE (w->actionRail.isVisible() || w->actionRailB.isVisible() || w->patchField.isVisible());
     // The field lets every click through; the rails scroll up and down only.
@@ -272,7 +272,7 @@ TEST_F (WindowFixture, SettledStageVeilIsOpaque)
 {
     auto w = openWindow();
     w->setSize (1920, 1080);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     w->stageShown = true;
     bool opaqueWhileMoving = false;
     for (int i = 0; i < 12 && w->stageBlend < 1.0f; ++i)

@@ -29,14 +29,14 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
     auto w = openWindow();
     w->setSize (1600, 900);
     ASSERT_NE (w->takeReview, nullptr);
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     EXPECT_FALSE (t.keepButton.isVisible());
 
     ASSERT_TRUE (standLouderTake (*w, root));
     for (auto* b : { &t.keepButton, &t.passButton, &t.explainButton, &t.auditionButton })
         EXPECT_TRUE (b->isVisible()) << b->getButtonText();
     EXPECT_EQ (t.auditionButton.getButtonText(), "Audition: off");
-    EXPECT_EQ (w->statusLabel.getText(), "take pending on " + w->session.songName);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "take pending on " + w->session.songName);
     shoot (*w, "take_on_stand.png");
 
     // The audition key reaches the review through the command table.
@@ -94,7 +94,7 @@ TEST_F (WindowFixture, TheTempoReadoutShowsTheTempoThatIsHeard)
         s.act();
         pump (20);
         EXPECT_EQ (w->takeStand.takeHeard(), s.heard);
-        EXPECT_EQ (w->bpmLabel.getText(), s.heard ? takeTempo : songTempo);
+        EXPECT_EQ (w->headerBar.bpmLabel.getText(), s.heard ? takeTempo : songTempo);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
     const auto deck = w->proposalDeck.getBounds();
     EXPECT_TRUE (deck.contains (badge.getBounds())) << badge.getBounds().toString() << " in " << deck.toString();
     EXPECT_EQ (badge.getHeight(), 24);
-    const auto& t = w->toolbar;
+    const auto& t = w->headerBar.toolbar;
     for (const juce::Component* b : { (const juce::Component*) &t.keepButton, (const juce::Component*) &t.passButton,
                                       (const juce::Component*) &t.auditionButton, (const juce::Component*) &t.explainButton })
         EXPECT_FALSE (b->isVisible() && b->getBounds().intersects (badge.getBounds())) << b->getBounds().toString();
@@ -147,7 +147,7 @@ TEST_F (WindowFixture, TheTakeButtonsRideTheDeckAtEveryWindowSize)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     ASSERT_TRUE (standLouderTake (*w, root));
 
     // Only the window's size changes here, never the stand: the buttons
@@ -199,7 +199,7 @@ TEST_F (WindowFixture, PlayTakePlaysTheRenderOnThePreviewPlayer)
     w->takeReview->loadTake ("_prop_" + name);
 
     w->takeReview->playRenderedTakeAction();
-    EXPECT_EQ (w->statusLabel.getText(), "no rendered take to play yet");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "no rendered take to play yet");
 
     const auto render = root.getChildFile ("songs/_prop_" + name + ".wav");
     {
@@ -211,7 +211,7 @@ TEST_F (WindowFixture, PlayTakePlaysTheRenderOnThePreviewPlayer)
         writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     }
     w->takeReview->playRenderedTakeAction();
-    EXPECT_EQ (w->statusLabel.getText(), "playing _prop_" + name + ".wav");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "playing _prop_" + name + ".wav");
     ASSERT_NE (w->actions.previewPlayer, nullptr) << "created by its first use";
     EXPECT_TRUE (w->actions.previewPlayingAction());
     w->actions.endAuditionAction();
@@ -224,7 +224,7 @@ TEST_F (WindowFixture, TheConsoleStaysOverTheTakeButtonsThroughLayouts)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     ASSERT_TRUE (standLouderTake (*w, root));
     ASSERT_TRUE (t.keepButton.isVisible());
 

@@ -66,9 +66,9 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     EXPECT_EQ (ruler.focusedHunk, 0);
     EXPECT_EQ (ruler.loopStart, 8.0);
     EXPECT_EQ (ruler.loopEnd, 12.0);
-    EXPECT_TRUE (w->loopButton.getToggleState());
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("HUNK 1/2 - " + song.tracks[0].name + " - bar 3 - +3"))
-        << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.loopButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("HUNK 1/2 - " + song.tracks[0].name + " - bar 3 - +3"))
+        << w->headerBar.statusLabel.getText();
     shoot (*w, "take_walk_focus.png");
 
     // The deck's walker: ">" and "<" step through the take's hunks.
@@ -85,15 +85,15 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     clickDeck (deck.nextHunkArea);
     EXPECT_EQ (ruler.focusedHunk, 1);
     EXPECT_EQ (ruler.loopStart, 24.0);
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("HUNK 2/2 - " + song.tracks[1].name)) << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("HUNK 2/2 - " + song.tracks[1].name)) << w->headerBar.statusLabel.getText();
     clickDeck (deck.prevHunkArea);
     EXPECT_EQ (ruler.focusedHunk, 0);
     EXPECT_EQ (ruler.loopStart, 8.0);
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("HUNK 1/2 - ")) << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("HUNK 1/2 - ")) << w->headerBar.statusLabel.getText();
 
     // "x" holds it back; a card hovered highlights its track's hunk.
     ASSERT_TRUE (w->studio.commandTable.run ("walk.drop"));
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("hunk DROPPED from the take (3 notes; 3 held back)"));
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("hunk DROPPED from the take (3 notes; 3 held back)"));
     auto* card = dynamic_cast<MidiCard*> (w->takeCards.liveCard (song.tracks[1].name));
     ASSERT_NE (card, nullptr) << "the take's live card for the second track";
     const auto inside = card->getLocalBounds().getCentre().toFloat();
@@ -116,12 +116,12 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     ASSERT_TRUE (w->studio.commandTable.run ("transport.loopSelection"));
     EXPECT_EQ (ruler.loopStart, std::floor (first.start / 4) * 4);
     EXPECT_EQ (ruler.focusedHunk, -1) << "the loop moved away from the focused hunk";
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("loop -> the selection (bars "));
-    w->loopButton.triggerClick();
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("loop -> the selection (bars "));
+    w->headerBar.loopButton.triggerClick();
     pump (20);
-    EXPECT_FALSE (w->loopButton.getToggleState());
+    EXPECT_FALSE (w->headerBar.loopButton.getToggleState());
     EXPECT_FALSE (w->engineLink.loopOn);
-    w->loopButton.triggerClick();
+    w->headerBar.loopButton.triggerClick();
     pump (20);
     EXPECT_TRUE (w->engineLink.loopOn);
 
@@ -141,7 +141,7 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
         ASSERT_TRUE (ruler.onLoopChanged);
         ruler.onLoopChanged (c.start, c.end);
         EXPECT_EQ (ruler.focusedHunk, c.focused) << c.start << ".." << c.end;
-        EXPECT_EQ (w->loopButton.getToggleState(), c.looping) << c.start << ".." << c.end;
+        EXPECT_EQ (w->headerBar.loopButton.getToggleState(), c.looping) << c.start << ".." << c.end;
         EXPECT_EQ (w->engineLink.loopOn, c.looping) << c.start << ".." << c.end;
         EXPECT_EQ (w->engineLink.loopStart, c.start);
     }
@@ -178,7 +178,7 @@ TEST_F (WindowFixture, ATakeCardHearsItsHunkAndHoldsItsNotes)
 
     // Hearing the level card: nothing to focus, the take stays unheard.
     level->onHear (song.tracks[1].name);
-    EXPECT_EQ (w->statusLabel.getText(), "this card changes no range - only settings (cmd+U hears the whole take)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "this card changes no range - only settings (cmd+U hears the whole take)");
     EXPECT_FALSE (w->takeStand.auditioningTake);
     EXPECT_FALSE (w->engineLink.isPlaying());
 
@@ -186,7 +186,7 @@ TEST_F (WindowFixture, ATakeCardHearsItsHunkAndHoldsItsNotes)
     // and the transport running from the hunk.
     w->engineLink.seek (0);
     notes->onHear (song.tracks[0].name);
-    EXPECT_TRUE (w->statusLabel.getText().startsWith ("HUNK 1/1 - " + song.tracks[0].name + " - bar 3")) << w->statusLabel.getText();
+    EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("HUNK 1/1 - " + song.tracks[0].name + " - bar 3")) << w->headerBar.statusLabel.getText();
     EXPECT_EQ (w->engineLink.loopStart, 8.0);
     EXPECT_EQ (w->engineLink.loopEnd, 12.0);
     EXPECT_TRUE (w->engineLink.loopOn);

@@ -43,9 +43,9 @@ const R windowSizes[] = { { 0, 0, 1280, 800 }, { 0, 0, 1400, 900 }, { 0, 0, 1920
 TEST_F (WindowFixture, AShortStageColumnLeavesRowsOutInsteadOfStackingThem)
 {
     auto w = openWindow();
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     w->setSize (1220, 720);
-    w->agentButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     const auto record = root.getChildFile ("ref.wav");
     record.replaceWithText ("x");
     w->referencePlayer.referenceFile = record;
@@ -81,12 +81,12 @@ TEST_F (WindowFixture, AShortStageColumnLeavesRowsOutInsteadOfStackingThem)
 TEST_F (WindowFixture, AgentColumnRowsSitWhereTheLayoutSaysWithoutOverlap)
 {
     auto w = openWindow();
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     for (const auto& size : windowSizes)
     {
         SCOPED_TRACE (size.toString().toStdString());
         w->setBounds (size);
-        w->agentButton.setToggleState (true, juce::dontSendNotification);
+        w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
         w->resized();
         const auto& B = w->bodyLayout;
         const std::pair<juce::Component*, R> expected[] {
@@ -110,7 +110,7 @@ TEST_F (WindowFixture, AgentColumnRowsSitWhereTheLayoutSaysWithoutOverlap)
             EXPECT_FALSE (b->isVisible());
 
         const std::vector<Placed> column {
-            { "chat", &w->chatPanel },         { "socket", &w->portalFoot },       { "send", &t.sendButton },
+            { "chat", &w->chatPanel },         { "socket", &w->headerBar.portalFoot },       { "send", &t.sendButton },
             { "attach", &t.attachButton },     { "genre", &t.genreBox },           { "make", &t.makeButton },
             { "hum", &t.humButton },           { "song", &t.bringSongButton },     { "finish", &t.finishButton },
             { "menu", &t.producerMenuButton }, { "reference", &w->referencePlayer }, { "voice", &w->voiceMicButton },
@@ -131,7 +131,7 @@ TEST_F (WindowFixture, AgentColumnRowsSitWhereTheLayoutSaysWithoutOverlap)
         t.labButton.setToggleState (false, juce::dontSendNotification);
 
         // Agent off: the whole composer goes.
-        w->agentButton.setToggleState (false, juce::dontSendNotification);
+        w->headerBar.agentButton.setToggleState (false, juce::dontSendNotification);
         w->resized();
         for (const auto& [c, r] : expected)
             EXPECT_FALSE (c->isVisible());
@@ -143,7 +143,7 @@ TEST_F (WindowFixture, AgentColumnRowsSitWhereTheLayoutSaysWithoutOverlap)
 TEST_F (WindowFixture, TakeButtonsShowInTheDeckOnly)
 {
     auto w = openWindow();
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     w->setBounds (0, 0, 1400, 900);
     w->resized();
     for (auto* b : { &t.keepButton, &t.passButton, &t.auditionButton, &t.explainButton })
@@ -168,7 +168,7 @@ TEST_F (WindowFixture, TakeButtonsShowInTheDeckOnly)
 TEST_F (WindowFixture, LiveColumnsSitWhereTheLayoutSaysWithoutOverlap)
 {
     auto w = openWindow();
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     w->views.liveViewButton.setToggleState (true, juce::dontSendNotification);
     w->toggleLiveViewAction();
     ASSERT_TRUE (w->liveGrid.isVisible());
@@ -211,11 +211,11 @@ TEST_F (WindowFixture, TheClickKnobShowsTheMetronomeLevelInTheWideHeader)
     w->engineLink.click.gain = 0.35f;
     w->setBounds (0, 0, 1699, 900);
     w->resized();
-    EXPECT_FALSE (w->clickKnob.isVisible());
+    EXPECT_FALSE (w->headerBar.clickKnob.isVisible());
     w->setBounds (0, 0, 1700, 900);
     w->resized();
-    EXPECT_TRUE (w->clickKnob.isVisible());
-    EXPECT_NEAR (w->clickKnob.getValue(), 0.35, 1e-6);
+    EXPECT_TRUE (w->headerBar.clickKnob.isVisible());
+    EXPECT_NEAR (w->headerBar.clickKnob.getValue(), 0.35, 1e-6);
     EXPECT_NEAR (w->engineLink.click.gain, 0.35f, 1e-6f) << "showing the level changes nothing";
 }
 
@@ -246,7 +246,7 @@ TEST_F (WindowFixture, ThePromptBoxSitsInThePromptRowAtEveryWindowSize)
         SCOPED_TRACE (c.window.toString().toStdString() + " " + c.text);
         box.setText (c.text, false);
         w->setBounds (c.window);
-        w->agentButton.setToggleState (true, juce::dontSendNotification);
+        w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
         w->resized();
         w->resized(); // the box's text height follows its new size; the row settles on the second pass
         const auto column = w->dropVeilRect;
@@ -260,7 +260,7 @@ TEST_F (WindowFixture, ThePromptBoxSitsInThePromptRowAtEveryWindowSize)
         const int rowTop = column.getBottom() - c.socketRow - 44 - rowHeight;
         EXPECT_TRUE (box.isVisible());
         EXPECT_EQ (box.getBounds(), R (column.getX() + 38, rowTop + 6, 330 - 150, rowHeight - 12));
-        EXPECT_EQ (box.getX(), w->toolbar.attachButton.getRight() + 6);
+        EXPECT_EQ (box.getX(), w->headerBar.toolbar.attachButton.getRight() + 6);
         EXPECT_EQ (box.getRight(), w->voiceMicButton.getX() - 4);
         EXPECT_LE (box.getBottom(), w->referencePlayer.getY());
 
@@ -271,7 +271,7 @@ TEST_F (WindowFixture, ThePromptBoxSitsInThePromptRowAtEveryWindowSize)
         w->errorStack.items.clear();
     }
 
-    w->agentButton.setToggleState (false, juce::dontSendNotification);
+    w->headerBar.agentButton.setToggleState (false, juce::dontSendNotification);
     w->resized();
     EXPECT_FALSE (box.isVisible());
     EXPECT_TRUE (box.getBounds().isEmpty());

@@ -110,9 +110,9 @@ TEST_F (WindowFixture, EveryViewKeyAndPageButtonLeavesItsPagesUp)
         EXPECT_EQ (w->views.mixerViewButton.getToggleState(), step.after.mixer);
         EXPECT_EQ (w->views.liveViewButton.getToggleState(), step.after.live);
         if (step.after.status.isNotEmpty())
-            EXPECT_TRUE (w->statusLabel.getText().startsWith (step.after.status)) << w->statusLabel.getText();
+            EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith (step.after.status)) << w->headerBar.statusLabel.getText();
         else
-            EXPECT_EQ (w->statusLabel.getText(), "-");
+            EXPECT_EQ (w->headerBar.statusLabel.getText(), "-");
         if (! s.stage)
         {
             for (auto* lane : w->lanes)

@@ -311,11 +311,11 @@ TEST_F (WindowFixture, TheWindowPaintsItsFrameAndFocusRing)
     // A loop region with the loop button off lights the loop lamp.
     w->engineLink.loopStart = 4.0;
     w->engineLink.loopEnd = 8.0;
-    w->loopButton.setToggleState (false, juce::dontSendNotification);
+    w->headerBar.loopButton.setToggleState (false, juce::dontSendNotification);
     EXPECT_EQ (w->windowOverlays().lamps[(size_t) mainwindow::Lamp::loop].lit, true);
-    w->loopButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.loopButton.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (w->windowOverlays().lamps[(size_t) mainwindow::Lamp::loop].lit, false);
-    w->loopButton.setToggleState (false, juce::dontSendNotification);
+    w->headerBar.loopButton.setToggleState (false, juce::dontSendNotification);
 
     const auto image = shoot (*w, "window_frame_focus_1600x900.png");
     EXPECT_EQ (image.getPixelAt (4, 450).getAlpha(), 255);

@@ -52,7 +52,7 @@ struct Observed
     {
         Observed o;
         auto add = [&o] (const char* what, const juce::String& v) { o.parts.add (juce::String (what) + "=" + v); };
-        add ("status", w.statusLabel.getText());
+        add ("status", w.headerBar.statusLabel.getText());
         add ("lines", juce::String (activitySink().recordedTexts().size()));
         add ("entries", juce::String ((int) w.chatPanel.entries.size()) + ":"
                             + (w.chatPanel.entries.empty() ? juce::String() : w.chatPanel.entries.back().text + "|"
@@ -92,7 +92,7 @@ struct Observed
                                                 + " " + juce::String (player->fraction(), 2));
         add ("master", juce::String ((int) e.masterMuted) + juce::String ((int) e.monitorDim));
         auto* band = w.jamSession.player.get();
-        add ("jam", w.toolbar.jamButton.getButtonText() + " " + (band == nullptr ? juce::String ("none") : juce::String (band->gain.load(), 3)));
+        add ("jam", w.headerBar.toolbar.jamButton.getButtonText() + " " + (band == nullptr ? juce::String ("none") : juce::String (band->gain.load(), 3)));
         int guides = 0;
         if (auto* edit = e.getEdit())
             for (auto* track : audio::getAudioTracks (*edit))
@@ -127,7 +127,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->agentButton.setToggleState (true, juce::dontSendNotification); // the chat column shows: the prompt box has room
+    w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification); // the chat column shows: the prompt box has room
     w->resized();
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
@@ -197,11 +197,11 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
               root.getChildFile ("library.json")
                   .replaceWithText (R"({"vst_presets": [{"plugin": "Surge XT", "name": "Noir Pad", "category": "pads"},
                                                         {"plugin": "Odin2", "name": "Glass", "category": "keys"}]})");
-              w->presetRailButton.setToggleState (true, juce::dontSendNotification);
+              w->headerBar.presetRailButton.setToggleState (true, juce::dontSendNotification);
           }, [&]
           {
               w->presetBrowser.refresh();
-              w->presetRailButton.setToggleState (false, juce::dontSendNotification);
+              w->headerBar.presetRailButton.setToggleState (false, juce::dontSendNotification);
           } } },
         { "rail.onDescribe", { [&]
           {
@@ -337,7 +337,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         ear.voiceOn = false;
         ear.vadState = 0;
         w->closeFaceWindow();
-        w->statusLabel.setText ({}, juce::dontSendNotification);
+        w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
         w->refreshPins(); // the pins as the pulse would have them already
         const auto act = acts.find (b.hook);
         if (act != acts.end() && act->second.setup)
@@ -397,11 +397,11 @@ TEST_F (WindowFixture, TheProducersButtonsWriteTheirRequests)
         request.deleteFile();
         return type;
     };
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     w->rollTrackIndex = 0;
 
     t.makeButton.onClick();
-    EXPECT_EQ (w->statusLabel.getText(), "MAKE needs an audio track selected");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "MAKE needs an audio track selected");
     EXPECT_EQ (requestType(), "");
     t.humButton.onClick();
     EXPECT_EQ (requestType(), "hum_topline");
@@ -467,33 +467,33 @@ TEST_F (WindowFixture, HeaderHintsTitlesAndStylesAreExact)
         EXPECT_EQ (c->getTitle(), r.title);
         EXPECT_EQ (c->getComponentID(), r.style);
     }
-    EXPECT_EQ (w->addTrackButton.getButtonText(), "Track");
-    EXPECT_EQ (w->agentButton.getComponentID(), "glyph:spark");
-    EXPECT_EQ (w->connectButton.getComponentID(), "glyph:plug");
-    EXPECT_EQ (w->historyButton.getComponentID(), "glyph:clock");
-    EXPECT_EQ (w->bpmLabel.getComponentID(), "sevenseg");
-    for (auto* k : std::initializer_list<juce::Component*> { &w->tapButton, &w->clkButton, &w->keysButton })
+    EXPECT_EQ (w->headerBar.addTrackButton.getButtonText(), "Track");
+    EXPECT_EQ (w->headerBar.agentButton.getComponentID(), "glyph:spark");
+    EXPECT_EQ (w->headerBar.connectButton.getComponentID(), "glyph:plug");
+    EXPECT_EQ (w->headerBar.historyButton.getComponentID(), "glyph:clock");
+    EXPECT_EQ (w->headerBar.bpmLabel.getComponentID(), "sevenseg");
+    for (auto* k : std::initializer_list<juce::Component*> { &w->headerBar.tapButton, &w->headerBar.clkButton, &w->headerBar.keysButton })
         EXPECT_EQ (k->getComponentID(), "keycap");
 }
 
 TEST_F (WindowFixture, SnapBoxKnobLabChipsAndPadPages)
 {
     auto w = openWindow();
-    EXPECT_EQ (w->snapBox.getText(), "snap: 1/16");
-    w->snapBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (w->headerBar.snapBox.getText(), "snap: 1/16");
+    w->headerBar.snapBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (w->pianoRoll.grid, 4.0);
-    w->gridKnob.setValue (4.0, juce::sendNotificationSync);
-    EXPECT_EQ (w->snapBox.getText(), "snap: 1/16");
+    w->headerBar.gridKnob.setValue (4.0, juce::sendNotificationSync);
+    EXPECT_EQ (w->headerBar.snapBox.getText(), "snap: 1/16");
     EXPECT_DOUBLE_EQ (w->pianoRoll.grid, 0.25);
 
     auto chip = [&] (const char* caption) -> juce::TextButton&
     {
-        for (auto* c : w->toolbar.labChips)
+        for (auto* c : w->headerBar.toolbar.labChips)
             if (c->getButtonText() == caption)
                 return *c;
         throw std::runtime_error ("no chip");
     };
-    ASSERT_EQ (w->toolbar.labChips.size(), 7);
+    ASSERT_EQ (w->headerBar.toolbar.labChips.size(), 7);
     chip ("sparser").setToggleState (true, juce::dontSendNotification);
     chip ("denser").triggerClick();
     pump (30);
@@ -510,13 +510,13 @@ TEST_F (WindowFixture, SnapBoxKnobLabChipsAndPadPages)
         scenes.scenes.add ("s" + juce::String (i));
     w->liveGrid.song = &scenes;
     for (int i = 0; i < 4; ++i)
-        w->toolbar.padBankNextButton.triggerClick();
+        w->headerBar.toolbar.padBankNextButton.triggerClick();
     pump (30);
-    EXPECT_EQ (w->toolbar.padPage, 2);
+    EXPECT_EQ (w->headerBar.toolbar.padPage, 2);
     for (int i = 0; i < 4; ++i)
-        w->toolbar.padBankPrevButton.triggerClick();
+        w->headerBar.toolbar.padBankPrevButton.triggerClick();
     pump (30);
-    EXPECT_EQ (w->toolbar.padPage, 0);
+    EXPECT_EQ (w->headerBar.toolbar.padPage, 0);
     w->liveGrid.song = &w->session.song;
 }
 
@@ -527,27 +527,27 @@ TEST_F (WindowFixture, TempoEditsTakeOneUndoStepAndRevertOutOfRange)
     const double start = s.song.bpm;
     const int undoBefore = (int) s.history.undoTexts.size();
 
-    w->bpmLabel.setText ("128 bpm", juce::sendNotificationSync);
+    w->headerBar.bpmLabel.setText ("128 bpm", juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (s.song.bpm, 128.0);
-    EXPECT_EQ (w->bpmLabel.getText(), "128 BPM");
+    EXPECT_EQ (w->headerBar.bpmLabel.getText(), "128 BPM");
     EXPECT_EQ ((int) s.history.undoTexts.size(), undoBefore + 1);
     EXPECT_EQ (s.saveCountdown, 30);
     EXPECT_NEAR (w->engineLink.getEdit()->tempoSequence.getTempo (0)->getBpm(), 128.0, 1e-9);
 
-    w->bpmLabel.setText ("300", juce::sendNotificationSync);
+    w->headerBar.bpmLabel.setText ("300", juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (s.song.bpm, 128.0);
-    EXPECT_EQ (w->bpmLabel.getText(), "128 BPM");
+    EXPECT_EQ (w->headerBar.bpmLabel.getText(), "128 BPM");
     EXPECT_EQ ((int) s.history.undoTexts.size(), undoBefore + 1);
 
-    w->bpmLabel.onNudge (0.1);
+    w->headerBar.bpmLabel.onNudge (0.1);
     EXPECT_DOUBLE_EQ (s.song.bpm, 128.1);
-    EXPECT_EQ (w->bpmLabel.getText(), "128.1 BPM");
-    w->bpmLabel.onNudge (500);
+    EXPECT_EQ (w->headerBar.bpmLabel.getText(), "128.1 BPM");
+    w->headerBar.bpmLabel.onNudge (500);
     EXPECT_DOUBLE_EQ (s.song.bpm, 220.0);
     const int atTop = (int) s.history.undoTexts.size();
-    w->bpmLabel.onNudge (1); // nothing to change: no snapshot
+    w->headerBar.bpmLabel.onNudge (1); // nothing to change: no snapshot
     EXPECT_EQ ((int) s.history.undoTexts.size(), atTop);
-    w->bpmLabel.onNudge (-1000);
+    w->headerBar.bpmLabel.onNudge (-1000);
     EXPECT_DOUBLE_EQ (s.song.bpm, 40.0);
     s.undo();
     EXPECT_DOUBLE_EQ (s.song.bpm, 220.0);
@@ -563,20 +563,20 @@ TEST_F (WindowFixture, MasterPotDimAndPeakReset)
     w->masterPot.writeValue (-3.0f);
     EXPECT_DOUBLE_EQ (w->session.song.masterGainDb, -3.0);
     EXPECT_EQ (w->masterPot.valueText(), "-3.0");
-    w->dimButton.setToggleState (true, juce::sendNotificationSync);
-    w->dimButton.onClick();
+    w->headerBar.dimButton.setToggleState (true, juce::sendNotificationSync);
+    w->headerBar.dimButton.onClick();
     EXPECT_NEAR (master(), -23.0f, 1e-4);
-    EXPECT_EQ (w->statusLabel.getText(), "monitors dimmed -20 dB (live only)");
-    w->dimButton.setToggleState (false, juce::dontSendNotification);
-    w->dimButton.onClick();
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "monitors dimmed -20 dB (live only)");
+    w->headerBar.dimButton.setToggleState (false, juce::dontSendNotification);
+    w->headerBar.dimButton.onClick();
     EXPECT_NEAR (master(), -3.0f, 1e-4);
 
-    w->outputMeter.peakHoldDb[0] = -2.0f;
-    w->outputMeter.peakHoldDb[1] = -1.0f;
+    w->headerBar.outputMeter.peakHoldDb[0] = -2.0f;
+    w->headerBar.outputMeter.peakHoldDb[1] = -1.0f;
     w->engineLink.startPlayback();
-    w->peakResetButton.onClick();
-    EXPECT_FLOAT_EQ (w->outputMeter.peakHoldDb[0], -100.0f);
-    EXPECT_FLOAT_EQ (w->outputMeter.peakHoldDb[1], -100.0f);
+    w->headerBar.peakResetButton.onClick();
+    EXPECT_FLOAT_EQ (w->headerBar.outputMeter.peakHoldDb[0], -100.0f);
+    EXPECT_FLOAT_EQ (w->headerBar.outputMeter.peakHoldDb[1], -100.0f);
     w->engineLink.stopPlayback();
 }
 
@@ -587,7 +587,7 @@ TEST_F (WindowFixture, MasterPotDimAndPeakReset)
 TEST_F (WindowFixture, TheDisplaysSecondLineFollowsTheStatusLabel)
 {
     auto w = openWindow();
-    ASSERT_TRUE (w->transportLcd.statusText);
+    ASSERT_TRUE (w->headerBar.transportLcd.statusText);
     struct Step
     {
         const char* how;
@@ -596,43 +596,43 @@ TEST_F (WindowFixture, TheDisplaysSecondLineFollowsTheStatusLabel)
     };
     const std::vector<Step> steps {
         { "the window's status", [] (MainComponent& m) { m.setStatus ("first words"); }, "first words" },
-        { "the label set directly", [] (MainComponent& m) { m.statusLabel.setText ("second words", juce::dontSendNotification); }, "second words" },
-        { "the label's value", [] (MainComponent& m) { m.statusLabel.getTextValue() = "third words"; }, "third words" },
-        { "cleared", [] (MainComponent& m) { m.statusLabel.setText ({}, juce::dontSendNotification); }, "" },
+        { "the label set directly", [] (MainComponent& m) { m.headerBar.statusLabel.setText ("second words", juce::dontSendNotification); }, "second words" },
+        { "the label's value", [] (MainComponent& m) { m.headerBar.statusLabel.getTextValue() = "third words"; }, "third words" },
+        { "cleared", [] (MainComponent& m) { m.headerBar.statusLabel.setText ({}, juce::dontSendNotification); }, "" },
         { "the same text again", [] (MainComponent& m) { m.setStatus ("first words"); m.setStatus ("first words"); }, "first words" },
     };
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.how);
         step.act (*w);
-        EXPECT_EQ (w->statusLabel.getText(), step.label);
+        EXPECT_EQ (w->headerBar.statusLabel.getText(), step.label);
         // A value written under the label reaches it (and so the display) by
         // message, as the label's own repaint does.
-        const auto expected = studio::displayStatusText (w->statusText, step.label);
-        EXPECT_TRUE (WindowFixture::pumpUntil ([&] { return w->transportLcd.statusText() == expected; }, 5000))
-            << w->transportLcd.statusText();
-        EXPECT_EQ (w->transportLcd.statusText(), expected) << "asked again with nothing changed";
+        const auto expected = studio::displayStatusText (w->headerBar.statusText, step.label);
+        EXPECT_TRUE (WindowFixture::pumpUntil ([&] { return w->headerBar.transportLcd.statusText() == expected; }, 5000))
+            << w->headerBar.transportLcd.statusText();
+        EXPECT_EQ (w->headerBar.transportLcd.statusText(), expected) << "asked again with nothing changed";
     }
-    w->statusText = "44.1 kHz";
-    EXPECT_EQ (w->transportLcd.statusText(), studio::displayStatusText ("44.1 kHz", "first words")) << "the status part moved";
+    w->headerBar.statusText = "44.1 kHz";
+    EXPECT_EQ (w->headerBar.transportLcd.statusText(), studio::displayStatusText ("44.1 kHz", "first words")) << "the status part moved";
 }
 
 TEST_F (WindowFixture, MetronomeBarStepAndTypedPosition)
 {
     setUiValue ("clickRecOnly", true);
     auto w = openWindow();
-    w->clkButton.setToggleState (true, juce::dontSendNotification);
-    w->clkButton.onClick();
-    EXPECT_EQ (w->statusLabel.getText(), "metronome ON (recording only)");
+    w->headerBar.clkButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.clkButton.onClick();
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "metronome ON (recording only)");
     EXPECT_TRUE (getUiFlag ("click", false));
 
-    w->transportLcd.onGoto ("2.1");
-    EXPECT_EQ (w->statusLabel.getText(), "-> 2.1");
+    w->headerBar.transportLcd.onGoto ("2.1");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "-> 2.1");
     const double bar2 = w->engineLink.positionSeconds();
     EXPECT_NEAR (bar2, 240.0 / w->session.song.bpm, 1e-6);
-    w->forwardBarButton.onClick();
+    w->headerBar.forwardBarButton.onClick();
     EXPECT_NEAR (w->engineLink.positionSeconds(), 2 * bar2, 1e-6);
-    w->homeButton.onClick();
+    w->headerBar.homeButton.onClick();
     EXPECT_NEAR (w->engineLink.positionSeconds(), 0.0, 1e-9);
 }
 
@@ -642,7 +642,7 @@ TEST_F (WindowFixture, GenreBoxVerbsAndJamColumn)
     setUiValue ("jamVibe", "wave");
     setUiValue ("jamGain", 5);
     auto w = openWindow();
-    auto& t = w->toolbar;
+    auto& t = w->headerBar.toolbar;
     EXPECT_EQ (t.genreBox.getNumItems(), 3);
     EXPECT_EQ (t.genreBox.getItemId (2), 4);
     EXPECT_EQ (t.genreBox.getText(), "(auto)");
@@ -679,23 +679,23 @@ TEST_F (WindowFixture, AskBoxClosesOnceAndAttachmentsNeverRun)
     auto w = openWindow();
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
-    auto& ask = w->toolbar.askBox;
+    auto& ask = w->headerBar.toolbar.askBox;
 
-    w->toolbar.askOpen = true;
+    w->headerBar.toolbar.askOpen = true;
     ask.setVisible (true);
     ask.setText ("   ");
     ask.onReturnKey();
-    EXPECT_FALSE (w->toolbar.askOpen);
+    EXPECT_FALSE (w->headerBar.toolbar.askOpen);
     EXPECT_FALSE (ask.isVisible());
     EXPECT_FALSE (traced.contains ("sendPrompt(0)"));
 
-    w->toolbar.askOpen = true;
+    w->headerBar.toolbar.askOpen = true;
     ask.setText (" louder ");
     ask.onReturnKey();
     EXPECT_TRUE (traced.contains ("sendPrompt(0)"));
     ask.onEscapeKey(); // already closed: nothing
     ask.onFocusLost();
-    EXPECT_FALSE (w->toolbar.askOpen);
+    EXPECT_FALSE (w->headerBar.toolbar.askOpen);
 
     std::vector<juce::StringArray> launched;
     base::fileOpener().setLaunch ([&] (const juce::StringArray& argv) { launched.push_back (argv); return true; });
@@ -710,11 +710,11 @@ TEST_F (WindowFixture, AskBoxClosesOnceAndAttachmentsNeverRun)
     program.setExecutePermission (true);
 
     w->openAttachment (report);
-    EXPECT_EQ (w->statusLabel.getText(), "opened report.pdf (system viewer)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "opened report.pdf (system viewer)");
     w->openAttachment (hostile);
     w->openAttachment (program);
     w->openAttachment (inbox.getChildFile ("missing.pdf"));
-    EXPECT_EQ (w->statusLabel.getText(), "opened missing.pdf (system viewer)");
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "opened missing.pdf (system viewer)");
     base::fileOpener().setLaunch ({});
 
     ASSERT_EQ (launched.size(), 3u);
@@ -729,18 +729,18 @@ TEST_F (WindowFixture, RoomAndConnectorFadeInOnceAndRefreshTheirRows)
 {
     auto w = openWindow();
     w->setSize (1400, 900);
-    w->roomButton.onClick();
+    w->headerBar.roomButton.onClick();
     EXPECT_TRUE (w->settingsVault.isVisible());
     EXPECT_EQ (w->overlayFadeCount, 1);
     const auto rows = w->settingsVault.rows;
     w->settingsVault.rows.clear();
-    w->roomButton.onClick(); // already open: rows again, no second fade
+    w->headerBar.roomButton.onClick(); // already open: rows again, no second fade
     EXPECT_EQ (w->overlayFadeCount, 1);
     EXPECT_EQ (w->settingsVault.rows, rows);
     w->settingsVault.onClose();
     EXPECT_FALSE (w->settingsVault.isVisible());
 
-    w->connectButton.onClick();
+    w->headerBar.connectButton.onClick();
     EXPECT_TRUE (w->connectorBay.isVisible());
     EXPECT_EQ (w->connectorBay.songName, w->session.songName);
     EXPECT_EQ (w->overlayFadeCount, 2);
@@ -771,12 +771,12 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), 2);
 
     // The socket row: sync state through the bay (0 before its hook), no Link peers.
-    EXPECT_EQ (w->portalFoot.linkPeers(), -1);
+    EXPECT_EQ (w->headerBar.portalFoot.linkPeers(), -1);
     auto bayHook = w->connectorBay.syncMode;
     w->connectorBay.syncMode = {};
-    EXPECT_EQ (w->portalFoot.syncMode(), 0);
+    EXPECT_EQ (w->headerBar.portalFoot.syncMode(), 0);
     w->connectorBay.syncMode = bayHook;
-    EXPECT_EQ (w->portalFoot.syncMode(), 0);
+    EXPECT_EQ (w->headerBar.portalFoot.syncMode(), 0);
 
     // Titles, loudness and the score's colours.
     w->proposalDeck.earsLufs = -14.04;
@@ -844,20 +844,20 @@ TEST_F (WindowFixture, WiredHeaderPictures)
     w->setSize (1600, 900);
     auto shoot = [&] (const char* name) { EXPECT_TRUE (test::shoot (*w, name).isValid()); };
 
-    w->clkButton.setToggleState (true, juce::dontSendNotification);
-    w->clkButton.onClick();
-    EXPECT_EQ (w->statusLabel.getText(), "metronome ON (rides play + record)");
+    w->headerBar.clkButton.setToggleState (true, juce::dontSendNotification);
+    w->headerBar.clkButton.onClick();
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "metronome ON (rides play + record)");
     shoot ("wired_metronome_on_1600.png");
 
-    w->viewSwitch.onPick (4);
+    w->headerBar.viewSwitch.onPick (4);
     shoot ("wired_live_view_1600.png");
-    w->viewSwitch.onPick (1);
+    w->headerBar.viewSwitch.onPick (1);
 
-    w->roomButton.onClick();
+    w->headerBar.roomButton.onClick();
     pump (250);
     shoot ("wired_room_open_1600.png");
     w->settingsVault.onClose();
-    w->connectButton.onClick();
+    w->headerBar.connectButton.onClick();
     pump (250);
     shoot ("wired_connector_open_1600.png");
     w->connectorBay.onClose();
@@ -880,7 +880,7 @@ TEST_F (WindowFixture, TheRackOpensOnTheMixersTargetsAndCommitsThroughTheWindow)
     EXPECT_TRUE (w->fxRackOpen);
     EXPECT_EQ (rack.kind, FxRackPanel::Kind::bus);
     EXPECT_EQ (rack.targetIndex, 1);
-    EXPECT_EQ (w->statusLabel.getText(), "rack: bus:echo" + tail);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), "rack: bus:echo" + tail);
     EXPECT_TRUE (w->chainSelected);
     w->actions.openSelectedRackAction (-1);
     EXPECT_EQ (rack.kind, FxRackPanel::Kind::master);

@@ -155,8 +155,8 @@ TEST_F (RigWindow, ReorderPutsTheFourthTrackOnTopAndColourSetsTheString)
 TEST_F (RigWindow, TheFocusRingGrowsTheTargetByFivePixels)
 {
     w->setSize (1680, 1020);
-    w->playButton.setBounds (0, 0, 40, 30);
-    w->globalFocusChanged (&w->playButton);
+    w->headerBar.playButton.setBounds (0, 0, 40, 30);
+    w->globalFocusChanged (&w->headerBar.playButton);
     EXPECT_EQ (w->focusRingRect, juce::Rectangle<int> (-5, -5, 50, 40));
 }
 

@@ -124,7 +124,7 @@ TEST_F (StagingTest, TheRollHighlightsItsBeatsAndTheTowerScrollsToBothEndsAndLig
     stage ("history");
     EXPECT_FALSE (roll.isVisible());
     EXPECT_TRUE (w->historyOpen);
-    EXPECT_TRUE (w->historyButton.getToggleState());
+    EXPECT_TRUE (w->headerBar.historyButton.getToggleState());
 }
 
 TEST_F (StagingTest, TheDrumRollScrollsNowhereButStillLightsItsKey)

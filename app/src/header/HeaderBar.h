@@ -1,0 +1,133 @@
+#pragma once
+// The window's header: the transport plate, the status label, the master
+// meters and the toolbar row's controls, with the controls the toolbar
+// keeps for the talkback row, the live jam column and the take review. It
+// binds itself: the transport's buttons and displays to the engine link and
+// the window's actions, the undo buttons, the tempo and swing readouts and
+// the save chip to the song session (through its listeners), the status
+// label to the status line, and the meters, stepped by the pulse, to the
+// master output.
+//
+// It is no component: its widgets are the window's children (the window
+// adds them in its own stacking order, seats them with its layout pass and
+// paints the header under them). What only the window knows (the stage, the
+// lane stack, the pages, the ears tap on the master chain) it is told
+// through the few hooks below. Message thread.
+#include "header/HeaderButtons.h"
+#include "header/HeaderLayout.h"
+#include "header/HeaderMeters.h"
+#include "header/HeaderWidgets.h"
+#include "header/OutputMeter.h"
+#include "header/PortalFoot.h"
+#include "header/StatusLabel.h"
+#include "header/ToolbarControls.h"
+#include "header/TransportLCD.h"
+#include "header/ViewSwitch.h"
+#include "header/XrunChip.h"
+#include "studio/PanelContext.h"
+#include "studio/WindowActions.h"
+#include "theme/Spectrum.h"
+#include "theme/SpectrumAnalysis.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
+
+namespace header
+{
+class HeaderBar
+{
+public:
+    // `window`: the component the widgets sit in and that paints the header;
+    // `seats`: where its layout pass put the header's parts.
+    HeaderBar (mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, juce::Component& window, const HeaderLayout& seats);
+
+    //==============================================================================
+    // Transport plate and toolbar row.
+    IconButton playButton { "Play", 0 }, recButton { "Rec", 1 }, loopButton { "Loop", 2 }, undoButton { "Undo", 3 },
+        redoButton { "Redo", 4 }, homeButton { "Return to zero", 5 }, backBarButton { "Back one bar", 6 },
+        forwardBarButton { "Forward one bar", 7 };
+    TrimKnob clickKnob;
+    JogWheel jogWheel;
+    PortalFoot portalFoot;
+    TrimKnob gridKnob;
+    juce::TextButton dimButton { "DIM" }, peakResetButton { "PK" }, addTrackButton { "+ Track" }, exportButton { "Export" },
+        historyButton { "History" }, agentButton { "Agent" }, connectButton { "Connect" }, roomButton { "ROOM" },
+        libraryButton { "Files" }, presetRailButton { "Sounds" }, keyButton { "Key" }, acctButton { "Acct" },
+        newSongButton { "+ NEW" }, tapButton { "TAP" };
+    ViewSwitch viewSwitch;
+    TransportLCD transportLcd;
+    juce::ComboBox snapBox;
+    GearButton gearButton;
+    BpmLabel bpmLabel;
+    StatusLabel statusLabel;
+    RClickButton clkButton { "CLK" }, keysButton { "KEYS" };
+    juce::Slider swingSlider;
+    SaveChip saveChip;
+    ToolbarControls toolbar;
+
+    // The machine's line the transport display shows beside the status label
+    // ("A minor · 4/4 · 48k·256"); the display is refreshed when it changes.
+    juce::String statusText;
+    void showMachineLine (const juce::String& line);
+
+    //==============================================================================
+    // The master output's live measurements: the spectrum from the ears tap on
+    // the master chain, the output meter and needle, the XRUN chip.
+    mivodaw::SpectrumAnalyser spectrum;
+    std::vector<float> mono;
+    mivodaw::SpectrumQuiet spectrumQuiet; // the last silent frame the analysis saw
+    bool spectrumResting = false;         // nothing on show draws the bands: the analysis waits, cleared
+    OutputMeter outputMeter;
+    VuUnderPicture vuUnderPicture; // what lies under the output needle, kept (HeaderMeters.h)
+    XrunChip xrunChip;
+
+    // What only the window knows: whether a page that draws the bands is on
+    // show (the factory, the mixer, the docked mixer), and the ears tap's ring
+    // on the master chain for tick n (false without a tap).
+    std::function<bool()> bandPageShown;
+    std::function<bool (int n, mivodaw::SpectrumRing&)> readEarsRing;
+
+    //==============================================================================
+    // The wiring, in the window's order: the transport and the status line
+    // first, the producer's controls and rails, then the transport plate's
+    // controls, the live jam column and the save chip.
+    void bindTransport();
+    void bindProducerControls();
+    void bindRailsAndMonitors();
+    void bindTransportPlate();
+    void bindJamColumn();
+    void bindSaveChip();
+    // The hints, titles and style IDs of the table (ControlHints.h), over
+    // the controls it names; `named` finds each by its member name.
+    void applyControlHints (const std::function<juce::Component* (const juce::String&)>& named);
+    // A control of the header by its member name; null for another name.
+    juce::Component* controlNamed (const juce::String& name);
+
+    // The tempo (the take's while it is heard) and the swing as the song has them.
+    void refreshReadouts();
+    void refreshTempoReadout();
+
+    // Seats the header's widgets where the window's layout put them.
+    void place();
+
+    //==============================================================================
+    // Pulse steps.
+    void jogWheelStep();
+    // Every other tick while the window shows: the bands analysed from the tap,
+    // or at rest (cleared) while nothing on show draws them.
+    void spectrumStep (int n, bool windowShown);
+    bool spectrumOnShow() const;
+    void needleStep (int m);
+    void pollEarsChip();
+
+private:
+    mivodaw::studio::PanelContext& context;
+    mivodaw::studio::WindowActions& actions;
+    juce::Component& window;
+    const HeaderLayout& seats;
+    std::vector<mivodaw::studio::Connection> listening;
+
+    void bindSnapBox();
+    void bindModelBox();
+    void bindLabChips();
+};
+} // namespace header

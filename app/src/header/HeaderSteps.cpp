@@ -1,0 +1,80 @@
+// The header's pulse steps: the jog wheel's platter, the spectrum from the
+// ears tap on the master chain, the output meter with its needle, and the
+// XRUN chip. Each repaints only what moved.
+#include "header/HeaderBar.h"
+#include "theme/UiClock.h"
+
+namespace header
+{
+using namespace mivodaw;
+
+void HeaderBar::jogWheelStep()
+{
+    auto& engine = context.engineLink();
+    if (engine.getEdit() == nullptr || jogWheel.getBounds().isEmpty())
+        return;
+
+    const double beat = engine.playheadBeat();
+    const bool playing = engine.isPlaying();
+    if (std::abs (beat - jogWheel.platterBeats) >= 1.0 / 48.0 || playing != jogWheel.playing)
+    {
+        jogWheel.platterBeats = beat;
+        jogWheel.playing = playing;
+        jogWheel.repaint();
+    }
+}
+
+bool HeaderBar::spectrumOnShow() const { return header::spectrumOnShow (seats.outMeterRect, bandPageShown && bandPageShown()); }
+
+void HeaderBar::spectrumStep (int n, bool windowShown)
+{
+    // The bands are only ever drawn: nobody sees them while the window hides.
+    if (n % 2 != 0 || ! windowShown)
+        return;
+    // Nor while nothing on show draws them (a narrow header has a bar meter):
+    // the analysis rests with the bands cleared, so what shows them next
+    // starts from what it hears then, never from a picture of before.
+    if (! spectrumOnShow())
+    {
+        if (! spectrumResting)
+        {
+            clearSpectrum (spectrum);
+            spectrumQuiet = {};
+            spectrumResting = true;
+        }
+        return;
+    }
+    spectrumResting = false;
+    SpectrumRing ring;
+    if (readEarsRing && readEarsRing (n, ring))
+        analyseSpectrum (spectrum, ring, mono, &spectrumQuiet);
+}
+
+void HeaderBar::needleStep (int m)
+{
+    auto& engine = context.engineLink();
+    if (! engine.masterMeterOn)
+        return;
+    const auto db = engine.readMasterChannelsDb();
+    const float needleBefore = outputMeter.vuNeedlePainted, levelBefore = outputMeter.levelPaintedDb;
+    const bool moved = outputMeter.step (db[0], db[1], spectrum.ready, m);
+    engine.masterLevelDb = outputMeter.masterLevelDb;
+    // Only the parts of the meter whose pixels move: the trace, the needle's
+    // sweep, the readout, the fading lamp (the painter draws the painted values).
+    bool dead = false;
+    if (auto* e = engine.getEngine())
+        dead = e->getDeviceManager().deviceManager.getCurrentAudioDevice() == nullptr && ! e->getDeviceManager().isUsingNullDevice();
+    const auto asked = meterRepaintAreas (outputMeter, seats.outMeterRect, spectrum, dead, moved, needleBefore, levelBefore, theme::nowMs());
+    for (int i = 0; i < asked.count; ++i)
+        window.repaint (asked.areas[i]);
+}
+
+void HeaderBar::pollEarsChip()
+{
+    const auto r = xrunChip.poll (theme::nowMs(), ! seats.cpuMeterRect.isEmpty());
+    if (r.chip)
+        window.repaint (seats.earsChipRect.expanded (4));
+    if (r.cpu)
+        window.repaint (seats.cpuMeterRect.expanded (2));
+}
+} // namespace header
