@@ -7,7 +7,7 @@
 #include "editing/RoutingEdits.h"
 #include "mainwindow/MainEditContext.h"
 #include "mainwindow/SnapshotMode.h"
-#include "studio/ViewState.h"
+#include "studio/ViewStateFile.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "studio/HeaderRules.h"
 #include "base/Json.h"
-#include "studio/ViewState.h"
+#include "studio/ViewStateFile.h"
 #include <cmath>
 
 namespace mivodaw::studio

@@ -3,7 +3,7 @@
 // song brings it back when it is opened again, in this window or the next.
 #include "MainWindowTestSupport.h"
 #include "base/UiSettings.h"
-#include "studio/ViewState.h"
+#include "studio/ViewStateFile.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

@@ -3,7 +3,7 @@
 // fold all and unfold all keep the view state, and the menu items follow.
 #include "MainWindowTestSupport.h"
 #include "base/UiSettings.h"
-#include "studio/ViewState.h"
+#include "studio/ViewStateFile.h"
 #include "lanes/GroupBar.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 

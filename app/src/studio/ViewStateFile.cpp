@@ -1,4 +1,4 @@
-#include "studio/ViewState.h"
+#include "studio/ViewStateFile.h"
 #include "base/ActivitySink.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"

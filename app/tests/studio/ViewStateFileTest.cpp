@@ -4,7 +4,7 @@
 #include "StudioTestSupport.h"
 #include "base/ActivitySink.h"
 #include "base/Json.h"
-#include "studio/ViewState.h"
+#include "studio/ViewStateFile.h"
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
