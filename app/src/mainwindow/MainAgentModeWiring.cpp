@@ -142,7 +142,7 @@ void MainComponent::refreshRailCards()
 // takes the keys and the rails show the selection.
 void MainComponent::setAgentMode (bool on)
 {
-    if (on == stageShown)
+    if (on == viewState.stageShown)
         return;
     if (! on)
         return flushPendingLayout(); // the lanes come back; the pulse fades the veil out
@@ -203,16 +203,16 @@ void MainComponent::tracksSelectedAction (int track, bool toggle)
 
 void MainComponent::toggleInspectorAction()
 {
-    inspectorOpen = ! inspectorOpen;
-    inspectorPanel.setVisible (inspectorOpen);
-    if (inspectorOpen)
+    viewState.togglePanel (studio::Panel::inspector);
+    inspectorPanel.setVisible (viewState.inspectorOpen);
+    if (viewState.inspectorOpen)
         inspectorPanel.toFront (false); // over the chat that shares its column
     const int tracks = (int) session.song.tracks.size();
-    if (inspectorOpen && laneBinder.selection.laneSelection.empty() && tracks > 0)
+    if (viewState.inspectorOpen && laneBinder.selection.laneSelection.empty() && tracks > 0)
         pointTrack (juce::jlimit (0, tracks - 1, rollTrackIndex), false);
     resized();
     repaint();
-    setStatus (inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
+    setStatus (viewState.inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
 }
 
 void MainComponent::browsePresetsAction (int track)

@@ -26,18 +26,18 @@ void MainComponent::layoutMainArea()
     in.view = currentMainView();
     in.libraryOn = headerBar.libraryButton.getToggleState();       // the browser rail
     in.presetRailOn = headerBar.presetRailButton.getToggleState(); // the preset rail
-    in.fxRackOpen = fxRackOpen;
-    in.tuneOpen = tuneOpen;
-    in.historyOpen = historyOpen;
+    in.fxRackOpen = viewState.fxRackOpen;
+    in.tuneOpen = viewState.tuneOpen;
+    in.historyOpen = viewState.historyOpen;
     in.stageBlend = stageBlend;
     in.agentOn = headerBar.agentButton.getToggleState();
     in.liveColumnCount = liveColumns (session.song);
     in.jamTakeNamed = agentLink.verbs.keptJamTake.isNotEmpty();
     in.padSceneCount = padGrid.sceneCount ? padGrid.sceneCount() : -1;
     in.jamStripShown = jamStrip.wanted();
-    in.deviceRowFolded = deviceRowFolded;
+    in.deviceRowFolded = viewState.deviceRowFolded;
     in.deviceRowReveal = deviceRowReveal;
-    in.mixDockOn = mixDockOn;
+    in.mixDockOn = viewState.mixDockOn;
     in.laneScale = views.laneScale;
     for (auto* lane : lanes)
     {
@@ -74,11 +74,20 @@ void MainComponent::layoutMainArea()
     headerBar.jogWheel.setBounds ({});
 
     views.backButton.setBounds (L.backButton);
-    pianoRoll.setBounds (L.pianoRoll);
-    views.mixerPanel.setBounds (L.mixerPanel);
-    factoryPanel.setBounds (L.factoryPanel);
-    views.scorePage.setBounds (L.scorePage);
-    liveGrid.setBounds (L.liveGrid);
+    // The pages: each in its room, shown while the view has it open.
+    using mivodaw::studio::Page;
+    const std::tuple<juce::Component*, juce::Rectangle<int>, bool> pageSeats[] {
+        { &pianoRoll, L.pianoRoll, viewState.isOpen (Page::pianoRoll) },
+        { &views.mixerPanel, L.mixerPanel, viewState.isOpen (Page::mixer) },
+        { &factoryPanel, L.factoryPanel, viewState.isOpen (Page::factory) },
+        { &views.scorePage, L.scorePage, viewState.isOpen (Page::score) },
+        { &liveGrid, L.liveGrid, viewState.isOpen (Page::live) },
+    };
+    for (const auto& [page, bounds, shown] : pageSeats)
+    {
+        page->setBounds (bounds);
+        page->setVisible (shown);
+    }
     hearStrip.setBounds (L.hearStrip);
     hearStrip.setVisible (in.view == mainwindow::MainView::arrangement && L.lanesShown);
     if (in.view == mainwindow::MainView::arrangement)
@@ -112,8 +121,8 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
         headerBar.jogWheel.toFront (false);
 
     syncDeviceRowHooks();
-    deviceRow.rowFolded = deviceRowFolded;
-    const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
+    deviceRow.rowFolded = viewState.deviceRowFolded;
+    const auto key = mainwindow::deviceRowKeyFor (viewState.deviceRowPage, rollTrackIndex);
     if (! deviceRow.keyValid || deviceRow.rowKind != key.view || deviceRow.rowTrack != key.track)
     {
         deviceRow.rowKind = key.view;

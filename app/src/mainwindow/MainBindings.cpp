@@ -108,7 +108,7 @@ void MainComponent::bindRackHooks()
 
     actions.closeRackHook = [this]
     {
-        fxRackOpen = false;
+        viewState.setPanel (studio::Panel::fxRack, false);
         if (fxRack.contextModule != -1) // a closed rack pins no effect
         {
             fxRack.contextModule = -1;
@@ -199,7 +199,7 @@ void MainComponent::bindOverlayHooks()
               [this] (int t, const juce::String& b) { actions.sendPatchAction (t, b, -100.0); }, 0, juce::String());
     studio.hookRegistry.bind ("inspector.onClose", "", i.onClose, [this]
     {
-        inspectorOpen = false;
+        viewState.setPanel (studio::Panel::inspector, false);
         inspectorPanel.setVisible (false);
     });
 

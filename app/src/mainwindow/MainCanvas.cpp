@@ -20,11 +20,11 @@ void MainComponent::wireCanvas()
         if (engineLink.getEdit() == nullptr)
             return;
         engineLink.seek (std::max (0.0, beat));
-        mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+        mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
         const double start = mainwindow::followStartAfterSeek (v, beat, getWidth());
-        if (start != viewStartBeat)
+        if (start != viewState.viewStartBeat)
         {
-            viewStartBeat = start;
+            viewState.setViewport (start, viewState.pixelsPerBeat);
             syncHorizontalScroll();
         }
     };
@@ -32,23 +32,22 @@ void MainComponent::wireCanvas()
     auto& nav = views.navigator;
     nav.onScroll = [this] (double start)
     {
-        viewStartBeat = start;
+        viewState.setViewport (start, viewState.pixelsPerBeat);
         syncHorizontalScroll();
     };
     nav.onZoom = [this] (double anchor, float delta) { zoomCanvas (true, anchor, delta); };
     nav.onWheel = [this] (float delta)
     {
-        viewStartBeat -= visibleBeats() * delta * 0.25;
+        viewState.setViewport (viewState.viewStartBeat - visibleBeats() * delta * 0.25, viewState.pixelsPerBeat);
         syncHorizontalScroll();
     };
     nav.onShowRange = [this] (double start, double span)
     {
         const int content = ! lanes.isEmpty() && lanes[0]->getWidth() > 210 ? lanes[0]->getWidth() - 210 : 800;
-        mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+        mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
         if (! mainwindow::showCanvasRange (v, canvasW(), songLengthBeats(), start, span, content))
             return;
-        viewStartBeat = v.viewStartBeat;
-        pixelsPerBeat = v.pixelsPerBeat;
+        viewState.setViewport (v.viewStartBeat, v.pixelsPerBeat);
         syncHorizontalScroll();
     };
     nav.onSeek = [this] (double beat)
@@ -76,15 +75,15 @@ double MainComponent::fitPixelsPerBeat() const
 
 double MainComponent::visibleBeats() const
 {
-    return mainwindow::CanvasView { viewStartBeat, pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
+    return mainwindow::CanvasView { viewState.viewStartBeat, viewState.pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
 }
 
 void MainComponent::syncHorizontalScroll()
 {
     const double L = songLengthBeats();
-    mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+    mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
     const auto s = mainwindow::syncCanvas (v, canvasW(), L);
-    viewStartBeat = v.viewStartBeat;
+    viewState.setViewport (v.viewStartBeat, viewState.pixelsPerBeat);
 
     views.ruler.viewStartBeat = s.start;
     views.ruler.pixelsPerBeat = s.handedPixelsPerBeat > 0.0 ? s.handedPixelsPerBeat
@@ -100,11 +99,11 @@ void MainComponent::syncHorizontalScroll()
         }
 
     views.hScrollBar.setRangeLimits (0.0, s.rangeEnd, juce::dontSendNotification);
-    views.hScrollBar.setCurrentRange (viewStartBeat, s.visible, juce::dontSendNotification);
+    views.hScrollBar.setCurrentRange (viewState.viewStartBeat, s.visible, juce::dontSendNotification);
     views.hScrollBar.setVisible (s.scrollShown && views.ruler.isVisible());
 
     refreshNavigator();
-    views.navigator.setView (viewStartBeat, s.visible);
+    views.navigator.setView (viewState.viewStartBeat, s.visible);
     if (L <= 0.01)
         return;
     if (L > 0.5 && changedBy (hearStrip.songLengthBeats, L, 1.0e-6))
@@ -121,10 +120,9 @@ void MainComponent::syncHorizontalScroll()
 
 void MainComponent::zoomCanvas (bool byFactor, double anchorBeat, double amount)
 {
-    mainwindow::CanvasView v { viewStartBeat, pixelsPerBeat };
+    mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
     mainwindow::zoomCanvasStep (v, canvasW(), songLengthBeats(), byFactor, anchorBeat, amount);
-    viewStartBeat = v.viewStartBeat;
-    pixelsPerBeat = v.pixelsPerBeat;
+    viewState.setViewport (v.viewStartBeat, v.pixelsPerBeat);
     syncHorizontalScroll();
 }
 
@@ -132,14 +130,14 @@ void MainComponent::zoomInAction()
 {
     if (pianoRoll.isVisible())
         return pianoRoll.zoomBy (1.18);
-    zoomCanvas (true, viewStartBeat + visibleBeats() * 0.5, +1.0);
+    zoomCanvas (true, viewState.viewStartBeat + visibleBeats() * 0.5, +1.0);
 }
 
 void MainComponent::zoomOutAction()
 {
     if (pianoRoll.isVisible())
         return pianoRoll.zoomBy (0.8474576271186441);
-    zoomCanvas (true, viewStartBeat + visibleBeats() * 0.5, -1.0);
+    zoomCanvas (true, viewState.viewStartBeat + visibleBeats() * 0.5, -1.0);
 }
 
 void MainComponent::fitWholeSongAction()
@@ -151,8 +149,7 @@ void MainComponent::fitWholeSongAction()
         pianoRoll.repaint();
         return;
     }
-    viewStartBeat = 0.0;
-    pixelsPerBeat = 0.0;
+    viewState.setViewport (0.0, 0.0);
     syncHorizontalScroll();
 }
 
@@ -160,7 +157,7 @@ void MainComponent::homeAction()
 {
     if (engineLink.getEdit() != nullptr)
         engineLink.seek (0.0);
-    viewStartBeat = 0.0;
+    viewState.setViewport (0.0, viewState.pixelsPerBeat);
     syncHorizontalScroll();
 }
 
@@ -173,7 +170,7 @@ void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
     }
     if (bar == &views.hScrollBar)
     {
-        viewStartBeat = start;
+        viewState.setViewport (start, viewState.pixelsPerBeat);
         syncHorizontalScroll();
     }
 }

@@ -22,10 +22,10 @@ MainComponent::MainComponent()
       engineLink (studio.engine),
       takeStand (studio.takes),
       agentLink (studio.agent),
-      mixDockOn (uiFlag ("mixDock")),
       perfOn (base::envIsSet ("MIVODAW_PERF")),
       earsE2E (base::envIsSet ("MIVODAW_EARS_E2E"))
 {
+    viewState.setPanel (studio::Panel::mixDock, uiFlag ("mixDock"));
     buildMembers();
 
     juce::Logger::setCurrentLogger (&quietLogger);
@@ -91,8 +91,9 @@ void MainComponent::buildMembers()
     menuBar.setModel (this);
 
     h.viewSwitch.currentIndex = [this] {
-        return ViewSwitch::viewIndexFor (stageShown, factoryPanel.isVisible(), views.scorePage.isVisible(), liveGrid.isVisible(),
-                                         views.mixerPanel.isVisible());
+        using mivodaw::studio::Page;
+        return ViewSwitch::viewIndexFor (viewState.stageShown, viewState.isOpen (Page::factory), viewState.isOpen (Page::score),
+                                         viewState.isOpen (Page::live), viewState.isOpen (Page::mixer));
     };
     h.viewSwitch.onPick = [this] (int view) { pickViewAction (view); };
     showStatusLine();

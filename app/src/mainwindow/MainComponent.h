@@ -151,6 +151,8 @@ public:
     mivodaw::studio::EngineLink& engineLink;
     mivodaw::studio::TakeStand& takeStand;
     mivodaw::AgentLink& agentLink;
+    // How the window stands: the pages, the side panels, the stage, the canvas viewport (studio/ViewState.h).
+    mivodaw::studio::ViewState& viewState = studio.viewState;
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
     // Song editing: the notes played lately (capture reads them) and the pending audio drops.
@@ -163,25 +165,16 @@ public:
     mivodaw::live::SystemMidiPorts midiPorts { livePlay.hub, [this] { return engineLink.getDeviceManager(); } };
 
     // Flags read while the members are built.
-    bool mixDockOn = true;
     bool perfOn = false;
     bool earsE2E = false;
     bool levelMatch = true;
-    bool stageShown = false;
     float stageBlend = 0.0f;
     bool agentBusy = false;
     int askStartMs = 0;
     bool deviceRowHooked = false;
-    bool deviceRowFolded = false;
     float deviceRowReveal = 1.0f;
-    int deviceRowPage = 0;
-    bool historyOpen = false;
-    bool fxRackOpen = false;
-    bool tuneOpen = false;
     bool recordArmed = false;
-    double viewStartBeat = 0.0, pixelsPerBeat = 0.0;
     double uiScale = 1.0;
-    bool inspectorOpen = false;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
     int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
@@ -230,7 +223,7 @@ public:
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
     void refreshRailCards(); // every live card follows the song on show
-    bool agentMode() const noexcept { return stageShown; }
+    bool agentMode() const noexcept { return viewState.stageShown; }
     void setAgentMode (bool on);
     void agentModeKeyAction();
     void agentModeMenuAction();
@@ -356,8 +349,6 @@ public:
     // Lane families and the lens over them (MainLanes.cpp): the families made
     // from the song, the lens with the user's folds kept aside, fold all and
     // unfold all, and the folds applied again after the lanes or the take changed.
-    juce::String lensKind;
-    std::set<juce::String> savedFolds;
     void rebuildGroups();
     bool laneTouchedByTake (int lane) const;
     int setLens (const juce::String& kind);
@@ -518,7 +509,6 @@ public:
     bool promptRecalling = false;
     mivodaw::commands::MusicalTyping typing;
     std::unique_ptr<mivodaw::commands::LiveNotes> typingOutput;
-    bool helpShown = false;
     juce::uint32 helpOpenedAt = 0;
     juce::Image helpBackdrop;
     void wireKeys();
@@ -571,7 +561,10 @@ public:
     void showStageVeil (bool show);
     void flushPendingLayout();
     void syncScoreTakeMarks();
-    mainwindow::MainView currentMainView() const;
+    mainwindow::MainView currentMainView() const; // the page on show, as the view has it
+    // The pages' components shown as the view has them open, and the Mix and Live toggles with them.
+    void seatPages();
+    void closeTogglePages (mivodaw::studio::PageSet kept);
 
     // The canvas (MainCanvas.cpp).
     int canvasW() const; // the canvas width the zoom works in

@@ -15,30 +15,30 @@ void MainComponent::syncDeviceRowHooks()
     static_cast<factory::RackHooks&> (deviceRow) = static_cast<const factory::RackHooks&> (factoryPanel);
     deviceRow.song = &session.song;
     deviceRow.isDeviceRow = true;
-    deviceRowFolded = mainwindow::readDeviceRowFolded();
+    viewState.setPanel (studio::Panel::deviceRowFolded, mainwindow::readDeviceRowFolded());
     deviceRow.toggleFold = [this] { toggleDeviceRowFoldAction(); };
     deviceRow.cycleRow = [this] { rebuildFactoryAction(); };
     deviceRow.setClipParam = [this] (int t, int c, const juce::String& name, float value) { setDeviceRowClipParamAction (t, c, name, value); };
     deviceRow.beginEdit = [this] { session.pushUndo(); };
     deviceRow.endEdit = [this] { deviceRowChangedAction(); };
-    deviceRowPage = mainwindow::deviceRowPageFromSwitch (base::envLong ("MIVODAW_SNAP_ROWMODE"), deviceRowPage);
+    viewState.deviceRowPage = mainwindow::deviceRowPageFromSwitch (base::envLong ("MIVODAW_SNAP_ROWMODE"), viewState.deviceRowPage);
     if (deviceRow.getParentComponent() != this)
         addChildComponent (deviceRow);
 }
 
 void MainComponent::toggleDeviceRowFoldAction()
 {
-    deviceRowFolded = ! deviceRowFolded;
-    mainwindow::writeDeviceRowFolded (deviceRowFolded);
-    if (! deviceRowFolded)
+    viewState.togglePanel (studio::Panel::deviceRowFolded);
+    mainwindow::writeDeviceRowFolded (viewState.deviceRowFolded);
+    if (! viewState.deviceRowFolded)
         deviceRowReveal = 0.0f;
     resized();
 }
 
 void MainComponent::rebuildFactoryAction()
 {
-    deviceRowPage = mainwindow::nextDeviceRowPage (deviceRowPage, session.song, rollTrackIndex);
-    const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
+    viewState.deviceRowPage = mainwindow::nextDeviceRowPage (viewState.deviceRowPage, session.song, rollTrackIndex);
+    const auto key = mainwindow::deviceRowKeyFor (viewState.deviceRowPage, rollTrackIndex);
     if (deviceRow.keyValid && deviceRow.rowKind == key.view && deviceRow.rowTrack == key.track)
         return;
     deviceRow.rowKind = key.view;
@@ -67,10 +67,10 @@ void MainComponent::showDevicesAction (int trackIndex)
 {
     if (trackIndex < 0 || trackIndex >= (int) session.song.tracks.size())
         return;
-    deviceRowPage = 0;
-    if (deviceRowFolded)
+    viewState.deviceRowPage = 0;
+    if (viewState.deviceRowFolded)
     {
-        deviceRowFolded = false;
+        viewState.setPanel (studio::Panel::deviceRowFolded, false);
         mainwindow::writeDeviceRowFolded (false);
         deviceRowReveal = 0.0f;
     }

@@ -33,7 +33,7 @@ editing::EditContext windowEditContext (MainComponent& w)
     auto& engine = w.engineLink;
     if (engine.getEdit() != nullptr)
         ctx.transportBeat = engine.secondsToBeats (engine.positionSeconds());
-    ctx.viewStartBeat = w.viewStartBeat;
+    ctx.viewStartBeat = w.viewState.viewStartBeat;
     if (engine.loopStart >= 0 && engine.loopEnd > engine.loopStart)
         ctx.loopRange = std::pair<double, double> { engine.loopStart, engine.loopEnd };
     juce::Component::SafePointer<MainComponent> safe (&w);
@@ -261,12 +261,11 @@ void MainComponent::wireEditing()
         h.notify = studio.statusLine.notifier();
         h.backToArrangement = [this]
         {
-            if (pianoRoll.isVisible())
+            if (viewState.isOpen (studio::Page::pianoRoll))
                 closePianoRoll();
-            views.mixerPanel.setVisible (false);
-            views.mixerViewButton.setToggleState (false, juce::dontSendNotification);
-            liveGrid.setVisible (false);
-            views.liveViewButton.setToggleState (false, juce::dontSendNotification);
+            // The Mix and Live pages go quietly (no toggle action): the drop's lane shows next.
+            viewState.setPages (viewState.pages.without (studio::Page::mixer).without (studio::Page::live));
+            seatPages();
         };
         // Lanes: a drop into a folded family opens it, so the clip is seen where it landed.
         if (editing::placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0)

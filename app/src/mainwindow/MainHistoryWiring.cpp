@@ -87,7 +87,7 @@ void MainComponent::wireHistory()
     {
         if (showName)
             showName (name);
-        if (historyOpen && name != historyPanel.model.songName)
+        if (viewState.historyOpen && name != historyPanel.model.songName)
             loadHistory();
     };
 }
@@ -103,7 +103,7 @@ juce::StringArray MainComponent::historyLaneNames() const
 //==============================================================================
 void MainComponent::openHistoryPanel()
 {
-    historyOpen = true;
+    viewState.setPanel (studio::Panel::history, true);
     headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     loadHistory();
     resized();
@@ -116,12 +116,12 @@ void MainComponent::timeMachineMenuAction() { openHistoryPanel(); }
 
 void MainComponent::historyPaneAction()
 {
-    historyOpen = headerBar.historyButton.getToggleState();
-    if (historyOpen)
+    viewState.setPanel (studio::Panel::history, headerBar.historyButton.getToggleState());
+    if (viewState.historyOpen)
         loadHistory();
     resized();
     repaint();
-    if (historyOpen && historyPanel.isShowing())
+    if (viewState.historyOpen && historyPanel.isShowing())
         historyPanel.grabKeyboardFocus();
 }
 
@@ -215,7 +215,7 @@ void MainComponent::pollHistoryStats()
         return;
     }
     // A result started for another song or scope, or for a closed panel, is dropped.
-    if (historyTool.appliesTo (session.songName, historyAllSongs, historyOpen))
+    if (historyTool.appliesTo (session.songName, historyAllSongs, viewState.historyOpen))
         historyPanel.setRows (std::move (historyTool.rows), session.songName, false, {}, historyLaneNames());
     historyTool.rows.clear();
 }

@@ -196,7 +196,7 @@ void MainComponent::showPromptHistoryBadge()
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     commands::WindowKeySteps s;
-    s.helpShown = [this] { return helpShown; };
+    s.helpShown = [this] { return viewState.helpShown; };
     s.closeHelp = [this] { closeHelp(); };
     s.veilShown = [this] { return frostVeil.isVisible(); };
     s.closeVeil = [this] { closeFaceWindow(); };
@@ -262,27 +262,27 @@ void MainComponent::panic()
 void MainComponent::armHelp()
 {
     commands::frostPictureOf (*this, consoleFrost);
-    helpShown = true;
+    viewState.setPanel (studio::Panel::help, true);
     helpOpenedAt = theme::nowMs();
     repaint();
     // The fade-in: five repaints, each a no-op once the window or the help is gone.
     for (int ms : { 30, 60, 90, 120, 160 })
         juce::Timer::callAfterDelay (ms, [safe = juce::Component::SafePointer<MainComponent> (this)]
         {
-            if (safe != nullptr && safe->helpShown)
+            if (safe != nullptr && safe->viewState.helpShown)
                 safe->repaint();
         });
 }
 
 void MainComponent::closeHelp()
 {
-    helpShown = false;
+    viewState.setPanel (studio::Panel::help, false);
     repaint();
 }
 
 void MainComponent::keyHelpToggleMenuAction()
 {
-    if (helpShown)
+    if (viewState.helpShown)
         closeHelp();
     else
         armHelp();

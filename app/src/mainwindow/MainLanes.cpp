@@ -44,7 +44,7 @@ void MainComponent::saveViewState()
     mivodaw::studio::LaneViewState state;
     state.folds = views.foldedFamilies;
     state.scale = views.laneScale;
-    state.view = std::pair { viewStartBeat, pixelsPerBeat };
+    state.view = std::pair { viewState.viewStartBeat, viewState.pixelsPerBeat };
     mivodaw::studio::writeViewState (viewStateFile(), session.songName, state);
 }
 
@@ -57,12 +57,8 @@ void MainComponent::loadViewState()
     const auto state = mivodaw::studio::readViewState (viewStateFile(), session.songName);
     views.foldedFamilies = state.folds;
     views.laneScale = (float) state.scale;
-    if (state.view.has_value()) // otherwise the view stays as it is
-    {
-        viewStartBeat = state.view->first;
-        pixelsPerBeat = state.view->second;
+    if (viewState.restoreViewport (state)) // otherwise the view stays as it is
         syncHorizontalScroll();
-    }
 }
 
 //==============================================================================
@@ -204,7 +200,7 @@ std::vector<mivodaw::studio::LaneFamily> familiesOf (const mainwindow::MainViews
 
 int MainComponent::setLens (const juce::String& kind)
 {
-    mivodaw::lanes::LensState lens { views.foldedFamilies, savedFolds, lensKind };
+    mivodaw::lanes::LensState lens { views.foldedFamilies, viewState.savedFolds, viewState.lensKind };
     const auto result = mivodaw::lanes::setLens (lens, kind, familiesOf (views), [this] (int lane) { return laneTouchedByTake (lane); },
                                                  [this] (int lane) {
                                                      return juce::isPositiveAndBelow (lane, (int) session.song.tracks.size())
@@ -212,8 +208,7 @@ int MainComponent::setLens (const juce::String& kind)
                                                                 : juce::String();
                                                  });
     views.foldedFamilies = lens.folds;
-    savedFolds = lens.savedFolds;
-    lensKind = lens.lensKind;
+    viewState.setLens (lens.lensKind, lens.savedFolds);
     if (result.open >= 0)
     {
         refreshGroupBars();
@@ -225,11 +220,11 @@ int MainComponent::setLens (const juce::String& kind)
 
 void MainComponent::lensOffAction()
 {
-    mivodaw::lanes::LensState lens { views.foldedFamilies, savedFolds, lensKind };
+    mivodaw::lanes::LensState lens { views.foldedFamilies, viewState.savedFolds, viewState.lensKind };
     if (const auto status = mivodaw::lanes::lensOff (lens))
     {
         views.foldedFamilies = lens.folds;
-        lensKind = {};
+        viewState.setLens ({}, viewState.savedFolds);
         refreshGroupBars();
         resized();
         setStatus (*status);
@@ -256,7 +251,7 @@ void MainComponent::unfoldAllAction()
 void MainComponent::applyFolds()
 {
     // With the take gone there is nothing left to look at through the "touched" lens.
-    if (lensKind == "touched" && ! takeStand.hasPendingTake)
+    if (viewState.lensKind == "touched" && ! takeStand.hasPendingTake)
         return lensOffAction();
     refreshGroupBars(); // the take or the mute and solo sets may have moved on
     const auto hidden = mivodaw::lanes::hiddenLanes (familiesOf (views), views.foldedFamilies, lanes.size(),
@@ -288,11 +283,11 @@ void MainComponent::addLensCommands()
     add ("view.unfoldAll", "opens every lane family", "Unfold All Families", [this] { unfoldAllAction(); },
          [this, families] { return families() && ! views.foldedFamilies.empty(); });
     add ("view.lensTouched", "shows only the families the take touches", "Lens: what the take touched", [this] { setLens ("touched"); },
-         [this, families] { return families() && takeStand.hasPendingTake; }, [this] { return lensKind == "touched"; });
+         [this, families] { return families() && takeStand.hasPendingTake; }, [this] { return viewState.lensKind == "touched"; });
     add ("view.lensLow", "shows only the low-end families", "Lens: the low end", [this] { setLens ("low"); }, families,
-         [this] { return lensKind == "low"; });
+         [this] { return viewState.lensKind == "low"; });
     add ("view.lensOff", "turns the lens off; your folds come back", "Lens off (your folds come back)", [this] { lensOffAction(); },
-         [this, families] { return families() && lensKind.isNotEmpty(); });
+         [this, families] { return families() && viewState.lensKind.isNotEmpty(); });
     add ("view.resetRows", "the default lane height again", "Reset Row Density (ctrl+wheel on headers)",
          [this] {
              views.laneScale = 1.0f;

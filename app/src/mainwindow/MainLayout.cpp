@@ -50,7 +50,7 @@ void MainComponent::layoutBodyBands()
         in.attachmentWidths.push_back (juce::roundToInt (AttachTray::chipWidth (chip)));
     in.agentOn = headerBar.agentButton.getToggleState();
     in.stageBlend = stageBlend;
-    in.historyWanted = historyOpen && ! pianoRoll.isVisible();
+    in.historyWanted = viewState.historyOpen && ! pianoRoll.isVisible();
     in.inspectorOpen = inspectorPanel.isVisible();
     in.promptTextHeight = promptBox.getTextHeight(); // the prompt row grows with its text
     in.labOn = headerBar.toolbar.labButton.getToggleState();

@@ -286,7 +286,7 @@ void MainComponent::wireMenus()
     bind ("edit.tuneLab", [this] { openTuneLab(); }, trackSelected);
     bind ("edit.timeMachine", [this]
     {
-        historyOpen = true;
+        viewState.setPanel (studio::Panel::history, true);
         actions.historyToggledAction (true);
         resized();
     });
@@ -318,7 +318,7 @@ void MainComponent::wireMenus()
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamSession.state() != live::JamSession::State::idle; });
     bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
-    bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return helpShown; });
+    bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return viewState.helpShown; });
     table.setListProvider ("uiScale", [this]
     {
         return commands::uiScaleLines (uiScale, [this] (double wanted)

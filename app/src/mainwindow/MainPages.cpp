@@ -13,6 +13,7 @@
 #include "theme/UiClock.h"
 
 using namespace mivodaw;
+using mivodaw::studio::Page;
 
 void MainComponent::buildMainViews()
 {
@@ -40,28 +41,55 @@ void MainComponent::buildMainViews()
 mainwindow::MainView MainComponent::currentMainView() const
 {
     using V = mainwindow::MainView;
-    if (pianoRoll.isVisible())
-        return V::pianoRoll;
-    if (views.mixerPanel.isVisible())
-        return V::mixer;
-    if (factoryPanel.isVisible())
-        return V::factory;
-    if (views.scorePage.isVisible())
-        return V::score;
-    if (liveGrid.isVisible())
-        return V::live;
+    const auto page = viewState.shownPage();
+    if (! page)
+        return V::arrangement;
+    switch (*page)
+    {
+        case Page::pianoRoll: return V::pianoRoll;
+        case Page::mixer:     return V::mixer;
+        case Page::factory:   return V::factory;
+        case Page::score:     return V::score;
+        case Page::live:      return V::live;
+    }
     return V::arrangement;
+}
+
+// The pages as the view has them: each page's component shows while its page
+// is open, and the Mix and Live toggles say whether theirs are.
+void MainComponent::seatPages()
+{
+    const auto& open = viewState.pages;
+    const std::pair<Page, juce::Component*> pages[] { { Page::score, &views.scorePage }, { Page::factory, &factoryPanel },
+                                                      { Page::pianoRoll, &pianoRoll }, { Page::mixer, &views.mixerPanel },
+                                                      { Page::live, &liveGrid } };
+    for (const auto& [page, component] : pages)
+        component->setVisible (open.has (page));
+    views.mixerViewButton.setToggleState (open.has (Page::mixer), juce::dontSendNotification);
+    views.liveViewButton.setToggleState (open.has (Page::live), juce::dontSendNotification);
+}
+
+// The Mix and Live pages a page opening closes go through their toggles'
+// actions, as a click on the toggle would close them.
+void MainComponent::closeTogglePages (studio::PageSet kept)
+{
+    for (auto [page, toggle] : { std::pair { Page::mixer, &views.mixerViewButton }, std::pair { Page::live, &views.liveViewButton } })
+        if (viewState.isOpen (page) && ! kept.has (page))
+        {
+            toggle->setToggleState (false, juce::dontSendNotification);
+            toggle->onClick();
+        }
 }
 
 // Every closing operation ends here: the canvas comes back unless another
 // page still covers it, with its scroll bar only while zoomed past fit.
 void MainComponent::returnToCanvas()
 {
-    const bool canvas = ! (views.mixerPanel.isVisible() || liveGrid.isVisible() || factoryPanel.isVisible() || views.scorePage.isVisible());
+    const bool canvas = ! studio::canvasCovered (viewState.pages);
     views.ruler.setVisible (canvas);
     for (auto* lane : lanes)
         lane->setVisible (canvas);
-    views.hScrollBar.setVisible (canvas && pixelsPerBeat > fitPixelsPerBeat());
+    views.hScrollBar.setVisible (canvas && viewState.pixelsPerBeat > fitPixelsPerBeat());
     resized();
     repaint();
 }
@@ -72,22 +100,21 @@ void MainComponent::showScore (bool show)
     if (! show)
     {
         page.song = &session.song;
-        page.setVisible (false);
+        viewState.close (Page::score);
+        seatPages();
         returnToCanvas();
         return;
     }
-    if (pianoRoll.isVisible())
+    // What the score closes goes its own way first: the roll, the factory, the Mix and Live pages.
+    const auto kept = studio::pagesAfter (viewState.pages, Page::score, true);
+    if (viewState.isOpen (Page::pianoRoll) && ! kept.has (Page::pianoRoll))
         closePianoRoll();
-    if (factoryPanel.isVisible())
+    if (viewState.isOpen (Page::factory) && ! kept.has (Page::factory))
         showFactory (false);
-    for (auto* toggle : { &views.mixerViewButton, &views.liveViewButton })
-        if (toggle->getToggleState())
-        {
-            toggle->setToggleState (false, juce::dontSendNotification);
-            toggle->onClick();
-        }
+    closeTogglePages (kept);
     page.song = &session.song;
-    page.setVisible (true);
+    viewState.open (Page::score);
+    seatPages();
     syncScoreTakeMarks();
     if (! page.takeOnStand)
     {
@@ -109,23 +136,21 @@ void MainComponent::showFactory (bool show)
     if (! show)
     {
         factoryPanel.song = &session.song;
-        factoryPanel.setVisible (false);
+        viewState.close (Page::factory);
+        seatPages();
         factoryPanel.rememberPotStates();
         returnToCanvas();
         return;
     }
-    if (pianoRoll.isVisible())
+    const auto kept = studio::pagesAfter (viewState.pages, Page::factory, true);
+    if (viewState.isOpen (Page::pianoRoll) && ! kept.has (Page::pianoRoll))
         closePianoRoll();
-    for (auto* toggle : { &views.mixerViewButton, &views.liveViewButton })
-        if (toggle->getToggleState())
-        {
-            toggle->setToggleState (false, juce::dontSendNotification);
-            toggle->onClick();
-        }
-    if (views.scorePage.isVisible())
+    closeTogglePages (kept);
+    if (viewState.isOpen (Page::score) && ! kept.has (Page::score))
         showScore (false);
     factoryPanel.song = &session.song;
-    factoryPanel.setVisible (true);
+    viewState.open (Page::factory);
+    seatPages();
     factoryPanel.rebuild();
     factoryPanel.toFront (false);
     views.ruler.setVisible (false);
@@ -141,17 +166,15 @@ void MainComponent::showPianoRoll (bool show)
 {
     if (! show)
     {
-        pianoRoll.setVisible (false);
+        viewState.close (Page::pianoRoll);
+        seatPages();
         views.backButton.setVisible (false);
         returnToCanvas();
         syncHorizontalScroll();
         return;
     }
-    views.mixerPanel.setVisible (false);
-    views.mixerViewButton.setToggleState (false, juce::dontSendNotification);
-    liveGrid.setVisible (false);
-    views.liveViewButton.setToggleState (false, juce::dontSendNotification);
-    pianoRoll.setVisible (true);
+    viewState.open (Page::pianoRoll); // the mixer and the live grid close, their toggles quietly
+    seatPages();
     views.backButton.setVisible (true);
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
@@ -169,8 +192,8 @@ void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
 
 void MainComponent::toggleMixDockAction()
 {
-    mixDockOn = ! mixDockOn;
-    setUiValue ("mixDock", mixDockOn);
+    viewState.togglePanel (studio::Panel::mixDock);
+    setUiValue ("mixDock", viewState.mixDockOn);
     resized();
     repaint();
 }
@@ -184,9 +207,9 @@ void MainComponent::showStageVeil (bool show)
 {
     if (! show)
         return flushPendingLayout();
-    if (stageShown)
+    if (viewState.stageShown)
         return;
-    stageShown = true;
+    viewState.setPanel (studio::Panel::stage, true);
     if (! headerBar.agentButton.getToggleState())
         headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
     showSelectionCards(); // the rails' selection and chain cards (editing wiring)
@@ -197,9 +220,9 @@ void MainComponent::showStageVeil (bool show)
 // Lowers the stage when it is up: the lanes come back.
 void MainComponent::flushPendingLayout()
 {
-    if (! stageShown)
+    if (! viewState.stageShown)
         return;
-    stageShown = false;
+    viewState.setPanel (studio::Panel::stage, false);
     for (auto* lane : lanes)
         lane->setVisible (true);
     resized();
@@ -291,7 +314,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
             overlays.frameHeld = logo;
     }
     mainwindow::paintWindowOverlays (g, overlays); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
-    if (helpShown) // the key help, last (MainKeyWiring.cpp)
+    if (viewState.helpShown) // the key help, last (MainKeyWiring.cpp)
         commands::paintKeyHelp (g, getWidth(), getHeight(), studio.commandTable, consoleFrost.frost,
                                 commands::keyHelpOpacity (helpOpenedAt, theme::nowMs()));
     if (perfOn && perfTickStats.paintStart != 0)

@@ -21,7 +21,7 @@ void MainComponent::openTuneLab()
 {
     if (! actions.tuneLab.openLab())
         return;
-    tuneOpen = true;
+    viewState.setPanel (studio::Panel::tune, true);
     resized();
     tunePanel.repaint();
 }
@@ -77,7 +77,7 @@ void MainComponent::bindStubPanelHooks()
     studio.hookRegistry.bind ("tune.onClose", "", tune.onClose, [this]
     {
         actions.tuneLab.closeLab();
-        tuneOpen = false;
+        viewState.setPanel (studio::Panel::tune, false);
         resized();
         repaint();
     });

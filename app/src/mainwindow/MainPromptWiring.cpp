@@ -96,7 +96,7 @@ void MainComponent::bindPromptAndRailHooks()
     // Closing is the window's: its flag, the button (without its action), the layout.
     studio.hookRegistry.bind ("history.onClose", "", history.onClose, [this]
     {
-        historyOpen = false;
+        viewState.setPanel (studio::Panel::history, false);
         headerBar.historyButton.setToggleState (false, juce::dontSendNotification);
         resized();
         repaint();

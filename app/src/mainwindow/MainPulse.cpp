@@ -60,7 +60,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("window exposure", Pulse::everyTick(), [this] (juce::uint32) { exposureStep (studio.pulse.timerTicks); });
     p.add ("device-row reveal", Pulse::everyTick(), [this] (juce::uint32)
     {
-        if (! deviceRowFolded && deviceRowReveal < 0.999f)
+        if (! viewState.deviceRowFolded && deviceRowReveal < 0.999f)
         {
             deviceRowReveal = std::min (1.0f, deviceRowReveal + 0.22f);
             resized();
@@ -225,7 +225,7 @@ void MainComponent::exposureStep (int n)
 
 void MainComponent::stageFadeStep()
 {
-    const float next = mainwindow::stepStageBlend (stageBlend, stageShown);
+    const float next = mainwindow::stepStageBlend (stageBlend, viewState.stageShown);
     if (next == stageBlend)
     {
         // Raised and settled, the veil covers all it spans: nothing under it is painted.
@@ -241,9 +241,9 @@ void MainComponent::stageFadeStep()
 
 void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
 {
-    if (theme::isShownNow (deviceRow) && deviceRowPage != 1)
+    if (theme::isShownNow (deviceRow) && viewState.deviceRowPage != 1)
     {
-        const int mode = deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
+        const int mode = viewState.deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
         if (! deviceRow.built || deviceRow.rowKind != mode || deviceRow.rowTrack != track)
         {
             deviceRow.built = false;

@@ -7,7 +7,7 @@ using namespace mivodaw;
 
 void MainComponent::openRack (FxRackPanel::Kind kind, int index)
 {
-    fxRackOpen = true;
+    viewState.setPanel (studio::Panel::fxRack, true);
     fxRack.showTarget (kind, index);
     // The meters read the target the rack shows now, so a switch in its
     // header moves them along.

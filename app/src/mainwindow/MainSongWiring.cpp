@@ -78,7 +78,7 @@ void MainComponent::wireSongSessions()
     hooks.findMasterRender = [this] { hearSongRender(); };
     hooks.reloadHistory = [this]
     {
-        if (historyOpen)
+        if (viewState.historyOpen)
             loadHistory();
     };
     hooks.refreshChords = [this] { refreshChords(); };

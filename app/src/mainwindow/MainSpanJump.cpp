@@ -27,7 +27,7 @@ juce::String MainComponent::spanJumpSelfTest()
     };
     // Putting the take away empties the deck's take data, the span with it.
     rig.clearTake = [&deck] { mivodaw::chat::clearDeckTakeData (deck, juce::Time::getMillisecondCounter(), false); };
-    rig.viewStart = [this] { return viewStartBeat; };
+    rig.viewStart = [this] { return viewState.viewStartBeat; };
     rig.playBeat = [this] { return engineLink.playheadBeat(); };
     return mainwindow::spanJumpSelfTest (rig);
 }

@@ -31,7 +31,7 @@ void MainComponent::runStartupSequence()
         juce::MessageManager::callAsync ([safe]
         {
             auto* self = safe.getComponent();
-            if (self == nullptr || self->fxRackOpen)
+            if (self == nullptr || self->viewState.fxRackOpen)
                 return;
             self->openRack (FxRackPanel::Kind::master, 0);
         });
@@ -123,7 +123,8 @@ void MainComponent::applyStartupSwitches (bool snapshot)
         pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
         pianoRoll.bindTrack (&session.song, 0, false);
         pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd);
-        pianoRoll.setVisible (true);
+        viewState.open (studio::Page::pianoRoll);
+        seatPages();
     }
 
     // A device face opened at start by its track's name.

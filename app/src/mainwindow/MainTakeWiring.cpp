@@ -27,8 +27,7 @@ void MainComponent::wireTakeStand()
     h.refreshTakeGhosts = [this] { refreshTakeGhosts(); };
     h.showBeatRange = [this] (double start, double length)
     {
-        viewStartBeat = start;
-        pixelsPerBeat = length > 0 ? canvasW() / length : pixelsPerBeat;
+        viewState.setViewport (start, length > 0 ? canvasW() / length : viewState.pixelsPerBeat);
         syncHorizontalScroll();
         rebuildLanes();
     };
@@ -63,10 +62,10 @@ void MainComponent::wireTakeStand()
     {
         const double shown = songLengthBeats();
         const double fit = shown > 1.0 ? canvasW() / shown : (double) canvasW();
-        const double first = mivodaw::takes::viewStartForFocus (start, end, viewStartBeat, visibleBeats(), pixelsPerBeat, fit);
+        const double first = mivodaw::takes::viewStartForFocus (start, end, viewState.viewStartBeat, visibleBeats(), viewState.pixelsPerBeat, fit);
         if (first < 0.0)
             return;
-        viewStartBeat = first;
+        viewState.setViewport (first, viewState.pixelsPerBeat);
         syncHorizontalScroll();
     };
 

@@ -7,6 +7,7 @@
 #include "mainwindow/RollFollow.h"
 
 using namespace mivodaw;
+using mivodaw::studio::Page;
 
 void MainComponent::registerViewKeys()
 {
@@ -23,7 +24,7 @@ void MainComponent::viewTabAction (int view)
 {
     if (view == 0)
     {
-        if (! stageShown)
+        if (! viewState.stageShown)
             showStageVeil (true);
         return;
     }
@@ -32,11 +33,11 @@ void MainComponent::viewTabAction (int view)
         return showScore (true);
     if (view == 5)
         return showFactory (true);
-    if (pianoRoll.isVisible())
+    if (viewState.isOpen (Page::pianoRoll))
         backToSong(); // saved, stopped, the song in the engine, the lanes rebuilt
-    if (views.scorePage.isVisible())
+    if (viewState.isOpen (Page::score))
         showScore (false);
-    if (factoryPanel.isVisible())
+    if (viewState.isOpen (Page::factory))
         showFactory (false);
     // The lanes turn both toggles off, the mixer turns Mix on; any other view is the live grid.
     const std::pair<juce::TextButton*, bool> toggles[] = { { &views.mixerViewButton, view == 3 },
@@ -52,13 +53,13 @@ void MainComponent::viewTabAction (int view)
 void MainComponent::viewScoreAction()
 {
     flushPendingLayout();
-    showScore (! views.scorePage.isVisible());
+    showScore (! viewState.isOpen (Page::score));
 }
 
 void MainComponent::viewFactoryAction()
 {
     flushPendingLayout();
-    showFactory (! factoryPanel.isVisible());
+    showFactory (! viewState.isOpen (Page::factory));
 }
 
 // The chart: the score page shown as a document. Pressing the key again while
@@ -72,23 +73,19 @@ void MainComponent::viewChartAction()
     page.repaint();
 }
 
+// The Mix or the Live toggle was clicked: its page opens or closes by the
+// view's rule (the roll and the factory close first, each its own way).
 void MainComponent::pageButtonAction (bool mixer)
 {
-    auto& button = mixer ? views.mixerViewButton : views.liveViewButton;
-    auto& other = mixer ? views.liveViewButton : views.mixerViewButton;
-    juce::Component& page = mixer ? static_cast<juce::Component&> (views.mixerPanel) : liveGrid;
-    juce::Component& otherPage = mixer ? static_cast<juce::Component&> (liveGrid) : views.mixerPanel;
-    const bool on = button.getToggleState();
-    if (pianoRoll.isVisible())
+    const auto page = mixer ? Page::mixer : Page::live;
+    const bool on = (mixer ? views.mixerViewButton : views.liveViewButton).getToggleState();
+    const auto kept = studio::pagesAfter (viewState.pages, page, on);
+    if (viewState.isOpen (Page::pianoRoll) && ! kept.has (Page::pianoRoll))
         closePianoRoll();
-    if (on && factoryPanel.isVisible())
+    if (viewState.isOpen (Page::factory) && ! kept.has (Page::factory))
         showFactory (false);
-    if (on && other.getToggleState())
-    {
-        other.setToggleState (false, juce::dontSendNotification);
-        otherPage.setVisible (false);
-    }
-    page.setVisible (on);
+    viewState.setPages (kept);
+    seatPages();
     returnToCanvas(); // the ruler, the lanes and the scroll bar only while no page covers them
 }
 

@@ -84,7 +84,7 @@ void MainComponent::wireHeaderControls()
     auto& h = headerBar;
     h.agentButton.onClick = [this]
     {
-        if (! headerBar.agentButton.getToggleState() && stageShown)
+        if (! headerBar.agentButton.getToggleState() && viewState.stageShown)
             flushPendingLayout(); // hiding the producer column lowers its stage
         resized();
         repaint();

@@ -51,8 +51,8 @@ void SnapshotHarness::zoomRig (const SnapContext& context, const juce::String& v
     if (tokens.size() != 2)
         return;
     // As given: the canvas's own sync clamps the start by its rule.
-    w->viewStartBeat = rigDouble (tokens[0]);
-    w->pixelsPerBeat = rigDouble (tokens[1]);
+    w->viewState.viewStartBeat = rigDouble (tokens[0]);
+    w->viewState.pixelsPerBeat = rigDouble (tokens[1]);
     w->syncHorizontalScroll();
 }
 

@@ -16,7 +16,7 @@ namespace
 {
 void openHistoryOverTheView (MainComponent& w)
 {
-    w.historyOpen = true;
+    w.viewState.historyOpen = true;
     w.headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     w.loadHistory();
     w.raiseOverlays();

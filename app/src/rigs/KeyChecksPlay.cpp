@@ -171,7 +171,7 @@ void checkInspectorPot (Run& run)
     auto& inspector = w.inspectorPanel;
     w.rollTrackIndex = t;
     w.laneBinder.selection.laneSelection.insert (t);
-    w.inspectorOpen = true;
+    w.viewState.inspectorOpen = true;
     inspector.setVisible (true);
 
     bool turned = false;
@@ -205,7 +205,7 @@ void checkInspectorPot (Run& run)
     }
     run.check (turned && name.isNotEmpty() && kept, "inspector: a device pot turns the engine param AND persists it (" + name + ")");
 
-    w.inspectorOpen = false;
+    w.viewState.inspectorOpen = false;
     inspector.setVisible (false);
 }
 } // namespace mivodaw::keytest

@@ -76,7 +76,7 @@ void SnapshotHarness::helpRig (const SnapContext& context, const juce::String& v
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("helpRig", value, false);
-    w->helpShown = true;
+    w->viewState.helpShown = true;
     w->repaint();
     snapshotView (context, "arrange", "help.png");
     w->closeHelp();

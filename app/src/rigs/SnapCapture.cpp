@@ -63,7 +63,7 @@ void SnapshotHarness::snapshotView (const SnapContext& context, const juce::Stri
     if (view == "agent")
         if (auto* w = dynamic_cast<MainComponent*> (main))
         {
-            w->inspectorOpen = false;
+            w->viewState.inspectorOpen = false;
             w->inspectorPanel.setVisible (false);
         }
     snapStageView (context, view);

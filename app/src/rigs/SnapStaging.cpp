@@ -118,7 +118,7 @@ void pageOn (MainComponent& w, bool mixer)
 
 void historyOff (MainComponent& w)
 {
-    w.historyOpen = false;
+    w.viewState.historyOpen = false;
     w.headerBar.historyButton.setToggleState (false, juce::dontSendNotification);
 }
 
@@ -237,9 +237,9 @@ int firstTrackWith (const Song& song, bool (*has) (const SongTrack&))
 
 void stageHistory (MainComponent& w)
 {
-    w.fxRackOpen = false;
+    w.viewState.fxRackOpen = false;
     w.headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
-    w.historyOpen = true;
+    w.viewState.historyOpen = true;
     w.loadHistory();
     // The rows arrive from the history tool; the capture waits for them, at most a minute.
     for (int polls = 0; polls < 300 && w.historyTool.running(); ++polls)
@@ -269,7 +269,7 @@ void stagePanel (MainComponent& w, const juce::String& view)
         stageHistory (w);
     else if (view == "roll")
     {
-        w.fxRackOpen = false;
+        w.viewState.fxRackOpen = false;
         if (! w.pianoRoll.isVisible() && ! song.tracks.empty())
         {
             w.openPianoRoll (firstTrackWith (song, [] (const SongTrack& t) { return ! t.notes.empty(); }), true);
@@ -281,13 +281,13 @@ void stagePanel (MainComponent& w, const juce::String& view)
         stageRollTower (w.pianoRoll, view == "rollbot");
     else if (view == "tune")
     {
-        w.fxRackOpen = false;
+        w.viewState.fxRackOpen = false;
         historyOff (w);
-        w.tuneOpen = true;
+        w.viewState.tuneOpen = true;
     }
     else if (view == "sounds")
     {
-        w.tuneOpen = w.fxRackOpen = false;
+        w.viewState.tuneOpen = w.viewState.fxRackOpen = false;
         historyOff (w);
         w.headerBar.presetRailButton.setToggleState (true, juce::dontSendNotification);
         w.headerBar.libraryButton.setToggleState (false, juce::dontSendNotification);
@@ -300,13 +300,13 @@ void stagePanel (MainComponent& w, const juce::String& view)
             w.pointTrack (0, false); // the inspector and the rail's cards show track 0
             w.showSelectionCards();
         }
-        w.inspectorOpen = true;
+        w.viewState.inspectorOpen = true;
         w.inspectorPanel.setVisible (true);
         w.inspectorPanel.toFront (false); // over the chat that shares its column
     }
     else if (view == "room" || view == "bay")
     {
-        w.tuneOpen = w.fxRackOpen = false;
+        w.viewState.tuneOpen = w.viewState.fxRackOpen = false;
         historyOff (w);
         if (view == "room")
         {
@@ -326,7 +326,7 @@ void stagePanel (MainComponent& w, const juce::String& view)
     }
     else if (view == "agent")
     {
-        w.fxRackOpen = false;
+        w.viewState.fxRackOpen = false;
         if (! w.takeStand.hasPendingTake && ! w.takeStand.takeStreaming && ! song.tracks.empty())
             stageMockTake (w);
         w.setAgentMode (true);
@@ -335,7 +335,7 @@ void stagePanel (MainComponent& w, const juce::String& view)
     }
     else
     {
-        w.fxRackOpen = false;
+        w.viewState.fxRackOpen = false;
         if (view == "morph")
         {
             if (w.agentMode())

@@ -25,18 +25,18 @@ void SnapshotHarness::voidScenarioAction (const SnapContext& context)
     if (w == nullptr)
         return notBuilt ("voidScenarioAction", {}, true);
     const auto& song = w->session.song;
-    w->pixelsPerBeat = 40.0;
-    w->viewStartBeat = voidSongEnd (song);
+    w->viewState.pixelsPerBeat = 40.0;
+    w->viewState.viewStartBeat = voidSongEnd (song);
     w->syncHorizontalScroll();
-    const double start = w->viewStartBeat;
+    const double start = w->viewState.viewStartBeat;
     const double end = voidSongEnd (song);
     const double visible = w->visibleBeats();
     const bool pastEnd = start > end - visible + 0.000001;
 
-    w->viewStartBeat = 99.0;
-    w->pixelsPerBeat = 0.0;
+    w->viewState.viewStartBeat = 99.0;
+    w->viewState.pixelsPerBeat = 0.0;
     w->syncHorizontalScroll();
-    const bool home = w->viewStartBeat == 0.0;
+    const bool home = w->viewState.viewStartBeat == 0.0;
     std::printf ("[void] zoomed_past_end=%d fit_home=%d ok=%d\n", pastEnd ? 1 : 0, home ? 1 : 0, pastEnd && home ? 1 : 0);
     std::fflush (stdout);
     quitSoonAfterLine();
@@ -47,10 +47,10 @@ void SnapshotHarness::placeScenarioAction (const SnapContext& context)
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("placeScenarioAction", {}, true);
-    w->viewStartBeat = 6.0;
-    w->pixelsPerBeat = 40.0;
+    w->viewState.viewStartBeat = 6.0;
+    w->viewState.pixelsPerBeat = 40.0;
     w->syncHorizontalScroll();
-    const double start = w->viewStartBeat, zoom = w->pixelsPerBeat;
+    const double start = w->viewState.viewStartBeat, zoom = w->viewState.pixelsPerBeat;
 
     auto& song = w->session.song;
     const int bars = placementBars (song);
@@ -62,8 +62,8 @@ void SnapshotHarness::placeScenarioAction (const SnapContext& context)
         w->syncHorizontalScroll();
         grew = true;
     }
-    const bool kept = ! grew || (std::abs (w->pixelsPerBeat - zoom) < 0.000000001 && std::abs (w->viewStartBeat - start) < 0.000001);
-    std::printf ("[place] grew=%d kept=%d ppb=%.1f start=%.2f\n", grew ? 1 : 0, kept ? 1 : 0, w->pixelsPerBeat, w->viewStartBeat);
+    const bool kept = ! grew || (std::abs (w->viewState.pixelsPerBeat - zoom) < 0.000000001 && std::abs (w->viewState.viewStartBeat - start) < 0.000001);
+    std::printf ("[place] grew=%d kept=%d ppb=%.1f start=%.2f\n", grew ? 1 : 0, kept ? 1 : 0, w->viewState.pixelsPerBeat, w->viewState.viewStartBeat);
     std::fflush (stdout);
     quitSoonAfterLine();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The one interface a panel receives: the song (read), the way to change it
 // (commit), the engine link, the agent link and the take stand, the command
-// table, the status line and the activity transcript, the hook registry and
-// the clock. Panels keep a reference to it
+// table, the status line and the activity transcript, the hook registry, the
+// view (pages, panels, viewport) and the clock. Panels keep a reference to it
 // for their lifetime and never reach the window or another panel otherwise.
 // Message thread.
 #include "agentlink/AgentLink.h"
@@ -14,6 +14,7 @@
 #include "studio/SongSession.h"
 #include "studio/StatusLine.h"
 #include "studio/TakeStand.h"
+#include "studio/ViewState.h"
 
 namespace mivodaw::studio
 {
@@ -44,6 +45,8 @@ public:
     virtual StatusLine& status() = 0;
     // Every panel hook bound, by name (whoever binds a hook lists it here).
     virtual HookRegistry& hooks() = 0;
+    // How the window stands: the pages, the side panels, the canvas viewport.
+    virtual ViewState& view() = 0;
 
     // The clock every animation and timeout reads.
     virtual juce::uint32 nowMs() const = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The open song's services in one place, in the order they are built: the
 // status line, the take stand, the engine link, the song session, the agent
-// link, the command table, the pulse, the played notes, the selection and the
-// hook registry. It is the
+// link, the command table, the pulse, the played notes, the selection, the
+// hook registry and the view. It is the
 // PanelContext the window hands its panels; tests build one without a window (a fake clock through theme's clock, the
 // null audio device through MIVODAW_NULL_AUDIO). Message thread.
 #include "studio/AskContextSource.h"
@@ -31,6 +31,7 @@ public:
     PlayedRing playedRing;
     Selection currentSelection;
     HookRegistry hookRegistry;
+    ViewState viewState;
 
     const Song& song() const override { return songSession.song; }
     const Song& songOnShow() const override { return takes.songOnShow (songSession.song); }
@@ -43,6 +44,7 @@ public:
     void logLine (const juce::String& line) override;
     StatusLine& status() override { return statusLine; }
     HookRegistry& hooks() override { return hookRegistry; }
+    ViewState& view() override { return viewState; }
     juce::uint32 nowMs() const override;
     // The take's card components (the window fills the maker).
     CardMaker& cardMaker() override { return *cards; }

@@ -82,12 +82,12 @@ TEST_F (WindowFixture, InspectorPointsATrackAndSaysSo)
         sel.selectedTrack = -1;
         w->rollTrackIndex = r.pointedBefore;
         w->toggleInspectorAction();
-        EXPECT_TRUE (w->inspectorOpen);
+        EXPECT_TRUE (w->viewState.inspectorOpen);
         EXPECT_EQ (status (*w), "INSPECTOR - the pointed lane's cards (I closes)");
         EXPECT_EQ (sel.laneSelection, std::set<int> ({ r.pointedAfter }));
         EXPECT_EQ (sel.selectedTrack, r.pointedAfter);
         w->toggleInspectorAction();
-        EXPECT_FALSE (w->inspectorOpen);
+        EXPECT_FALSE (w->viewState.inspectorOpen);
         EXPECT_EQ (status (*w), "inspector closed");
         EXPECT_EQ (sel.laneSelection, std::set<int> ({ r.pointedAfter })) << "closing keeps the selection";
     }

@@ -32,10 +32,10 @@ State stateOf (MainComponent& w)
     s["view"] = str ((double) (int) w.currentMainView()) + " roll " + str (w.pianoRoll.isVisible()) + " score "
                 + str (w.views.scorePage.isVisible()) + " live " + str (w.liveGrid.isVisible()) + " factory "
                 + str (w.factoryPanel.isVisible()) + " mixer " + str (w.views.mixerPanel.isVisible());
-    s["dock"] = str (w.mixDockOn);
+    s["dock"] = str (w.viewState.mixDockOn);
     s["stage"] = str (w.agentMode());
-    s["inspector"] = str (w.inspectorOpen);
-    s["zoom"] = str (w.pixelsPerBeat) + " " + str (w.viewStartBeat);
+    s["inspector"] = str (w.viewState.inspectorOpen);
+    s["zoom"] = str (w.viewState.pixelsPerBeat) + " " + str (w.viewState.viewStartBeat);
     s["scale"] = str (w.uiScale);
     s["grid"] = str ((double) w.headerBar.snapBox.getSelectedId());
     s["typing"] = str (w.typing.typingOn);
@@ -48,7 +48,7 @@ State stateOf (MainComponent& w)
     s["voice"] = str (w.voiceMicButton.ear.voiceOn);
     s["model"] = str (w.actions.modelChoice);
     s["clipboard"] = str (studio::clipboard().text());
-    s["help"] = str (w.helpShown);
+    s["help"] = str (w.viewState.helpShown);
     return s;
 }
 

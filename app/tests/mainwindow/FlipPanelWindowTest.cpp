@@ -12,7 +12,7 @@ TEST_F (WindowFixture, TheFlipPanelDrawsAgainOnSelectionAndSoloAndNotOnATick)
     auto w = openWindow();
     w->setBounds (0, 0, 1920, 1080);
     w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
-    w->stageShown = true;
+    w->viewState.stageShown = true;
     w->stageBlend = 1.0f;
     w->resized();
     auto& port = w->factoryPort;
@@ -68,7 +68,7 @@ TEST_F (WindowFixture, AFlipPanelShownAgainShowsWhatChangedWhileItHid)
     ASSERT_GE (w->session.song.tracks.size(), 4u);
     const auto showStage = [&] (bool shown)
     {
-        w->stageShown = shown;
+        w->viewState.stageShown = shown;
         w->stageBlend = shown ? 1.0f : 0.0f;
         w->resized();
     };

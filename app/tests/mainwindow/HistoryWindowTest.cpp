@@ -107,7 +107,7 @@ struct HistoryWindow : test::WindowFixture
 TEST_F (HistoryWindow, GitRowsArriveOffTheThreadAndOnlyTheNewestLoadShows)
 {
     openPanel();
-    EXPECT_TRUE (w->historyOpen);
+    EXPECT_TRUE (w->viewState.historyOpen);
     EXPECT_TRUE (w->historyPanel.isVisible());
     EXPECT_TRUE (w->historyPanel.model.rows.empty()) << "nothing applied before the job posts back";
     ASSERT_EQ (background.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F (HistoryWindow, GitRowsArriveOffTheThreadAndOnlyTheNewestLoadShows)
 
     // Closing leaves the rows; git failing gives the empty status.
     w->historyPanel.onClose();
-    EXPECT_FALSE (w->historyOpen);
+    EXPECT_FALSE (w->viewState.historyOpen);
     EXPECT_FALSE (w->headerBar.historyButton.getToggleState());
     w->historyGit = [] (const juce::StringArray&) { return juce::String(); };
     openPanel();

@@ -31,30 +31,30 @@ TEST_F (WindowFixture, TheHelpClosesOnAnyKeyButCtrlZStillUndoes)
     ASSERT_DOUBLE_EQ (w->session.song.masterGainDb, before - 2.0);
 
     w->armHelp();
-    ASSERT_TRUE (w->helpShown);
+    ASSERT_TRUE (w->viewState.helpShown);
     // The listener runs before the window's own handler: the undo happens, the help stays.
     EXPECT_TRUE (w->globalKeys.keyPressed (ctrlZ, w.get()));
     EXPECT_DOUBLE_EQ (w->session.song.masterGainDb, before);
-    EXPECT_TRUE (w->helpShown);
+    EXPECT_TRUE (w->viewState.helpShown);
 
     // Any key that reaches the window closes it and does nothing else.
     const bool typingWas = w->typing.typingOn;
     EXPECT_TRUE (w->keyPressed (typed ('m')));
-    EXPECT_FALSE (w->helpShown);
+    EXPECT_FALSE (w->viewState.helpShown);
     EXPECT_EQ (w->typing.typingOn, typingWas);
 
     // Opened and closed at once: the delayed repaints find it closed.
     w->armHelp();
     EXPECT_TRUE (w->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     pump (200);
-    EXPECT_FALSE (w->helpShown);
+    EXPECT_FALSE (w->viewState.helpShown);
 
     // The menu's toggle opens it and closes it again.
     w->keyHelpToggleMenuAction();
-    EXPECT_TRUE (w->helpShown);
+    EXPECT_TRUE (w->viewState.helpShown);
     EXPECT_NE (w->helpOpenedAt, 0u);
     w->keyHelpToggleMenuAction();
-    EXPECT_FALSE (w->helpShown);
+    EXPECT_FALSE (w->viewState.helpShown);
 
     // Opened and the window gone: the repaints find no window.
     w->armHelp();
@@ -92,7 +92,7 @@ TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
     w->actions.armMidiLearnAction (0, false);
     w->armHelp();
     EXPECT_TRUE (w->keyPressed (escape));
-    EXPECT_FALSE (w->helpShown);
+    EXPECT_FALSE (w->viewState.helpShown);
     EXPECT_TRUE (w->actions.learnWaiting());
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (w->actions.learnWaiting());

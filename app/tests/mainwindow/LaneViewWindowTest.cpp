@@ -55,8 +55,8 @@ TEST_F (WindowFixture, AnOpeningSongGetsItsFoldsScaleAndViewBack)
     ASSERT_EQ (w->session.songName, "demo_track");
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "kit", "vocals" }));
     EXPECT_FLOAT_EQ (w->views.laneScale, 3.2f);
-    EXPECT_DOUBLE_EQ (w->pixelsPerBeat, 40.0);
-    EXPECT_DOUBLE_EQ (w->viewStartBeat, 8.0);
+    EXPECT_DOUBLE_EQ (w->viewState.pixelsPerBeat, 40.0);
+    EXPECT_DOUBLE_EQ (w->viewState.viewStartBeat, 8.0);
 }
 
 // The header's row buttons change the lane scale like the wheel does, and

@@ -167,7 +167,7 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     w->takeStand.hasPendingTake = false;
     w->takeStand.takeChanges = {};
     w->applyFolds();
-    EXPECT_TRUE (w->lensKind.isEmpty());
+    EXPECT_TRUE (w->viewState.lensKind.isEmpty());
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "lens off - your folds are back");
     EXPECT_FALSE (kit.ghost);
 

@@ -23,7 +23,7 @@ int countLines (const juce::StringArray& lines, const juce::String& start)
 TEST_F (WindowFixture, WithNothingSetTheDefaultsHold)
 {
     auto w = openWindow();
-    EXPECT_TRUE (w->mixDockOn);
+    EXPECT_TRUE (w->viewState.mixDockOn);
     EXPECT_FALSE (theme::colourSafe);
     EXPECT_EQ (theme::green, juce::Colour (0xff3ddc97));
     EXPECT_TRUE (w->levelMatch);
@@ -72,7 +72,7 @@ TEST_F (WindowFixture, PreferencesAndSwitchesReadWhileBuilding)
     setUiFlag ("levelMatch", false);
     ScopedEnv p ("MIVODAW_PERF", ""), mock ("MIVODAW_MOCK", "1"), ears ("MIVODAW_EARS_E2E", "x");
     auto w = openWindow();
-    EXPECT_FALSE (w->mixDockOn);
+    EXPECT_FALSE (w->viewState.mixDockOn);
     EXPECT_FALSE (w->levelMatch);
     EXPECT_TRUE (w->perfOn);
     EXPECT_TRUE (w->earsE2E);
@@ -345,7 +345,7 @@ TEST_F (WindowFixture, BadInputCostsOneLineAndNothingElse)
         EXPECT_EQ (w->session.songName, "");
         EXPECT_EQ (w->errorStack.items.size(), 1u);
         EXPECT_EQ (w->chatPanel.headerNote, "KG online");
-        EXPECT_TRUE (w->mixDockOn);
+        EXPECT_TRUE (w->viewState.mixDockOn);
         EXPECT_EQ (countLines (activitySink().recordedTexts(), "[error] failed to parse demo_track.json"), 1);
     }
     EXPECT_EQ (root.getChildFile ("agent/ipc/sidecar.pid").loadFileAsString(), "not a pid");

@@ -81,7 +81,7 @@ TEST_F (WindowFixture, PagesCoverTheCanvasAndCloseEachOther)
     w->headerBar.viewSwitch.onPick (1);
     EXPECT_FALSE (w->pianoRoll.isVisible());
     EXPECT_TRUE (canvasShown());
-    EXPECT_EQ (w->pixelsPerBeat, 0.0);
+    EXPECT_EQ (w->viewState.pixelsPerBeat, 0.0);
     EXPECT_FALSE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->headerBar.viewSwitch.currentIndex(), 1);
 }
@@ -100,9 +100,9 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
 
     for (int i = 0; i < 6; ++i)
         w->zoomInAction();
-    EXPECT_GT (w->pixelsPerBeat, w->fitPixelsPerBeat());
+    EXPECT_GT (w->viewState.pixelsPerBeat, w->fitPixelsPerBeat());
     EXPECT_TRUE (v.hScrollBar.isVisible());
-    EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->pixelsPerBeat);
+    EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->viewState.pixelsPerBeat);
     EXPECT_NEAR (v.navigator.viewBeats, w->visibleBeats(), 1e-9);
     EXPECT_GT (w->hearStrip.windowEnd, 0.0);
     shoot (*w, "canvas_zoomed_1600.png");
@@ -113,21 +113,21 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     EXPECT_TRUE (v.navigator.selecting);
     shoot (*w, "navigator_selecting_1600.png");
     v.navigator.releaseAt (v.navigator.xOf (L * 0.9));
-    EXPECT_NEAR (w->viewStartBeat, L * 0.75, 0.2);
+    EXPECT_NEAR (w->viewState.viewStartBeat, L * 0.75, 0.2);
 
     // The scroll bar moves the canvas; the sync clamps.
     w->scrollBarMoved (&v.hScrollBar, 1.0e6);
-    EXPECT_LE (w->viewStartBeat, L + 32.0);
+    EXPECT_LE (w->viewState.viewStartBeat, L + 32.0);
     w->fitWholeSongAction();
-    EXPECT_EQ (w->viewStartBeat, 0.0);
+    EXPECT_EQ (w->viewState.viewStartBeat, 0.0);
     EXPECT_FALSE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->hearStrip.windowStart, -1.0);
 
     // With the piano roll up, zoom acts on the roll alone.
     w->showPianoRoll (true);
-    const double canvasZoom = w->pixelsPerBeat;
+    const double canvasZoom = w->viewState.pixelsPerBeat;
     w->zoomInAction();
-    EXPECT_EQ (w->pixelsPerBeat, canvasZoom);
+    EXPECT_EQ (w->viewState.pixelsPerBeat, canvasZoom);
     EXPECT_GT (w->pianoRoll.zoom, 0.0);
     w->fitWholeSongAction();
     EXPECT_EQ (w->pianoRoll.zoom, 0.0);
@@ -174,12 +174,12 @@ TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
         else
             EXPECT_TRUE (w->keyPressed (step.key)) << step.what;
         const double expected = step.zoomOverFit * F;
-        EXPECT_NEAR (w->pixelsPerBeat, expected, 1.0e-9 * F) << step.what;
+        EXPECT_NEAR (w->viewState.pixelsPerBeat, expected, 1.0e-9 * F) << step.what;
         EXPECT_EQ (w->views.hScrollBar.isVisible(), step.zoomOverFit > 1.0) << step.what;
-        EXPECT_TRUE (! step.startAtZero || w->viewStartBeat == 0.0) << step.what << ": start " << w->viewStartBeat;
+        EXPECT_TRUE (! step.startAtZero || w->viewState.viewStartBeat == 0.0) << step.what << ": start " << w->viewState.viewStartBeat;
 
         // Scroll right between steps so that a step that keeps the start shows it.
-        w->viewStartBeat = 6.0;
+        w->viewState.viewStartBeat = 6.0;
         w->syncHorizontalScroll();
     }
 
@@ -191,7 +191,7 @@ TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
     // With the piano roll up the keys zoom the roll and leave the canvas alone.
     w->showPianoRoll (true);
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('=', shift, '+')));
-    EXPECT_EQ (w->pixelsPerBeat, 0.0);
+    EXPECT_EQ (w->viewState.pixelsPerBeat, 0.0);
     EXPECT_GT (w->pianoRoll.zoom, 0.0);
     EXPECT_TRUE (menuItem ("Fit Whole Song"));
     EXPECT_EQ (w->pianoRoll.zoom, 0.0);
@@ -227,7 +227,7 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
     auto w = openWindow();
     w->setSize (1600, 900);
     EXPECT_TRUE (w->deviceRowHooked);
-    EXPECT_EQ (w->deviceRowPage, 2);
+    EXPECT_EQ (w->viewState.deviceRowPage, 2);
     EXPECT_TRUE (w->deviceRow.isDeviceRow);
     EXPECT_EQ (w->deviceRow.getHeight(), 152);
 
@@ -247,10 +247,10 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
     EXPECT_EQ (heights[4], 152) << "five ticks to open";
 
     // The page cycle skips the clip page when the lane has no audio clip.
-    w->deviceRowPage = 1;
+    w->viewState.deviceRowPage = 1;
     w->rollTrackIndex = 0;
     w->deviceRow.cycleRow();
-    EXPECT_EQ (w->deviceRowPage, w->session.song.tracks[0].audioClips.empty() ? 0 : 2);
+    EXPECT_EQ (w->viewState.deviceRowPage, w->session.song.tracks[0].audioClips.empty() ? 0 : 2);
 
     // The docked mixer wants 560 px above the row: a tall window shows it.
     w->setSize (1600, 1400);

@@ -230,10 +230,10 @@ TEST_F (WindowFixture, TheAgentAndSettingsMenusReadTheirSourcesAfresh)
 
     // The key help from the menu; the gesture map item is its toggle.
     findItem (*w, viewMenu, "Every Gesture").action();
-    EXPECT_TRUE (w->helpShown);
+    EXPECT_TRUE (w->viewState.helpShown);
     EXPECT_TRUE (findItem (*w, viewMenu, "Gesture Map").ticked);
     findItem (*w, viewMenu, "Gesture Map").action();
-    EXPECT_FALSE (w->helpShown);
+    EXPECT_FALSE (w->viewState.helpShown);
 }
 
 TEST_F (WindowFixture, TheRoomPlateRecordsTheSettingsMenuAndItsLampsFollowIt)
@@ -634,7 +634,7 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    w->fxRackOpen = false;
+    w->viewState.fxRackOpen = false;
     w->resized();
     ASSERT_FALSE (w->fxRack.isVisible());
     const auto tail = juce::String (" - knobs edit live AND persist; ctrl+click a module = agent context");
@@ -644,7 +644,7 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     auto fx = findItem (*w, editMenu, "FX Rack on Selection");
     ASSERT_TRUE (fx.enabled);
     fx.action();
-    EXPECT_TRUE (w->fxRackOpen);
+    EXPECT_TRUE (w->viewState.fxRackOpen);
     EXPECT_TRUE (w->fxRack.isVisible());
     EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::track);
     EXPECT_EQ (w->fxRack.targetIndex, 1);

@@ -88,11 +88,11 @@ TEST_F (WindowFixture, PadTuneReferenceSocketAndVeilHooks)
     w->tunePanel.onHear (9.0);
     EXPECT_NEAR (w->engineLink.playheadBeat(), 8.0, 1e-3);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "-> b9.0 (one beat of runway)");
-    w->tuneOpen = true;
+    w->viewState.tuneOpen = true;
     w->resized();
     EXPECT_TRUE (w->tunePanel.isVisible());
     w->tunePanel.onClose();
-    EXPECT_FALSE (w->tuneOpen);
+    EXPECT_FALSE (w->viewState.tuneOpen);
     EXPECT_FALSE (w->tunePanel.isVisible());
 
     // The reference player: no preview player yet, so neutral answers; the
@@ -146,7 +146,7 @@ TEST_F (WindowFixture, PulseFeedsTheStubPanels)
     w->setBounds (0, 0, 1400, 900);
 
     // The tune panel's spinner turns while its job runs.
-    w->tuneOpen = true;
+    w->viewState.tuneOpen = true;
     w->resized();
     w->tunePanel.state.running = true;
     w->tunePanel.state.phase = 0.98f;
@@ -227,7 +227,7 @@ TEST_F (WindowFixture, HistoryPanelClockAndListRepaints)
     auto& h = w->historyPanel;
     w->tickPulse();
     EXPECT_EQ (h.pulsePhase, 0.0f) << "hidden: no clock";
-    w->historyOpen = true;
+    w->viewState.historyOpen = true;
     w->resized();
     ASSERT_TRUE (h.isVisible());
     auto* recorder = new mivodaw::test::RepaintRecorder();

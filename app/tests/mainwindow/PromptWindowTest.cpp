@@ -362,14 +362,14 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
 TEST_F (WindowFixture, ClosingHistoryTurnsItsButtonOffWithoutItsAction)
 {
     auto w = agentWindow (*this);
-    w->historyOpen = true;
+    w->viewState.historyOpen = true;
     w->headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
     w->resized();
     EXPECT_TRUE (w->historyPanel.isVisible());
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     EXPECT_TRUE (w->historyPanel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (w->historyOpen);
+    EXPECT_FALSE (w->viewState.historyOpen);
     EXPECT_FALSE (w->headerBar.historyButton.getToggleState());
     EXPECT_FALSE (w->historyPanel.isVisible());
     EXPECT_FALSE (traced.contains ("historyPaneAction"));
@@ -483,7 +483,7 @@ TEST_F (WindowFixture, TheRackSlotIsPinnedWhileTheRackShowsIt)
     rack.song = &w->session.song;
     rack.showMaster();
     rack.contextModule = 0;
-    w->fxRackOpen = true;
+    w->viewState.fxRackOpen = true;
     rack.setVisible (true);
     w->refreshPins();
     bool fxPin = false;

@@ -123,7 +123,7 @@ TEST_F (RollWindow, TheTuneLabOpensOnTheRollsTrackAndHidesBehindTheRoll)
     w->rollTrackIndex = 4;
     w->laneBinder.selection.selectedTrack = 4;
     w->openTuneLab(); // the menu item "Tune Lab (Context-Tune)"
-    ASSERT_TRUE (w->tuneOpen);
+    ASSERT_TRUE (w->viewState.tuneOpen);
     EXPECT_TRUE (w->tunePanel.isVisible());
     EXPECT_EQ (w->tunePanel.state.trackName, "Vocal");
     EXPECT_TRUE (w->tunePanel.state.hasClip);
@@ -149,7 +149,7 @@ TEST_F (RollWindow, TheTuneLabOpensOnTheRollsTrackAndHidesBehindTheRoll)
     w->showPianoRoll (false);
     EXPECT_TRUE (w->tunePanel.isVisible());
     w->tunePanel.pressAt ({ (float) w->tunePanel.getWidth() - 25.0f, 12.0f });
-    EXPECT_FALSE (w->tuneOpen);
+    EXPECT_FALSE (w->viewState.tuneOpen);
     EXPECT_FALSE (w->tunePanel.isVisible());
 }
 

@@ -16,7 +16,7 @@ namespace
 void raiseStage (MainComponent& w, float blend)
 {
     w.headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
-    w.stageShown = blend > 0.0f;
+    w.viewState.stageShown = blend > 0.0f;
     w.stageBlend = blend;
     w.resized();
 }
@@ -273,7 +273,7 @@ TEST_F (WindowFixture, SettledStageVeilIsOpaque)
     auto w = openWindow();
     w->setSize (1920, 1080);
     w->headerBar.agentButton.setToggleState (true, juce::dontSendNotification);
-    w->stageShown = true;
+    w->viewState.stageShown = true;
     bool opaqueWhileMoving = false;
     for (int i = 0; i < 12 && w->stageBlend < 1.0f; ++i)
     {
@@ -286,7 +286,7 @@ TEST_F (WindowFixture, SettledStageVeilIsOpaque)
         w->tickPulse();
     EXPECT_TRUE (w->stageVeil.isOpaque());
 
-    w->stageShown = false;
+    w->viewState.stageShown = false;
     for (int i = 0; i < 2; ++i)
         w->tickPulse();
     EXPECT_LT (w->stageBlend, 1.0f);

@@ -50,7 +50,7 @@ TEST_F (WindowFixture, AShortStageColumnLeavesRowsOutInsteadOfStackingThem)
     record.replaceWithText ("x");
     w->referencePlayer.referenceFile = record;
     w->referencePlayer.refBandsValid = w->referencePlayer.mixBandsValid = true;
-    w->stageShown = true;
+    w->viewState.stageShown = true;
     w->stageBlend = 1.0f;
     struct Case
     {
@@ -61,7 +61,7 @@ TEST_F (WindowFixture, AShortStageColumnLeavesRowsOutInsteadOfStackingThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.history);
-        w->historyOpen = c.history;
+        w->viewState.historyOpen = c.history;
         w->resized();
         EXPECT_EQ (w->referencePlayer.getHeight(), c.deckHeight - 4);
         EXPECT_EQ (w->referencePlayer.toAgentButton.isVisible(), c.deckHeight == 152) << "the comparison rows need the tall deck";

@@ -41,7 +41,7 @@ ShownViews shownBy (MainComponent& w)
     s.mixer = w.views.mixerPanel.isVisible();
     s.live = w.liveGrid.isVisible();
     s.ruler = w.views.ruler.isVisible();
-    s.stage = w.stageShown;
+    s.stage = w.viewState.stageShown;
     s.chart = w.views.scorePage.chartMode;
     return s;
 }
@@ -121,9 +121,9 @@ TEST_F (WindowFixture, EveryViewKeyAndPageButtonLeavesItsPagesUp)
     }
 
     // The docked mixer's key flips it and stores it.
-    const bool dock = w->mixDockOn;
+    const bool dock = w->viewState.mixDockOn;
     EXPECT_TRUE (w->studio.commandTable.run ("view.mixdock"));
-    EXPECT_EQ (w->mixDockOn, ! dock);
+    EXPECT_EQ (w->viewState.mixDockOn, ! dock);
     EXPECT_EQ (uiFlag ("mixDock"), ! dock);
 }
 

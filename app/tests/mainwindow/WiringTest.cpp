@@ -786,11 +786,11 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     EXPECT_EQ (w->views.scorePage.trackColour (n), theme::accent);
 
     // Closing the rack and the inspector clears the window's own flags.
-    w->fxRackOpen = w->inspectorOpen = true;
+    w->viewState.fxRackOpen = w->viewState.inspectorOpen = true;
     w->fxRack.onClose();
     w->inspectorPanel.onClose();
-    EXPECT_FALSE (w->fxRackOpen);
-    EXPECT_FALSE (w->inspectorOpen);
+    EXPECT_FALSE (w->viewState.fxRackOpen);
+    EXPECT_FALSE (w->viewState.inspectorOpen);
 
     // The chat's audition does nothing without a pending take.
     juce::StringArray traced;
@@ -877,7 +877,7 @@ TEST_F (WindowFixture, TheRackOpensOnTheMixersTargetsAndCommitsThroughTheWindow)
     w->session.song.buses.push_back (echo);
 
     w->actions.openSelectedRackAction (-3);
-    EXPECT_TRUE (w->fxRackOpen);
+    EXPECT_TRUE (w->viewState.fxRackOpen);
     EXPECT_EQ (rack.kind, FxRackPanel::Kind::bus);
     EXPECT_EQ (rack.targetIndex, 1);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "rack: bus:echo" + tail);

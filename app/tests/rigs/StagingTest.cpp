@@ -67,7 +67,7 @@ TEST_F (StagingTest, TheInspectorViewShowsTheInspectorOnTrackZeroUntilTheAgentCa
 {
     ASSERT_FALSE (w->inspectorPanel.isVisible());
     harness.snapshotView (context, "inspector", "inspector.png");
-    EXPECT_TRUE (w->inspectorOpen);
+    EXPECT_TRUE (w->viewState.inspectorOpen);
     EXPECT_TRUE (w->inspectorPanel.isVisible());
     EXPECT_FALSE (w->inspectorPanel.getBounds().isEmpty()); // laid out where the window shows it
     EXPECT_EQ (w->selectedTracks, std::set<int> { 0 });
@@ -75,7 +75,7 @@ TEST_F (StagingTest, TheInspectorViewShowsTheInspectorOnTrackZeroUntilTheAgentCa
     ASSERT_TRUE (w->inspectorPanel.selectedTrack);
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), 0);
     harness.snapshotView (context, "agent", "agent_mode.png");
-    EXPECT_FALSE (w->inspectorOpen);
+    EXPECT_FALSE (w->viewState.inspectorOpen);
     EXPECT_FALSE (w->inspectorPanel.isVisible());
     harness.snapshotView (context, "arrange", "main.png");
     EXPECT_FALSE (w->inspectorPanel.isVisible());
@@ -123,7 +123,7 @@ TEST_F (StagingTest, TheRollHighlightsItsBeatsAndTheTowerScrollsToBothEndsAndLig
 
     stage ("history");
     EXPECT_FALSE (roll.isVisible());
-    EXPECT_TRUE (w->historyOpen);
+    EXPECT_TRUE (w->viewState.historyOpen);
     EXPECT_TRUE (w->headerBar.historyButton.getToggleState());
 }
 
@@ -192,9 +192,9 @@ TEST_F (StagingTest, TheFactoryLineCountsTheRackAndTheCircuitTurnsItRound)
 TEST_F (StagingTest, TheMasterRackShowsTheMockFailedCheck)
 {
     stage ("rack");
-    ASSERT_TRUE (w->fxRackOpen);
+    ASSERT_TRUE (w->viewState.fxRackOpen);
     stage ("rackmaster");
-    ASSERT_TRUE (w->fxRackOpen);
+    ASSERT_TRUE (w->viewState.fxRackOpen);
     ASSERT_EQ (w->fxRack.kind, FxRackPanel::Kind::master);
     EXPECT_EQ (juce::JSON::toString (w->fxRack.masterReport), juce::JSON::toString (mockMasterCheck()));
     // The card paints the report: its verdict row and checks, and the chip that asks the producer to fix it.
@@ -229,17 +229,17 @@ TEST_F (StagingTest, PagesAndPanelsFollowTheirViews)
     stage ("rackmaster");
     EXPECT_FALSE (w->factoryPanel.isVisible());
     EXPECT_TRUE (w->views.mixerPanel.isVisible());
-    EXPECT_TRUE (w->fxRackOpen);
+    EXPECT_TRUE (w->viewState.fxRackOpen);
     EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::master);
     stage ("tune");
-    EXPECT_FALSE (w->fxRackOpen);
-    EXPECT_TRUE (w->tuneOpen);
+    EXPECT_FALSE (w->viewState.fxRackOpen);
+    EXPECT_TRUE (w->viewState.tuneOpen);
     stage ("bay");
     EXPECT_TRUE (w->connectorBay.isVisible());
     EXPECT_EQ (w->connectorBay.songName, w->session.songName);
     stage ("room");
     EXPECT_FALSE (w->connectorBay.isVisible());
-    EXPECT_FALSE (w->tuneOpen);
+    EXPECT_FALSE (w->viewState.tuneOpen);
 }
 
 TEST_F (StagingTest, ACaptureSaysItsSizeOnlyWhenWrittenAndItsLayoutAlways)
