@@ -10,6 +10,7 @@
 //
 //   xvfb-run -a bench_mainwindow
 //   xvfb-run -a bench_mainwindow tick      (the tick figures alone, and each duty's share)
+//   xvfb-run -a bench_mainwindow drag      (the tick and a mixer fader's drag step, min and median)
 #include "ScratchProject.h"
 #include "base/Env.h"
 #include "bridge/EditBuilder.h"
@@ -242,6 +243,60 @@ void tickFigures (const juce::File& demoFile, bool dutyFigures)
         dutyBreakdown (*window);
     window->stopPlayback();
 }
+// The whole window's tick while the demo song plays, and one step of a fader
+// dragged on the mixer page (the desk's lane fader: the lane's slider, the
+// song's gain, the engine's fader, what listens to the song), each timed
+// alone: minimum and median over many.
+void dragFigures (const juce::File& demoFile)
+{
+    juce::File (MIVODAW_BENCH_SOURCE_ROOT).getChildFile ("songs/demo_track.json").copyFileTo (demoFile);
+    base::envSet ("MIVODAW_SONG", "demo_track");
+    auto window = std::make_unique<MainComponent>();
+    window->setSize (1600, 1000);
+    window->afterSongOpened();
+    window->startPlayback();
+
+    const auto minAndMedian = [] (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        return std::pair { v.front(), v[v.size() / 2] };
+    };
+    std::vector<double> ticks;
+    for (int i = 0; i < 300; ++i)
+    {
+        const double t0 = nowMs();
+        window->tickPulse();
+        ticks.push_back (nowMs() - t0);
+        std::this_thread::sleep_for (std::chrono::milliseconds (33));
+    }
+    const auto tick = minAndMedian (ticks);
+    std::printf ("30 Hz tick while playing: min %.3f ms, median %.3f ms (300 ticks)\n", tick.first, tick.second);
+
+    auto& desk = window->views.mixerPanel;
+    if (! desk.onLaneGain || window->lanes.isEmpty())
+    {
+        std::printf ("fader drag step: no lane fader on the mixer page\n");
+        return;
+    }
+    // Timed in runs of 50 steps (one step is below the clock's resolution); a
+    // step's cost is its run's time / 50, and the repaints the steps asked for
+    // are let through between runs.
+    std::vector<double> steps;
+    constexpr int runsOfSteps = 200, perRun = 50;
+    int n = 0;
+    for (int r = 0; r < runsOfSteps; ++r)
+    {
+        const double t0 = nowMs();
+        for (int i = 0; i < perRun; ++i, ++n)
+            desk.onLaneGain (0, -6.0 + 0.01 * (n % 200)); // a slow drag up, then from the bottom again
+        steps.push_back ((nowMs() - t0) / perRun);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    const auto step = minAndMedian (steps);
+    std::printf ("fader drag step: min %.3f us, median %.3f us (%d runs of %d steps; gain now %.2f dB)\n", 1000.0 * step.first,
+                 1000.0 * step.second, runsOfSteps, perRun, window->session.song.tracks[0].gainDb);
+    window->stopPlayback();
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -249,6 +304,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
     const bool tickOnly = argc > 1 && juce::String (argv[1]) == "tick";
+    const bool dragOnly = argc > 1 && juce::String (argv[1]) == "drag";
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     base::envSet ("MIVODAW_RT", "0");
     base::envSet ("MIVODAW_BOX", "0");
@@ -261,6 +317,12 @@ int main (int argc, char** argv)
     const auto largeFile = project.root.getChildFile ("songs/large.json");
     saveSong (largeSong(), largeFile);
 
+    if (dragOnly)
+    {
+        dragFigures (demoFile);
+        benchmark::Shutdown();
+        return 0;
+    }
     std::printf ("\n== main window (null device, median of %d) ==\n", runs);
     if (! tickOnly)
     {

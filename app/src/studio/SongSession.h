@@ -110,6 +110,10 @@ public:
     //==============================================================================
     // The listeners, in the order they connected; each stays while its connection lives.
     Connection listen (Listeners<SongChange>::Listener listener) { return listeners.add (std::move (listener)); }
+    // A step of an edit made in place with no undo step of its own (a
+    // fader's drag step): the listeners hear it as edited, with nothing for
+    // the lanes to redo. The label is kept, never copied per step.
+    void editedInPlace (const juce::String& label) { listeners.broadcast ({ SongChange::Kind::edited, label, AfterEdit::Lanes::none }); }
     // The sections or their briefs were changed (the section commands say so).
     void sectionsChanged() { listeners.broadcast ({ SongChange::Kind::sections, {}, AfterEdit::Lanes::none }); }
     // The block changed, or the notes under it moved: the selection's

@@ -13,6 +13,8 @@ bool setTrackGain (SongSession& session, EngineLink& engine, int track, double d
     if (auto* v = engine.trackVolumeAt (track))
         v->setVolumeDb ((float) trackFaderDb (song, t));
     session.saveCountdown = 30;
+    static const juce::String label ("gain");
+    session.editedInPlace (label);
     return true;
 }
 
@@ -25,6 +27,8 @@ bool setTrackPan (SongSession& session, EngineLink& engine, int track, double pa
     if (auto* v = engine.trackVolumeAt (track))
         v->setPan ((float) pan);
     session.saveCountdown = 30;
+    static const juce::String label ("pan");
+    session.editedInPlace (label);
     return true;
 }
 } // namespace mivodaw::studio

@@ -3,8 +3,9 @@
 // header, the mixer strips, the inspector, the factory port): the song
 // track's value, the live fader of its engine track (the gain through
 // trackFaderDb, so a member of a trimmed group keeps its trims), and the
-// save countdown. No undo step: the gesture that moves the control pushes
-// one when it starts. Message thread.
+// save countdown; the session's listeners hear each step as an edit made in
+// place ("gain", "pan"). No undo step: the gesture that moves the control
+// pushes one when it starts. Message thread.
 #include "studio/EngineLink.h"
 #include "studio/SongSession.h"
 

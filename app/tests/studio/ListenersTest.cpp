@@ -7,6 +7,7 @@
 #include "editing/EditContext.h"
 #include "editing/TrackCommands.h"
 #include "studio/Listeners.h"
+#include "studio/StripLevels.h"
 
 using namespace mivodaw;
 using namespace mivodaw::studio;
@@ -266,6 +267,14 @@ TEST_F (SongListenersFixture, EditsSayTheirLabelAndWhatTheLanesRedoAndTheBlockHe
         EXPECT_EQ (heard, juce::StringArray ("history", c.line));
         EXPECT_EQ (selectionHeard, c.blockTold ? std::vector<unsigned> { SelectionChange::block } : std::vector<unsigned> {});
     }
+
+    // A fader's drag step: an edit made in place, no undo step, nothing for the lanes.
+    heard.clear();
+    ASSERT_TRUE (setTrackGain (session, studio.engine, 0, -3.0));
+    ASSERT_TRUE (setTrackPan (session, studio.engine, 1, 0.25));
+    EXPECT_EQ (heard, juce::StringArray ("edited gain", "edited pan"));
+    EXPECT_FALSE (setTrackGain (session, studio.engine, 9, -3.0)) << "no such track";
+    EXPECT_EQ (heard.size(), 2);
 
     // The sections' own notice, from the section commands.
     heard.clear();
