@@ -63,41 +63,32 @@ bool ViewState::setPages (PageSet next)
     return true;
 }
 
-bool& ViewState::flagOf (Panel p) noexcept
+namespace
+{
+// The flag behind a panel, of a view or of a view to read only.
+template <typename View>
+auto& flagOf (View& v, Panel p) noexcept
 {
     switch (p)
     {
-        case Panel::history:         return historyOpen;
-        case Panel::fxRack:          return fxRackOpen;
-        case Panel::tune:            return tuneOpen;
-        case Panel::inspector:       return inspectorOpen;
-        case Panel::mixDock:         return mixDockOn;
-        case Panel::stage:           return stageShown;
-        case Panel::deviceRowFolded: return deviceRowFolded;
-        case Panel::help:            return helpShown;
+        case Panel::history:         return v.historyOpen;
+        case Panel::fxRack:          return v.fxRackOpen;
+        case Panel::tune:            return v.tuneOpen;
+        case Panel::inspector:       return v.inspectorOpen;
+        case Panel::mixDock:         return v.mixDockOn;
+        case Panel::stage:           return v.stageShown;
+        case Panel::deviceRowFolded: return v.deviceRowFolded;
+        case Panel::help:            return v.helpShown;
     }
-    return helpShown;
+    return v.helpShown;
 }
+} // namespace
 
-bool ViewState::panel (Panel p) const noexcept
-{
-    switch (p)
-    {
-        case Panel::history:         return historyOpen;
-        case Panel::fxRack:          return fxRackOpen;
-        case Panel::tune:            return tuneOpen;
-        case Panel::inspector:       return inspectorOpen;
-        case Panel::mixDock:         return mixDockOn;
-        case Panel::stage:           return stageShown;
-        case Panel::deviceRowFolded: return deviceRowFolded;
-        case Panel::help:            return helpShown;
-    }
-    return false;
-}
+bool ViewState::panel (Panel p) const noexcept { return flagOf (*this, p); }
 
 bool ViewState::setPanel (Panel p, bool on)
 {
-    auto& flag = flagOf (p);
+    auto& flag = flagOf (*this, p);
     if (flag == on)
         return false;
     flag = on;

@@ -156,7 +156,6 @@ public:
     }
 
 private:
-    bool& flagOf (Panel) noexcept;
     Listeners<ViewChange> listeners;
 };
 } // namespace mivodaw::studio

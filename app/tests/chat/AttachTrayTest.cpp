@@ -6,16 +6,6 @@
 #include "theme/Fonts.h"
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::Image widgetPaint (juce::Component& c)
-{
-    mivodaw::test::Canvas canvas (c.getWidth(), c.getHeight());
-    c.paintEntireComponent (canvas.g, true);
-    return canvas.image;
-}
-} // namespace
-
 TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
 {
     AttachTray tray;
@@ -29,7 +19,7 @@ TEST (AttachTray, ChipsWrapIntoAtMostTwoRows)
     }
     const float cw = AttachTray::chipWidth (tray.chips[0]);
     ASSERT_GT (2.0f * cw + 6.0f, 300.0f);
-    widgetPaint (tray);
+    mivodaw::test::pictureOf (tray);
     EXPECT_EQ (tray.chips[0].bodyArea.getPosition(), juce::Point<float> (0, 2));
     EXPECT_EQ (tray.chips[1].bodyArea.getPosition(), juce::Point<float> (0, 36));
     EXPECT_TRUE (tray.chips[2].bodyArea.isEmpty());

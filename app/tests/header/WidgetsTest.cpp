@@ -17,13 +17,6 @@ struct WidgetClock : mivodaw::test::FakeClock
 {
     WidgetClock() : mivodaw::test::FakeClock (5000000) {}
 };
-
-juce::Image widgetPaint (juce::Component& c)
-{
-    Canvas canvas (c.getWidth(), c.getHeight());
-    c.paintEntireComponent (canvas.g, true);
-    return canvas.image;
-}
 } // namespace
 
 TEST (SaveChip, CountdownAndAgeTexts)
@@ -60,14 +53,14 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
     chip.setBounds (0, 0, 60, 22);
     int saves = 0;
     chip.onSave = [&] { ++saves; };
-    const auto before = widgetPaint (chip);
+    const auto before = mivodaw::test::pictureOf (chip);
     EXPECT_TRUE (chip.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (saves, 1);
     EXPECT_EQ (chip.flashUntilMs, clock.now + 700);
-    const auto flashing = widgetPaint (chip);
+    const auto flashing = mivodaw::test::pictureOf (chip);
     EXPECT_FALSE (mivodaw::test::samePixels (before, flashing));
     clock.now += 700;
-    EXPECT_TRUE (mivodaw::test::samePixels (before, widgetPaint (chip)));
+    EXPECT_TRUE (mivodaw::test::samePixels (before, mivodaw::test::pictureOf (chip)));
 
     // Space and Return save; Tab (focus travel) and other keys pass on.
     struct KeyCase
@@ -90,7 +83,7 @@ TEST (SaveChip, ClickSavesAndFlashesFor700ms)
 
     header::SaveChip narrow;
     narrow.setBounds (0, 0, 7, 22);
-    EXPECT_EQ (countOpaque (widgetPaint (narrow), { 0, 0, 7, 22 }), 0);
+    EXPECT_EQ (countOpaque (mivodaw::test::pictureOf (narrow), { 0, 0, 7, 22 }), 0);
 }
 
 TEST (JogWheel, OneTurnPerFourBeats)
@@ -108,9 +101,9 @@ TEST (JogWheel, OneTurnPerFourBeats)
 
     header::JogWheel wheel;
     wheel.setBounds (0, 0, 60, 40);
-    const auto stopped = widgetPaint (wheel);
+    const auto stopped = mivodaw::test::pictureOf (wheel);
     wheel.playing = true;
-    const auto playing = widgetPaint (wheel);
+    const auto playing = mivodaw::test::pictureOf (wheel);
     // The lit dimple is accent-blue; the unlit one is dark.
     const auto d = header::JogWheel::dimpleCentre (w, 0.0).toInt();
     EXPECT_GT (playing.getPixelAt (d.x, d.y).getFloatBlue(), stopped.getPixelAt (d.x, d.y).getFloatBlue() + 0.2f);
@@ -126,7 +119,7 @@ TEST (JogWheel, MarksTurnInStepsAndRepeatEveryBeat)
     auto at = [&] (double beats)
     {
         wheel.platterBeats = beats;
-        return widgetPaint (wheel);
+        return mivodaw::test::pictureOf (wheel);
     };
     // Pixels that differ away from both dimples.
     auto marksMoved = [&] (double a, double b)
@@ -233,7 +226,7 @@ TEST (TransportLCD, PulseDotFollowsTheBeatPhase)
     auto dot = [&] (float phase)
     {
         lcd.beatPhase = [phase] { return phase; };
-        return widgetPaint (lcd).getPixelAt (142, 7).getFloatBlue();
+        return mivodaw::test::pictureOf (lcd).getPixelAt (142, 7).getFloatBlue();
     };
     const float bright = dot (0.0f), faint = dot (1.0f), none = dot (1.2f);
     EXPECT_GT (bright, faint + 0.2f);
@@ -256,7 +249,7 @@ TEST (TransportLCD, TheBeatDotFromItsPictureShowsWhatItsFillShows)
         SCOPED_TRACE (juce::String (c.phase) + " at " + juce::String (c.width));
         lcd.setBounds (0, 0, c.width, 40);
         lcd.beatPhase = [&] { return c.phase; };
-        const auto shown = widgetPaint (lcd);
+        const auto shown = mivodaw::test::pictureOf (lcd);
         lcd.beatPhase = nullptr;
         Canvas filled (c.width, 40);
         lcd.paintEntireComponent (filled.g, true);
@@ -306,7 +299,7 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
         lcd.positionText = [&] { return juce::String (now.main); };
         lcd.statusText = [&] { return juce::String (now.second); };
         lcd.beatPhase = [&] { return now.phase; };
-        auto old = widgetPaint (lcd);
+        auto old = mivodaw::test::pictureOf (lcd);
         EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": the picture shows the providers";
 
         now = c.to;
@@ -328,7 +321,7 @@ TEST (TransportLCD, TickRepaintsCoverEveryCharacterThatMoves)
             }
         }
         mivodaw::test::repaintOnly (old, lcd, asked);
-        const auto fresh = widgetPaint (lcd);
+        const auto fresh = mivodaw::test::pictureOf (lcd);
         EXPECT_EQ (mivodaw::test::pixelsApart (old, fresh, 2, c.name), 0) << c.name;
         EXPECT_TRUE (lcd.takeChanges().isEmpty()) << c.name << ": asked once";
     }
@@ -355,7 +348,7 @@ TEST (TransportLCD, CharactersFromTheirPicturesShowWhatTheirGlyphsDraw)
     {
         SCOPED_TRACE (c.text);
         lcd.setBounds (0, 0, c.width, c.height);
-        const auto shown = [&] { text = c.text; return widgetPaint (lcd); }();
+        const auto shown = [&] { text = c.text; return mivodaw::test::pictureOf (lcd); }();
         text = {};
         Canvas glyphs (c.width, c.height);
         lcd.paintEntireComponent (glyphs.g, true);
@@ -425,7 +418,7 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerLengthAndSize)
         lcd.setBounds (0, 0, step.width, 52);
         const int before = lcd.layouts;
         if (step.wholePaint)
-            widgetPaint (lcd);
+            mivodaw::test::pictureOf (lcd);
         else
             lcd.takeChanges();
         EXPECT_EQ (lcd.layouts - before, step.layouts) << step.name;
@@ -436,7 +429,7 @@ TEST (TransportLCD, MainLineIsLaidOutOncePerLengthAndSize)
         fresh.statusText = lcd.statusText;
         fresh.beatPhase = lcd.beatPhase;
         fresh.setBounds (lcd.getBounds());
-        EXPECT_EQ (mivodaw::test::pixelsApart (widgetPaint (lcd), widgetPaint (fresh), 0, step.name), 0) << step.name;
+        EXPECT_EQ (mivodaw::test::pixelsApart (mivodaw::test::pictureOf (lcd), mivodaw::test::pictureOf (fresh), 0, step.name), 0) << step.name;
         EXPECT_EQ (fresh.layouts, 1) << step.name;
     }
 }
@@ -445,17 +438,17 @@ TEST (PortalFoot, SectionsShrinkWithTheBudgetAndLinkNeedsRoom)
 {
     header::PortalFoot foot;
     foot.setBounds (0, 0, 338, 56);
-    widgetPaint (foot);
+    mivodaw::test::pictureOf (foot);
     EXPECT_FALSE (foot.linkSectionShown()); // 48 left after SYNC
     EXPECT_EQ (foot.micRect, juce::Rectangle<float> (16, 5, 44, 46));
     EXPECT_EQ (foot.bridgesRect, juce::Rectangle<float> (70, 5, 74, 46));
     EXPECT_EQ (foot.syncRect, juce::Rectangle<float> (154, 5, 120, 46));
     foot.setBounds (0, 0, 339, 56);
-    widgetPaint (foot);
+    mivodaw::test::pictureOf (foot);
     EXPECT_TRUE (foot.linkSectionShown());
 
     foot.setBounds (0, 0, 32, 56);
-    widgetPaint (foot);
+    mivodaw::test::pictureOf (foot);
     EXPECT_FLOAT_EQ (foot.micRect.getWidth(), 0.0f);
     EXPECT_FLOAT_EQ (foot.micRect.getX(), 16.0f);
     EXPECT_FLOAT_EQ (foot.syncRect.getWidth(), 0.0f);
@@ -466,7 +459,7 @@ TEST (PortalFoot, HoverWordsComeFromThePaintedAreas)
 {
     header::PortalFoot foot;
     foot.setBounds (0, 0, 400, 56);
-    widgetPaint (foot);
+    mivodaw::test::pictureOf (foot);
     EXPECT_EQ (foot.areaAt ({ 20, 20 }), "mic");
     EXPECT_EQ (foot.areaAt ({ 100, 20 }), "bridges");
     EXPECT_EQ (foot.areaAt ({ 200, 20 }), "sync");

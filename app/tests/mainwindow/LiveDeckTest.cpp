@@ -248,16 +248,6 @@ TEST_F (DeckFixture, FadersSpanTheirRangesWithOneUndoStepPerPress)
     EXPECT_DOUBLE_EQ (band, 0.0);
 }
 
-namespace
-{
-juce::Image deckPaint (juce::Component& c)
-{
-    mivodaw::test::Canvas canvas (c.getWidth(), c.getHeight());
-    c.paintEntireComponent (canvas.g, true);
-    return canvas.image;
-}
-} // namespace
-
 TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
 {
     mainwindow::LiveDeck deck;
@@ -310,7 +300,7 @@ TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
     EXPECT_EQ (deck.screenBounds.getWidth(), 250); // a third of what is left after buttons and faders
     EXPECT_EQ (deck.pots[0]->getBounds(), juce::Rectangle<int> (46 + 250 + 14 + 2, 14, 48, 64));
     EXPECT_EQ (deck.pots[1]->getX(), deck.pots[0]->getX() + 60);
-    const auto img = deckPaint (deck);
+    const auto img = mivodaw::test::pictureOf (deck);
     EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
 
     const auto g = mainwindow::LiveDeck::geometryFor (900, 92, 4);

@@ -78,4 +78,11 @@ inline LookAndFeelEnvironment* const lookAndFeelEnvironment =
 
 // The look and feel every drawing-kit test uses (installed as the default).
 inline MivoLookAndFeel& testLookAndFeel() { return *lookAndFeelEnvironment->lnf; }
+// The component painted whole (with its children) on a fresh transparent canvas.
+inline juce::Image pictureOf (juce::Component& c)
+{
+    Canvas canvas (c.getWidth(), c.getHeight());
+    c.paintEntireComponent (canvas.g, true);
+    return canvas.image;
+}
 } // namespace mivodaw::test
