@@ -767,6 +767,10 @@ public:
     void openSongPicker();
     void scanSongs();
     void refreshProjectRail();
+    // The Sounds rail's entries again (the built-in instruments, then the
+    // root's library.json), and the texts that count them.
+    void fillSoundsRail();
+    juce::String soundsRailTooltip() const;
     void refreshProjectRail (const std::vector<mivodaw::browser::SongFileEntry>& listing);
     juce::var songCatalog;          // songs/.catalog/index.json, read once a run
     bool songCatalogRead = false;
