@@ -39,22 +39,21 @@ PanelHeights wantedPanels (const MainAreaInputs& in, const MainAreaLayout& L, in
     return p;
 }
 
-// Keeps the lanes their floor: the device row folds, then the panels give
-// way in proportion to their heights.
-void keepLaneFloor (int height, PanelHeights& p)
+// Keeps the lanes their floor: the device row folds (judged at its full
+// height, so it never unfolds into a squeeze), then the panels give way in
+// proportion to their heights.
+void keepLaneFloor (int height, bool deviceRowOpen, PanelHeights& p)
 {
     const int panels = p.rack + p.tune + p.history;
     const int gaps = 5 * ((p.rack > 0 ? 1 : 0) + (p.tune > 0 ? 1 : 0) + (p.history > 0 ? 1 : 0));
-    const auto lanes = [&] { return height - p.rack - p.tune - p.history - gaps - arrangementFixedRows - p.device; };
-    if (lanes() >= laneAreaFloor)
-        return;
+    const auto lanesWith = [&] (int device) { return height - panels - gaps - arrangementFixedRows - device; };
     const int folded = deviceRowHeight (true, 0.0f);
-    if (p.device > folded)
+    if (deviceRowOpen && lanesWith (deviceRowHeight (false, 1.0f)) < laneAreaFloor)
     {
         p.device = folded;
         p.deviceSqueezed = true;
     }
-    const int missing = laneAreaFloor - lanes();
+    const int missing = laneAreaFloor - lanesWith (p.device);
     if (missing <= 0 || panels <= 0)
         return;
     const int kept = std::max (0, panels - missing);
@@ -81,7 +80,7 @@ void layoutRailsAndPanels (const MainAreaInputs& in, R& M, MainAreaLayout& L)
     L.historyShown = in.historyOpen && in.stageBlend <= 0.001f;
     auto p = wantedPanels (in, L, M.getHeight());
     if (in.view == MainView::arrangement)
-        keepLaneFloor (M.getHeight(), p);
+        keepLaneFloor (M.getHeight(), ! in.deviceRowFolded, p);
     L.deviceRowHeight = p.device;
     L.deviceRowSqueezed = p.deviceSqueezed;
     if (L.fxRackShown)

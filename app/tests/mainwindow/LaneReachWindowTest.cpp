@@ -114,6 +114,29 @@ TEST_F (LaneReach, EveryLaneComesIntoFullViewWhateverIsOpen)
     standTake (false);
 }
 
+// Where the open device row would leave the lanes less than their floor it
+// shows folded, and asking it open says why.
+TEST_F (LaneReach, TheDeviceRowWithoutRoomShowsFoldedAndSaysWhy)
+{
+    open();
+    w->fxRackOpen = w->historyOpen = true;
+    w->deviceRowFolded = true;
+    w->setSize (1220, 720);
+    w->toggleDeviceRowFoldAction(); // open it
+    w->deviceRowReveal = 1.0f;
+    w->resized();
+    EXPECT_FALSE (w->deviceRowFolded) << "the row's own state is what was asked";
+    EXPECT_TRUE (w->views.area.deviceRowSqueezed);
+    EXPECT_EQ (w->deviceRow.getHeight(), 18);
+    EXPECT_TRUE (w->deviceRow.rowFolded) << "drawn folded";
+    EXPECT_EQ (w->statusLabel.getText(), MainComponent::devicesNeedRoomText);
+    w->historyOpen = false;
+    w->resized();
+    EXPECT_FALSE (w->views.area.deviceRowSqueezed) << "with History closed it has its room";
+    EXPECT_EQ (w->deviceRow.getHeight(), 152);
+    EXPECT_FALSE (w->deviceRow.rowFolded);
+}
+
 // The mixer page scrolls by the wheel to its last track strip, wholly left of
 // the BUS divider, with the buses and the master in the panel.
 TEST_F (LaneReach, TheMixerScrollsToEveryStrip)
