@@ -177,6 +177,42 @@ TEST_F (LaneReach, TheMixerScrollsToEveryStrip)
         }
 }
 
+// The docked mixer, where the window has room for it, scrolls to its last strip too.
+TEST_F (LaneReach, TheDockedMixerScrollsToEveryStrip)
+{
+    open();
+    for (int t = 0; t < 48; ++t) // more tracks than the dock shows at once at 3840 px
+    {
+        auto extra = w->session.song.tracks[(size_t) (t % 6)];
+        extra.name = extra.id = extra.name + " " + juce::String (t + 2);
+        w->session.song.tracks.push_back (extra);
+    }
+    w->rebuildLanes();
+    w->mixDockOn = true;
+    w->fxRackOpen = w->historyOpen = false;
+    w->deviceRowFolded = true;
+    for (const auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (3840, 2160) })
+    {
+        SCOPED_TRACE (size.x);
+        w->setSize (size.x, size.y);
+        auto& dock = w->views.mixDockPanel;
+        ASSERT_TRUE (dock.isVisible());
+        ASSERT_GT (dock.scrollRange(), 0);
+        dock.scrollX = 0;
+        const auto centre = dock.getLocalBounds().getCentre().toFloat();
+        for (int turn = 0; turn < 200 && dock.scrollX < dock.scrollRange(); ++turn)
+        {
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = -0.25f;
+            dock.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &dock,
+                                                   &dock, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 0, false),
+                                 wheel);
+        }
+        EXPECT_EQ (dock.scrollX, dock.scrollRange());
+        EXPECT_LE (dock.stripBounds ((int) w->session.song.tracks.size() - 1).getRight(), dock.busAreaX() - 4);
+    }
+}
+
 // The 4 px between two lanes belong to no lane: the wheel there scrolls the
 // lanes as it does over them.
 TEST_F (LaneReach, TheWheelBetweenTwoLanesScrollsThem)
