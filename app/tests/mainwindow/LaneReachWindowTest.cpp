@@ -12,6 +12,17 @@ using test::WindowFixture;
 
 namespace
 {
+// One turn of the wheel over a component at a point (its own coordinates).
+void turnWheel (juce::Component& c, juce::Point<float> at, float deltaY)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = deltaY;
+    const auto now = juce::Time::getCurrentTime();
+    c.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now,
+                                        0, false),
+                      wheel);
+}
+
 struct LaneReach : WindowFixture
 {
     std::unique_ptr<MainComponent> w;
@@ -158,13 +169,7 @@ TEST_F (LaneReach, TheMixerScrollsToEveryStrip)
             const int tracks = (int) w->session.song.tracks.size();
             const auto centre = m.getLocalBounds().getCentre().toFloat();
             for (int turn = 0; turn < 40; ++turn)
-            {
-                juce::MouseWheelDetails wheel {};
-                wheel.deltaY = -0.25f;
-                m.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &m,
-                                                    &m, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 0, false),
-                                  wheel);
-            }
+                turnWheel (m, centre, -0.25f);
             EXPECT_EQ (m.scrollX, m.scrollRange());
             const auto lastStrip = m.stripBounds (tracks - 1);
             EXPECT_GE (lastStrip.getX(), 0);
@@ -201,13 +206,7 @@ TEST_F (LaneReach, TheDockedMixerScrollsToEveryStrip)
         dock.scrollX = 0;
         const auto centre = dock.getLocalBounds().getCentre().toFloat();
         for (int turn = 0; turn < 200 && dock.scrollX < dock.scrollRange(); ++turn)
-        {
-            juce::MouseWheelDetails wheel {};
-            wheel.deltaY = -0.25f;
-            dock.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &dock,
-                                                   &dock, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 0, false),
-                                 wheel);
-        }
+            turnWheel (dock, centre, -0.25f);
         EXPECT_EQ (dock.scrollX, dock.scrollRange());
         EXPECT_LE (dock.stripBounds ((int) w->session.song.tracks.size() - 1).getRight(), dock.busAreaX() - 4);
     }
@@ -228,11 +227,6 @@ TEST_F (LaneReach, TheWheelBetweenTwoLanesScrollsThem)
     w->setVisible (true);
     ASSERT_EQ (w->getComponentAt (gap), w.get()) << "the point lies between the lanes";
     const auto before = w->views.vScrollBar.getCurrentRangeStart();
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = -0.2f;
-    const auto at = gap.toFloat();
-    w->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, w.get(),
-                                         w.get(), juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 0, false),
-                       wheel);
+    turnWheel (*w, gap.toFloat(), -0.2f);
     EXPECT_GT (w->views.vScrollBar.getCurrentRangeStart(), before);
 }
