@@ -109,6 +109,8 @@ TEST (Presets, TheBuiltInInstrumentsAreSoundsOfTheRail)
     }
     EXPECT_EQ (dragDescription (sounds[0]), "INSTRUMENTS\nkick_808");
 
+    folder.getChildFile ("library.json").replaceWithText ("{ broken");
+    EXPECT_EQ (readSounds (folder, builtIn).size(), 4u) << "a broken library.json takes no built-in sound away";
     folder.getChildFile ("library.json").replaceWithText (R"({"vst_presets": [{"plugin": "Surge XT", "name": "Noir Bass", "category": "Bass"}]})");
     sounds = readSounds (folder, builtIn);
     ASSERT_EQ (sounds.size(), 5u);
