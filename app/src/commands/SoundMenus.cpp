@@ -129,7 +129,7 @@ juce::PopupMenu buildSoundMenu (const Song& song, int track, const SoundSources&
     if (! sources.sfz.isEmpty())
         menu.addSubMenu ("Real instrument (sampled)", sub (sources.sfz, "sfz", "SFZ"));
     menu.addSeparator();
-    menu.addItem ("Browse 4,366 presets (Sounds rail)...", [browsePresets, track] { if (browsePresets) browsePresets (track); });
+    menu.addItem ("Browse " + sources.soundCount + " sounds (Sounds rail)...", [browsePresets, track] { if (browsePresets) browsePresets (track); });
     return menu;
 }
 } // namespace mivodaw::commands

@@ -112,7 +112,7 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
         jogWheel.toFront (false);
 
     syncDeviceRowHooks();
-    deviceRow.rowFolded = deviceRowFolded;
+    deviceRow.rowFolded = deviceRowFolded || L.deviceRowSqueezed; // no room for it open: it shows folded
     const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
     if (! deviceRow.keyValid || deviceRow.rowKind != key.view || deviceRow.rowTrack != key.track)
     {

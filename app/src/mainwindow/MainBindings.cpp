@@ -101,7 +101,7 @@ void MainComponent::bindRackHooks()
     bindHook ("rack.onAutoMaster", "autoMasterButtonAction", r.onAutoMaster, [this] { actions.autoMasterButtonAction(); });
     bindHook ("rack.askAgent", "askAboutAction", r.askAgent, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
     bindHook ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [this] { actions.refreshPinsAction(); });
-    bindHook ("rack.listFaustFx", "listFaustFxFilesAction", r.listFaustFx, [this] { return actions.listFaustFxFilesAction(); });
+    bindHook ("rack.listFaustFx", "listFaustFxAction", r.listFaustFx, [this] { return actions.listFaustFxAction(); });
     bindHook ("rack.listPlugins", "", r.listPlugins, [this] { return engineLink.knownPluginNamesAction(); });
     bindHook ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { if (line.isNotEmpty()) studio.logLine (line); }, juce::String());
 

@@ -645,6 +645,10 @@ public:
     void setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value);
     void showDevicesAction (int trackIndex);
     void deviceRowChangedAction();
+    // The row asked open while the lanes' floor keeps it folded says why.
+    void sayWhenDevicesHaveNoRoom();
+    static constexpr const char* devicesNeedRoomText =
+        "no room for the devices under the lanes - close the rack or History, or make the window taller";
 
     //==============================================================================
     // juce::Component
@@ -697,6 +701,10 @@ public:
     // this small menu; neither adds a track by itself.
     juce::PopupMenu canvasContextMenu();
     void mouseDown (const juce::MouseEvent&) override;
+    // The wheel between two lanes (and over a family's header row) does what
+    // it does on the lane beside it (MainCanvas.cpp).
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    TrackLane* laneNearest (juce::Point<int>) const;
 
     // Drops (the drop targets belong to the command layer).
     // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
@@ -767,6 +775,10 @@ public:
     void openSongPicker();
     void scanSongs();
     void refreshProjectRail();
+    // The Sounds rail's entries again (the built-in instruments, then the
+    // root's library.json), and the texts that count them.
+    void fillSoundsRail();
+    juce::String soundsRailTooltip() const;
     void refreshProjectRail (const std::vector<mivodaw::browser::SongFileEntry>& listing);
     juce::var songCatalog;          // songs/.catalog/index.json, read once a run
     bool songCatalogRead = false;

@@ -33,6 +33,13 @@ void MainComponent::toggleDeviceRowFoldAction()
     if (! deviceRowFolded)
         deviceRowReveal = 0.0f;
     resized();
+    sayWhenDevicesHaveNoRoom();
+}
+
+void MainComponent::sayWhenDevicesHaveNoRoom()
+{
+    if (! deviceRowFolded && views.area.deviceRowSqueezed)
+        setStatus (devicesNeedRoomText);
 }
 
 void MainComponent::rebuildFactoryAction()
@@ -78,4 +85,5 @@ void MainComponent::showDevicesAction (int trackIndex)
     deviceRow.repaint();
     setStatus ("devices: " + session.song.tracks[(size_t) trackIndex].name
                + "  -  the lane's chain with faces under the lanes; knobs edit live AND persist");
+    sayWhenDevicesHaveNoRoom();
 }

@@ -160,6 +160,7 @@ juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
         for (const auto& type : engine->getPluginManager().knownPluginList.getTypes())
             sources.plugins.add (type.name);
     sources.sfz = commands::installedSfzPrograms (paths.root, [this] (const juce::String& line) { logLine (line); });
+    sources.soundCount = browser::thousands (presetBrowser.soundCount());
     juce::Component::SafePointer<MainComponent> safe (this);
     return commands::buildSoundMenu (
         session.song, trackIndex, sources,
@@ -313,7 +314,8 @@ void MainComponent::wireMenus()
     bind ("view.menuLive", {}, {}, [this] { return liveGrid.isVisible(); });
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
     bind ("view.filesRail", buttonToggle (libraryButton), {}, buttonOn (libraryButton));
-    bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
+    bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton),
+          [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
     bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamSession.state() != live::JamSession::State::idle; });

@@ -41,6 +41,7 @@ void MainComponent::runStartupSequence()
     xrunChip.start (agentLink.earsFile);
     xrunChip.earsE2E = earsE2E;
     actions.refreshCrateRail(); // the rail's lists, once the engine knows its plug-ins
+    fillSoundsRail(); // counted from the start: the Sounds button, its menu item and the sound menu say how many
     scanSongs(); // the song box's items, before the first song opens
     openFirstSong (snapshot);
     applyStartupSwitches (snapshot);

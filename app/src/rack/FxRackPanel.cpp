@@ -13,6 +13,9 @@ namespace rk = mivodaw::rack;
 FxRackPanel::FxRackPanel (studio::PanelContext& c) : context (c)
 {
     viewport.setViewedComponent (&moduleStrip, false);
+    // The add slot and the empty rack's slots are painted by the panel under
+    // the strip: a click that meets no module falls through to the panel's zones.
+    moduleStrip.setInterceptsMouseClicks (false, true);
     viewport.setScrollBarsShown (false, true, false, true);
     viewport.setScrollBarThickness (8);
     viewport.onScroll = [this] { repaint(); };

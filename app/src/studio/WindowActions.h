@@ -566,8 +566,9 @@ public:
     // starts before the song), else looping off; the range is kept either way.
     void rulerLoopAction (double startBeat, double endBeat);
     // Faces, rack and library files.
-    // The rack's Faust effects: instruments/fx_*.dsp of the project, by name.
-    juce::StringArray listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return studio.paths.faustFxNames(); }
+    // The rack's Faust effects: the built-in designs, then the project's
+    // instruments/fx_*.dsp sources (bridge/EffectFactory.h).
+    juce::StringArray listFaustFxAction();
     // The live grid's play request: a stopped transport starts where it stands
     // (the song is not applied again, the position does not move), once a
     // pending open has built the edit.
