@@ -1,6 +1,7 @@
 #include "agentlink/AgentLink.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/ToolOutcome.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/OwnerOnly.h"
@@ -268,7 +269,8 @@ AgentLink::FinishedExport AgentLink::pollExportJob()
         exportScratchFile = juce::File();
     }
 
-    f.verdict = judgeExport (f.exitCode, f.output);
+    f.file = exportOutput;
+    f.verdict = judgeExport (f.exitCode, f.output, exportOutput == juce::File() || outputStamp (exportOutput) > exportOutputStamp);
     return f;
 }
 

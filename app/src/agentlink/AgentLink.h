@@ -144,16 +144,20 @@ public:
 
     bool exportRunning = false;
     juce::File exportScratchFile;
+    juce::File exportOutput;          // what the running master export must write
+    juce::int64 exportOutputStamp = 0; // its stamp when the export started
 
     bool connectorRunning() const { return tools.connectors.job.running; }
 
     // A finished export: the drain's text and the exit code, the scratch file
-    // deleted. Empty (ended false) while the job runs or when none runs.
+    // deleted, and the verdict (a failure too when it wrote no file). Empty
+    // (ended false) while the job runs or when none runs.
     struct FinishedExport
     {
         bool ended = false;
         int exitCode = 0;
         juce::String output;
+        juce::File file; // what it wrote
         ExportVerdict verdict;
     };
     FinishedExport pollExportJob();

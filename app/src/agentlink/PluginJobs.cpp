@@ -13,7 +13,13 @@ juce::StringArray pluginRescanCommand (const juce::File& root)
 
 bool startPluginRescan (ConnectorRunner& runner, const juce::File& root)
 {
-    return runner.start (pluginRescanCommand (root), "plugin scan", {}, {}, true);
+    // The scan promises the known plug-in list, which it writes whole every time.
+    ConnectorRunner::Spec spec;
+    spec.args = pluginRescanCommand (root);
+    spec.title = spec.what = "plugin scan";
+    spec.promised = root.getChildFile ("app/plugins_cache.xml");
+    spec.reloadPluginsAfter = true;
+    return runner.start (spec);
 }
 
 juce::File probeOutputFile (const juce::String& outputIn)

@@ -1,5 +1,6 @@
 #include "AudioEar.h"
 #include "base/ActivitySink.h"
+#include "base/ProjectPaths.h"
 
 namespace mivodaw::ears
 {
@@ -12,8 +13,7 @@ double audioEarLimit (double seconds)
 
 juce::StringArray audioEarCommand (const juce::File& root, const juce::File& micTake, const JamEarFacts& jam, double offsetBeat)
 {
-    const auto venv = root.getChildFile (".venv/bin/python");
-    return { venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3"),
+    return { base::pythonFor (root),
              root.getChildFile ("tools/audio_follow.py").getFullPathName(),
              micTake.getFullPathName(),
              "--record", "default",

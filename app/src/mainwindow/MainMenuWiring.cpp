@@ -92,23 +92,28 @@ void MainComponent::exportPickAction (int pick)
         case P::masterWav:
             return exportMaster();
         case P::stems:
-            session.saveSongAndJournal();
-            startStemsExport (runner, paths.root, session.songName, session.songFile);
+        {
+            const auto source = session.prepareExport();
+            startStemsExport (runner, paths.root, session.songName, source.songFile, source.scratch);
             return;
+        }
         case P::midi:
             return runConnectorAction ("out_midi");
         case P::als:
             return runConnectorAction ("out_als");
         case P::flp:
-            session.saveSongAndJournal();
-            startExportJob (runner, exporterPlan (paths.root, session.songName, session.songFile, "flp_export.py", ".flp", {}));
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, exporterPlan (paths.root, session.songName, source.songFile, "flp_export.py", ".flp", {}),
+                            source.scratch);
             return;
+        }
         case P::dawproject:
             return runConnectorAction ("out_dawproject");
         case P::rpp:
             return runConnectorAction ("out_rpp");
         case P::suitcase:
-            session.saveSongAndJournal();
+            session.prepareExport (true); // the pack finds the song by its name
             startExportJob (runner, suitcasePlan (paths.root, session.songName));
             return;
     }

@@ -623,6 +623,8 @@ private:
         if (showStatus)
             showStatus (text);
     }
+    // A job whose tool is not there: one line in the transcript and the status line.
+    void refuseTool (const juce::String& reason);
     void readouts() const
     {
         if (refreshReadouts)
