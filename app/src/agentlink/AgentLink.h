@@ -213,7 +213,8 @@ public:
     // under the root (wherever the exchange folder is) gets
     // SIGTERM only when it is a child of this process running this root's
     // agent/sidecar.py (sidecarPidToSignal), and the sidecar process gets
-    // 1500 ms to end; then the sidecar process and the jam tool are killed,
+    // 1500 ms to end; then the sidecar process is killed and sidecar.pid
+    // removed when it still names that process; the jam tool is killed,
     // and the ear, export and connector jobs when they run; then the six
     // drains stop (4000 ms each) and drop their text. Prints nothing.
     void shutdown();

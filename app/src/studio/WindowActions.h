@@ -604,8 +604,6 @@ public:
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
-    // A verb that lands as a proposal waits for the pending take's verdict.
-    bool proposalWaiting() const;
     // One device-control write: traced, refused for an empty name or a value
     // that is not a number, the save armed when the write says so.
     template <typename Write>
