@@ -125,26 +125,11 @@ void ConnectorRunner::poll()
     finish();
 }
 
-juce::String ConnectorRunner::lastLineOf (const juce::String& output)
-{
-    return output.fromLastOccurrenceOf ("\n", false, false).trim().substring (0, lastLineChars);
-}
+juce::String ConnectorRunner::lastLineOf (const juce::String& output) { return base::toolLastLine (output, lastLineChars); }
 
 juce::String ConnectorRunner::errorTextOf (const juce::String& output)
 {
-    static const char* words[] = { "error", "killed", "out of memory", "traceback", "no such file" };
-    juce::StringArray pieces;
-    for (auto& line : juce::StringArray::fromLines (output))
-    {
-        for (auto* w : words)
-            if (line.containsIgnoreCase (w))
-            {
-                pieces.add (line.trim().substring (0, errorPieceChars));
-                break;
-            }
-    }
-
-    auto text = pieces.joinIntoString (" | ");
+    auto text = base::toolErrorLines (output, errorPieceChars);
     if (text.isEmpty() && output.contains ("%|"))
         text = oomText;
     return text;

@@ -1,32 +1,13 @@
 #pragma once
-// How every tool job of the window is judged, one way for all of them (the
-// connector jobs, the master export, the master check, the tune lab): a job
-// whose tool is not there is refused before it starts, with the tool named;
-// a job that ran has worked only when its tool exited 0 and what it promised
-// is there (a file or folder written since it started); otherwise the
-// reason is the tool's own error lines, else its last line, else its exit.
-// Any thread (files and texts only).
-#include <juce_core/juce_core.h>
+// The job judge of base/ToolOutcome.h for the agent link's jobs, and the
+// words a job's refusal names it by.
+#include "base/ToolOutcome.h"
 
 namespace mivodaw
 {
-// Why the argument vector cannot work, before it is tried; empty when it
-// may. The interpreter's script that is not there ("needs tools/x.py,
-// which this build does not ship"), a program given by its path that is not
-// an executable file (the renderer: "needs the renderer (app/build/...),
-// which is not built here"), a program name not on the search path ("needs
-// python3, which is not installed").
-juce::String missingToolReason (const juce::StringArray& args);
-
-// The reason a finished tool run failed, whole enough to read: its error
-// lines, else its last line, else "it exited with code N" (for code 127
-// with no output: "<program> could not be run").
-juce::String toolFailureReason (int exitCode, const juce::String& output, const juce::String& program);
-
-// What a promised output looks like now: a file's modification time, a
-// folder's newest file's time (milliseconds since the epoch), 0 when there
-// is nothing. A job kept its promise when the stamp grew while it ran.
-juce::int64 outputStamp (const juce::File&);
+using base::missingToolReason;
+using base::outputStamp;
+using base::toolFailureReason;
 
 // The words for a job by its tool, as its refusal names it ("MusicXML
 // export", "Ableton Live import"); the tool's name without ".py" and the

@@ -250,7 +250,15 @@ void MainComponent::wireMenus()
         };
     };
     const auto buttonOn = [] (juce::Button& b) { return [&b] { return b.getToggleState(); }; };
-    const auto reveal = [] (juce::File f) { return [f] { base::fileOpener().open (f); }; };
+    // A viewer that is not there (or a path that is not) is said in one line naming the path.
+    const auto sayWhyNot = [this] (const juce::String& line)
+    {
+        if (line.isEmpty())
+            return;
+        logLine ("[ui] " + line);
+        setStatus (line);
+    };
+    const auto reveal = [sayWhyNot] (juce::File f) { return [sayWhyNot, f] { sayWhyNot (base::fileOpener().openOrSay (f)); }; };
 
     // File.
     bind ("file.newSong", [this] { if (newSongButton.onClick) newSongButton.onClick(); });
@@ -366,7 +374,7 @@ void MainComponent::wireMenus()
     bind ("agent.account", [this] { showAcctMenu (&acctButton); });
     bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
     const auto agentCrashLog = paths.below ("agent/ipc/sidecar_crash.log");
-    bind ("agent.crashLog", [agentCrashLog] { base::fileOpener().reveal (agentCrashLog); },
+    bind ("agent.crashLog", [sayWhyNot, agentCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (agentCrashLog)); },
           [agentCrashLog] { return agentCrashLog.existsAsFile(); });
 
     // Connectors: each item is the connector bay's pick of the same id.
@@ -473,7 +481,7 @@ void MainComponent::wireMenus()
         setStatus ("engine rebuilt");
     });
     const auto appCrashLog = paths.below ("agent/ipc/app_crash.log");
-    bind ("settings.crashLog", [appCrashLog] { base::fileOpener().reveal (appCrashLog); },
+    bind ("settings.crashLog", [sayWhyNot, appCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (appCrashLog)); },
           [appCrashLog] { return appCrashLog.existsAsFile(); });
     bind ("settings.about", [this] { dialogs.keep (commands::showAboutBox()); });
 }
