@@ -454,8 +454,8 @@ STARTERS = [
 STARTER_DEFAULT = ((), "", 110, [0, 8], [4, 12], [0, 2, 4, 6, 8, 10, 12, 14], [0, 8], "snare", "bass_warm", "pad_warm",
                    "lead_legato")
 STARTER_BARS = 8
-# A minor: Am, F, C, G, two bars each, as (bass root, chord notes).
-STARTER_CHORDS = [(33, [57, 60, 64]), (29, [57, 60, 65]), (36, [55, 60, 64]), (31, [55, 59, 62])]
+# A minor: Am, F, C, G, two bars each, as (symbol, bass root, chord notes).
+STARTER_CHORDS = [("Am", 33, [57, 60, 64]), ("F", 29, [57, 60, 65]), ("C", 36, [55, 60, 64]), ("G", 31, [55, 59, 62])]
 # The lead's two-bar phrase over each chord: (sixteenth, the chord note's index, an octave up).
 STARTER_MOTIF = [(0, 2, 1), (6, 1, 1), (10, 0, 1), (16, 2, 1), (20, 1, 1), (28, 0, 1)]
 
@@ -489,7 +489,7 @@ def starter_song(doc, style):
     kick, snare, hat, bass, chords, lead = [], [], [], [], [], []
     for bar in range(STARTER_BARS):
         base = bar * 4.0
-        root, triad = STARTER_CHORDS[(bar // 2) % len(STARTER_CHORDS)]
+        _, root, triad = STARTER_CHORDS[(bar // 2) % len(STARTER_CHORDS)]
         for s in kicks:
             kick.append({"start": base + s * step, "len": 0.25, "pitch": 36, "vel": 0.95 if s % 8 == 0 else 0.85})
         for s in snares:
@@ -513,7 +513,9 @@ def starter_song(doc, style):
             "masterGainDb": 0.0, "sections": [{"name": "Intro", "startBar": 0.0}, {"name": "Main", "startBar": 2.0}],
             "tracks": [track("Kick", "kick_808", kick, -1.0, "#e5534b"), track("Snare", snare_id, snare, -4.0, "#f0883e"),
                        track("Hats", "hat_tight", hat, -8.0, "#d29922"), track("Bass", bass_id, bass, -3.0, "#57ab5a"),
-                       track("Chords", chords_id, chords, -8.0, "#539bf5"), track("Lead", lead_id, lead, -6.0, "#b083f0")]}
+                       track("Chords", chords_id, chords, -8.0, "#539bf5"), track("Lead", lead_id, lead, -6.0, "#b083f0")],
+            "chords": [{"bar": 1.0 + bar, "chord": STARTER_CHORDS[(bar // 2) % len(STARTER_CHORDS)][0]}
+                       for bar in range(0, STARTER_BARS, 2)]}
     if isinstance(doc.get("master"), list):
         take["master"] = doc["master"]
     return take

@@ -1,5 +1,6 @@
 #include "base/ToolOutcome.h"
 #include "base/CommandRunner.h"
+#include <limits>
 #include <unistd.h>
 
 namespace mivodaw::base
@@ -77,7 +78,10 @@ juce::String toolFailureReason (int exitCode, const juce::String& outputIn, cons
     const auto output = outputIn.trim();
     if (const auto errors = toolErrorLines (output); errors.isNotEmpty())
         return errors;
-    if (const auto last = toolLastLine (output); last.isNotEmpty())
+    // An overlong last line keeps its end, where a tool says what went wrong.
+    if (const auto last = toolLastLine (output, std::numeric_limits<int>::max()); last.length() > 140)
+        return "..." + last.getLastCharacters (137);
+    else if (last.isNotEmpty())
         return last;
     if (exitCode == 127)
         return juce::File::createFileWithoutCheckingPath (program).getFileName() + " could not be run";

@@ -27,8 +27,9 @@ juce::String toolErrorLines (const juce::String& output, int pieceChars = 120);
 juce::String toolLastLine (const juce::String& output, int chars = 140);
 
 // The reason a finished tool run failed, whole enough to read: its error
-// lines, else its last line, else "it exited with code N and said nothing"
-// (for code 127 with no output: "<program> could not be run").
+// lines, else its last line (an overlong one as "..." and its last 137
+// characters), else "it exited with code N and said nothing" (for code 127
+// with no output: "<program> could not be run").
 juce::String toolFailureReason (int exitCode, const juce::String& output, const juce::String& program);
 
 // What a promised output looks like now: a file's modification time, a

@@ -250,12 +250,13 @@ void MainComponent::wireMenus()
         };
     };
     const auto buttonOn = [] (juce::Button& b) { return [&b] { return b.getToggleState(); }; };
-    // A viewer that is not there (or a path that is not) is said in one line naming the path.
+    // A viewer that is not there (or a path that is not) is said in one line
+    // naming the path, shown whole in the transcript.
     const auto sayWhyNot = [this] (const juce::String& line)
     {
         if (line.isEmpty())
             return;
-        logLine ("[ui] " + line);
+        logLine ("ERROR: " + line);
         setStatus (line);
     };
     const auto reveal = [sayWhyNot] (juce::File f) { return [sayWhyNot, f] { sayWhyNot (base::fileOpener().openOrSay (f)); }; };

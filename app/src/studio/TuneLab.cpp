@@ -121,7 +121,7 @@ void TuneLab::runTune (const juce::String& style, float strength, bool wetEars, 
     const auto args = tuneArguments (r);
     if (const auto missing = missingToolReason (args); missing.isNotEmpty())
     {
-        context.logLine ("ERROR: the tune lab " + missing);
+        context.logLine ("ERROR: tune lab " + missing);
         status ("tune lab " + missing);
         return;
     }

@@ -364,6 +364,8 @@ TEST (JobOutcomes, AToolThatIsNotThereIsNamedBeforeAnythingStarts)
     EXPECT_EQ (toolFailureReason (1, "reading\nTraceback (most recent call last):\n  File x\nValueError: bad\n", "python3"),
                "Traceback (most recent call last): | ValueError: bad");
     EXPECT_EQ (toolFailureReason (2, "reading\nhalf way\n", "python3"), "half way");
+    EXPECT_EQ (toolFailureReason (2, juce::String::repeatedString ("x", 500) + " the tail", "python3"),
+               "..." + juce::String::repeatedString ("x", 128) + " the tail");
     EXPECT_EQ (toolFailureReason (127, "", "/x/kestrun"), "kestrun could not be run");
     EXPECT_EQ (toolFailureReason (9, "  ", "python3"), "it exited with code 9 and said nothing");
 }

@@ -31,7 +31,7 @@ TEST_F (WindowFixture, RevealWithoutAFileViewerSaysSoAndShowsThePath)
         table.menuEntryAction (*item)(); // as the File menu's item runs it
         const auto line = "no file viewer (xdg-open) is installed - the path is " + c.shown.getFullPathName();
         EXPECT_EQ (w->statusLabel.getText(), line);
-        EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] " + line));
+        EXPECT_TRUE (activitySink().recordedTexts().contains ("ERROR: " + line));
     }
 }
 
