@@ -192,14 +192,26 @@ struct Seen
     int reloads = 0, opened = 0;
 };
 
-void hook (ConnectorRunner& runner, Seen& seen)
+// A scratch root and a runner whose hooks record what the user would see.
+struct Rig
 {
-    auto& h = runner.hooks;
-    h.logLine = [&seen] (const juce::String& l) { seen.log.add (l); };
-    h.showStatus = [&seen] (const juce::String& s) { seen.status.add (s); };
-    h.openSong = [&seen] (const juce::File&) { ++seen.opened; };
-    h.reloadPlugins = [&seen] { ++seen.reloads; };
-}
+    FakeRoot f;
+    base::ChildProcess process;
+    PipeDrain drain;
+    ConnectorRunner runner { process, drain };
+    Seen seen;
+
+    Rig()
+    {
+        auto& h = runner.hooks;
+        h.logLine = [this] (const juce::String& l) { seen.log.add (l); };
+        h.showStatus = [this] (const juce::String& s) { seen.status.add (s); };
+        h.openSong = [this] (const juce::File&) { ++seen.opened; };
+        h.reloadPlugins = [this] { ++seen.reloads; };
+    }
+
+    bool ended() { return waitUntil ([this] { runner.poll(); return ! runner.job.running; }, 60000); }
+};
 } // namespace
 
 TEST (JobOutcomes, DoneOnlyWhenTheToolWorkedAndWroteWhatItPromised)
@@ -210,20 +222,15 @@ TEST (JobOutcomes, DoneOnlyWhenTheToolWorkedAndWroteWhatItPromised)
             if (t == Tool::quiet && ! kind.promises)
                 continue; // a job that promises nothing has worked when its tool exits 0
             SCOPED_TRACE (kind.name + " / " + toolName (t));
-            FakeRoot f;
-            base::ChildProcess process;
-            PipeDrain drain;
-            ConnectorRunner runner (process, drain);
-            Seen seen;
-            hook (runner, seen);
-
+            Rig rig;
+            auto& seen = rig.seen;
             juce::String title;
             juce::File promised;
-            const bool started = kind.run (f, runner, t, title, promised);
+            const bool started = kind.run (rig.f, rig.runner, t, title, promised);
             ASSERT_EQ (started, t != Tool::missing);
             if (started)
             {
-                ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
+                ASSERT_TRUE (rig.ended());
             }
 
             const auto line = seen.log.strings.getLast();
@@ -264,41 +271,31 @@ TEST (JobOutcomes, DoneOnlyWhenTheToolWorkedAndWroteWhatItPromised)
 
 TEST (JobOutcomes, AnImportedSongLeftByAToolThatFailedIsNotOpened)
 {
-    FakeRoot f;
-    base::ChildProcess process;
-    PipeDrain drain;
-    ConnectorRunner runner (process, drain);
-    Seen seen;
-    hook (runner, seen);
-    const auto plan = importPlan (f.root, "als_import.py", f.root.getChildFile ("set.als"));
-    f.writeTool ("als_import.py", writeFile (plan.expectedSong) + "\nsys.stderr.write('error: half written\\n')\nsys.exit(3)");
-    ASSERT_TRUE (startImport (runner, plan));
-    ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
-    EXPECT_EQ (seen.log.strings.getLast(), "ERROR: als_import: set.als failed (exit 3) - error: half written - set.json was not opened");
-    EXPECT_EQ (seen.opened, 0);
+    Rig rig;
+    const auto plan = importPlan (rig.f.root, "als_import.py", rig.f.root.getChildFile ("set.als"));
+    rig.f.writeTool ("als_import.py", writeFile (plan.expectedSong) + "\nsys.stderr.write('error: half written\\n')\nsys.exit(3)");
+    ASSERT_TRUE (startImport (rig.runner, plan));
+    ASSERT_TRUE (rig.ended());
+    EXPECT_EQ (rig.seen.log.strings.getLast(), "ERROR: als_import: set.als failed (exit 3) - error: half written - set.json was not opened");
+    EXPECT_EQ (rig.seen.opened, 0);
 }
 
 TEST (JobOutcomes, AnExportThatRewritesAnOldFileKeepsItsPromiseAndOneThatLeavesItDoesNot)
 {
-    FakeRoot f;
-    base::ChildProcess process;
-    PipeDrain drain;
-    ConnectorRunner runner (process, drain);
-    Seen seen;
-    hook (runner, seen);
-    const auto plan = midiExportPlan (f.root, "demo", songOf (f));
+    Rig rig;
+    const auto plan = midiExportPlan (rig.f.root, "demo", songOf (rig.f));
     plan.output.replaceWithText ("MThd from yesterday");
     plan.output.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1));
 
-    f.writeTool ("midi_bridge.py", "print('nothing to do')");
-    ASSERT_TRUE (startExportJob (runner, plan));
-    ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
-    EXPECT_EQ (seen.log.strings.getLast(), "ERROR: demo -> demo.mid ended without writing demo.mid (nothing to do)");
+    rig.f.writeTool ("midi_bridge.py", "print('nothing to do')");
+    ASSERT_TRUE (startExportJob (rig.runner, plan));
+    ASSERT_TRUE (rig.ended());
+    EXPECT_EQ (rig.seen.log.strings.getLast(), "ERROR: demo -> demo.mid ended without writing demo.mid (nothing to do)");
 
-    f.writeTool ("midi_bridge.py", writeFile (plan.output));
-    ASSERT_TRUE (startExportJob (runner, plan));
-    ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
-    EXPECT_EQ (seen.log.strings.getLast(), "[connector] demo -> demo.mid done");
+    rig.f.writeTool ("midi_bridge.py", writeFile (plan.output));
+    ASSERT_TRUE (startExportJob (rig.runner, plan));
+    ASSERT_TRUE (rig.ended());
+    EXPECT_EQ (rig.seen.log.strings.getLast(), "[connector] demo -> demo.mid done");
 }
 
 TEST (JobOutcomes, TheMasterExportSaysExportDoneOnlyForAWavItWrote)
@@ -400,7 +397,7 @@ TEST (JobOutcomes, AnExportAfterAFailedSaveReadsTheSongAsItIsInTheWindow)
     f.writeTool ("midi_bridge.py", writeFile (plan.output));
     ASSERT_TRUE (startExportJob (runner, plan, unsaved.scratch));
     ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
-    EXPECT_EQ (f.calls().getLast()[2], unsaved.songFile.getFullPathName());
+    EXPECT_EQ (f.calls().getLast()[2], unsaved.songFile.getFullPathName()); // the copy, not the file on disk
     EXPECT_FALSE (unsaved.scratch.exists());
 
     const auto byName = exportSourceFor (song, "demo", songFile, false, true, cache);
