@@ -49,66 +49,66 @@ void ConnectorRunner::fail (const juce::String& line)
 bool ConnectorRunner::start (const juce::StringArray& args, const juce::String& title, const juce::File& expectedSong,
                              const juce::File& revealAfter, bool reloadPluginsAfter)
 {
-    Spec spec;
-    spec.args = args;
-    spec.title = title;
-    spec.expectedSong = expectedSong;
-    spec.revealAfter = revealAfter;
-    spec.promised = revealAfter;
-    spec.reloadPluginsAfter = reloadPluginsAfter;
-    return start (spec);
+    JobRequest request;
+    request.args = args;
+    request.title = title;
+    request.expectedSong = expectedSong;
+    request.revealAfter = revealAfter;
+    request.promised = revealAfter;
+    request.reloadPluginsAfter = reloadPluginsAfter;
+    return start (request);
 }
 
-bool ConnectorRunner::start (const Spec& spec)
+bool ConnectorRunner::start (const JobRequest& request)
 {
     if (job.running)
     {
         say (busyText);
-        dropScratch (spec.scratch);
+        dropScratch (request.scratch);
         return false;
     }
 
-    const auto what = spec.what.isNotEmpty() ? spec.what : spec.title;
-    if (const auto missing = missingToolReason (spec.args); missing.isNotEmpty())
+    const auto what = request.what.isNotEmpty() ? request.what : request.title;
+    if (const auto missing = missingToolReason (request.args); missing.isNotEmpty())
     {
         fail ("ERROR: " + what + " " + missing);
-        dropScratch (spec.scratch);
+        dropScratch (request.scratch);
         return false;
     }
 
     // Taken before the start: whatever the job writes from now on is newer.
-    const auto stampBefore = spec.promised != juce::File() ? outputStamp (spec.promised) : 0;
+    const auto stampBefore = request.promised != juce::File() ? outputStamp (request.promised) : 0;
 
     drain.stopThread (2000); // nothing reads the slot while it is reused
-    if (! process.start (spec.args, base::ChildProcess::Output::pipe))
+    if (! process.start (request.args, base::ChildProcess::Output::pipe))
     {
         if (hooks.notify)
-            hooks.notify (2, "failed to start: " + spec.title);
-        dropScratch (spec.scratch);
+            hooks.notify (2, "failed to start: " + request.title);
+        dropScratch (request.scratch);
         return false;
     }
     drain.attach (process);
 
     job.running = true;
     job.watching = true;
-    job.title = spec.title;
+    job.title = request.title;
     job.what = what;
-    job.program = spec.args[0];
+    job.program = request.args[0];
     job.stage = "STARTING";
     job.progress = -1.0f;
     job.detail.clear();
     job.startedMs = nowMs();
     job.startedAt = wallSeconds();
-    job.expectedSong = spec.expectedSong;
-    job.revealAfter = spec.revealAfter;
-    job.promised = spec.promised;
+    job.expectedSong = request.expectedSong;
+    job.revealAfter = request.revealAfter;
+    job.promised = request.promised;
     job.promisedStamp = stampBefore;
-    job.scratch = spec.scratch;
-    job.reloadPluginsAfter = spec.reloadPluginsAfter;
+    job.scratch = request.scratch;
+    job.reloadPluginsAfter = request.reloadPluginsAfter;
 
     if (hooks.logLine)
-        hooks.logLine ("[connector] " + spec.title + " ...");
-    say (spec.title + " ...");
+        hooks.logLine ("[connector] " + request.title + " ...");
+    say (request.title + " ...");
     return true;
 }
 

@@ -74,7 +74,7 @@ public:
     std::function<std::uint32_t()> nowMs;
     std::function<double()> wallSeconds;
 
-    struct Spec
+    struct JobRequest
     {
         juce::StringArray args;
         juce::String title;
@@ -91,7 +91,7 @@ public:
     // it, in the transcript and the status line), or when no process could
     // be made (error card "failed to start: " + title). Empty arguments are
     // left out. A refused job's scratch copy is deleted.
-    bool start (const Spec&);
+    bool start (const JobRequest&);
     // The same, with the file to reveal as the promised output.
     bool start (const juce::StringArray& args, const juce::String& title, const juce::File& expectedSong,
                 const juce::File& revealAfter, bool reloadPluginsAfter);

@@ -102,12 +102,12 @@ bool startImport (ConnectorRunner& runner, const ImportPlan& plan)
             runner.hooks.showStatus ("import refused - every song name for it is taken");
         return false;
     }
-    ConnectorRunner::Spec spec;
-    spec.args = plan.args;
-    spec.title = plan.title;
-    spec.what = plan.what;
-    spec.expectedSong = plan.expectedSong;
-    const bool started = runner.start (spec);
+    ConnectorRunner::JobRequest request;
+    request.args = plan.args;
+    request.title = plan.title;
+    request.what = plan.what;
+    request.expectedSong = plan.expectedSong;
+    const bool started = runner.start (request);
     if (plan.joinIntoSong)
         runner.job.joinIntoSong = started;
     return started;

@@ -14,12 +14,12 @@ juce::StringArray pluginRescanCommand (const juce::File& root)
 bool startPluginRescan (ConnectorRunner& runner, const juce::File& root)
 {
     // The scan promises the known plug-in list, which it writes whole every time.
-    ConnectorRunner::Spec spec;
-    spec.args = pluginRescanCommand (root);
-    spec.title = spec.what = "plugin scan";
-    spec.promised = root.getChildFile ("app/plugins_cache.xml");
-    spec.reloadPluginsAfter = true;
-    return runner.start (spec);
+    ConnectorRunner::JobRequest request;
+    request.args = pluginRescanCommand (root);
+    request.title = request.what = "plugin scan";
+    request.promised = root.getChildFile ("app/plugins_cache.xml");
+    request.reloadPluginsAfter = true;
+    return runner.start (request);
 }
 
 juce::File probeOutputFile (const juce::String& outputIn)

@@ -87,14 +87,14 @@ ExportSource exportSourceFor (const Song& song, const juce::String& songName, co
 
 bool startExportJob (ConnectorRunner& runner, const ToolJobPlan& plan, const juce::File& scratch)
 {
-    ConnectorRunner::Spec spec;
-    spec.args = plan.args;
-    spec.title = plan.title;
-    spec.what = plan.what;
-    spec.revealAfter = plan.output;
-    spec.promised = plan.output;
-    spec.scratch = scratch;
-    return runner.start (spec);
+    ConnectorRunner::JobRequest request;
+    request.args = plan.args;
+    request.title = plan.title;
+    request.what = plan.what;
+    request.revealAfter = plan.output;
+    request.promised = plan.output;
+    request.scratch = scratch;
+    return runner.start (request);
 }
 
 bool startStemsExport (ConnectorRunner& runner, const juce::File& root, const juce::String& songName, const juce::File& songFile,

@@ -179,12 +179,12 @@ TEST_F (RunnerTest, AProgramThatIsNotThereIsRefusedAndNoProcessGivesAnErrorCard)
     // A scratch copy of a refused job goes with it.
     const auto scratch = fake.root.getChildFile ("scratch");
     scratch.getChildFile ("song.json").create();
-    ConnectorRunner::Spec spec;
-    spec.args = { "python3", fake.tool ("gone.py").getFullPathName() };
-    spec.title = "x -> x.als";
-    spec.what = "Ableton Live export";
-    spec.scratch = scratch;
-    EXPECT_FALSE (runner.start (spec));
+    ConnectorRunner::JobRequest request;
+    request.args = { "python3", fake.tool ("gone.py").getFullPathName() };
+    request.title = "x -> x.als";
+    request.what = "Ableton Live export";
+    request.scratch = scratch;
+    EXPECT_FALSE (runner.start (request));
     EXPECT_EQ (log.strings.getLast(), "ERROR: Ableton Live export needs tools/gone.py, which this build does not ship");
     EXPECT_FALSE (scratch.exists());
 
