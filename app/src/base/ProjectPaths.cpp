@@ -21,6 +21,12 @@ juce::File exchangeFolderOf (const juce::File& root)
     return root.getChildFile ("agent/ipc");
 }
 
+juce::String pythonFor (const juce::File& root)
+{
+    const auto venv = root.getChildFile (".venv/bin/python");
+    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
+}
+
 juce::StringArray ProjectPaths::faustFxNames() const
 {
     juce::StringArray names;

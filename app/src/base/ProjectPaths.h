@@ -40,4 +40,10 @@ struct ProjectPaths
 // else agent/ipc under the root. The one rule for every floor that writes
 // there (the agent link, the ears tap).
 juce::File exchangeFolderOf (const juce::File& root);
+
+// The one interpreter every floor runs the project's Python with (the
+// producer, every tool job, the delivery sheet, the ears, the jam): the full
+// path of .venv/bin/python under the root when that file exists, else
+// "python3" from the search path.
+juce::String pythonFor (const juce::File& root);
 } // namespace mivodaw::base

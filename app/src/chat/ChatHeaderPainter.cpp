@@ -170,10 +170,12 @@ void paintPanelStill (juce::Graphics& g, juce::Rectangle<float> bounds, const Ch
     if (m.offline)
         drawText (g, "OFFLINE - restarting", theme::uiFontBold (10), theme::pink.withAlpha (0.9f), { x + 176, y, 120, H },
                   juce::Justification::centredLeft);
-    if (! m.busy || m.offline)
+    if (headerNoteShows (m))
         drawText (g, hs.headerNote, theme::uiFont (10), theme::textFaint, { x + 12, y, std::max (0.0f, w - 24), H },
                   juce::Justification::centredRight);
 }
+
+bool headerNoteShows (const ChatModel& m) { return ! m.busy && ! m.offline; }
 
 std::uint64_t panelStillKey (const ChatModel& m, const HeaderState& hs)
 {

@@ -1,5 +1,6 @@
 #include "ears/HearRules.h"
 #include "base/Json.h"
+#include "base/ProjectPaths.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -71,11 +72,7 @@ juce::String bpmArgument (double bpm)
     return juce::String (text).replaceCharacter (',', '.');
 }
 
-juce::String toolInterpreter (const juce::File& root)
-{
-    const auto venv = root.getChildFile (".venv/bin/python");
-    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
-}
+juce::String toolInterpreter (const juce::File& root) { return base::pythonFor (root); }
 
 juce::StringArray hearArguments (const juce::String& interpreter, const juce::File& root, const juce::File& audio, double bpm)
 {

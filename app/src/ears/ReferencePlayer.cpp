@@ -70,7 +70,7 @@ bool ReferencePlayer::holdForCopy()
         return false;
     if (! decoding)
     {
-        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+        status (unreadableText());
         return true;
     }
     startWhenDecoded = true;
@@ -104,10 +104,19 @@ void ReferencePlayer::selectSide (bool b)
 
 void ReferencePlayer::pressA() { selectSide (false); }
 
+juce::String ReferencePlayer::unreadableText() const
+{
+    return "reference: " + referenceFile.getFileName()
+           + (studio::recordNeedsDecoding (referenceFile) ? " could not be decoded - nothing to play"
+                                                          : " could not be read - nothing to play (LOAD another, or EJECT it)");
+}
+
 void ReferencePlayer::pressB()
 {
     if (! loaded())
         return;
+    if (recordUnreadable)
+        return status (unreadableText());
     if (! playing())
     {
         if (holdForCopy())
@@ -124,6 +133,8 @@ void ReferencePlayer::pressPlay()
 {
     if (! loaded())
         return;
+    if (recordUnreadable)
+        return status (unreadableText());
     if (playing() || startWhenDecoded)
     {
         // Armed and still decoding: nothing plays yet, so disarming stops nothing.
@@ -171,6 +182,7 @@ void ReferencePlayer::eject()
     referenceFile = juce::File();
     playableFile = juce::File();
     decoding = startWhenDecoded = false;
+    recordUnreadable = false;
     stopTimer(); // nothing to play or to watch until the next record
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
@@ -192,6 +204,7 @@ void ReferencePlayer::loadReference (const juce::File& file)
     referenceFile = file;
     playableFile = file;
     startWhenDecoded = false;
+    recordUnreadable = false;
     if (studio::recordNeedsDecoding (file))
     {
         // Decoded before (the same unchanged file names the same copy): it
@@ -253,7 +266,7 @@ void ReferencePlayer::toAgent()
 }
 
 void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std::vector<float>& peaks, const ears::BandLevels& bands,
-                                   bool bandsValid, float lufs, const juce::File& playable)
+                                   bool bandsValid, float lufs, const juce::File& playable, bool readable)
 {
     if (isMix && file == mixRenderFile)
     {
@@ -271,6 +284,7 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         if (playable.existsAsFile())
             playableFile = playable;
         decoding = false;
+        recordUnreadable = ! readable;
     }
     resized();
     layoutChanged();
@@ -280,7 +294,7 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
     if (held && playableFile.existsAsFile())
         startHeldRecord();
     if (forRecord && loaded())
-        status (ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
+        status (recordUnreadable ? unreadableText() : ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
     float low = 0, mid = 0, high = 0;
     if (onStatus && bandDelta (low, mid, high))
         onStatus (ears::comparisonStatusText (low, mid, high));
@@ -290,7 +304,7 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         startWhenDecoded = false;
         playButton.setButtonText ("PLAY");
         selectSide (false);
-        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+        status (unreadableText());
     }
     repaint();
 }
@@ -304,8 +318,9 @@ void ReferencePlayer::resized()
     loadButton.setVisible (true);
     ejectButton.setBounds (L.eject);
     ejectButton.setVisible (loaded());
-    for (auto* b : { &aButton, &bButton, &playButton, &matchButton })
-        b->setVisible (L.lowerRow);
+    aButton.setVisible (L.lowerRow);
+    for (auto* b : { &bButton, &playButton, &matchButton })
+        b->setVisible (L.lowerRow && ! recordUnreadable); // nothing to play: not offered
     if (! L.lowerRow)
         return;
     aButton.setBounds (L.a);
@@ -449,8 +464,11 @@ void ReferencePlayer::Job::run()
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (source.existsAsFile())
         reader = base::openAudioReader (source, formats);
-    if (reader == nullptr)
+    if (reader == nullptr || reader->lengthInSamples <= 0) // nothing to play in it
+    {
+        readable = false;
         return land();
+    }
     auto m = ears::measureAudio (*reader, [this] { return threadShouldExit(); });
     if (m.stopped)
         return;
@@ -466,10 +484,10 @@ void ReferencePlayer::Job::land()
     if (threadShouldExit())
         return;
     juce::MessageManager::callAsync ([target = deck, f = file, mix = isMix, peaks = waveform, b = bands, valid = bandsValid, l = lufs,
-                                      p = playable]
+                                      p = playable, r = readable]
     {
         if (auto* d = target.getComponent())
-            d->applyResult (f, mix, peaks, b, valid, l, p);
+            d->applyResult (f, mix, peaks, b, valid, l, p, r);
     });
 }
 } // namespace mivodaw

@@ -73,6 +73,7 @@ public:
         ears::BandLevels bands {};
         bool bandsValid = false;
         juce::File playable; // what the deck plays: the file, or its decoded copy
+        bool readable = true; // false when no reader opened the file (or its copy)
 
     private:
         juce::File decodedCopy();
@@ -92,6 +93,11 @@ public:
     // record starts, on the side then selected, once its copy lands.
     bool decoding = false;
     bool startWhenDecoded = false;
+    // The record's job could not read it: nothing to play, so PLAY, B and
+    // MATCH are not offered (LOAD and EJECT are).
+    bool recordUnreadable = false;
+    // What the deck says of such a record (also when PLAY or B is pressed anyway).
+    juce::String unreadableText() const;
 
     bool loaded() const { return referenceFile.existsAsFile(); }
     bool matchOn() const { return matchButton.getToggleState(); }
@@ -105,7 +111,7 @@ public:
     void selectSide (bool b);
     void chooseFile();
     void applyResult (const juce::File& file, bool isMix, const std::vector<float>& peaks, const ears::BandLevels& bands, bool bandsValid,
-                      float lufs, const juce::File& playable = {});
+                      float lufs, const juce::File& playable = {}, bool readable = true);
     void addJob (std::unique_ptr<Job>& slot);
 
     // The controls' actions (what a click does).

@@ -3,6 +3,7 @@
 // engine (MainEngineSetup.cpp), the wiring (MainWiring.cpp) and the start-up
 // sequence (MainStartup.cpp).
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/FrameRules.h"
 #include "agentlink/ConnectorJob.h"
 #include "base/ActivitySink.h"
 #include "base/AppRoot.h"
@@ -141,7 +142,8 @@ void MainComponent::logLine (const juce::String& line)
 
 void MainComponent::setStatus (const juce::String& text)
 {
-    statusLabel.setText (text, juce::dontSendNotification);
+    // An unresolved save failure stays in front of every later status.
+    statusLabel.setText (mainwindow::statusLineText (text, session.saveFailure), juce::dontSendNotification);
     transportLcd.repaint();
 }
 

@@ -92,23 +92,28 @@ void MainComponent::exportPickAction (int pick)
         case P::masterWav:
             return exportMaster();
         case P::stems:
-            session.saveSongAndJournal();
-            startStemsExport (runner, paths.root, session.songName, session.songFile);
+        {
+            const auto source = session.prepareExport();
+            startStemsExport (runner, paths.root, session.songName, source.songFile, source.scratch);
             return;
+        }
         case P::midi:
             return runConnectorAction ("out_midi");
         case P::als:
             return runConnectorAction ("out_als");
         case P::flp:
-            session.saveSongAndJournal();
-            startExportJob (runner, exporterPlan (paths.root, session.songName, session.songFile, "flp_export.py", ".flp", {}));
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, exporterPlan (paths.root, session.songName, source.songFile, "flp_export.py", ".flp", {}),
+                            source.scratch);
             return;
+        }
         case P::dawproject:
             return runConnectorAction ("out_dawproject");
         case P::rpp:
             return runConnectorAction ("out_rpp");
         case P::suitcase:
-            session.saveSongAndJournal();
+            session.prepareExport (true); // the pack finds the song by its name
             startExportJob (runner, suitcasePlan (paths.root, session.songName));
             return;
     }
@@ -246,7 +251,16 @@ void MainComponent::wireMenus()
         };
     };
     const auto buttonOn = [] (juce::Button& b) { return [&b] { return b.getToggleState(); }; };
-    const auto reveal = [] (juce::File f) { return [f] { base::fileOpener().open (f); }; };
+    // A viewer that is not there (or a path that is not) is said in one line
+    // naming the path, shown whole in the transcript.
+    const auto sayWhyNot = [this] (const juce::String& line)
+    {
+        if (line.isEmpty())
+            return;
+        logLine ("ERROR: " + line);
+        setStatus (line);
+    };
+    const auto reveal = [sayWhyNot] (juce::File f) { return [sayWhyNot, f] { sayWhyNot (base::fileOpener().openOrSay (f)); }; };
 
     // File.
     bind ("file.newSong", [this] { if (newSongButton.onClick) newSongButton.onClick(); });
@@ -363,7 +377,7 @@ void MainComponent::wireMenus()
     bind ("agent.account", [this] { showAcctMenu (&acctButton); });
     bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
     const auto agentCrashLog = paths.below ("agent/ipc/sidecar_crash.log");
-    bind ("agent.crashLog", [agentCrashLog] { base::fileOpener().reveal (agentCrashLog); },
+    bind ("agent.crashLog", [sayWhyNot, agentCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (agentCrashLog)); },
           [agentCrashLog] { return agentCrashLog.existsAsFile(); });
 
     // Connectors: each item is the connector bay's pick of the same id.
@@ -470,7 +484,7 @@ void MainComponent::wireMenus()
         setStatus ("engine rebuilt");
     });
     const auto appCrashLog = paths.below ("agent/ipc/app_crash.log");
-    bind ("settings.crashLog", [appCrashLog] { base::fileOpener().reveal (appCrashLog); },
+    bind ("settings.crashLog", [sayWhyNot, appCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (appCrashLog)); },
           [appCrashLog] { return appCrashLog.existsAsFile(); });
     bind ("settings.about", [this] { dialogs.keep (commands::showAboutBox()); });
 }

@@ -3,6 +3,7 @@
 // into the song as one undo step.
 #include "studio/WindowActions.h"
 #include "studio/MasterApply.h"
+#include "agentlink/ToolOutcome.h"
 
 namespace mivodaw::studio
 {
@@ -15,6 +16,12 @@ void showRunning (const WindowActions::MasterView& view, const MasterJobs& jobs)
 }
 } // namespace
 
+void WindowActions::refuseTool (const juce::String& reason)
+{
+    studio.logLine ("ERROR: " + reason);
+    status (reason);
+}
+
 void WindowActions::masterCheckButtonAction()
 {
     traced ("masterCheckButtonAction");
@@ -24,7 +31,10 @@ void WindowActions::masterCheckButtonAction()
         return;
     session.saveSongAndJournal();
     const auto genre = songGenre (session.song);
-    if (! jobs.check.start (masterCheckArguments (studio.paths.root, session.songName, genre), studio.nowMs()))
+    const auto args = masterCheckArguments (studio.paths.root, session.songName, genre);
+    if (const auto missing = missingToolReason (args); missing.isNotEmpty())
+        return refuseTool ("master check " + missing);
+    if (! jobs.check.start (args, studio.nowMs()))
         return status ("master check could not start");
     showRunning (masterView, jobs);
     status (masterCheckStartStatus (genre));
@@ -46,7 +56,13 @@ void WindowActions::autoMasterButtonAction()
         return status ("auto-master: could not stage a working copy");
     }
     const auto genre = songGenre (session.song);
-    if (! jobs.autoMaster.start (autoMasterArguments (studio.paths.root, jobs.work.copy, genre), studio.nowMs()))
+    const auto args = autoMasterArguments (studio.paths.root, jobs.work.copy, genre);
+    if (const auto missing = missingToolReason (args); missing.isNotEmpty())
+    {
+        jobs.work.remove();
+        return refuseTool ("auto-master " + missing);
+    }
+    if (! jobs.autoMaster.start (args, studio.nowMs()))
         return status ("auto-master could not start");
     showRunning (masterView, jobs);
     status (autoMasterStartStatus (genre));
@@ -60,7 +76,8 @@ void WindowActions::pollMasterCheck (juce::uint32 now)
     if (polled == MasterJob::Poll::idle || polled == MasterJob::Poll::running)
         return;
     showRunning (masterView, jobs);
-    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" } : readMasterAnswer (output);
+    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" }
+                                                            : readMasterAnswer (output, jobs.check.process.exitCode());
     if (! answer.ok)
     {
         auto& hooks = studio.songSession.hooks;
@@ -84,7 +101,8 @@ void WindowActions::pollAutoMaster (juce::uint32 now)
         return;
     showRunning (masterView, jobs);
     jobs.work.remove();
-    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" } : readMasterAnswer (output);
+    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" }
+                                                            : readMasterAnswer (output, jobs.autoMaster.process.exitCode());
     if (! answer.ok)
     {
         auto& hooks = studio.songSession.hooks;

@@ -345,6 +345,16 @@ bool SongSession::saveNow (const juce::String& savedText)
     return saved;
 }
 
+ExportSource SongSession::prepareExport (bool readsByName)
+{
+    const bool saved = saveSongAndJournal();
+    const auto cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
+    auto source = exportSourceFor (song, songName, songFile, saved, readsByName, cache);
+    if (source.note.isNotEmpty())
+        logLine (source.note);
+    return source;
+}
+
 bool SongSession::tickSaveCountdown()
 {
     if (saveCountdown < 1)

@@ -8,6 +8,7 @@
 // The window fills `hooks` with what the services cannot do themselves (the
 // status line, error cards, the song box, the lanes); every hook may be
 // empty. Every "now" is theme::nowMs(). Message thread.
+#include "agentlink/SongExports.h"
 #include "base/ProjectPaths.h"
 #include "studio/EngineLink.h"
 #include "studio/Selection.h"
@@ -194,6 +195,12 @@ public:
     // save, but crash protection has stopped for the song: one "ERROR: crash
     // journal not written for <name> - <reason>" per song in a run.
     std::set<juce::String> journalWarned;
+
+    // Every export's first step: the song saved, and what the export reads
+    // (agentlink/SongExports.h): after a save that failed, the song as it is
+    // in the window, or, when that cannot be, the last saved file with one
+    // line saying so. `readsByName`: the export's tool finds the song by name.
+    ExportSource prepareExport (bool readsByName = false);
 
     // One tick of the countdown; saves when it runs out. True when that save reached the disk.
     bool tickSaveCountdown();

@@ -605,8 +605,6 @@ public:
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
-    // A verb that lands as a proposal waits for the pending take's verdict.
-    bool proposalWaiting() const;
     // One device-control write: traced, refused for an empty name or a value
     // that is not a number, the save armed when the write says so.
     template <typename Write>
@@ -624,6 +622,8 @@ private:
         if (showStatus)
             showStatus (text);
     }
+    // A job whose tool is not there: one line in the transcript and the status line.
+    void refuseTool (const juce::String& reason);
     void readouts() const
     {
         if (refreshReadouts)

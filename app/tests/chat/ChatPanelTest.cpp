@@ -257,6 +257,27 @@ TEST_F (PanelTest, BusyHeaderAndFloatingStatus)
     save (render(), "chat_offline_header");
 }
 
+// While the producer is offline the header does not also say "online".
+TEST_F (PanelTest, TheHeaderNoteIsNotShownWhileTheProducerIsOffline)
+{
+    conversation();
+    const auto header = [this] (bool offline, const juce::String& note)
+    {
+        panel.offline = offline;
+        panel.headerNote = note;
+        panel.repaint();
+        const auto image = render();
+        return image.getClippedImage ({ 0, 0, image.getWidth(), 32 }).createCopy();
+    };
+    EXPECT_FALSE (samePixels (header (false, "KG online"), header (false, {})));
+    EXPECT_TRUE (samePixels (header (true, "KG online"), header (true, {})));
+    panel.offline = false;
+    panel.busy = false;
+    EXPECT_TRUE (chatpaint::headerNoteShows (panel.model));
+    panel.offline = true;
+    EXPECT_FALSE (chatpaint::headerNoteShows (panel.model));
+}
+
 TEST_F (PanelTest, PinningThePillAndCards)
 {
     std::vector<juce::Component*> removed;

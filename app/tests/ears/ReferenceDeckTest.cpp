@@ -347,37 +347,47 @@ TEST (ReferenceDeck, DropsAndTheWaveformClick)
     d.pumpUntil ([&] { return d.deck.refJob == nullptr || ! d.deck.refJob->isThreadRunning(); });
 }
 
-TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndStillLoad)
+TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndOnlyReadableOnesPlay)
 {
     const auto folder = test::makeTempFolder ("deck");
     struct Case
     {
         juce::String name;
         std::function<juce::File (const juce::File&)> make;
+        bool readable;
     };
     const Case cases[] = {
-        { "text.wav", [] (const juce::File& f) { f.replaceWithText ("not audio at all"); return f; } },
-        { "empty.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2, 0, 0)); } },
-        { "wide.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2000, 4000, 4000)); } },
-        { "rf64.wav", [] (const juce::File& f) { return refWriteBytes (f, refRf64Claiming2To40()); } },
-        { "short.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 0.35, test::sine (440.0, 44100.0, 0.5f)); } },
-        { "silence.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 2.0, [] (int, int) { return 0.0f; }); } },
+        { "text.wav", [] (const juce::File& f) { f.replaceWithText ("not audio at all"); return f; }, false },
+        { "empty.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2, 0, 0)); }, false },
+        { "wide.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2000, 4000, 4000)); }, false },
+        { "rf64.wav", [] (const juce::File& f) { return refWriteBytes (f, refRf64Claiming2To40()); }, false },
+        { "short.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 0.35, test::sine (440.0, 44100.0, 0.5f)); },
+          true },
+        { "silence.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 2.0, [] (int, int) { return 0.0f; }); },
+          true },
         // A hostile name as long as the file system allows: shown as it is, run as nothing.
         { "quote's $(touch x)\nname" + juce::String::repeatedString (".", 200) + ".wav",
-          [] (const juce::File& f) { f.replaceWithText ("x"); return f; } },
+          [] (const juce::File& f) { f.replaceWithText ("x"); return f; }, false },
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         RecordedDeck d (folder);
         const auto file = c.make (folder.getChildFile (c.name));
-        ASSERT_TRUE (file.existsAsFile()) << c.name;
-        ASSERT_TRUE (d.loadAndLand (file)) << c.name;
-        EXPECT_EQ (d.statuses.strings.getLast(), "reference: " + file.getFileName() + " could not be measured (unmatched)") << c.name;
+        ASSERT_TRUE (file.existsAsFile());
+        ASSERT_TRUE (d.loadAndLand (file));
+        EXPECT_EQ (d.statuses.strings.getLast(),
+                   c.readable ? "reference: " + file.getFileName() + " could not be measured (unmatched)"
+                              : "reference: " + file.getFileName() + " could not be read - nothing to play (LOAD another, or EJECT it)");
         EXPECT_TRUE (d.deck.loaded());
         EXPECT_EQ (d.deck.trimDb(), 0.0f);
-        // It still plays, at 0 dB.
+        // A readable one still plays, at 0 dB; one that could not be read offers no PLAY, and B plays nothing.
+        EXPECT_EQ (d.deck.playButton.isVisible(), c.readable);
+        EXPECT_EQ (d.deck.bButton.isVisible(), c.readable);
+        EXPECT_TRUE (d.deck.ejectButton.isVisible());
         d.deck.pressPlay();
-        EXPECT_EQ (d.played, file);
+        d.deck.pressB();
+        EXPECT_EQ (d.played, c.readable ? file : juce::File());
     }
     EXPECT_FALSE (folder.getChildFile ("x").exists());
     // A folder or a missing file loads nothing.
@@ -430,14 +440,15 @@ TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
     EXPECT_FALSE (work.exists());
     EXPECT_FALSE (root.getChildFile ("pwned").exists());
 
-    // No decoder: the record loads, unmeasured.
+    // No decoder: the record loads, with nothing to play and no PLAY offered.
     const auto other = root.getChildFile ("other.MP3");
     other.replaceWithText ("x");
     RecordedDeck d (root);
     d.deck.decodeCommand = test::missingRecordDecoder (root);
     ASSERT_TRUE (d.loadAndLand (other));
-    EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be measured (unmatched)");
+    EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be decoded - nothing to play");
     EXPECT_TRUE (d.deck.loaded());
+    EXPECT_FALSE (d.deck.playButton.isVisible());
 }
 
 // A record ejected while it is measured lands nothing; with the mix's bands

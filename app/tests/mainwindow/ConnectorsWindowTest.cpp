@@ -47,10 +47,11 @@ TEST_F (WindowFixture, AnImportOpensTheSongItWroteAndAMissingToolSaysSo)
     EXPECT_TRUE (transcriptHas ("[connector] als_import: My Set.als -> myset"));
     EXPECT_EQ (w->session.songName, "myset");
 
-    w->runImport ("flp_import.py", chosen); // not shipped: the interpreter's own line (cut at 120 characters)
-    ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
-    bool said = false;
-    for (auto& l : activitySink().recordedTexts())
-        said = said || (l.startsWith ("ERROR: flp_import: My Set.als produced no song - ") && l.contains ("can't open file"));
-    EXPECT_TRUE (said) << activitySink().recordedTexts().joinIntoString ("\n");
+    // Not shipped: said in one line, whole, in the transcript and the status line; nothing starts.
+    w->runImport ("flp_import.py", chosen);
+    EXPECT_FALSE (w->agentLink.connectorRunning());
+    const juce::String line = "FL Studio import needs tools/flp_import.py, which this build does not ship";
+    EXPECT_TRUE (transcriptHas ("ERROR: " + line)) << activitySink().recordedTexts().joinIntoString ("\n");
+    EXPECT_EQ (w->statusLabel.getText(), line);
+    EXPECT_EQ (w->session.songName, "myset");
 }
