@@ -151,7 +151,8 @@ void pasteBlock (EditContext& ctx)
     if (why.isNotEmpty())
         return ctx.session.refuseEdit ("paste", why);
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     const int defaultTrack = ctx.selection.selectedTrack >= 0 ? std::min (ctx.selection.selectedTrack, n - 1) : 0;
     juce::StringArray names;
 

@@ -43,7 +43,8 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     if (sel.blockEmpty() || (beatOffset == 0 && laneOffset == 0 && ! clone))
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     const int n = (int) song.tracks.size();
     const double end = songEndBeat (song);
@@ -179,7 +180,8 @@ void deleteBlock (EditContext& ctx)
     if (sel.blockEmpty())
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     juce::StringArray names;
     int erasedNotes = 0, erasedClips = 0;
@@ -230,7 +232,8 @@ void transposeBlock (EditContext& ctx, int semitones)
     if (sel.noteSelection.empty() || semitones == 0)
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     juce::StringArray names;
     int count = 0;

@@ -68,6 +68,16 @@ juce::String slotLengthBreach (const juce::var& document);
 // writes: tracks, notes (the tracks', the patterns' and the slots') and clips.
 juce::String songSizeBreach (const Song& song);
 
+// The slot check for a song in memory.
+juce::String slotLengthBreach (const Song& song);
+
+// The song limits for a song in memory, the same the reader applies to a
+// file: its reach (songPositionBreach), its size (songSizeBreach) and its
+// launcher loops (slotLengthBreach). Empty when the song is one the writer
+// saves and the reader opens again. Every hand edit, paste, drop, loop
+// placement and take meets it before its change stays.
+juce::String songLimitBreach (const Song& song);
+
 // Reads a song from UTF-8 bytes (a producer's file read through its guarded
 // opener) within the song limits. False (the song untouched) with the reason
 // when the bytes are not a song or break a limit (then `beyondLimit`, when

@@ -43,7 +43,9 @@ void SongSession::writeHandReceipt (const juce::String& tool, const juce::String
 bool SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
-    if (const auto why = songPositionBreach (newSong); why.isNotEmpty())
+    if (steps.guard == AfterEdit::Guard::take && ! editGuard())
+        return false;
+    if (const auto why = songLimitBreach (newSong); why.isNotEmpty())
     {
         refuseEdit (label, why);
         return false;
@@ -59,7 +61,8 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     const bool pushed = std::exchange (stepPushedForEdit, false);
-    if (const auto why = songPositionBreach (song); why.isNotEmpty())
+    const bool guarded = steps.guard == AfterEdit::Guard::take && takeGuard() != TakeGuard::none;
+    if (const auto why = guarded ? juce::String() : songLimitBreach (song); guarded || why.isNotEmpty())
     {
         // Back to the song of the last step: the edit never happened.
         if (lastStep != nullptr)
@@ -77,7 +80,10 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
             if (hooks.selectionChanged)
                 hooks.selectionChanged();
         }
-        refuseEdit (label, why);
+        if (guarded)
+            editGuard();
+        else
+            refuseEdit (label, why);
         return false;
     }
     lastEditLabel = label;
@@ -129,6 +135,31 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
         case AfterEdit::Lanes::none:
             break;
     }
+    return true;
+}
+
+SongSession::TakeGuard SongSession::takeGuard() const noexcept
+{
+    if (takes.auditioningTake)
+        return TakeGuard::stand;
+    return takes.hasPendingTake ? TakeGuard::pending : TakeGuard::none;
+}
+
+bool SongSession::editGuard (bool toTranscript)
+{
+    return standGuard() && pendingGuard (toTranscript);
+}
+
+bool SongSession::beginEdit()
+{
+    if (! editGuard())
+    {
+        // What the song is now is what a refused in-place change returns to.
+        lastStep = snapshotOfSong();
+        stepPushedForEdit = false;
+        return false;
+    }
+    pushUndo();
     return true;
 }
 
