@@ -61,7 +61,11 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     const bool pushed = std::exchange (stepPushedForEdit, false);
-    const bool guarded = steps.guard == AfterEdit::Guard::take && takeGuard() != TakeGuard::none;
+    const bool begun = pushed || std::exchange (beginRefused, false);
+    // The guard is met where an edit begins; a step of a gesture that began
+    // before, or an after-step that changed nothing (the rack's retry of a
+    // quarantined plug-in), has no start of its own to go back to.
+    const bool guarded = begun && steps.guard == AfterEdit::Guard::take && takeGuard() != TakeGuard::none;
     if (const auto why = guarded ? juce::String() : songLimitBreach (song); guarded || why.isNotEmpty())
     {
         // Back to the song of the last step: the edit never happened.
@@ -157,6 +161,7 @@ bool SongSession::beginEdit()
         // What the song is now is what a refused in-place change returns to.
         lastStep = snapshotOfSong();
         stepPushedForEdit = false;
+        beginRefused = true;
         return false;
     }
     pushUndo();
@@ -185,6 +190,7 @@ bool SongSession::pendingGuard (bool toTranscript)
 void SongSession::pushUndo()
 {
     stepPushedForEdit = true;
+    beginRefused = false;
     history.push (snapshotOfSong());
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
@@ -282,6 +288,7 @@ void SongSession::restoreWith (const std::function<void (Song&)>& replace, const
     const auto before = laneIdentities (song);
     replace (song);
     detachSharedValues (song);
+    stepPushedForEdit = beginRefused = false; // no edit is under way across a restore
     const auto lanes = lanesAfterRestore ({ engine.mutedTracks, engine.soloedTracks }, before, song, marks);
     engine.mutedTracks = lanes.muted;
     engine.soloedTracks = lanes.soloed;

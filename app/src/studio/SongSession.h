@@ -275,6 +275,7 @@ private:
     SongSnapshot snapshotOfSong();
     SongSnapshot lastStep;
     bool stepPushedForEdit = false; // pushUndo ran since the last finished edit
+    bool beginRefused = false;      // beginEdit refused since the last finished edit
     void restoreStep (const SongSnapshotData&);
     void restoreWith (const std::function<void (Song&)>& replace, const LaneMarks*);
     void afterUndoOrRedo();
