@@ -128,8 +128,8 @@ void patchSend (EditContext& ctx, int t, const juce::String& bus, double levelDb
 
 void sendChanged (EditContext& ctx)
 {
-    ctx.session.finishEdit ("send", routingSteps);
-    ctx.session.setStatus ("send updated");
+    if (ctx.session.finishEdit ("send", routingSteps))
+        ctx.session.setStatus ("send updated");
 }
 
 void setFxBypass (EditContext& ctx, int t, int k, bool bypass)
@@ -149,8 +149,8 @@ void setFxBypass (EditContext& ctx, int t, int k, bool bypass)
 
 void chainChanged (EditContext& ctx, const juce::String& targetName, int effectCount)
 {
-    ctx.session.finishEdit ("chain", { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild });
-    logLine ("[ui] " + targetName + " chain -> " + juce::String (effectCount) + " fx");
+    if (ctx.session.finishEdit ("chain", { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild }))
+        logLine ("[ui] " + targetName + " chain -> " + juce::String (effectCount) + " fx");
 }
 
 std::optional<double> trimGroup (EditContext& ctx, const juce::String& name, double deltaDb)
