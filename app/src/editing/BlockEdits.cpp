@@ -1,4 +1,5 @@
 #include "editing/BlockEdits.h"
+#include <algorithm>
 #include <cmath>
 
 namespace mivodaw::editing
@@ -7,9 +8,13 @@ namespace
 {
 bool validBlockTrack (const Song& s, int t) { return t >= 0 && t < (int) s.tracks.size(); }
 
-void finishBlockEdit (EditContext& ctx, const juce::String& label)
+// `changed`: the tracks the edit put notes or clips into (a deletion or a
+// transpose puts no position anywhere).
+void finishBlockEdit (EditContext& ctx, const juce::String& label, const std::vector<int>& changed = {})
 {
-    ctx.session.finishEdit (label, studio::blockEditSteps);
+    auto steps = studio::blockEditSteps;
+    steps.changedTracks = &changed;
+    ctx.session.finishEdit (label, steps);
     if (ctx.session.hooks.refreshPins)
         ctx.session.hooks.refreshPins();
 }
@@ -132,7 +137,13 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     }
     sel.clipSelection = std::move (newClips);
 
-    finishBlockEdit (ctx, clone ? "block clone" : "block move");
+    std::vector<int> changed;
+    for (const auto& entry : sel.noteSelection)
+        changed.push_back (entry.first);
+    for (const auto& entry : sel.clipSelection)
+        if (std::find (changed.begin(), changed.end(), entry.first) == changed.end())
+            changed.push_back (entry.first);
+    finishBlockEdit (ctx, clone ? "block clone" : "block move", changed);
 
     const auto counts = blockCountsText ((int) notes.size(), (int) clips.size());
     const juce::String verb = clone ? " cloned" : " moved";

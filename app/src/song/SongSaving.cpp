@@ -239,11 +239,11 @@ juce::String slotLengthBreach (const Song& song)
     return {};
 }
 
-juce::String songLimitBreach (const Song& song)
+juce::String songLimitBreach (const Song& song, const std::vector<int>* changedTracks)
 {
     if (auto why = songSizeBreach (song); why.isNotEmpty())
         return "it would hold " + why;
-    if (auto why = songPositionBreach (song); why.isNotEmpty())
+    if (auto why = changedTracks != nullptr ? songPositionBreach (song, *changedTracks) : songPositionBreach (song); why.isNotEmpty())
         return why;
     return slotLengthBreach (song);
 }

@@ -66,7 +66,7 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
     // before, or an after-step that changed nothing (the rack's retry of a
     // quarantined plug-in), has no start of its own to go back to.
     const bool guarded = begun && steps.guard == AfterEdit::Guard::take && takeGuard() != TakeGuard::none;
-    if (const auto why = guarded ? juce::String() : songLimitBreach (song); guarded || why.isNotEmpty())
+    if (const auto why = guarded ? juce::String() : songLimitBreach (song, steps.changedTracks); guarded || why.isNotEmpty())
     {
         // Back to the song of the last step: the edit never happened.
         if (lastStep != nullptr)

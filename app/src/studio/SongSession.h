@@ -40,6 +40,10 @@ struct AfterEdit
     Engine engine = Engine::whenStopped;
     Lanes lanes = Lanes::rebuild;
     Guard guard = Guard::take;
+    // The tracks an edit put values into, when it knows them: only those
+    // tracks' positions are checked against the song's reach (the rest of
+    // the song was within it before). Null: the whole song is checked.
+    const std::vector<int>* changedTracks = nullptr;
 };
 
 // The steps of an edit a panel makes in place on the song between
