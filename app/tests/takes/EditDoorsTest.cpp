@@ -323,8 +323,8 @@ TEST_F (DoorFixture, EveryDoorMeetsTheOneTakeGuardAndKeepLosesNoHandEdit)
             }
             EXPECT_EQ (stateOf(), before);
             EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps) << "a refused edit leaves no undo step";
-            ASSERT_FALSE (statuses.isEmpty()) << "refused without a word";
-            EXPECT_EQ (statuses[statuses.size() - 1], juce::String (stand == Stand::heard ? door.heardText : pendingText));
+            EXPECT_EQ (statuses.isEmpty() ? juce::String ("(no line)") : statuses[statuses.size() - 1],
+                       juce::String (stand == Stand::heard ? door.heardText : pendingText));
             // Nothing reached the file, now or with the countdown.
             for (int i = 0; i < 31; ++i)
                 studio.songSession.tickSaveCountdown();
