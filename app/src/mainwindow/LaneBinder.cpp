@@ -181,7 +181,8 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
     if (bindEditHooks)
         bindEditHooks (lane, i);
-    if (studio.takes.auditioningTake)
+    // The lanes show the take: their own guard's words, by the session's rule.
+    if (studio.songSession.takeGuard() == studio::SongSession::TakeGuard::stand)
         refuseWhileAuditioning (lane);
 }
 
