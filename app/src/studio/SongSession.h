@@ -125,10 +125,11 @@ public:
     // while stopped or by the deferred update while playing, the lanes
     // rebuilt). False, with the song as it was, when the edit is refused.
     //
-    // No edit takes the song where the reader would not open it again or the
-    // writer would not save it (songLimitBreach, song/SongFile.h): one that would is refused whole
-    // with one status line ("<label> refused: <what> is past the limit of
-    // 100000 bars") and leaves no undo step and nothing to save.
+    // No edit takes the song where the reader would not open it again or
+    // the writer would not save it (songLimitBreach, song/SongFile.h): one
+    // that would is refused whole with one status line ("<label> refused:
+    // <what> is past the limit of 100000 bars") and leaves no undo step and
+    // nothing to save.
     bool commit (Song newSong, const juce::String& label, AfterEdit steps = {});
 
     // The after-steps of an edit made in place on `song` after beginEdit()
@@ -159,9 +160,9 @@ public:
     // in-place change made after all is taken back by finishEdit().
     bool beginEdit();
 
-    // The two halves of the take guard, for the commands whose Part names
-    // one: the stand guard refuses while the take is being heard, the
-    // pending guard while a take waits on the stand.
+    // The two halves of the take guard, for the commands that say one of
+    // them first: the stand guard refuses while the take is being heard,
+    // the pending guard while a take waits on the stand.
     bool standGuard();
     bool pendingGuard (bool toTranscript = false);
     static constexpr const char* standGuardText = "the take is on the stand - KEEP it (or PASS) before editing the song";

@@ -53,7 +53,7 @@ struct HostileFixture : test::EditingFixture
     }
 };
 
-juce::String noteText (const juce::String& s, const juce::String& l, const juce::String& p = "60")
+juce::String pastedNoteText (const juce::String& s, const juce::String& l, const juce::String& p = "60")
 {
     return R"({"mivodaw_notes":[{"s":)" + s + R"(,"l":)" + l + R"(,"p":)" + p + R"(,"v":0.8}]})";
 }
@@ -80,19 +80,19 @@ TEST_F (HostileFixture, ThePianoRollsPasteAndTypedValuesMeetTheSongsLimits)
         int landedPitch = 60;
     };
     const Case cases[] {
-        { "a pasted note 1e308 long", noteText ("0", "1e308"), {},
+        { "a pasted note 1e308 long", pastedNoteText ("0", "1e308"), {},
           "note edit refused: track 'Keys' note 3 length 1e+308 beats is past the limit of 100000 bars" },
-        { "a pasted note as long as a number gets", noteText ("0", "1e999"), {},
+        { "a pasted note as long as a number gets", pastedNoteText ("0", "1e999"), {},
           "note edit refused: track 'Keys' note 3 length 1.797693135e+308 beats is past the limit of 100000 bars" },
-        { "a pasted note 1e9 long", noteText ("0", "1e9"), {},
+        { "a pasted note 1e9 long", pastedNoteText ("0", "1e9"), {},
           "note edit refused: track 'Keys' note 3 length 1000000000 beats is past the limit of 100000 bars" },
-        { "a pasted note of no length takes the shortest", noteText ("0", "0"), {}, "", 0.05 },
-        { "a pasted note 1e-9 long takes the shortest", noteText ("0", "1e-9"), {}, "", 0.05 },
+        { "a pasted note of no length takes the shortest", pastedNoteText ("0", "0"), {}, "", 0.05 },
+        { "a pasted note 1e-9 long takes the shortest", pastedNoteText ("0", "1e-9"), {}, "", 0.05 },
         // The clipboard's clamps: the pitch into 0..127, the start into the song.
-        { "a pasted pitch of 2^31", noteText ("0", "1", "2147483648"), {}, "", 1.0, -1 },
-        { "a pasted pitch of -1e9", noteText ("0", "1", "-1000000000"), {}, "", 1.0, 0 },
-        { "a pasted pitch of 300", noteText ("0", "1", "300"), {}, "", 1.0, 127 },
-        { "a pasted note at beat -1e308", noteText ("-1e308", "1"), {}, "", 1.0 },
+        { "a pasted pitch of 2^31", pastedNoteText ("0", "1", "2147483648"), {}, "", 1.0, -1 },
+        { "a pasted pitch of -1e9", pastedNoteText ("0", "1", "-1000000000"), {}, "", 1.0, 0 },
+        { "a pasted pitch of 300", pastedNoteText ("0", "1", "300"), {}, "", 1.0, 127 },
+        { "a pasted note at beat -1e308", pastedNoteText ("-1e308", "1"), {}, "", 1.0 },
         // The value editor keeps a typed length inside the song (the roll's own clamp);
         // what it does not read as a length changes nothing.
         { "a typed length of 1e308", {}, "1e308", "", 1.0 },
@@ -208,7 +208,7 @@ TEST_F (HostileFixture, AFileATakeAndABlockPasteMeetTheSameLimits)
         const auto before = songText();
         const auto steps = undoDepth();
         internalCopy = {};
-        studio::clipboard().copy (noteText (c.start, c.len, c.pitch));
+        studio::clipboard().copy (pastedNoteText (c.start, c.len, c.pitch));
         selection.selectedTrack = 0;
         editing::pasteBlock (ctx);
         if (! c.pasted)
