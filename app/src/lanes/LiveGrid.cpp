@@ -316,7 +316,10 @@ bool LiveGrid::editSong (const juce::String& label, const std::function<bool (So
         return false;
     auto& session = context.session();
     if (song == &session.song)
-        session.commit (std::move (next), label, steps);
+    {
+        if (! session.commit (std::move (next), label, steps))
+            return false; // refused (the take guard, a limit): nothing changed
+    }
     else
         *song = std::move (next); // the take's song: its own copy, no undo of the edited song
     if (onSongEdited)

@@ -253,6 +253,12 @@ void MainComponent::bindEditorHooks()
         return pianoRoll.song == &session.song && vote.votedSong == session.songName ? &vote.voted : nullptr;
     };
     bindHook ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
+    actions.inPlaceEditRefused = [this]
+    {
+        pianoRoll.songReplaced();
+        pianoRoll.repaint();
+        views.scorePage.songRestored();
+    };
     bindHook ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {
         if (juce::isPositiveAndBelow (track, lanes.size()))

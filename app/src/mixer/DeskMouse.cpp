@@ -244,11 +244,16 @@ void MixerPanel::apply (const mixer::DeskEffects& effects, juce::Point<int> at)
                     onMasterGain (e.value);
                 break;
             case DeskDo::knob:
+                // The song keeps the value: the take guard before the running plug-in moves.
+                if (onParamEdited && ! context.session().editGuard())
+                    break;
                 if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->setNormalised ((float) e.value) && onParamEdited)
                     onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->baseValue());
                 break;
             case DeskDo::knobDefault:
                 // A knob without a default keeps its value, and the song still gets it.
+                if (onParamEdited && ! context.session().editGuard())
+                    break;
                 if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->set (p->defaultValue().value_or (p->baseValue())) && onParamEdited)
                     onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->baseValue());
                 break;

@@ -117,9 +117,8 @@ void FxRackPanel::applyChainEdit (const std::function<bool (std::vector<SongFx>&
     // The undo step holds the song as it was: a refused edit takes it back.
     auto trial = *chain;
     int ctx = contextModule;
-    if (! edit (trial, ctx))
+    if (! edit (trial, ctx) || ! context.session().beginEdit())
         return;
-    context.session().pushUndo();
     *chain = std::move (trial);
     const bool contextMoved = ctx != contextModule;
     contextModule = ctx;

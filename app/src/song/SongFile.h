@@ -68,6 +68,18 @@ juce::String slotLengthBreach (const juce::var& document);
 // writes: tracks, notes (the tracks', the patterns' and the slots') and clips.
 juce::String songSizeBreach (const Song& song);
 
+// The slot check for a song in memory.
+juce::String slotLengthBreach (const Song& song);
+
+// The song limits for a song in memory, the same the reader applies to a
+// file: its reach (songPositionBreach), its size (songSizeBreach) and its
+// launcher loops (slotLengthBreach). Empty when the song is one the writer
+// saves and the reader opens again. Every hand edit, paste, drop, loop
+// placement and take meets it before its change stays.
+// With `changedTracks`, only those tracks' positions are read (the edit
+// changed no other track of a song that was within the limits before).
+juce::String songLimitBreach (const Song& song, const std::vector<int>* changedTracks = nullptr);
+
 // Reads a song from UTF-8 bytes (a producer's file read through its guarded
 // opener) within the song limits. False (the song untouched) with the reason
 // when the bytes are not a song or break a limit (then `beyondLimit`, when
@@ -117,6 +129,10 @@ constexpr double maxSongBars = 100000.0;
 // with what it is ("lengthBars 1e+09 is past the limit of 100000 bars");
 // empty when the whole song is within it.
 juce::String songPositionBreach (const Song&);
+
+// The same after an edit that changed only these tracks of a song that was
+// within the reach before: the song's own positions and those tracks'.
+juce::String songPositionBreach (const Song&, const std::vector<int>& changedTracks);
 
 // The same for one span an edit is about to place in the song (a pasted note
 // or clip): its start, length or end past maxSongBars of the song's meter

@@ -224,4 +224,27 @@ juce::String songSizeBreach (const Song& song)
         return juce::String (clips) + " clips, more than " + juce::String (maxSongClips);
     return {};
 }
+
+juce::String slotLengthBreach (const Song& song)
+{
+    for (size_t t = 0; t < song.tracks.size(); ++t)
+    {
+        const auto& slots = song.tracks[t].slots;
+        for (size_t i = 0; i < slots.size(); ++i)
+            // As the reader sees them: only a filled slot is written with its length.
+            if (slots[i].filled && SongSlot::isTooShortLoop (slots[i].lengthBeats))
+                return "a slot loop of " + juce::String (slots[i].lengthBeats) + " beats (track " + juce::String ((int) t + 1)
+                       + ", slot " + juce::String ((int) i + 1) + "), shorter than the shortest loop of 1/64 beat";
+    }
+    return {};
+}
+
+juce::String songLimitBreach (const Song& song, const std::vector<int>* changedTracks)
+{
+    if (auto why = songSizeBreach (song); why.isNotEmpty())
+        return "it would hold " + why;
+    if (auto why = changedTracks != nullptr ? songPositionBreach (song, *changedTracks) : songPositionBreach (song); why.isNotEmpty())
+        return why;
+    return slotLengthBreach (song);
+}
 } // namespace mivodaw

@@ -2,6 +2,7 @@
 // saved song, polled by the pulse, the outcome shown and (auto-master) put
 // into the song as one undo step.
 #include "studio/WindowActions.h"
+#include "agentlink/AgentVerbs.h"
 #include "studio/MasterApply.h"
 #include "agentlink/ToolOutcome.h"
 
@@ -112,6 +113,8 @@ void WindowActions::pollAutoMaster (juce::uint32 now)
         return;
     }
     const auto applied = applyAutoMaster (studio.songSession, answer.result);
+    if (! applied.applied)
+        return studio.logLine (juce::String ("[ui] auto-master not applied: ") + AgentVerbs::pendingTakeText);
     if (masterView.report)
         masterView.report (answer.result.getProperty ("report", {}));
     status (autoMasterStatus (answer.result));

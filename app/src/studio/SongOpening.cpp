@@ -131,6 +131,7 @@ bool SongSession::loadSong (const juce::File& file)
         hooks.findMasterRender();
     history.switchSong (oldName, songName);
     lastStep = readBackSnapshot (song); // just read: the next step shares its tracks
+    stepPushedForEdit = beginRefused = false;
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
 
@@ -240,6 +241,7 @@ void SongSession::reloadSongFromDisk()
     pushUndo();
     song = std::move (read);
     lastStep = readBackSnapshot (song);
+    stepPushedForEdit = beginRefused = false; // the adopted file is no edit to take back
     songFileTime = songFile.getLastModificationTime().toMilliseconds();
     song.lengthBars = std::max (song.lengthBars, barsCoveringAudio (song));
     engine.resetMuteSoloFromSong (song);

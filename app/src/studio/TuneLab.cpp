@@ -1,6 +1,7 @@
 #include "studio/TuneLab.h"
-#include "agentlink/ToolOutcome.h"
+#include "agentlink/AgentVerbs.h"
 #include "agentlink/ExchangeFolder.h"
+#include "agentlink/ToolOutcome.h"
 #include "agentlink/ToolJson.h"
 #include "studio/TuneApply.h"
 #include <sstream>
@@ -178,6 +179,8 @@ void TuneLab::pollTune (const juce::String& style, const juce::String& sourceTex
     const auto tunedName = job.tunedFile.getFileName();
     const auto report = reportFile.getSize() <= largestTuneReport ? parseToolJson (reportFile.loadFileAsString()) : juce::var();
     const auto applied = applyTunedClip (session, tuneTrackIndex, style, sourceText, tunedName, reportFile.getFileName());
+    if (! applied.applied)
+        return context.logLine ("[ui] context-tune " + style + " not applied: " + AgentVerbs::pendingTakeText);
     state.report = isJsonObject (report) && ! report.isArray() ? report : juce::var();
     state.scroll = 0;
     refresh();

@@ -35,7 +35,7 @@ bool WindowActions::writeThroughAgentLink (const juce::String& verb, const juce:
 void WindowActions::setMasterGainAction (double dB)
 {
     traced ("setMasterGainAction");
-    if (! std::isfinite (dB))
+    if (! std::isfinite (dB) || ! studio.songSession.editGuard())
         return;
     auto song = studio.songSession.song;
     song.masterGainDb = dB;
@@ -65,7 +65,7 @@ template <typename Write>
 void WindowActions::writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write)
 {
     traced (operation);
-    if (name.isEmpty() || ! std::isfinite (value))
+    if (name.isEmpty() || ! std::isfinite (value) || ! studio.songSession.editGuard())
         return;
     if (write (studio.songSession.song, (float) value).scheduleSave)
         studio.songSession.saveCountdown = 30;
@@ -507,13 +507,14 @@ void WindowActions::resetLaneScaleAction()
 void WindowActions::pushUndoAction()
 {
     traced ("pushUndoAction");
-    studio.songSession.pushUndo();
+    studio.songSession.beginEdit();
 }
 
 void WindowActions::markSongEditedAction()
 {
     traced ("markSongEditedAction");
-    studio.songSession.markSongEditedAction();
+    if (! studio.songSession.finishEdit ("note edit", inPlaceEditSteps))
+        run (inPlaceEditRefused);
 }
 
 void WindowActions::undoButtonAction()

@@ -327,9 +327,14 @@ public:
     // third tap the tempo through commitBpmTextAction, as if typed.
     void tapTempoAction();
     TapTempo taps;
-    // Song editing.
+    // Song editing: the start of an edit a panel makes in place (the take
+    // guard, then the undo step) and its end (the song's limits; a refused
+    // edit is taken back).
     void pushUndoAction();
     void markSongEditedAction();
+    // The editors that changed the song in place (the roll, the score page)
+    // follow it again after such an edit was taken back.
+    std::function<void()> inPlaceEditRefused;
     void undoButtonAction();
     void redoButtonAction();
     // The ruler's section commands, carried out by the editing wiring.
@@ -605,8 +610,11 @@ public:
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
-    // One device-control write: traced, refused for an empty name or a value
-    // that is not a number, the save armed when the write says so.
+    // A verb that lands as a proposal waits for the pending take's verdict.
+    bool proposalWaiting() const;
+    // One device-control write: traced, refused for an empty name, a value
+    // that is not a number or by the take guard, the save armed when the
+    // write says so.
     template <typename Write>
     void writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write);
 

@@ -892,10 +892,12 @@ void TakeReview::pendingLayerGuardAction() { status (pendingLayerText (stand.has
 
 void TakeReview::takeOnStandGuardAction (int bus, double gainDb)
 {
-    if (stand.auditioningTake)
-        return status (takeOnStandText);
-
     auto& session = context.session();
+    if (session.takeGuard() == studio::SongSession::TakeGuard::stand)
+        return status (takeOnStandText);
+    if (! std::isfinite (gainDb) || ! session.editGuard())
+        return;
+
     auto& song = session.song;
     if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
         return;

@@ -264,6 +264,9 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
             EXPECT_EQ (w->statusLabel.getText(), command->help + " - not in this build yet");
         }
 
+        // A take one record put on the stand is not left for the next one's window.
+        for (const auto& take : root.getChildFile ("songs").findChildFiles (juce::File::findFiles, false, "_prop_*"))
+            take.deleteFile();
         if (w->uiScale != 1.0)
             w->studio.commandTable.run ("view.uiScaleReset");
         if (w->voiceMicButton.ear.voiceOn)
