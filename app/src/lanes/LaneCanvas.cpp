@@ -8,6 +8,7 @@
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
+#include "theme/PaintReach.h"
 #include "theme/PaintTiming.h"
 #include <algorithm>
 #include <bit>
@@ -100,7 +101,7 @@ juce::Colour noteColourFor (juce::Colour c)
 
 float PitchLayout::yOf (int pitch) const noexcept
 {
-    return (1.0f - (float) (pitch - low) / (float) range) * juce::jmax (0.0f, (float) canvasHeight - 6.0f - noteHeight)
+    return (1.0f - (float) (drawnPitch (pitch) - low) / (float) range) * juce::jmax (0.0f, (float) canvasHeight - 6.0f - noteHeight)
            + 3.0f;
 }
 
@@ -126,7 +127,13 @@ std::vector<BeatSpan> noteBlocks (const std::vector<SongNote>& notes, const std:
     std::vector<BeatSpan> spans;
     spans.reserve (notes.size());
     for (const auto& n : notes)
-        spans.push_back ({ n.start, n.start + juce::jmax (n.len, 0.05) });
+    {
+        // A start that is no number has no place; an end that is none is the shortest block.
+        if (! std::isfinite (n.start))
+            continue;
+        const double end = n.start + juce::jmax (n.len, 0.05);
+        spans.push_back ({ n.start, end >= n.start ? end : n.start + 0.05 });
+    }
     std::sort (spans.begin(), spans.end(),
                [] (const BeatSpan& a, const BeatSpan& b) { return a.start != b.start ? a.start < b.start : a.end < b.end; });
 
@@ -236,11 +243,13 @@ void paintNote (juce::Graphics& g, NoteBox b, juce::Colour c, bool outlineOnly, 
 NoteBox noteBoxFor (const NoteContext& c, const SongNote& n)
 {
     NoteBox b;
-    b.x = (float) ((n.start - c.firstBeat) * c.pixelsPerBeat);
-    b.w = juce::jmax ((float) (n.len * c.pixelsPerBeat) - 1.0f, 2.0f);
+    const auto x = theme::heldSpan ((n.start - c.firstBeat) * c.pixelsPerBeat, n.len * c.pixelsPerBeat,
+                                    (c.visibleEndBeat - c.firstBeat) * c.pixelsPerBeat);
+    b.x = x.start;
+    b.w = juce::jmax (x.width - 1.0f, 2.0f);
     const float t = c.contentHeight;
     const float u = t < 44.0f ? 8.0f : juce::jlimit (8.0f, 22.0f, (t - 10.0f) / (float) (c.pitchSpan + 1));
-    b.y = (1.0f - (float) (n.pitch - c.lowestPitch) / (float) juce::jmax (1, c.pitchSpan))
+    b.y = (1.0f - (float) ((double) drawnPitch (n.pitch) - c.lowestPitch) / (float) juce::jmax (1, c.pitchSpan))
               * juce::jmax (t - 6.0f - u, 0.0f)
           + 3.0f;
     b.h = c.blockHeight;
@@ -258,8 +267,9 @@ void paintLaneNote (juce::Graphics& g, const NoteContext& c, const SongNote& n, 
 void paintBeatRange (juce::Graphics& g, int laneX, int laneWidth, int laneHeight, double firstBeat, double ppb,
                      double startBeat, double lengthBeats)
 {
-    const float x = (float) (laneX + juce::jmin (laneWidth, 210) + 4) + (float) ((startBeat - firstBeat) * ppb);
-    const float w = juce::jmax (3.0f, (float) (lengthBeats * ppb));
+    const auto span = theme::heldSpan ((startBeat - firstBeat) * ppb, lengthBeats * ppb, laneWidth);
+    const float x = (float) (laneX + juce::jmin (laneWidth, 210) + 4) + span.start;
+    const float w = juce::jmax (3.0f, span.width);
     const juce::Rectangle<float> r (x, 6.0f, w, (float) (laneHeight - 12));
     g.setColour (theme::accent.withAlpha (0.16f));
     g.fillRoundedRectangle (r, 4.0f);
@@ -1036,7 +1046,12 @@ struct Canvas
     float cw, ch, scale;
     double ppb, viewEnd;
 
-    float xOf (double b) const { return (float) ((b - s.viewStartBeat) * ppb); }
+    // Held to a band around the canvas: a note or clip may reach far past it.
+    float xOf (double b) const { return theme::heldCoordinate ((b - s.viewStartBeat) * ppb, cw); }
+    theme::HeldSpan spanOf (double b, double lengthBeats) const
+    {
+        return theme::heldSpan ((b - s.viewStartBeat) * ppb, lengthBeats * ppb, cw);
+    }
     double barToBeat (double bar) const { return s.barToBeat != nullptr && *s.barToBeat ? (*s.barToBeat) (bar) : bar * 4.0; }
     double beatToBar (double beat) const { return s.beatToBar != nullptr && *s.beatToBar ? (*s.beatToBar) (beat) : beat / 4.0; }
     // The review pulse on this lane: the note keys it lists and how far each has
@@ -1171,7 +1186,11 @@ struct Canvas
             const double L = clip.lengthBeats > 0.0 ? clip.lengthBeats : juce::jmax (0.5, s.lengthBeats - clip.startBeat);
             if (clip.startBeat + L < s.viewStartBeat || clip.startBeat > viewEnd)
                 continue;
-            const float x = xOf (clip.startBeat), width = juce::jmax (6.0f, (float) (L * ppb) - 1.0f);
+            // The drawn body is held to a band around the canvas; the waveform maps the
+            // clip's true extent.
+            const auto span = spanOf (clip.startBeat, L);
+            const float x = span.start, width = juce::jmax (6.0f, span.width - 1.0f);
+            const double trueX = (clip.startBeat - s.viewStartBeat) * ppb, trueWidth = juce::jmax (6.0, L * ppb - 1.0);
             const juce::Rectangle<float> body (x, 6.0f, width, hb);
             g.setGradientFill (juce::ColourGradient (s.colour.withAlpha (0.28f), 0, 6, s.colour.withAlpha (0.13f), 0,
                                                      6 + hb, false));
@@ -1210,10 +1229,11 @@ struct Canvas
                 g.setColour (wave.withAlpha (0.85f * juce::jlimit (0.0f, 1.0f, s.waveAlpha)));
                 for (int c = juce::jmax (0, (int) x), end = juce::jmin ((int) cw, (int) (x + width)); c < end; ++c)
                 {
-                    const double time = (c - x) / juce::jmax (1.0f, width) * clipSeconds + clip.offsetSec;
-                    const int bucket = (int) (time / peaks->lengthSeconds * nb);
-                    if (bucket < 0 || bucket >= nb)
+                    const double time = (c - trueX) / trueWidth * clipSeconds + clip.offsetSec;
+                    const double at = time / peaks->lengthSeconds * nb;
+                    if (! (at >= 0.0 && at < nb))
                         continue;
+                    const int bucket = (int) at;
                     const float v = peaks->bins[(size_t) bucket];
                     const float a = half * (v < 0.02f ? 0.02f : (v > 1.0f ? 1.0f : v));
                     g.drawVerticalLine (c, centre - a, centre + a);
@@ -1269,8 +1289,8 @@ struct Canvas
         {
             if (b.end < s.viewStartBeat || b.start > viewEnd)
                 continue;
-            const float w = juce::jmax (4.0f, (float) ((b.end - b.start) * ppb) - 1.0f);
-            out.block (xOf (b.start), w, (int) std::lround (beatToBar (b.end) - beatToBar (b.start)));
+            const auto x = spanOf (b.start, b.end - b.start);
+            out.block (x.start, juce::jmax (4.0f, x.width - 1.0f), theme::heldInt (std::round (beatToBar (b.end) - beatToBar (b.start)), 0));
         }
     }
 
@@ -1299,7 +1319,8 @@ struct Canvas
     {
         const auto& t = *s.track;
         auto boxOf = [&] (const SongNote& n) {
-            return NoteBox { xOf (n.start), pl.yOf (n.pitch), juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f), pl.noteHeight };
+            const auto x = spanOf (n.start, n.len);
+            return NoteBox { x.start, pl.yOf (n.pitch), juce::jmax (2.0f, x.width - 1.0f), pl.noteHeight };
         };
         auto visible = [&] (const SongNote& n) { return ! (n.start + n.len < s.viewStartBeat || n.start > viewEnd); };
         // On whole pixels (display scale 1) the narrow notes, most of a dense lane, go
