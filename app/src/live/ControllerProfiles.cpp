@@ -137,7 +137,7 @@ ControllerProfiles ControllerProfiles::parse (const juce::String& text, const Lo
     return fromDocument (doc, log);
 }
 
-ControllerProfiles ControllerProfiles::load (const juce::File& file, const LogLine& log)
+ControllerProfiles ControllerProfiles::load (const juce::File& file, const LogLine& log, const juce::File& root)
 {
     if (! file.existsAsFile())
     {
@@ -146,7 +146,7 @@ ControllerProfiles ControllerProfiles::load (const juce::File& file, const LogLi
         return set;
     }
     juce::Result result = juce::Result::ok();
-    const auto doc = base::parseJsonFile (file, profileLimits(), result);
+    const auto doc = base::parseJsonFile (file, root, profileLimits(), result);
     if (result.failed())
     {
         ControllerProfiles set;
