@@ -1,5 +1,6 @@
 #include "agentlink/Personas.h"
 #include "agentlink/ToolJson.h"
+#include "base/ProducerFile.h"
 
 namespace mivodaw
 {
@@ -11,7 +12,8 @@ std::vector<Persona> readPersonas (const juce::File& file, const std::function<v
 std::vector<Persona> readPersonas (const juce::File& file, const juce::File& root, const std::function<void (const juce::String&)>& log)
 {
     std::vector<Persona> out;
-    if (! file.existsAsFile())
+    // A file the root's opener refuses has been said by the opener.
+    if (! file.existsAsFile() || (root != juce::File() && base::ProducerFile::rootEntryRefusal (file, root).isNotEmpty()))
         return out;
     juce::Result result = juce::Result::ok();
     const auto parsed = base::parseJsonFile (file, root, toolJsonLimits (1 << 20), result);

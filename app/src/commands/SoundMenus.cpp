@@ -1,5 +1,6 @@
 #include "commands/SoundMenus.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include "base/ProjectPaths.h"
 
 namespace mivodaw::commands
@@ -47,7 +48,8 @@ juce::StringArray kitFolderNames (const juce::File& root)
 juce::StringArray installedSfzPrograms (const juce::File& root, const std::function<void (const juce::String&)>& log)
 {
     const auto file = root.getChildFile ("library/sfz/installed.json");
-    if (! file.existsAsFile())
+    // A file the root's opener refuses has been said by the opener.
+    if (! file.existsAsFile() || base::ProducerFile::rootEntryRefusal (file, root).isNotEmpty())
         return {};
     juce::Result result = juce::Result::ok();
     base::JsonLimits limits;

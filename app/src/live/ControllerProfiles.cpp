@@ -1,5 +1,6 @@
 #include "live/ControllerProfiles.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -139,7 +140,9 @@ ControllerProfiles ControllerProfiles::parse (const juce::String& text, const Lo
 
 ControllerProfiles ControllerProfiles::load (const juce::File& file, const LogLine& log, const juce::File& root)
 {
-    if (! file.existsAsFile())
+    // A file the root's opener refuses (a link out of the root, a pipe) has
+    // been said by the opener; nothing more is said of it.
+    if (! file.existsAsFile() || (root != juce::File() && base::ProducerFile::rootEntryRefusal (file, root).isNotEmpty()))
     {
         ControllerProfiles set;
         set.loaded = true;

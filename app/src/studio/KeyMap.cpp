@@ -1,6 +1,7 @@
 #include "studio/KeyMap.h"
 #include "base/AppRoot.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include "base/WholeFile.h"
 #include <cstring>
 
@@ -26,7 +27,8 @@ enum class FileState
 FileState readKeymap (const juce::File& file, juce::var& root, const juce::File& projectRoot = {})
 {
     root = juce::var();
-    if (! file.existsAsFile())
+    // A dialect the root's opener refuses has been said by the opener: as if it were not there.
+    if (! file.existsAsFile() || (projectRoot != juce::File() && base::ProducerFile::rootEntryRefusal (file, projectRoot).isNotEmpty()))
         return FileState::missing;
     auto result = juce::Result::ok();
     root = base::parseJsonFile (file, projectRoot, keymapLimits, result);

@@ -136,6 +136,15 @@ TEST_F (RootLinks, FilesThatLeadOutOfTheRootAreNeitherListedNorReadAndTheWindowS
         EXPECT_EQ (count (lines, refusalLine (where, outside)), 1) << where << "\n" << lines.joinIntoString ("\n");
     EXPECT_EQ (count (lines, "[files] refused: kits/far_kit is a link to " + realPathOf (away.getChildFile ("kit")) + ", outside the project root"), 1);
     EXPECT_EQ (count (lines, "[files] refused: songs/crate/pipe.json is a named pipe"), 1);
+    EXPECT_EQ (count (lines, refusalLine ("agent/personas.json", "personas.json")), 1);
+    // No reader adds a line of its own about a file the opener refused.
+    for (const char* name : { "controller_profiles.json", "personas.json", "genres.json", "grooves.json" })
+    {
+        int mentions = 0;
+        for (const auto& line : lines)
+            mentions += line.contains (juce::String ("/") + name + " ") ? 1 : 0;
+        EXPECT_EQ (mentions, 1) << name << "\n" << lines.joinIntoString ("\n");
+    }
 
     // Nothing the opener opened lies outside the root.
     const auto realAway = realPathOf (away);
