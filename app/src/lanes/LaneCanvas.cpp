@@ -440,6 +440,52 @@ struct EdgeProfile
             blendShare (pixel, ringPixel, clamp01 (outer + 0.5f - d) - clamp01 (inner + 0.5f - d));
         }
 }
+// A curve's points as drawn, in runs of joined points: each segment cut where it
+// leaves the band around the view (so the part drawn keeps its slope however
+// far off its ends lie), a segment wholly outside it left out.
+template <typename YOf>
+std::vector<std::vector<juce::Point<float>>> curveRuns (const std::vector<SongAutoPoint>& points, double viewStartBeat,
+                                                        double pixelsPerBeat, double width, YOf&& yOf)
+{
+    const double lo = -theme::paintReachMargin, hi = width + theme::paintReachMargin;
+    // Far enough off that the slope seen inside the band no longer changes.
+    const auto xOf = [&] (const SongAutoPoint& p) { return theme::heldTo ((p.beat - viewStartBeat) * pixelsPerBeat, -1.0e15, 1.0e15); };
+    std::vector<std::vector<juce::Point<float>>> runs;
+    const auto put = [&runs] (double x, float y, bool joined) {
+        if (! joined || runs.empty())
+            runs.emplace_back();
+        runs.back().push_back ({ (float) x, y });
+    };
+    if (points.size() == 1)
+    {
+        const double x = xOf (points.front());
+        if (x >= lo && x <= hi)
+            put (x, yOf (points.front()), false);
+        return runs;
+    }
+    bool joined = false;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const double x0 = xOf (points[i]), x1 = xOf (points[i + 1]);
+        const float y0 = yOf (points[i]), y1 = yOf (points[i + 1]);
+        const double a = std::max (std::min (x0, x1), lo), b = std::min (std::max (x0, x1), hi);
+        if (a > b)
+        {
+            joined = false;
+            continue;
+        }
+        const auto yAt = [&] (double x) { return x1 == x0 ? y0 : (float) (y0 + (y1 - y0) * ((x - x0) / (x1 - x0))); };
+        const double from = x0 <= x1 ? a : b, to = x0 <= x1 ? b : a;
+        const bool cutAtStart = from != x0;
+        put (from, cutAtStart ? yAt (from) : y0, joined && ! cutAtStart);
+        put (to, to != x1 ? yAt (to) : y1, true);
+        joined = to == x1;
+    }
+    // Points shared by two segments were put twice: once is enough.
+    for (auto& run : runs)
+        run.erase (std::unique (run.begin(), run.end()), run.end());
+    return runs;
+}
 } // namespace
 
 CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>& lanes, juce::Colour base,
@@ -479,16 +525,26 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
             lo -= 1.0;
             hi += 1.0;
         }
-        auto px = [&] (const SongAutoPoint& p) { return (float) ((p.beat - v.viewStartBeat) * v.pixelsPerBeat); };
-        auto py = [&] (const SongAutoPoint& p) { return 4.0f + (A - 8.0f) * (float) (1.0 - (p.v - lo) / (hi - lo)); };
+        // Values at the ends of the double range span more than a double holds: halved first.
+        const bool halved = ! std::isfinite (hi - lo);
+        auto py = [&] (const SongAutoPoint& p) {
+            const double t = halved ? (0.5 * p.v - 0.5 * lo) / (0.5 * hi - 0.5 * lo) : (p.v - lo) / (hi - lo);
+            return 4.0f + (A - 8.0f) * (float) (1.0 - theme::heldTo (t, 0.0, 1.0));
+        };
+        const double width = (v.visibleEndBeat - v.viewStartBeat) * v.pixelsPerBeat;
+        auto px = [&] (const SongAutoPoint& p) { return theme::heldCoordinate ((p.beat - v.viewStartBeat) * v.pixelsPerBeat, width); };
+        const auto runs = curveRuns (lane.points, v.viewStartBeat, v.pixelsPerBeat, width, py);
         // The curve as a path for the renderer's strokes (not needed where it goes straight to pixels).
         auto pathOf = [&] {
             juce::Path path;
-            path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
-            for (size_t i = 1; i < lane.points.size(); ++i)
-                path.lineTo (px (lane.points[i]), py (lane.points[i]));
-            if (lane.points.size() == 1)
-                path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+            for (const auto& run : runs)
+            {
+                path.startNewSubPath (run.front());
+                for (size_t i = 1; i < run.size(); ++i)
+                    path.lineTo (run[i]);
+                if (run.size() == 1)
+                    path.lineTo (run.front() + juce::Point<float> (0.01f, 0.0f));
+            }
             return path;
         };
 
@@ -512,13 +568,13 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         };
         if (v.pixels != nullptr && ! dashed && ! layer && inOrder)
         {
-            std::vector<juce::Point<float>> points;
-            points.reserve (lane.points.size() + 1);
-            for (const auto& p : lane.points)
-                points.push_back ({ px (p), py (p) });
-            if (points.size() == 1)
-                points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
-            strokeCurvePixels (*v.pixels, points, c);
+            // In order of x, the part that reaches the band around the view is one run.
+            for (auto points : runs)
+            {
+                if (points.size() == 1)
+                    points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
+                strokeCurvePixels (*v.pixels, points, c);
+            }
             forEachShownHandle ([&] (float x, float y)
             {
                 handlePixels (*v.pixels, { x, y }, c.brighter (0.2f), theme::base0);
@@ -1335,8 +1391,8 @@ struct Canvas
             const auto& n = t.notes[i];
             if (! visible (n))
                 continue;
-            const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
-            const float chance = (float) juce::jlimit (0.0, 1.0, n.chance);
+            const float vel = (float) theme::shownShare (n.vel);
+            const float chance = (float) theme::shownShare (n.chance);
             const float alpha = (0.86f - cache.ghostMix * 0.34f + vel * 0.14f) * (0.35f + 0.65f * chance);
             const auto c = pulsed (n, nc.brighter (vel * 0.1f).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)));
             const bool lit = s.selectedNotes != nullptr && s.selectedNotes->count (i) > 0;
@@ -1389,7 +1445,7 @@ struct Canvas
             else
             {
                 const auto& note = t.notes[(size_t) hit];
-                const float v = (float) juce::jlimit (0.0, 1.0, note.vel);
+                const float v = (float) theme::shownShare (note.vel);
                 const auto hc = pulsed (note, nc);
                 g.setColour (hc.withAlpha ((0.14f * v + 0.16f) * m * hc.getFloatAlpha()));
                 g.fillRoundedRectangle (cell.expanded (1.5f), 4.0f);
@@ -1417,7 +1473,7 @@ struct Canvas
             if (int a = hitIn (s.changes->added, st); a >= 0)
             {
                 const auto& n = s.changes->added[(size_t) a];
-                const float f = fadeFor (noteKey (n)), v = (float) juce::jlimit (0.0, 1.0, n.vel);
+                const float f = fadeFor (noteKey (n)), v = (float) theme::shownShare (n.vel);
                 const float d = (1.0f - f) * 2.5f + (hit >= 0 ? 2.5f : 0.0f);
                 const auto in = cell.reduced (d);
                 g.setGradientFill (juce::ColourGradient (theme::green.brighter (0.05f).withAlpha ((0.4f * v + 0.5f) * f), 0,

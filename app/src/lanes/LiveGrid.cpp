@@ -1,4 +1,5 @@
 #include "lanes/LiveGrid.h"
+#include "theme/PaintReach.h"
 #include "lanes/TrackLane.h"
 #include "lanes/grid/CellPictures.h"
 #include "studio/HookRules.h"
@@ -1320,7 +1321,7 @@ void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& so
             const auto& n = slot.notes[(size_t) i];
             const float nx = stripX + (float) juce::jlimit (0.0, 1.0, n.start / slot.lengthBeats) * stripW;
             const float ny = stripBottom - (float) (n.pitch - lo) / (float) range * 6.5f;
-            g.setColour (ink.withMultipliedAlpha (0.45f + 0.5f * (float) juce::jlimit (0.0, 1.0, n.vel)));
+            g.setColour (ink.withMultipliedAlpha (0.45f + 0.5f * (float) theme::shownShare (n.vel)));
             g.fillRect (nx, ny, 2.4f, 1.8f);
         }
     }

@@ -29,6 +29,10 @@ constexpr float heldCoordinate (double v, double extent) noexcept
     return (float) heldTo (v, -paintReachMargin, extent + paintReachMargin);
 }
 
+// A share a painter shows (a velocity, a play chance): within 0..1, and 0
+// for what is no number.
+constexpr double shownShare (double v) noexcept { return heldTo (v, 0.0, 1.0); }
+
 // A number held to an int's range before the cast (NaN gives lo).
 constexpr int heldInt (double v, int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max()) noexcept
 {
