@@ -2,9 +2,17 @@
 // A software renderer that counts what a paint asks it to draw and gives up
 // past a budget: a painter whose work grows with the values it meets (one
 // ledger line per staff step of a pitch of two billion) fails at once with
-// PaintBudgetSpent instead of holding the test for minutes.
+// PaintBudgetSpent instead of holding the test for minutes. A painter that
+// draws into a picture of its own first (the lanes, the cards) is watched
+// for a paint that never comes back.
 #include <juce_graphics/juce_graphics.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace mivodaw::test
 {
@@ -40,10 +48,46 @@ private:
     }
 };
 
+// Ends the test program with a line when a paint has not come back after
+// `seconds`: a painter that draws into its own pictures first is out of the
+// renderer's count, and one that never ends would otherwise hold the run
+// until its time-out. A guard against a hang, not a measure of speed.
+class PaintWatch
+{
+public:
+    explicit PaintWatch (int seconds) : watcher ([this, seconds] {
+        std::unique_lock<std::mutex> l (lock);
+        if (! ended.wait_for (l, std::chrono::seconds (seconds), [this] { return done; }))
+        {
+            std::fprintf (stderr, "a paint did not come back within %d s\n", seconds);
+            std::fflush (stderr);
+            std::_Exit (3);
+        }
+    })
+    {
+    }
+    ~PaintWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            done = true;
+        }
+        ended.notify_all();
+        watcher.join();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watcher;
+};
+
 // Paints the component and its children into an image of its size through
-// a budgeted renderer; the number of drawing calls it made.
+// a budgeted renderer, watched; the number of drawing calls it made.
 inline long paintWithinBudget (juce::Component& c, long budgetCalls, juce::Image* out = nullptr)
 {
+    const PaintWatch watch (120);
     juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true, juce::SoftwareImageType());
     BudgetedRenderer renderer (image, budgetCalls);
     {

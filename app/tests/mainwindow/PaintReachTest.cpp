@@ -6,9 +6,11 @@
 // 1e308, and, in the song in memory, a note 1e308 beats long (a paste once
 // took the lanes' background painter down with it) and values that are no
 // number. The lanes (with the playhead's echo), the score, the piano roll,
-// the mixer, the factory and a take's MIDI card each paint into an image.
+// the mixer, the factory, a take's MIDI card and the rail's sound card each
+// paint into an image.
 #include "MainWindowTestSupport.h"
 #include "Support/PaintBudget.h"
+#include "chat/ActionCard.h"
 #include "roll/MidiCard.h"
 #include "score/ScorePage.h"
 #include "theme/Palette.h"
@@ -134,6 +136,12 @@ struct PaintReach : WindowFixture
         card.setSize (420, 160);
         card.stateChanged();
         paintView (card, what + ": MIDI card");
+
+        // The rail's sound card of the same track, its notes drawn as points under bar lines.
+        auto* sound = w->actionRail.addCard (rails::sound, "set_source", "Lead", "", w->session.song);
+        sound->setSize (260, 120);
+        ASSERT_FALSE (sound->notePoints.empty());
+        paintView (*sound, what + ": sound card");
     }
 
     void paintView (juce::Component& view, const juce::String& what)
