@@ -1302,11 +1302,12 @@ void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& so
     const float stripX = x + 25.0f, stripW = cw - 31.0f, stripBottom = y + ch - 8.5f;
     if (! slot.notes.empty() && slot.lengthBeats > 0.0)
     {
-        int lowest = slot.notes.front().pitch, highest = lowest;
+        // A pitch outside MIDI's range is drawn at its edge.
+        int lowest = drawnPitch (slot.notes.front().pitch), highest = lowest;
         for (const auto& n : slot.notes)
         {
-            lowest = juce::jmin (lowest, n.pitch);
-            highest = juce::jmax (highest, n.pitch);
+            lowest = juce::jmin (lowest, drawnPitch (n.pitch));
+            highest = juce::jmax (highest, drawnPitch (n.pitch));
         }
         int lo = lowest, range = highest - lowest;
         if (range < 12)
@@ -1319,8 +1320,8 @@ void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& so
         for (int i = 0; i < count; ++i)
         {
             const auto& n = slot.notes[(size_t) i];
-            const float nx = stripX + (float) juce::jlimit (0.0, 1.0, n.start / slot.lengthBeats) * stripW;
-            const float ny = stripBottom - (float) (n.pitch - lo) / (float) range * 6.5f;
+            const float nx = stripX + (float) theme::shownShare (n.start / slot.lengthBeats) * stripW;
+            const float ny = stripBottom - (float) (drawnPitch (n.pitch) - lo) / (float) range * 6.5f;
             g.setColour (ink.withMultipliedAlpha (0.45f + 0.5f * (float) theme::shownShare (n.vel)));
             g.fillRect (nx, ny, 2.4f, 1.8f);
         }
