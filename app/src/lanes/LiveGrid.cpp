@@ -847,8 +847,10 @@ void LiveGrid::updateLayer (const grid::GridView& v, float S, juce::Rectangle<in
             const int x = grid::cellLeft (v, i);
             if (x + v.cellWidth < grid::nameColumn || x > getWidth())
                 continue;
-            headerKey = headerKey * 1099511628211ll + grid::sceneTitle (s, i).hashCode64();
-            headerKey = headerKey * 31 + columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131;
+            // A key, not a number: it wraps (in unsigned arithmetic, where wrapping is defined).
+            auto key = (std::uint64_t) headerKey * 1099511628211ull + (std::uint64_t) grid::sceneTitle (s, i).hashCode64();
+            key = key * 31u + (std::uint64_t) (columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131);
+            headerKey = (std::int64_t) key;
         }
     }
     const auto rows = grid::rowsIn (v, juce::jmax (area.getY(), grid::headerRow - 2), juce::jmin (area.getBottom(), getHeight() + 4), 4);
