@@ -32,8 +32,12 @@ struct ProjectPaths
     juce::File songsFolder() const { return below ("songs"); }
 
     // The Faust effect sources: names of instruments/fx_*.dsp without
-    // ".dsp", sorted ignoring case.
+    // ".dsp", sorted ignoring case; none that leads out of the root.
     juce::StringArray faustFxNames() const;
+
+    // The kit folders of kits/ (hidden ones too), in listing order; a folder
+    // that leads out of the root is left out (and said once).
+    juce::Array<juce::File> kitFolders() const;
 };
 
 // The agent exchange folder of a project root: MIVODAW_IPC when it is set,

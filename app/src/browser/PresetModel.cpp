@@ -31,7 +31,8 @@ std::vector<PresetEntry> readPresetLibrary (const juce::File& file)
     base::JsonLimits limits;
     limits.maxBytes = std::size_t (16) << 20;
     juce::Result result = juce::Result::ok();
-    const auto doc = base::parseJsonFile (file, limits, result);
+    // library.json sits at the project root: a link out of it is not followed.
+    const auto doc = base::parseJsonFile (file, file.getParentDirectory(), limits, result);
     std::vector<PresetEntry> out;
     const auto* list = doc.isObject() ? doc.getProperty ("vst_presets", {}).getArray() : nullptr;
     if (list == nullptr)

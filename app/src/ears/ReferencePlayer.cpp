@@ -1,12 +1,13 @@
 #include "ears/ReferencePlayer.h"
 #include "base/AudioReaderGuard.h"
 #include "base/ChildProcess.h"
+#include "base/OutsideValues.h"
 #include "studio/ReferenceDecode.h"
 #include <atomic>
 
 namespace mivodaw
 {
-ReferencePlayer::ReferencePlayer (const juce::File& projectRoot) : root (projectRoot)
+ReferencePlayer::ReferencePlayer (const juce::File& projectRoot) : root (projectRoot), decodeLimitMs (studio::recordDecodeLimitMs)
 {
     decodeCommand = studio::recordDecodeCommand;
     struct Control
@@ -66,6 +67,11 @@ juce::File ReferencePlayer::recordToPlay() const { return playableFile.existsAsF
 // once no copy could be made it says so. False when there is something to play.
 bool ReferencePlayer::holdForCopy()
 {
+    if (recordFailure.isNotEmpty())
+    {
+        status ("reference: " + recordFailure);
+        return true;
+    }
     if (playableFile.existsAsFile() || ! studio::recordNeedsDecoding (referenceFile))
         return false;
     if (! decoding)
@@ -106,6 +112,8 @@ void ReferencePlayer::pressA() { selectSide (false); }
 
 juce::String ReferencePlayer::unreadableText() const
 {
+    if (recordFailure.isNotEmpty())
+        return "reference: " + recordFailure;
     return "reference: " + referenceFile.getFileName()
            + (studio::recordNeedsDecoding (referenceFile) ? " could not be decoded - nothing to play"
                                                           : " could not be read - nothing to play (LOAD another, or EJECT it)");
@@ -181,6 +189,7 @@ void ReferencePlayer::eject()
     addJob (mixJob);
     referenceFile = juce::File();
     playableFile = juce::File();
+    recordFailure = {};
     decoding = startWhenDecoded = false;
     recordUnreadable = false;
     stopTimer(); // nothing to play or to watch until the next record
@@ -205,6 +214,7 @@ void ReferencePlayer::loadReference (const juce::File& file)
     playableFile = file;
     startWhenDecoded = false;
     recordUnreadable = false;
+    recordFailure = {};
     if (studio::recordNeedsDecoding (file))
     {
         // Decoded before (the same unchanged file names the same copy): it
@@ -266,7 +276,7 @@ void ReferencePlayer::toAgent()
 }
 
 void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std::vector<float>& peaks, const ears::BandLevels& bands,
-                                   bool bandsValid, float lufs, const juce::File& playable, bool readable)
+                                   bool bandsValid, float lufs, const juce::File& playable, bool readable, const juce::String& failure)
 {
     if (isMix && file == mixRenderFile)
     {
@@ -284,16 +294,28 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         if (playable.existsAsFile())
             playableFile = playable;
         decoding = false;
-        recordUnreadable = ! readable;
+        recordFailure = failure;
+        recordUnreadable = ! readable || failure.isNotEmpty();
     }
     resized();
     layoutChanged();
     if (onGainDb && playing())
         onGainDb (currentSideGainDb());
     const bool held = forRecord && startWhenDecoded;
-    if (held && playableFile.existsAsFile())
+    if (held && playableFile.existsAsFile() && failure.isEmpty())
         startHeldRecord();
-    if (forRecord && loaded())
+    // A record that was refused, or whose decode ran out of time, says so in one line.
+    if (forRecord && failure.isNotEmpty())
+    {
+        startWhenDecoded = false;
+        if (held)
+        {
+            playButton.setButtonText ("PLAY");
+            selectSide (false);
+        }
+        status ("reference: " + failure);
+    }
+    else if (forRecord && loaded())
         status (recordUnreadable ? unreadableText() : ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
     float low = 0, mid = 0, high = 0;
     if (onStatus && bandDelta (low, mid, high))
@@ -400,7 +422,7 @@ void ReferencePlayer::timerCallback()
 //==============================================================================
 ReferencePlayer::Job::Job (ReferencePlayer& d, const juce::File& f, bool mix)
     : juce::Thread ("refplayer-measure"), owner (&d), file (f), isMix (mix), projectRoot (d.root), decodeCommand (d.decodeCommand),
-      deck (&d)
+      decodeLimitMs (d.decodeLimitMs), deck (&d)
 {
 }
 
@@ -426,12 +448,17 @@ juce::File ReferencePlayer::Job::decodedCopy()
     if (! decoder.start (argv, base::ChildProcess::Output::pipe))
         return {};
     char drained[4096];
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + decodeLimitMs;
     for (;;)
     {
-        if (threadShouldExit())
+        const bool late = juce::Time::getMillisecondCounterHiRes() > deadline;
+        if (threadShouldExit() || late)
         {
             decoder.kill();
             work.deleteFile();
+            if (late)
+                failure = base::oneLine (file.getFileName(), base::outsideNameChars) + " did not finish decoding within "
+                          + juce::String (decodeLimitMs / 1000.0, 1).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " s - nothing to play";
             return {};
         }
         if (decoder.readAvailable (drained, (int) sizeof (drained), 50) < 0 && decoder.waitForExit (50))
@@ -452,12 +479,21 @@ void ReferencePlayer::Job::run()
 {
     playable = file;
     auto source = file;
+    // A pipe or a device in a record's name is never read (a decoder would wait on it for good).
+    failure = studio::recordRefusal (file);
+    if (failure.isNotEmpty())
+    {
+        playable = juce::File();
+        return land();
+    }
     if (studio::recordNeedsDecoding (file))
     {
         source = decodedCopy();
         if (threadShouldExit())
             return;
         playable = source;
+        if (failure.isNotEmpty())
+            return land();
     }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -484,10 +520,10 @@ void ReferencePlayer::Job::land()
     if (threadShouldExit())
         return;
     juce::MessageManager::callAsync ([target = deck, f = file, mix = isMix, peaks = waveform, b = bands, valid = bandsValid, l = lufs,
-                                      p = playable, r = readable]
+                                      p = playable, r = readable, why = failure]
     {
         if (auto* d = target.getComponent())
-            d->applyResult (f, mix, peaks, b, valid, l, p, r);
+            d->applyResult (f, mix, peaks, b, valid, l, p, r, why);
     });
 }
 } // namespace mivodaw

@@ -1,4 +1,5 @@
 #include "lanes/LiveGrid.h"
+#include "theme/PaintReach.h"
 #include "lanes/TrackLane.h"
 #include "lanes/grid/CellPictures.h"
 #include "studio/HookRules.h"
@@ -849,8 +850,10 @@ void LiveGrid::updateLayer (const grid::GridView& v, float S, juce::Rectangle<in
             const int x = grid::cellLeft (v, i);
             if (x + v.cellWidth < grid::nameColumn || x > getWidth())
                 continue;
-            headerKey = headerKey * 1099511628211ll + grid::sceneTitle (s, i).hashCode64();
-            headerKey = headerKey * 31 + columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131;
+            // A key, not a number: it wraps (in unsigned arithmetic, where wrapping is defined).
+            auto key = (std::uint64_t) headerKey * 1099511628211ull + (std::uint64_t) grid::sceneTitle (s, i).hashCode64();
+            key = key * 31u + (std::uint64_t) (columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131);
+            headerKey = (std::int64_t) key;
         }
     }
     const auto rows = grid::rowsIn (v, juce::jmax (area.getY(), grid::headerRow - 2), juce::jmin (area.getBottom(), getHeight() + 4), 4);
@@ -1304,11 +1307,12 @@ void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& so
     const float stripX = x + 25.0f, stripW = cw - 31.0f, stripBottom = y + ch - 8.5f;
     if (! slot.notes.empty() && slot.lengthBeats > 0.0)
     {
-        int lowest = slot.notes.front().pitch, highest = lowest;
+        // A pitch outside MIDI's range is drawn at its edge.
+        int lowest = drawnPitch (slot.notes.front().pitch), highest = lowest;
         for (const auto& n : slot.notes)
         {
-            lowest = juce::jmin (lowest, n.pitch);
-            highest = juce::jmax (highest, n.pitch);
+            lowest = juce::jmin (lowest, drawnPitch (n.pitch));
+            highest = juce::jmax (highest, drawnPitch (n.pitch));
         }
         int lo = lowest, range = highest - lowest;
         if (range < 12)
@@ -1321,9 +1325,9 @@ void paintCellStill (juce::Graphics& g, juce::Rectangle<int> box, const Song& so
         for (int i = 0; i < count; ++i)
         {
             const auto& n = slot.notes[(size_t) i];
-            const float nx = stripX + (float) juce::jlimit (0.0, 1.0, n.start / slot.lengthBeats) * stripW;
-            const float ny = stripBottom - (float) (n.pitch - lo) / (float) range * 6.5f;
-            g.setColour (ink.withMultipliedAlpha (0.45f + 0.5f * (float) juce::jlimit (0.0, 1.0, n.vel)));
+            const float nx = stripX + (float) theme::shownShare (n.start / slot.lengthBeats) * stripW;
+            const float ny = stripBottom - (float) (drawnPitch (n.pitch) - lo) / (float) range * 6.5f;
+            g.setColour (ink.withMultipliedAlpha (0.45f + 0.5f * (float) theme::shownShare (n.vel)));
             g.fillRect (nx, ny, 2.4f, 1.8f);
         }
     }

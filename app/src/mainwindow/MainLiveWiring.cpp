@@ -88,7 +88,7 @@ void MainComponent::wireLivePlay()
 
 void MainComponent::connectMidiInputs()
 {
-    livePlay.loadProfiles (paths.below ("agent/controller_profiles.json"));
+    livePlay.loadProfiles (paths.below ("agent/controller_profiles.json"), paths.root);
     livePlay.connectInputs();
     laneBinder.detectControllers (audio::DeviceManager::systemMidiOutputs()); // the pad controller, once the inputs are attached
 

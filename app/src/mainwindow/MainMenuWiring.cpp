@@ -356,7 +356,7 @@ void MainComponent::wireMenus()
     {
         std::vector<studio::MenuLine> lines;
         // A broken, missing or outsized file gives an empty sub-menu (the console says why).
-        for (const auto& p : readPersonas (paths.below ("agent/personas.json")))
+        for (const auto& p : readPersonas (paths.below ("agent/personas.json"), paths.root))
         {
             studio::MenuLine line;
             line.caption = personaMenuText (p);

@@ -145,7 +145,7 @@ void MainComponent::refreshProjectRail (const std::vector<browser::SongFileEntry
     if (! songCatalogRead)
     {
         songCatalogRead = true;
-        songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"));
+        songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"), paths.root);
     }
     const auto rail = browser::projectRailFor (paths.songsFolder(), listing, songCatalog);
     browserRail.model.projects = rail.projects;

@@ -16,7 +16,7 @@ void MainComponent::wireGenreAndVerbs()
 {
     auto& t = toolbar;
     addAndMakeVisible (t.genreBox);
-    for (const auto& item : studio::genreBoxItems (paths.below ("agent/genres.json")))
+    for (const auto& item : studio::genreBoxItems (paths.below ("agent/genres.json"), paths.root))
         t.genreBox.addItem (item.text, item.id);
     t.genreBox.setSelectedId (1, juce::dontSendNotification);
     t.genreBox.setTitle ("Genre");

@@ -3,6 +3,7 @@
 // their slant rule.
 #include "score/ScorePage.h"
 #include "score/ScorePaintSupport.h"
+#include "theme/PaintReach.h"
 
 namespace mivodaw
 {
@@ -74,13 +75,19 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
     const auto headX = [&] (const ScoreHead& h) { return h.flipped ? x + (e.stemUp ? 1.25f : -1.25f) * S : x; };
 
     g.setColour (P.ink.withAlpha (0.45f));
+    // Only the ledger lines the clip can show are drawn: a head far off the
+    // staff costs no more than one within reach of it.
+    const auto clip = g.getClipBounds().toFloat();
+    const int shownAbove = theme::heldInt (8.0 - 2.0 * (clip.getY() - top) / S + 2.0, -1000000, 1000000);
+    const int shownBelow = theme::heldInt (8.0 - 2.0 * (clip.getBottom() - top) / S - 2.0, -1000000, 1000000);
+    const auto even = [] (int p) { return p - (p % 2 != 0 ? (p > 0 ? 1 : -1) : 0); };
     for (const auto& h : e.heads)
     {
         const float hx = headX (h);
         const auto ledger = [&] (int p) { g.fillRect (hx - 0.4f * S, yAt (top, p, S) - 0.08f * S, 0.8f * S + 1.25f * S, std::max (0.16f * S, 0.8f)); };
-        for (int p = 10; p <= h.position; p += 2)
+        for (int p = std::max (10, even (shownBelow)); p <= std::min (h.position, shownAbove); p += 2)
             ledger (p);
-        for (int p = -2; p >= h.position; p -= 2)
+        for (int p = std::min (-2, even (shownAbove)); p >= std::max (h.position, shownBelow); p -= 2)
             ledger (p);
     }
 

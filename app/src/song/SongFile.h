@@ -25,6 +25,9 @@ juce::String songToText (const Song& song);
 // program writes it can always open again. A refusal prints one
 // "[song] not saved: ..." line and, when `whyNot` is given, puts the reason there.
 bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot = nullptr);
+// The same for a song of the project root: a file that is a link leading out
+// of `root` is not written through (whyNot says where it leads).
+bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot, const juce::File& root);
 
 // Fragments shared with other parts of the program.
 juce::var fxListToVar (const std::vector<SongFx>& chain);   // track and bus chains
@@ -43,6 +46,10 @@ juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& not
 // other failures.
 bool loadSong (const juce::File& file, Song& song);
 bool loadSong (const juce::File& file, Song& song, juce::String& refusal);
+// The same for a song of the project root, opened only within it
+// (base::ProducerFile::openInRoot): a link out of `root`, a pipe or a device
+// is refused, `refusal` naming it. With no root (an empty file) as above.
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal, const juce::File& root);
 
 // Fills `song` from a parsed document; every field is replaced whatever the
 // result. True when the song ends with at least one track and reaches no

@@ -1,4 +1,6 @@
 #include "song/SongSaving.h"
+#include "base/OutsideValues.h"
+#include "base/ProducerFile.h"
 #include "song/SongFile.h"
 #include "base/WholeFile.h"
 #include <cstdio>
@@ -160,6 +162,11 @@ bool refuseSave (const juce::File& file, const juce::String& why, juce::String* 
 
 bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot)
 {
+    return saveSongWithin (song, file, maxTextBytes, whyNot, juce::File());
+}
+
+bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot, const juce::File& root)
+{
     if (whyNot != nullptr)
         whyNot->clear();
     try
@@ -171,6 +178,10 @@ bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTe
         const auto target = resolveLinks (file);
         if (target == juce::File())
             return refuseSave (file, "is a loop of symbolic links", whyNot);
+        // A song of the project root is never written through a link out of it.
+        if (root != juce::File() && ! base::ProducerFile::liesInRoot (target, root))
+            return refuseSave (file, "is a link to " + base::oneLine (target.getFullPathName(), base::outsideNameChars)
+                                         + ", outside the project root", whyNot);
         // The owner protected the file: it is not replaced behind their back.
         if (isMarkedReadOnly (target))
             return false;

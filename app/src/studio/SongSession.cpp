@@ -338,7 +338,7 @@ bool SongSession::saveSongAndJournal()
     }
 
     juce::String refused;
-    if (! saveSong (song, songFile, &refused))
+    if (! saveSong (song, songFile, &refused, rootOf (songFile)))
     {
         // Nothing reached the disk: the edit stays pending and is tried again.
         saveCountdown = saveDelayTicks;

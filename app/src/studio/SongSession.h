@@ -240,6 +240,12 @@ public:
     bool tickSaveCountdown();
 
     juce::File journalFolder() const { return paths.below ("songs/.journal"); }
+    // The project root for a song file inside it (its reads and writes stay
+    // within it); no file for a song elsewhere.
+    juce::File rootOf (const juce::File& songPath) const
+    {
+        return paths.hasRoot() && songPath.isAChildOf (paths.root) ? paths.root : juce::File();
+    }
     // The open song's take as the producer rendered it (may not exist).
     juce::File takeAudioFile() const { return paths.below ("songs/_prop_" + songName + ".wav"); }
 

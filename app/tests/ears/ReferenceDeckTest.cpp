@@ -5,6 +5,7 @@
 #include "EarsTestSupport.h"
 #include "ears/ReferenceRules.h"
 #include "studio/ReferenceDecode.h"
+#include <sys/stat.h>
 
 using namespace mivodaw;
 using namespace mivodaw::ears;
@@ -657,4 +658,50 @@ TEST (ReferenceDeck, TwoDecodesOfOneMp3KeepApart)
     EXPECT_TRUE (second.statuses.strings.getLast().startsWith ("reference: slow.mp3 reads ")) << second.statuses.strings.getLast();
     // No work file is left behind.
     EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+// A record that is a pipe with no writer (named .mp3 or .wav) or a device is
+// never read: its decode never starts and the deck says so in one line. A
+// decode that never finishes (the decoder waits on its input for good) is
+// stopped at the deck's limit, with one line, and leaves no work file.
+TEST (ReferenceDeck, APipeOrADecodeThatNeverEndsEndsWithinTheLimitInOneLine)
+{
+    const auto root = test::makeTempFolder ("endless");
+    const auto calls = root.getChildFile ("fake_ffmpeg.py.calls");
+    for (const char* name : { "pipe.mp3", "pipe.wav" })
+    {
+        const auto pipe = root.getChildFile (name);
+        ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+        RecordedDeck d (root);
+        d.deck.decodeCommand = test::fakeRecordDecoder (root);
+        d.deck.loadReference (pipe);
+        const auto line = "reference: " + juce::String (name) + " is a named pipe - nothing to play";
+        ASSERT_TRUE (d.pumpUntil ([&] { return d.statuses.contains (line); })) << d.statuses.joinIntoString ("\n");
+        EXPECT_EQ (d.statuses.strings.getLast(), line);
+        EXPECT_FALSE (calls.exists()); // no decoder was started on it
+        d.deck.pressPlay();
+        EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+        EXPECT_EQ (d.statuses.strings.getLast(), line);
+    }
+
+    // A decoder that waits for good: stopped at the limit.
+    const auto stuck = root.getChildFile ("stuck_ffmpeg.py");
+    stuck.replaceWithText ("import time\nopen(__file__ + '.started', 'w').write('x')\ntime.sleep(3600)\n");
+    const auto record = root.getChildFile ("stream.mp3");
+    record.replaceWithText ("ID3 a stream that never ends");
+    RecordedDeck d (root);
+    d.deck.decodeLimitMs = 400;
+    d.deck.decodeCommand = [stuck] (const juce::File&, const juce::File& work)
+    { return juce::StringArray { "python3", stuck.getFullPathName(), work.getFullPathName() }; };
+    d.deck.loadReference (record);
+    const auto line = juce::String ("reference: stream.mp3 did not finish decoding within 0.4 s - nothing to play");
+    ASSERT_TRUE (d.pumpUntil ([&] { return d.statuses.contains (line); })) << d.statuses.joinIntoString ("\n");
+    EXPECT_TRUE (root.getChildFile ("stuck_ffmpeg.py.started").exists());
+    EXPECT_EQ (d.statuses.strings.getLast(), line);
+    EXPECT_FALSE (d.deck.decoding);
+    EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 0);
+    // Pressed now, PLAY has nothing to play and says so.
+    d.deck.pressPlay();
+    EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+    EXPECT_EQ (d.statuses.strings.getLast(), line);
 }

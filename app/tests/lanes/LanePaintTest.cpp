@@ -188,8 +188,10 @@ TEST (LaneCanvasDecisions, PaintedRowsAndHitBoxesSpanTheSamePitches)
         { "the highest alone", { 127 }, {}, {}, 121, 12 },
         { "a take's added and removed notes widen it", { 60 }, { 72 }, { 40 }, 40, 32 },
         { "only a take's notes", {}, { 64 }, {}, 58, 12 },
-        { "pitches outside MIDI's range", { -3, 130 }, {}, {}, -3, 133 },
-        { "one pitch above MIDI's range", { 130 }, {}, {}, 124, 12 },
+        // A pitch outside MIDI's range is drawn at its nearer edge.
+        { "pitches outside MIDI's range", { -3, 130 }, {}, {}, 0, 127 },
+        { "one pitch above MIDI's range", { 130 }, {}, {}, 121, 12 },
+        { "pitches at an int's ends", { std::numeric_limits<int>::min(), 60, std::numeric_limits<int>::max() }, {}, {}, 0, 127 },
     };
     auto notesOf = [] (const std::vector<int>& pitches) {
         std::vector<SongNote> notes;
