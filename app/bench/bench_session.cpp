@@ -17,12 +17,13 @@
 // does; the line then says priority=rt. Each paced line also gives the
 // callback's wait for jobs in progress (median and p99 as shares of the
 // block), the times a second the scheduler took a core from a worker inside
-// its jobs and the process's processor time as a share of one core, and is
+// its jobs, the process's processor time as a share of one core and the
+// time each worker spent awake outside its jobs (looking for a batch), and is
 // followed by the same session's blocks rendered on one thread back to back
 // (the DSP itself, as a share of the block) and the paced runs' processor
 // time against that one thread's (what waiting and handing over cost):
 //
-//   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core
+//   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core look=25us a block a worker
 //   dsp threads=1 block=256 median=98.0% min=95.0%
 //   burn threads=2 processor time 1.10-1.20 times the one-thread DSP's (median 1.15)
 //
@@ -245,9 +246,10 @@ void runPaced (Engine& engine, const Options& o)
         const double median = at (shares, 0.5), p99 = at (shares, 0.99);
         std::printf ("session tracks=%d threads=%d block=%d priority=%s median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
                      o.tracks, o.threads, o.block, priorityWord (o), median, p99, max, late, loadAverage());
-        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s cpu=%.0f%% of a core\n", at (waits, 0.5), at (waits, 0.99),
-                     (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
-                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9));
+        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s cpu=%.0f%% of a core look=%.0fus a block a worker\n",
+                     at (waits, 0.5), at (waits, 0.99), (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
+                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9),
+                     1.0e-3 * (double) (statsTo.workerLookNs - statsFrom.workerLookNs) / blocks / juce::jmax (1, o.threads - 1));
         std::fflush (stdout);
     }
 
