@@ -33,12 +33,22 @@
 //
 //   jack tracks=128 threads=8 block=256 seconds=60 xruns=3
 //
-//   bench_session --stretch N [--seconds S]
+//   bench_session --stretch N [--seconds S] [--threads N] [--block N]
 //
 // renders N audio tracks of time-stretched loops (100 bpm loops in a 120 bpm
-// edit) offline on one thread, stretched live and then from their proxies:
+// edit) offline on one thread, stretched live; then plays them for the first
+// time (no proxy made yet) at the device's pace on --threads threads in
+// blocks of --block (512 unless given), once with the disk thread held so
+// that no proxy is ever made and once while it makes them, and counts the
+// late blocks; then renders them offline from their proxies:
 //
 //   stretch tracks=32 threads=1 proxies=off x=0.7 real time
+//   stretch first play tracks=32 threads=8 block=512 late=0 of 937 blocks
+//       median=2.0% p99=9.0% max=60.0% proxies held: none made
+//   stretch first play tracks=32 threads=8 block=512 late=0 of 937 blocks
+//       median=1.0% p99=9.0% max=60.0% proxies made meanwhile
+//     of them 8 of 8 made by the end of the pass
+//   stretch proxies=8 made in 10.0 s, the first online after 1.4 s; ...
 //   stretch tracks=32 threads=1 proxies=ready x=40.0 real time
 //
 //   bench_session --gaps N [--seconds S] [--runs N] [--priority normal|rt] [--block N]
@@ -65,6 +75,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -79,6 +90,7 @@ struct Options
     int tracks = 128, threads = 8, block = 128, runs = 1;
     double seconds = 20.0, jackSeconds = 0.0;
     int stretchTracks = 0;
+    int stretchBlock = 512; // the stretch runs' block (--block sets it too)
     int gapThreads = 0;
     juce::String renderFile; // --render: the session offline on one thread into this 32-bit float WAV
     bool realtime = false;
@@ -86,10 +98,18 @@ struct Options
 
 std::atomic<int> threadsWanted { 8 };
 
+// The bench's own proxy folder, so that a first play finds no proxies of an
+// earlier run (and the user's cache is left alone).
+juce::File benchProxyFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-bench-session-proxies");
+}
+
 struct SessionBehaviour : public EngineBehaviour
 {
     int getNumberOfCPUsToUseForAudio() override { return threadsWanted.load(); }
     bool autoInitialiseDeviceManager() override { return false; }
+    juce::File getAudioProxyFolder() override { return benchProxyFolder(); }
 };
 
 Plugin::Ptr makePlugin (Engine& engine, Edit& edit, const juce::ValueTree& state)
@@ -432,7 +452,7 @@ void runStretch (Engine& engine, const Options& o)
     {
         Renderer::Parameters p (*edit);
         p.time = { 0.0, o.seconds };
-        p.blockSizeForAudio = 512;
+        p.blockSizeForAudio = o.stretchBlock;
         p.sampleRateForAudio = sampleRate;
         p.numThreads = 1;
         const auto started = std::chrono::steady_clock::now();
@@ -444,20 +464,73 @@ void runStretch (Engine& engine, const Options& o)
     std::printf ("stretch tracks=%d threads=1 proxies=off x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
     std::fflush (stdout);
 
+    // The first play: no proxy made yet (the folder emptied), the edit played
+    // at the device's pace on o.threads threads while the disk thread makes
+    // the proxies, the nearest first.
+    for (const auto& f : benchProxyFolder().findChildFiles (juce::File::findFiles, false, "stretch_*"))
+        f.deleteFile();
     proxies.setEnabled (true);
+    threadsWanted.store (o.threads);
     edit->getTransport().setContextAttachedToDevice (false);
     edit->getTransport().ensureContextAllocated();
     auto* context = edit->getCurrentPlaybackContext();
-    context->deviceSettingsChanged (sampleRate, 512);
+    context->deviceSettingsChanged (sampleRate, o.stretchBlock);
     edit->compileGraphNow();
-    const auto started = std::chrono::steady_clock::now();
 
+    // One pass from the start at the device's pace; the line tells how many
+    // blocks took longer than their period.
+    auto playFirstPass = [&] (const char* what, const std::function<void()>& everyFewBlocks)
+    {
+        edit->getTransport().setPosition (0.0);
+        edit->getTransport().play (false);
+        juce::AudioBuffer<float> out (2, o.stretchBlock);
+        const auto period = std::chrono::nanoseconds ((std::int64_t) (1.0e9 * o.stretchBlock / sampleRate));
+        const int blocks = (int) (o.seconds * sampleRate / o.stretchBlock);
+        auto deadline = std::chrono::steady_clock::now();
+        int late = 0;
+        std::vector<double> shares;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            context->renderManually (out, 0, o.stretchBlock);
+            const auto took = std::chrono::steady_clock::now() - t0;
+            shares.push_back (100.0 * std::chrono::duration<double> (took).count() / std::chrono::duration<double> (period).count());
+            late += took > period ? 1 : 0;
+            if (b % 64 == 0)
+                everyFewBlocks();
+            deadline += period;
+            if (const auto now = std::chrono::steady_clock::now(); deadline > now)
+                std::this_thread::sleep_until (deadline);
+            else
+                deadline = now;
+        }
+        edit->getTransport().stop (false, false);
+        std::printf ("stretch first play tracks=%d threads=%d block=%d late=%d of %d blocks median=%.1f%% p99=%.1f%% max=%.1f%% %s load=%.2f\n",
+                     o.stretchTracks, o.threads, o.stretchBlock, late, blocks, at (shares, 0.5), at (shares, 0.99), at (shares, 1.0),
+                     what, loadAverage());
+        std::fflush (stdout);
+    };
+
+    // First with the disk thread held (no proxy is ever made: every clip
+    // plays live the whole pass), then as it comes, the proxies made
+    // meanwhile, nearest the playhead first.
+    proxies.holdMaking (true);
+    playFirstPass ("proxies held: none made", [] {});
+    proxies.holdMaking (false);
+    const auto started = std::chrono::steady_clock::now();
     const auto since = [&started] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(); };
     double firstOnline = -1.0;
-    while (proxies.getNumPending() > 0)
+    auto noteOnline = [&]
     {
         if (firstOnline < 0.0 && proxies.getNumPending() < proxies.getNumProxies())
             firstOnline = since();
+    };
+    playFirstPass ("proxies made meanwhile", noteOnline);
+    std::printf ("  of them %d of %d made by the end of the pass\n", proxies.getNumProxies() - proxies.getNumPending(), proxies.getNumProxies());
+
+    while (proxies.getNumPending() > 0)
+    {
+        noteOnline();
         juce::Thread::sleep (10);
     }
 
@@ -550,7 +623,7 @@ int main (int argc, char** argv)
 
         if (key == "--tracks") o.tracks = juce::jmax (1, value.getIntValue());
         else if (key == "--threads") o.threads = juce::jlimit (1, 64, value.getIntValue());
-        else if (key == "--block") o.block = juce::jlimit (16, 4096, value.getIntValue());
+        else if (key == "--block") o.block = o.stretchBlock = juce::jlimit (16, 4096, value.getIntValue());
         else if (key == "--seconds") o.seconds = juce::jmax (1.0, value.getDoubleValue());
         else if (key == "--runs") o.runs = juce::jmax (1, value.getIntValue());
         else if (key == "--jack") o.jackSeconds = juce::jmax (1.0, value.getDoubleValue());
