@@ -1,8 +1,13 @@
 #include "FaustCoreCommon.h"
 #include <faust/dsp/dsp.h>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
 
 namespace mivodaw::plugins
 {
@@ -98,6 +103,49 @@ void warmUpDsp (::dsp& d, int length)
         d.compute (n, nullptr, outs.data());
         done += n;
     }
+}
+
+void warmUpAll (const std::vector<std::pair<::dsp*, int>>& designs)
+{
+    // A pool of 12 voices warms up about 110,000 samples (4 ms of a supersaw
+    // on one core); a large song builds a pool per track. Below this the
+    // threads would cost more than they save.
+    constexpr long long worthAThread = 20000;
+    long long total = 0;
+    for (const auto& d : designs)
+        total += d.second;
+    const int cores = (int) juce::jmax (1u, std::thread::hardware_concurrency());
+    const int helpers = (int) juce::jmin ((long long) cores - 1, (long long) designs.size() - 1, total / worthAThread, 7LL);
+
+    // The longest first, so that the last ones to finish are short.
+    std::vector<std::pair<::dsp*, int>> order (designs);
+    std::stable_sort (order.begin(), order.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
+    std::atomic<size_t> next { 0 };
+    const auto work = [&order, &next]
+    {
+        for (size_t i; (i = next.fetch_add (1)) < order.size();)
+            warmUpDsp (*order[i].first, order[i].second);
+    };
+
+    // The helpers compute as the calling thread would: with its handling of
+    // denormals (flushed or not), so that each design's state after its
+    // warm-up is the same whichever thread ran it.
+   #if defined(__x86_64__) || defined(__i386__)
+    const unsigned int csr = _mm_getcsr();
+    const auto helper = [&work, csr]
+    {
+        _mm_setcsr (csr);
+        work();
+    };
+   #else
+    const auto& helper = work;
+   #endif
+    std::vector<std::thread> threads;
+    for (int h = 0; h < helpers; ++h)
+        threads.emplace_back (helper);
+    work();
+    for (auto& t : threads)
+        t.join();
 }
 
 int designRate (double sampleRate) noexcept { return sampleRate > 0.0 ? static_cast<int> (sampleRate) : 44100; }

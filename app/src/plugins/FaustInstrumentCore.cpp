@@ -215,6 +215,7 @@ void FaustInstrumentCore::buildVoicesLocked()
         return;
 
     const int rate = designRate (sampleRate);
+    std::vector<std::pair<::dsp*, int>> warmUps;
     for (int v = 1; v < n; ++v)
     {
         FaustDspPtr clone (prototype->clone());
@@ -229,9 +230,11 @@ void FaustInstrumentCore::buildVoicesLocked()
         stored.writeInto (*cloneZones);
         cloneZones->setValue ("gate", 0.0f);
         if (noiseDecor)
-            warmUpDsp (*clone, warmUpLength (v, seed));
+            warmUps.emplace_back (clone.get(), warmUpLength (v, seed));
         voices.push_back (Voice { std::move (clone), std::move (cloneZones), VoiceState {} });
     }
+    // The clones are independent: their warm-ups run side by side.
+    warmUpAll (warmUps);
 }
 
 void FaustInstrumentCore::buildSlotsAndParamZones()

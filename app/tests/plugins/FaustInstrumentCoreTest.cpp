@@ -2,7 +2,9 @@
 // handling and rendering.
 #include "PluginTestSupport.h"
 #include "plugins/FaustInstrumentCore.h"
+#include "plugins/FaustDesignRegistry.h"
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace mivodaw;
@@ -562,4 +564,50 @@ TEST (FaustInstrumentCore, TheAudioPathDoesNotAllocate)
     }
     test::setCountAllocationsOnThisThread (false);
     EXPECT_EQ (test::countedAllocations(), 0);
+}
+
+namespace
+{
+// A hit on a design after its warm-up: its noise is where the warm-up left it.
+std::vector<float> afterWarmUp (::dsp& d)
+{
+    FaustZoneUI zones;
+    d.buildUserInterface (&zones);
+    zones.setValue ("gate", 1.0f);
+    std::vector<float> left (512), right (512);
+    float* outs[2] = { left.data(), right.data() };
+    d.compute (512, nullptr, outs);
+    return left;
+}
+} // namespace
+
+// The pool's warm-ups run side by side on helper threads: each design ends in
+// the very state warmUpDsp alone leaves it in (the lengths go to the right
+// designs, the helpers flush denormals as the calling thread does), with
+// denormals kept or flushed.
+TEST (FaustInstrumentCore, WarmUpsSideBySideLeaveEachDesignAsAloneWould)
+{
+    for (const bool flush : { false, true })
+    {
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+        if (flush)
+            noDenormals.emplace();
+        std::vector<FaustDspPtr> alone, together;
+        std::vector<std::pair<::dsp*, int>> lengths;
+        for (int v = 0; v < 12; ++v)
+            for (auto* set : { &alone, &together })
+            {
+                set->emplace_back (createBuiltInDsp (v % 2 == 0 ? "snare" : "hat_metal"));
+                set->back()->init (48000);
+            }
+        for (int v = 0; v < 12; ++v)
+        {
+            const int length = warmUpLength (v, noiseSeed (v, "side_by_side"));
+            warmUpDsp (*alone[(size_t) v], length);
+            lengths.emplace_back (together[(size_t) v].get(), length);
+        }
+        warmUpAll (lengths);
+        for (size_t v = 0; v < alone.size(); ++v)
+            EXPECT_EQ (afterWarmUp (*alone[v]), afterWarmUp (*together[v])) << "design " << v << (flush ? " flushing" : "");
+    }
 }
