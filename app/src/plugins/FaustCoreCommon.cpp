@@ -1,13 +1,9 @@
 #include "FaustCoreCommon.h"
+#include "audioengine/SideBySide.h"
 #include <faust/dsp/dsp.h>
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
-#include <thread>
-#if defined(__x86_64__) || defined(__i386__)
- #include <immintrin.h>
-#endif
 
 namespace mivodaw::plugins
 {
@@ -108,44 +104,25 @@ void warmUpDsp (::dsp& d, int length)
 void warmUpAll (const std::vector<std::pair<::dsp*, int>>& designs)
 {
     // A pool of 12 voices warms up about 110,000 samples (4 ms of a supersaw
-    // on one core); a large song builds a pool per track. Below this the
-    // threads would cost more than they save.
-    constexpr long long worthAThread = 20000;
+    // on one core). Below a few thousand samples a job, a thread would cost
+    // more than it saves: the designs are then warmed up in turn.
+    constexpr long long worthAJob = 20000;
     long long total = 0;
     for (const auto& d : designs)
         total += d.second;
-    const int cores = (int) juce::jmax (1u, std::thread::hardware_concurrency());
-    const int helpers = (int) juce::jmin ((long long) cores - 1, (long long) designs.size() - 1, total / worthAThread, 7LL);
+    const int jobs = (int) juce::jlimit ((long long) 1, (long long) juce::jmax ((size_t) 1, designs.size()), total / worthAJob);
 
-    // The longest first, so that the last ones to finish are short.
+    // The longest first, dealt out in turn, so that the jobs are of a size.
     std::vector<std::pair<::dsp*, int>> order (designs);
     std::stable_sort (order.begin(), order.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
-    std::atomic<size_t> next { 0 };
-    const auto work = [&order, &next]
-    {
-        for (size_t i; (i = next.fetch_add (1)) < order.size();)
-            warmUpDsp (*order[i].first, order[i].second);
-    };
-
-    // The helpers compute as the calling thread would: with its handling of
-    // denormals (flushed or not), so that each design's state after its
-    // warm-up is the same whichever thread ran it.
-   #if defined(__x86_64__) || defined(__i386__)
-    const unsigned int csr = _mm_getcsr();
-    const auto helper = [&work, csr]
-    {
-        _mm_setcsr (csr);
-        work();
-    };
-   #else
-    const auto& helper = work;
-   #endif
-    std::vector<std::thread> threads;
-    for (int h = 0; h < helpers; ++h)
-        threads.emplace_back (helper);
-    work();
-    for (auto& t : threads)
-        t.join();
+    std::vector<std::function<void()>> work ((size_t) jobs);
+    for (int j = 0; j < jobs; ++j)
+        work[(size_t) j] = [&order, j, jobs]
+        {
+            for (size_t i = (size_t) j; i < order.size(); i += (size_t) jobs)
+                warmUpDsp (*order[i].first, order[i].second);
+        };
+    audio::runSideBySide (work);
 }
 
 int designRate (double sampleRate) noexcept { return sampleRate > 0.0 ? static_cast<int> (sampleRate) : 44100; }

@@ -74,12 +74,15 @@ FaustInstrumentSettings FaustInstrumentCore::getSettings() const
     return wanted;
 }
 
-void FaustInstrumentCore::initialise (double rate, int maxBlockSize, int maxEventsPerBlock)
+void FaustInstrumentCore::initialise (double rate, int maxBlockSize, int maxEventsPerBlock,
+                                      std::vector<std::function<void()>>* laterWork)
 {
     const juce::SpinLock::ScopedLockType lock (renderLock);
     sampleRate = rate;
     events.reserve (maxEventsPerBlock);
+    warmUpsLater = laterWork;
     rebuildLocked (false);
+    warmUpsLater = nullptr;
     const int length = juce::jmax (512, maxBlockSize);
     if (voiceMix.getNumChannels() != 2 || voiceMix.getNumSamples() != length)
         voiceMix.setSize (2, length);
@@ -233,8 +236,15 @@ void FaustInstrumentCore::buildVoicesLocked()
             warmUps.emplace_back (clone.get(), warmUpLength (v, seed));
         voices.push_back (Voice { std::move (clone), std::move (cloneZones), VoiceState {} });
     }
-    // The clones are independent: their warm-ups run side by side.
-    warmUpAll (warmUps);
+    // The clones are independent: their warm-ups run side by side, with the
+    // other instruments' when the graph this one joins collects them.
+    if (warmUpsLater != nullptr && ! warmUps.empty())
+        warmUpsLater->push_back ([warmUps] {
+            for (const auto& [design, length] : warmUps)
+                warmUpDsp (*design, length);
+        });
+    else
+        warmUpAll (warmUps);
 }
 
 void FaustInstrumentCore::buildSlotsAndParamZones()

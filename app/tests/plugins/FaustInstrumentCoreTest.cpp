@@ -611,3 +611,39 @@ TEST (FaustInstrumentCore, WarmUpsSideBySideLeaveEachDesignAsAloneWould)
             EXPECT_EQ (afterWarmUp (*alone[v]), afterWarmUp (*together[v])) << "design " << v << (flush ? " flushing" : "");
     }
 }
+
+// Joining its first graph, an instrument leaves its clones' warm-ups to the
+// graph, which runs them once every plug-in is initialised: until then only
+// the prototype has warmed up, and afterwards twelve notes at once sound as
+// on an instrument that warmed up its pool itself.
+TEST (FaustInstrumentCore, WarmUpsLeftToTheGraphSoundAsWarmedAtOnce)
+{
+    test::TestVoiceConfig c;
+    c.noise = true;
+    Rig atOnce (c, "noise_voice", 12);
+
+    test::TestVoiceConfig laterConfig;
+    laterConfig.noise = true;
+    Rig later (laterConfig, "noise_voice", 12);
+    std::vector<std::function<void()>> work;
+    laterConfig.computedSamples->store (0);
+    later.core.initialise (48000.0, 512, 4096, &work);
+    const auto seed = noiseSeed (0, "noise_voice");
+    EXPECT_EQ (laterConfig.computedSamples->load(), warmUpLength (0, seed)) << "the clones warmed up before the graph ran the work";
+    ASSERT_EQ (work.size(), 1u);
+    for (auto& job : work)
+        job();
+    long long all = 0;
+    for (int v = 0; v < 12; ++v)
+        all += warmUpLength (v, seed);
+    EXPECT_EQ (laterConfig.computedSamples->load(), all);
+
+    std::initializer_list<std::pair<int, juce::MidiMessage>> chord = { { 0, on (48) }, { 0, on (50) }, { 0, on (52) }, { 0, on (53) },
+                                                                        { 0, on (55) }, { 0, on (57) }, { 0, on (59) }, { 0, on (60) },
+                                                                        { 0, on (62) }, { 0, on (64) }, { 0, on (65) }, { 0, on (67) } };
+    atOnce.block (chord);
+    later.block (chord);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (atOnce.buffer.getSample (ch, i), later.buffer.getSample (ch, i)) << ch << " " << i;
+}
