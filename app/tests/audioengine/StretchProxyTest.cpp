@@ -104,6 +104,30 @@ struct DiskTurns : BackgroundAudioIO::Client
     std::atomic<std::uint64_t> turns { 0 };
 };
 
+// Plays the edit as a device would: one block per period, and in every
+// period the disk thread's turn (it services every stream and proxy once), so
+// that it reads ahead as it does in use. A frame it was not asked for in time
+// still comes back as silence, and a gap shows.
+struct PacedPlay
+{
+    static constexpr int block = 512;
+
+    PacedPlay (Edit& e, BackgroundAudioIO& io) : edit (e), disk (io) { edit.getTransport().play (false); }
+
+    void operator() (int blocks)
+    {
+        for (int i = 0; i < blocks && ! ::testing::Test::HasFatalFailure(); ++i)
+        {
+            pump (edit, 1, &out, block);
+            ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
+        }
+    }
+
+    Edit& edit;
+    DiskTurns disk;
+    juce::AudioBuffer<float> out;
+};
+
 bool sameBitsFrom (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int& firstDifference)
 {
     firstDifference = -1;
@@ -245,24 +269,9 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
 
     mivodaw::test::resetCountedAllocations();
     setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
-
-    constexpr int block = 512;
-    edit->getTransport().play (false);
-    juce::AudioBuffer<float> out;
-
-    // As a device would: one block per period, and in every period the disk
-    // thread's turn (it services every stream and proxy once), so that it
-    // reads ahead as it does in use. A frame it was not asked for in time
-    // still comes back as silence, and a gap shows.
-    DiskTurns disk (engine->getBackgroundIO());
-    const auto paced = [&] (int blocks)
-    {
-        for (int i = 0; i < blocks && ! ::testing::Test::HasFatalFailure(); ++i)
-        {
-            pump (*edit, 1, &out, block);
-            ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
-        }
-    };
+    PacedPlay paced (*edit, engine->getBackgroundIO());
+    constexpr int block = PacedPlay::block;
+    const auto& out = paced.out;
 
     // From the proxy: no live stretching.
     TimeStretcher::resetProfile();
@@ -338,18 +347,9 @@ TEST_F (StretchProxyFixture, AFirstPlayWithoutItsProxyPlaysThePreviewThenTheProx
 
     mivodaw::test::resetCountedAllocations();
     setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
-    constexpr int block = 512;
-    edit->getTransport().play (false);
-    juce::AudioBuffer<float> out;
-    DiskTurns disk (engine->getBackgroundIO());
-    const auto paced = [&] (int blocks)
-    {
-        for (int i = 0; i < blocks && ! ::testing::Test::HasFatalFailure(); ++i)
-        {
-            pump (*edit, 1, &out, block);
-            ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
-        }
-    };
+    PacedPlay paced (*edit, engine->getBackgroundIO());
+    constexpr int block = PacedPlay::block;
+    const auto& out = paced.out;
 
     paced (200); // 2.3 s with no proxy
     ASSERT_EQ (proxies().getNumPending(), 1) << "the held disk thread made the proxy";
