@@ -107,12 +107,27 @@ struct DiskTurns : BackgroundAudioIO::Client
 // Plays the edit as a device would: one block per period, and in every
 // period the disk thread's turn (it services every stream and proxy once), so
 // that it reads ahead as it does in use. A frame it was not asked for in time
-// still comes back as silence, and a gap shows.
+// still comes back as silence, and a gap shows. Counts what the audio thread
+// allocates until stopCounting.
 struct PacedPlay
 {
     static constexpr int block = 512;
 
-    PacedPlay (Edit& e, BackgroundAudioIO& io) : edit (e), disk (io) { edit.getTransport().play (false); }
+    PacedPlay (Edit& e, BackgroundAudioIO& io) : edit (e), disk (io)
+    {
+        mivodaw::test::resetCountedAllocations();
+        setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
+        edit.getTransport().play (false);
+    }
+
+    ~PacedPlay() { setRealtimeScopeHooks (nullptr, nullptr); }
+
+    // The allocations counted on the audio thread.
+    long long stopCounting()
+    {
+        setRealtimeScopeHooks (nullptr, nullptr);
+        return (long long) mivodaw::test::countedAllocations();
+    }
 
     void operator() (int blocks)
     {
@@ -267,8 +282,6 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     ASSERT_TRUE (waitForProxies());
     ASSERT_TRUE (waitUntil ([clip] { return clip->isReadyToPlay(); }));
 
-    mivodaw::test::resetCountedAllocations();
-    setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
     PacedPlay paced (*edit, engine->getBackgroundIO());
     constexpr int block = PacedPlay::block;
     const auto& out = paced.out;
@@ -300,8 +313,7 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     EXPECT_EQ (TimeStretcher::getProfiledNanoseconds(), 0);
     TimeStretcher::setProfilingEnabled (false);
 
-    setRealtimeScopeHooks (nullptr, nullptr);
-    EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
+    EXPECT_EQ (paced.stopCounting(), 0);
     edit->getTransport().stop (false, false);
 
     // No gap anywhere: every 5 ms of the output carries the loop's sound.
@@ -345,8 +357,6 @@ TEST_F (StretchProxyFixture, AFirstPlayWithoutItsProxyPlaysThePreviewThenTheProx
     ASSERT_NE (clip, nullptr);
     ASSERT_TRUE (waitUntil ([clip] { return clip->isReadyToPlay(); }));
 
-    mivodaw::test::resetCountedAllocations();
-    setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
     PacedPlay paced (*edit, engine->getBackgroundIO());
     constexpr int block = PacedPlay::block;
     const auto& out = paced.out;
@@ -360,8 +370,7 @@ TEST_F (StretchProxyFixture, AFirstPlayWithoutItsProxyPlaysThePreviewThenTheProx
     ASSERT_EQ (proxies().getNumPending(), 0);
     const int madeAt = out.getNumSamples();
     paced ((25 * (int) stretchSr - out.getNumSamples()) / block);
-    setRealtimeScopeHooks (nullptr, nullptr);
-    EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
+    EXPECT_EQ (paced.stopCounting(), 0);
     edit->getTransport().stop (false, false);
 
     const auto proxyRender = render ((double) out.getNumSamples() / stretchSr + 0.1);
