@@ -179,6 +179,7 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onEditStart = [this] { studio.songSession.pushUndo(); };
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
+    lane.onOpenFace = [this, i] (int slot) { if (openFace) openFace (i, slot); };
     if (bindEditHooks)
         bindEditHooks (lane, i);
     if (studio.takes.auditioningTake)
