@@ -160,16 +160,20 @@ void ConnectorRunner::finish()
             hooks.reveal (job.revealAfter);
     }
 
-    if (job.reloadPluginsAfter)
-    {
-        job.reloadPluginsAfter = false;
-        if (hooks.reloadPlugins)
-            hooks.reloadPlugins();
-    }
-
     job.expectedSong = juce::File();
     job.revealAfter = juce::File();
     job.joinIntoSong = false;
-    say ("connector done");
+
+    // A rescan: the engine's known plug-ins and the browser's lists read
+    // again, and the status line says so in place of the plain end.
+    const bool reload = job.reloadPluginsAfter;
+    job.reloadPluginsAfter = false;
+    if (reload && hooks.reloadPlugins)
+    {
+        hooks.reloadPlugins();
+        say ("plugin list reloaded");
+    }
+    else
+        say ("connector done");
 }
 } // namespace mivodaw

@@ -140,7 +140,7 @@ TEST_F (RunnerTest, APluginScanReloadsTheListAfterItEnds)
     ASSERT_TRUE (run ("print('scanned 0')", {}, {}, true));
     EXPECT_EQ (reloads, 1);
     EXPECT_FALSE (runner.job.reloadPluginsAfter);
-    EXPECT_EQ (status.strings.getLast(), "connector done");
+    EXPECT_EQ (status.strings.getLast(), "plugin list reloaded"); // the reload is what the status ends on
 }
 
 TEST_F (RunnerTest, TwoMebibytesOfOutputNeverBlockTheTool)
