@@ -167,12 +167,33 @@ void MainComponent::mixerViewAction() { pageButtonAction (true); }
 
 void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
 
+// F10 on a dock that is on but has no place shows why rather than turning it
+// off unseen; a dock turned on that finds no place says why too.
 void MainComponent::toggleMixDockAction()
 {
+    const auto why = [this]() -> juce::String
+    {
+        if (currentMainView() != mainwindow::MainView::arrangement)
+            return "the docked mixer sits under the lanes - F5 for the arrange view, then F10";
+        juce::StringArray open;
+        if (fxRackOpen)
+            open.add ("the rack");
+        if (historyOpen)
+            open.add ("History");
+        if (tuneOpen)
+            open.add ("the tune panel");
+        if (open.isEmpty())
+            return "no room for the docked mixer - make the window taller";
+        return "no room for the docked mixer with " + open.joinIntoString (" and ") + " open - close it or make the window taller";
+    };
+    if (mixDockOn && ! views.mixDockPanel.isVisible())
+        return setStatus (why());
     mixDockOn = ! mixDockOn;
     setUiValue ("mixDock", mixDockOn);
     resized();
     repaint();
+    if (mixDockOn && ! views.mixDockPanel.isVisible())
+        setStatus (why());
 }
 
 // The view switch's pick (MainViewKeys.cpp).
