@@ -143,6 +143,8 @@ void MainComponent::setStatus (const juce::String& text)
 {
     statusLabel.setText (text, juce::dontSendNotification);
     transportLcd.repaint();
+    if (layout.statusInStrip)
+        repaint (layout.headerInfoRect);
 }
 
 void MainComponent::notify (int level, const juce::String& text, const juce::String& actionLabel, std::function<void()> action)

@@ -125,7 +125,7 @@ void MainComponent::connectorJobStep (int m)
         if (statusLabel.getText().isNotEmpty())
         {
             statusLabel.setText ({}, juce::dontSendNotification);
-            repaint (statusLabel.getBounds().expanded (6));
+            repaint (layout.statusInStrip ? layout.headerInfoRect : statusLabel.getBounds().expanded (6));
         }
     }
     agentLink.pollConnectorJob();

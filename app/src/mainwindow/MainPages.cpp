@@ -4,6 +4,7 @@
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
 #include "mainwindow/CanvasView.h"
+#include "mainwindow/MainPaint.h"
 #include "mainwindow/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
@@ -298,7 +299,18 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.midiActive = theme::nowMs() - (juce::uint32) livePlay.hub.midiInMs.load() <= 399;
         info.songName = session.songName;
         info.rtText = rtBadges.statusText;
+        if (layout.statusInStrip)
+            info.statusText = statusLabel.getText();
         statusStripPicture.draw (g, layout.headerInfoRect, info);
+        if (layout.statusInStrip && agentLink.connectorRunning())
+        {
+            // A running job's pill where the status line shows.
+            const auto area = theme::layoutStatusStrip (layout.headerInfoRect, info).statusArea.reduced (2, 4);
+            const auto& running = agentLink.tools.connectors.job;
+            const mainwindow::JobPillView job { running.stage, running.detail, running.title,
+                                                running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
+            mainwindow::paintJobPill (g, area, job);
+        }
     }
     auto overlays = windowOverlays();
     if (const auto logo = mainwindow::logoArea (getWidth()); g.clipRegionIntersects (logo))
