@@ -852,15 +852,17 @@ void LiveGrid::updateLayer (const grid::GridView& v, float S, juce::Rectangle<in
     const bool headerShown = area.getY() < grid::headerRow;
     if (headerShown || whole)
     {
-        headerKey = recording ? 0x2545F4914F6CDD1Dll : 0;
+        // Mixed in unsigned arithmetic: the products wrap, as a hash may.
+        std::uint64_t h = recording ? 0x2545F4914F6CDD1Dull : 0;
         for (int i = 0; i < v.scenes; ++i)
         {
             const int x = grid::cellLeft (v, i);
             if (x + v.cellWidth < grid::nameColumn || x > getWidth())
                 continue;
-            headerKey = headerKey * 1099511628211ll + grid::sceneTitle (s, i).hashCode64();
-            headerKey = headerKey * 31 + columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131;
+            h = h * 1099511628211ull + (std::uint64_t) grid::sceneTitle (s, i).hashCode64();
+            h = h * 31u + (std::uint64_t) (columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131);
         }
+        headerKey = (std::int64_t) h;
     }
     const auto rows = grid::rowsIn (v, juce::jmax (area.getY(), grid::headerRow - 2), juce::jmin (area.getBottom(), getHeight() + 4), 4);
     const auto columns = grid::columnsIn (v, juce::jmax (area.getX(), grid::nameColumn - 4), juce::jmin (area.getRight(), getWidth() + 4), 4);
