@@ -223,17 +223,22 @@ void ConnectorRunner::finish()
         }
     }
 
-    // A scan that failed left the list as it was: nothing to reload.
-    if (job.reloadPluginsAfter && worked && hooks.reloadPlugins)
-        hooks.reloadPlugins();
-    job.reloadPluginsAfter = false;
-
     job.expectedSong = juce::File();
     job.revealAfter = juce::File();
     job.promised = juce::File();
     job.scratch = juce::File();
     job.joinIntoSong = false;
-    if (worked)
+    // A rescan that worked: the engine's known plug-ins and the browser's
+    // lists read again, and the status line says so in place of the plain
+    // end. A scan that failed left the list as it was: nothing to reload.
+    const bool reload = job.reloadPluginsAfter && worked;
+    job.reloadPluginsAfter = false;
+    if (reload && hooks.reloadPlugins)
+    {
+        hooks.reloadPlugins();
+        say ("plugin list reloaded");
+    }
+    else if (worked)
         say ("connector done");
 }
 } // namespace mivodaw

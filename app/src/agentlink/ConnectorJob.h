@@ -64,7 +64,7 @@ public:
         std::function<void (const juce::File&)> joinSong;
         std::function<void (const juce::String& output)> importReport;
         std::function<bool (const juce::File&)> reveal;     // shows the file's folder
-        std::function<void()> reloadPlugins;
+        std::function<void()> reloadPlugins;                // after a rescan: the plug-in list and the rail's lists
     };
 
     ConnectorRunner (base::ChildProcess& process, PipeDrain& drain);

@@ -1490,6 +1490,11 @@ struct Canvas
 
 void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int chi, float scale)
 {
+    // The grid's and the drum steps' holds keep a zoom near a threshold from
+    // flickering; a canvas of another size (the window resized) decides them
+    // afresh, as a lane of that size opened now would.
+    if (cache.canvasWidth != cwi || cache.canvasHeight != chi)
+        cache.gridLevel = cache.stepModeState = -1;
     cache.needsRedraw = false;
     cache.renderedAtMs = s.nowMs;
     // The playhead's echo is made from the same notes: a note moved, resized or

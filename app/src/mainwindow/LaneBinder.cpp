@@ -179,6 +179,7 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onEditStart = [this] { studio.songSession.beginEdit(); };
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
+    lane.onOpenFace = [this, i] (int slot) { if (openFace) openFace (i, slot); };
     if (bindEditHooks)
         bindEditHooks (lane, i);
     // The lanes show the take: their own guard's words, by the session's rule.

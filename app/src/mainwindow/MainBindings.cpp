@@ -486,6 +486,7 @@ void MainComponent::bindFaceWindows()
     fw.writeBusParam = [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
     fw.writeMasterParam = [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
     actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
+    laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
     actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
     actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
     actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };

@@ -447,6 +447,7 @@ public:
         forwardBarButton { "Forward one bar", 7 };
     TrimKnob clickKnob;
     JogWheel jogWheel;
+    juce::Label jogLabel { "jog", "JOG" }; // the wheel's name, left of it on the hear strip
     PortalFoot portalFoot;
     TrimKnob gridKnob;
     juce::TextButton dimButton { "DIM" }, peakResetButton { "PK" }, addTrackButton { "+ Track" }, exportButton { "Export" },
@@ -547,6 +548,10 @@ public:
     //==============================================================================
     // Operations other parts of the program call by these names.
     void logLine (const juce::String& line);
+    // A line of the real-time door: its badges, then the status line, or the
+    // transcript while the first run's welcome holds the status line.
+    void rtStatusAction (const juce::String& line);
+    static const char* const firstRunWelcome;
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
     void setStatus (const juce::String& text); // the status label, then the transport display
 

@@ -110,7 +110,9 @@ void MainComponent::runImport (const juce::String& tool, const juce::File& chose
     menu.addItem (1, "RE-RECORDED - every note re-performed by our own instruments");
     menu.addItem (2, "THE RECORD'S OWN - kits sliced from the song itself (A/B reference)");
     juce::Component::SafePointer<MainComponent> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, tool, chosen] (int result)
+    // In the middle of the window (aimed at the whole window it would open under it).
+    const auto centre = localPointToGlobal (getLocalBounds().getCentre());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ centre.x, centre.y, 1, 1 }), [safe, tool, chosen] (int result)
     {
         if (safe == nullptr || result == 0)
             return;
@@ -129,7 +131,7 @@ void MainComponent::connectorJobStep (int m)
         if (statusLabel.getText().isNotEmpty())
         {
             statusLabel.setText ({}, juce::dontSendNotification);
-            repaint (statusLabel.getBounds().expanded (6));
+            repaint (layout.statusInStrip ? layout.headerInfoRect : statusLabel.getBounds().expanded (6));
         }
     }
     agentLink.pollConnectorJob();

@@ -492,7 +492,11 @@ void MainComponent::engineSideSteps (int m)
         if (agentLink.exportRunning)
             repaint (exportButton.getBounds().expanded (4));
         if (agentLink.connectorRunning())
+        {
             repaint (connectButton.getBounds().expanded (4));
+            if (layout.statusInStrip) // the job's pill and clock in the strip
+                repaint (layout.headerInfoRect);
+        }
     }
 
     // Auto-stop past the end of the song on show.

@@ -8,6 +8,7 @@
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/Importers.h"
 #include "base/Env.h"
+#include "bridge/ProgramEngine.h"
 #include "browser/NewProject.h"
 #include "browser/SongCatalogue.h"
 #include "browser/SongPicker.h"
@@ -90,6 +91,14 @@ void MainComponent::wireSongSessions()
     {
         auto ctx = windowEditContext (*this);
         editing::joinImportedLanes (ctx, imported, fileDropHooks (*this));
+    };
+    // A finished plug-in rescan: the engine reads the scanned list again and
+    // the browser's lists follow it.
+    connectors.reloadPlugins = [this]
+    {
+        if (auto* engine = engineLink.getEngine())
+            mivodaw::loadScannedPluginList (*engine);
+        actions.refreshCrateRail();
     };
 
     actions.refreshCrateRail(); // the rail's lists, once

@@ -151,6 +151,16 @@ bool SongSession::loadSong (const juce::File& file)
         hooks.undoStateChanged();
 
     engine.resetMuteSoloFromSong (song);
+    // What belonged to the song before goes with it: its loop (bars of its
+    // own), and what the window showed of it (the master check's verdict).
+    if (songName != oldName)
+    {
+        engine.loopStart = engine.loopEnd = -1.0;
+        engine.loopOn = false;
+        engine.applyLoopRange();
+        if (hooks.otherSongOpened)
+            hooks.otherSongOpened();
+    }
 
     ++openGeneration;
     songOpenPhasePending = true;

@@ -100,6 +100,7 @@ public:
         std::function<void()> findMasterRender;                           // the hear strip on the song's render
         std::function<void()> reloadHistory;                              // the history panel's rows, while it is open
         std::function<void()> refreshChords;                              // the chord vote, for a song without chords
+        std::function<void()> otherSongOpened;                            // another song than before: its loop and checks are gone
     } hooks;
 
     // The "hand" receipt of an edit that moved, added or removed material.

@@ -151,12 +151,13 @@ TEST_F (RunnerTest, APluginScanReloadsTheListAfterItEnds)
     ASSERT_TRUE (run ("print('scanned 0')", {}, {}, true));
     EXPECT_EQ (reloads, 1);
     EXPECT_FALSE (runner.job.reloadPluginsAfter);
-    EXPECT_EQ (status.strings.getLast(), "connector done");
+    EXPECT_EQ (status.strings.getLast(), "plugin list reloaded"); // the reload is what the status ends on
 
     // A scan that failed changed nothing: the list is not reloaded.
     ASSERT_TRUE (run ("sys.exit(2)", {}, {}, true));
     EXPECT_EQ (reloads, 1);
     EXPECT_FALSE (runner.job.reloadPluginsAfter);
+    EXPECT_NE (status.strings.getLast(), "plugin list reloaded");
 }
 
 TEST_F (RunnerTest, TwoMebibytesOfOutputNeverBlockTheTool)

@@ -140,6 +140,8 @@ TEST (PluginJobs, TheRescanIsAConnectorJobThatReloadsTheList)
     juce::StringArray log;
     int reloads = 0;
     runner.hooks.logLine = [&] (const juce::String& l) { log.add (l); };
+    juce::StringArray statuses;
+    runner.hooks.showStatus = [&] (const juce::String& s) { statuses.add (s); };
     runner.hooks.reloadPlugins = [&] { ++reloads; };
     // The renderer is missing: the scan says so and starts nothing.
     EXPECT_FALSE (startPluginRescan (runner, f.root));
@@ -157,6 +159,9 @@ TEST (PluginJobs, TheRescanIsAConnectorJobThatReloadsTheList)
     ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
     EXPECT_EQ (log.strings.getLast(), "[connector] plugin scan done");
     EXPECT_EQ (reloads, 1);
+    // The status line ends on the reload, not on the plain end of a job.
+    EXPECT_EQ (statuses.strings.getLast(), "plugin list reloaded") << statuses.joinIntoString (" | ");
+    EXPECT_FALSE (runner.job.reloadPluginsAfter);
 }
 
 TEST (PluginJobs, TheProbesLastLineNamesTheFileToHear)

@@ -9,6 +9,7 @@
 #include "chat/TranscriptPicture.h"
 #include "studio/Clipboard.h"
 #include "theme/Painters.h"
+#include "theme/MusicFont.h"
 #include "theme/Palette.h"
 #include <cmath>
 #include <optional>
@@ -247,6 +248,14 @@ TEST_F (PanelTest, BusyHeaderAndFloatingStatus)
     EXPECT_FALSE (chatpaint::runAnimationShows (159, 900, 1));
     EXPECT_FALSE (chatpaint::runAnimationShows (420, 147, 1));
     EXPECT_TRUE (chatpaint::runAnimationShows (160, 148, 1));
+
+    // The run's notation glyphs are drawn with the program's own engraving
+    // font: without it the plain marks stand in their place.
+    theme::setMusicTypefaceMissingForTesting (true);
+    const auto withoutFont = render();
+    theme::setMusicTypefaceMissingForTesting (false);
+    EXPECT_TRUE (samePixels (floating, render())) << "the same moment painted twice";
+    EXPECT_FALSE (samePixels (floating, withoutFont)) << "the glyphs come from the embedded font";
 
     panel.offline = true;
     panel.busy = false;

@@ -1,6 +1,9 @@
 // The window's connectors: the bay from the Connect button, an export and an
 // import run as connector jobs that the pulse sees to their end.
 #include "MainWindowTestSupport.h"
+#include "agentlink/PluginJobs.h"
+#include "audioengine/Engine.h"
+#include "audioengine/PluginManager.h"
 
 using namespace mivodaw;
 using namespace mivodaw::test;
@@ -54,4 +57,35 @@ TEST_F (WindowFixture, AnImportOpensTheSongItWroteAndAMissingToolSaysSo)
     EXPECT_TRUE (transcriptHas ("ERROR: " + line)) << activitySink().recordedTexts().joinIntoString ("\n");
     EXPECT_EQ (w->statusLabel.getText(), line);
     EXPECT_EQ (w->session.songName, "myset");
+}
+
+// A plug-in rescan (the renderer's scan, here one that is not built) reads the
+// scanned list into the engine again, refills the rail's VST3 list and says
+// "plugin list reloaded".
+TEST_F (WindowFixture, APluginRescanReloadsTheListAndTheRail)
+{
+    auto w = openWindow();
+    auto* engine = w->engineLink.getEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_FALSE (w->browserRail.model.vst3Plugins.contains ("Scanned Synth"));
+
+    juce::KnownPluginList scanned;
+    juce::PluginDescription d;
+    d.name = "Scanned Synth";
+    d.pluginFormatName = "VST3";
+    d.fileOrIdentifier = "/nowhere/Scanned Synth.vst3";
+    d.uniqueId = 77;
+    d.isInstrument = true;
+    scanned.addType (d);
+    const auto list = root.getChildFile ("app/plugins_cache.xml");
+    ASSERT_TRUE (list.getParentDirectory().createDirectory());
+    ASSERT_TRUE (scanned.createXml()->writeTo (list));
+
+    ASSERT_TRUE (startPluginRescan (w->agentLink.tools.connectors, root));
+    ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
+    EXPECT_EQ (w->statusLabel.getText(), "plugin list reloaded");
+    const auto types = engine->getPluginManager().knownPluginList.getTypes();
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0].name, "Scanned Synth");
+    EXPECT_TRUE (w->browserRail.model.vst3Plugins.contains ("Scanned Synth"));
 }

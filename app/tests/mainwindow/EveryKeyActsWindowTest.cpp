@@ -170,7 +170,12 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
         { "view.mix", { "view" } },
         { "view.live", { "view" } },
         { "view.score", { "view" } },
-        { "view.mixdock", { "dock" } },
+        { "view.mixdock", { "dock" }, [] (MainComponent& w, juce::File) {
+              // Room for the dock (with none, F10 says why and keeps the choice).
+              w.setSize (1600, 1000);
+              w.fxRackOpen = false;
+              w.resized();
+          } },
         { "view.factory", { "view" } },
         { "view.agentMode", { "stage" } },
         { "ask.inline", { "status" } },
