@@ -253,7 +253,8 @@ TEST (JobOutcomes, DoneOnlyWhenTheToolWorkedAndWroteWhatItPromised)
 
             if (t == Tool::working)
             {
-                EXPECT_EQ (status, "connector done");
+                // A rescan that worked ends on the reload it made.
+                EXPECT_EQ (status, kind.name == "plugin scan" ? "plugin list reloaded" : "connector done");
                 EXPECT_EQ (seen.opened, kind.imports ? 1 : 0);
                 EXPECT_EQ (seen.reloads, kind.name == "plugin scan" ? 1 : 0);
             }
