@@ -2,6 +2,7 @@
 // import run as connector jobs that the pulse sees to their end.
 #include "MainWindowTestSupport.h"
 #include "agentlink/PluginJobs.h"
+#include "agentlink/SongExports.h"
 #include "audioengine/Engine.h"
 #include "audioengine/PluginManager.h"
 
@@ -59,9 +60,9 @@ TEST_F (WindowFixture, AnImportOpensTheSongItWroteAndAMissingToolSaysSo)
     EXPECT_EQ (w->session.songName, "myset");
 }
 
-// A plug-in rescan (the renderer's scan, here one that is not built) reads the
-// scanned list into the engine again, refills the rail's VST3 list and says
-// "plugin list reloaded".
+// A plug-in rescan (the renderer's scan, here a stand-in that writes the
+// list) reads the scanned list into the engine again, refills the rail's VST3
+// list and says "plugin list reloaded".
 TEST_F (WindowFixture, APluginRescanReloadsTheListAndTheRail)
 {
     auto w = openWindow();
@@ -77,9 +78,16 @@ TEST_F (WindowFixture, APluginRescanReloadsTheListAndTheRail)
     d.uniqueId = 77;
     d.isInstrument = true;
     scanned.addType (d);
-    const auto list = root.getChildFile ("app/plugins_cache.xml");
-    ASSERT_TRUE (list.getParentDirectory().createDirectory());
-    ASSERT_TRUE (scanned.createXml()->writeTo (list));
+    // The scan promises the list: the stand-in renderer writes it during its run.
+    const auto written = root.getChildFile ("scanned_plugins.xml");
+    ASSERT_TRUE (scanned.createXml()->writeTo (written));
+    const auto renderer = rendererProgram (root);
+    ASSERT_TRUE (renderer.getParentDirectory().createDirectory());
+    ASSERT_TRUE (renderer.replaceWithText ("#!/usr/bin/env python3\nimport shutil, sys\nshutil.copyfile('"
+                                               + written.getFullPathName() + "', '"
+                                               + root.getChildFile ("app/plugins_cache.xml").getFullPathName() + "')\n",
+                                           false, false, "\n"));
+    ASSERT_TRUE (renderer.setExecutePermission (true));
 
     ASSERT_TRUE (startPluginRescan (w->agentLink.tools.connectors, root));
     ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
