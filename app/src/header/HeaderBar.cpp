@@ -30,6 +30,11 @@ HeaderBar::HeaderBar (studio::PanelContext& c, studio::WindowActions& a, juce::C
     transportLcd.setMouseCursor (juce::MouseCursor::IBeamCursor);
     jogWheel.setTooltip ("JOG WHEEL - drag to scrub the transport (one turn = a bar, ctrl = a beat); the wheel steps 16ths. "
                          "The platter turns with the song.");
+    jogLabel.setFont (theme::labelFont (7.5f));
+    jogLabel.setColour (juce::Label::textColourId, theme::textFaint);
+    jogLabel.setJustificationType (juce::Justification::centredRight);
+    jogLabel.setBorderSize ({});
+    jogLabel.setInterceptsMouseClicks (false, false);
     bpmLabel.setComponentID ("sevenseg");
     bpmLabel.setName ("BPM");
     snapBox.setComponentID ("snapjewel");
@@ -54,6 +59,8 @@ HeaderBar::HeaderBar (studio::PanelContext& c, studio::WindowActions& a, juce::C
             return;
         statusLabel.setText (notice.text, juce::dontSendNotification);
         transportLcd.repaint();
+        if (seats.statusInStrip) // the line shown whole in the status strip
+            window.repaint (seats.headerInfoRect);
     }));
 }
 

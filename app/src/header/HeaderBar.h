@@ -47,6 +47,7 @@ public:
         forwardBarButton { "Forward one bar", 7 };
     TrimKnob clickKnob;
     JogWheel jogWheel;
+    juce::Label jogLabel { "jog", "JOG" }; // the wheel's name, left of it on the hear strip
     PortalFoot portalFoot;
     TrimKnob gridKnob;
     juce::TextButton dimButton { "DIM" }, peakResetButton { "PK" }, addTrackButton { "+ Track" }, exportButton { "Export" },

@@ -72,6 +72,7 @@ void MainComponent::layoutMainArea()
     views.mixDockPanel.setVisible (false);
     deviceRow.setVisible (false);
     headerBar.jogWheel.setBounds ({});
+    headerBar.jogLabel.setBounds ({});
 
     views.backButton.setBounds (L.backButton);
     // The pages: each in its room, shown while the view has it open.
@@ -116,12 +117,18 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
     views.navigator.setBounds (L.navigator);
     hearStrip.setEarsWidth (L.hearStripPlotInset);
     hearStrip.setBounds (L.hearStrip);
-    headerBar.jogWheel.setBounds (L.jogWheel);
+    auto& jog = headerBar.jogWheel;
+    auto& jogLabel = headerBar.jogLabel;
+    jog.setBounds (L.jogWheel);
+    jogLabel.setBounds (L.jogWheelShown ? juce::Rectangle<int> (L.jogWheel.getX() - 30, L.jogWheel.getCentreY() - 7, 27, 14) : juce::Rectangle<int>());
     if (L.jogWheelShown && ! stageVeil.isVisible()) // under the raised stage it stays behind the veil
-        headerBar.jogWheel.toFront (false);
+    {
+        jog.toFront (false);
+        jogLabel.toFront (false);
+    }
 
     syncDeviceRowHooks();
-    deviceRow.rowFolded = viewState.deviceRowFolded;
+    deviceRow.rowFolded = viewState.deviceRowFolded || L.deviceRowSqueezed; // no room for it open: it shows folded
     const auto key = mainwindow::deviceRowKeyFor (viewState.deviceRowPage, rollTrackIndex);
     if (! deviceRow.keyValid || deviceRow.rowKind != key.view || deviceRow.rowTrack != key.track)
     {

@@ -102,7 +102,7 @@ void MainComponent::bindRackHooks()
     studio.hookRegistry.bind ("rack.onAutoMaster", "autoMasterButtonAction", r.onAutoMaster, [this] { actions.autoMasterButtonAction(); });
     studio.hookRegistry.bind ("rack.askAgent", "askAboutAction", r.askAgent, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
     studio.hookRegistry.bind ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [this] { actions.refreshPinsAction(); });
-    studio.hookRegistry.bind ("rack.listFaustFx", "listFaustFxFilesAction", r.listFaustFx, [this] { return actions.listFaustFxFilesAction(); });
+    studio.hookRegistry.bind ("rack.listFaustFx", "listFaustFxAction", r.listFaustFx, [this] { return actions.listFaustFxAction(); });
     studio.hookRegistry.bind ("rack.listPlugins", "", r.listPlugins, [this] { return engineLink.knownPluginNamesAction(); });
     studio.hookRegistry.bind ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { if (line.isNotEmpty()) studio.logLine (line); }, juce::String());
 
@@ -254,6 +254,12 @@ void MainComponent::bindEditorHooks()
         return pianoRoll.song == &session.song && vote.votedSong == session.songName ? &vote.voted : nullptr;
     };
     studio.hookRegistry.bind ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
+    actions.inPlaceEditRefused = [this]
+    {
+        pianoRoll.songReplaced();
+        pianoRoll.repaint();
+        views.scorePage.songRestored();
+    };
     studio.hookRegistry.bind ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {
         if (juce::isPositiveAndBelow (track, lanes.size()))
@@ -481,6 +487,7 @@ void MainComponent::bindFaceWindows()
     fw.writeBusParam = [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
     fw.writeMasterParam = [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
     actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
+    laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
     actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
     actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
     actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };

@@ -79,10 +79,10 @@ void MainComponent::buildMembers()
     for (auto* c : std::initializer_list<juce::Component*> {
              &chatPanel, &proposalDeck, &hearStrip, &deviceRow, &h.portalFoot, &masterPot, &h.playButton, &h.recButton,
              &h.loopButton, &h.undoButton, &h.redoButton, &h.homeButton, &h.backBarButton, &h.forwardBarButton, &h.clickKnob,
-             &h.jogWheel, &h.gridKnob, &h.dimButton, &h.peakResetButton, &h.addTrackButton, &h.exportButton, &h.historyButton,
-             &h.agentButton, &h.connectButton, &h.roomButton, &h.libraryButton, &h.presetRailButton, &h.newSongButton, &h.tapButton,
-             &h.viewSwitch, &menuBar, &h.transportLcd, &h.snapBox, &songPickBox, &h.gearButton, &h.bpmLabel, &h.statusLabel,
-             &h.clkButton, &h.keysButton, &h.swingSlider, &h.saveChip })
+             &h.jogWheel, &h.jogLabel, &h.gridKnob, &h.dimButton, &h.peakResetButton, &h.addTrackButton, &h.exportButton,
+             &h.historyButton, &h.agentButton, &h.connectButton, &h.roomButton, &h.libraryButton, &h.presetRailButton,
+             &h.newSongButton, &h.tapButton, &h.viewSwitch, &menuBar, &h.transportLcd, &h.snapBox, &songPickBox, &h.gearButton,
+             &h.bpmLabel, &h.statusLabel, &h.clkButton, &h.keysButton, &h.swingSlider, &h.saveChip })
         addAndMakeVisible (c);
 
     addChildComponent (h.keyButton);

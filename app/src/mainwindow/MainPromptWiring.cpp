@@ -67,6 +67,12 @@ void MainComponent::bindPromptAndRailHooks()
     studio.hookRegistry.bind ("presets.onUseSource", "presetSourceAction", presets.onUseSource,
               [this] (const juce::String& kind, const juce::String& ref) { actions.presetSourceAction (kind, ref); }, juce::String(),
               juce::String());
+    studio.hookRegistry.bind ("presets.onRailItemDoubleClicked", "railDoubleClickAction", presets.onRailItemDoubleClicked,
+              [this] (const juce::String& section, const juce::String& item) { actions.railDoubleClickAction (section, item); },
+              juce::String(), juce::String());
+    studio.hookRegistry.bind ("presets.onRailItemToTracks", "railItemToTracksAction", presets.onRailItemToTracks,
+              [this] (const juce::String& section, const juce::String& item) { actions.railItemToTracksAction (section, item); },
+              juce::String(), juce::String());
     studio.hookRegistry.bind ("presets.refresh", "loadPresetLibraryAction", presets.refresh,
               [this] { actions.loadPresetLibraryAction (headerBar.presetRailButton.getToggleState()); });
 
@@ -221,7 +227,7 @@ void MainComponent::wireRailButtons()
     };
     headerBar.presetRailButton.setClickingTogglesState (true);
     headerBar.presetRailButton.setToggleState (false, juce::dontSendNotification);
-    headerBar.presetRailButton.setTooltip ("the preset rail: 4,366 factory sounds - drag one onto any lane");
+    headerBar.presetRailButton.setTooltip (soundsRailTooltip());
     headerBar.presetRailButton.onClick = [this]
     {
         const bool on = headerBar.presetRailButton.getToggleState();

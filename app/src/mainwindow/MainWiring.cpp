@@ -40,6 +40,18 @@ void MainComponent::wireControls()
             views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
         }
     }));
+    // Another song: the Loop button, the ruler and the roll lose the old
+    // loop, the agent's pins their bars, the master rack the old verdict.
+    listening.push_back (session.listen ([this] (const studio::SongChange& change)
+    {
+        if (change.kind != studio::SongChange::Kind::otherSong)
+            return;
+        if (takeReview != nullptr && takeReview->hooks.loopChanged)
+            takeReview->hooks.loopChanged();
+        fxRack.masterReport = juce::var();
+        fxRack.repaint();
+        refreshPins();
+    }));
 
     auto& commands = studio.commandTable;
     commands.bind ("transport.play", [this] { togglePlayAction(); });

@@ -4,10 +4,17 @@
 
 namespace mivodaw::studio
 {
+juce::String statusLineText (const juce::String& text, const juce::String& held)
+{
+    if (held.isEmpty() || text.isEmpty() || text.contains (held))
+        return text;
+    return held + "  |  " + text;
+}
+
 void StatusLine::set (const juce::String& text)
 {
-    shown = text;
-    listeners.broadcast ({ StatusNotice::Kind::status, text, {}, {} });
+    shown = statusLineText (text, held);
+    listeners.broadcast ({ StatusNotice::Kind::status, shown, {}, {} });
 }
 
 void StatusLine::notify (int level, const juce::String& text, const juce::String& actionLabel, std::function<void()> action)

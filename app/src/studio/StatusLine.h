@@ -4,6 +4,8 @@
 // listens (the header's status label, the window's error cards).
 //
 // - set(): the status line's text, kept (text()) and told to the listeners.
+// - hold(): a line that stays in front of every later status until it is
+//   let go (a save that has not reached the disk), so no routine status hides it.
 // - notify(): a notice by level. Level 2 and up is an error card (with an
 //   optional action button) and an "[error] " line in the transcript; below
 //   that the status line says it ("! " before a warning).
@@ -15,6 +17,12 @@
 
 namespace mivodaw::studio
 {
+// What the status line shows for a text while a line is held: the held line
+// in front ("could not save ...  |  <text>"); the text alone when nothing is
+// held, when it already says it, or when it is empty (the header paints a
+// running job there).
+juce::String statusLineText (const juce::String& text, const juce::String& held);
+
 struct StatusNotice
 {
     enum class Kind
@@ -34,6 +42,8 @@ public:
 
     void set (const juce::String& text);
     const juce::String& text() const noexcept { return shown; }
+    // Held from the next set() on; an empty line lets it go.
+    void hold (const juce::String& line) { held = line; }
 
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
 
@@ -46,7 +56,7 @@ public:
     std::function<void (const juce::String&)> logger();
 
 private:
-    juce::String shown;
+    juce::String shown, held;
     Listeners<StatusNotice> listeners;
     JUCE_DECLARE_WEAK_REFERENCEABLE (StatusLine)
 };

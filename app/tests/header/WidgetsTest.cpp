@@ -6,6 +6,7 @@
 #include "header/PortalFoot.h"
 #include "header/TransportLCD.h"
 #include "theme/Fonts.h"
+#include "theme/Palette.h"
 #include "theme/UiClock.h"
 
 using mivodaw::test::Canvas;

@@ -273,6 +273,16 @@ TEST_F (WindowFixture, ScreenshotsAtTheWindowSizesAndTheLitXrunChip)
         const auto name = "window_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
         shoot (*w, name.toRawUTF8());
         EXPECT_EQ (w->headerBar.jogWheel.getBounds().isEmpty(), size.x < 1560) << size.x;
+        // The wheel is named on the hear strip, just left of it.
+        EXPECT_EQ (w->headerBar.jogLabel.getBounds().isEmpty(), size.x < 1560) << size.x;
+        if (! w->headerBar.jogWheel.getBounds().isEmpty())
+        {
+            EXPECT_EQ (w->headerBar.jogLabel.getText(), "JOG");
+            EXPECT_LE (w->headerBar.jogLabel.getRight(), w->headerBar.jogWheel.getX());
+            EXPECT_TRUE (w->hearStrip.getBounds().contains (w->headerBar.jogLabel.getBounds())) << size.x;
+            EXPECT_GE (w->headerBar.jogLabel.getFont().getStringWidthFloat ("JOG"), 1.0f);
+            EXPECT_LE (w->headerBar.jogLabel.getFont().getStringWidthFloat ("JOG"), (float) w->headerBar.jogLabel.getWidth());
+        }
         EXPECT_FALSE (w->views.navigator.getBounds().isEmpty());
         EXPECT_EQ (w->views.navigator.getRight(), w->views.area.lanesRect.getRight());
     }

@@ -148,6 +148,7 @@ juce::String kindName (Kind k)
         case Kind::restored: return "restored";
         case Kind::sections: return "sections";
         case Kind::history:  return "history";
+        case Kind::otherSong: return "other song";
     }
     return "?";
 }
@@ -204,8 +205,9 @@ struct SongListenersFixture : ::testing::Test
 } // namespace
 
 // Each way the song changes, and what the session's listeners hear of it:
-// an edit is edited (with its label), a song in place of another replaced,
-// and an undo or redo replaced then restored once the selection followed.
+// an edit is edited (with its label), a song in place of another replaced
+// (another song than before says so first), and an undo or redo replaced
+// then restored once the selection followed.
 TEST_F (SongListenersFixture, EachWayTheSongChangesIsToldAsEditedReplacedOrRestored)
 {
     struct Case
@@ -215,7 +217,8 @@ TEST_F (SongListenersFixture, EachWayTheSongChangesIsToldAsEditedReplacedOrResto
         juce::StringArray expected;
     };
     const std::vector<Case> cases {
-        { "open", [&] { open(); }, { "history", "replaced lanes" } },
+        { "open", [&] { open(); }, { "history", "other song", "replaced lanes" } },
+        { "open the same song again", [&] { open(); }, { "history", "replaced lanes" } },
         { "edit", [&] { editTempo (99.0); }, { "history", "edited tempo lanes" } },
         { "undo", [&] { session.undo(); }, { "replaced lanes", "history", "restored" } },
         { "redo", [&] { session.redo(); }, { "replaced lanes", "history", "restored" } },

@@ -198,7 +198,8 @@ TEST_F (SessionFixture, OpeningAnotherSongWritesTheOpenSongsPendingEditFirst)
     EXPECT_EQ (session.song.bpm, 133);
     EXPECT_GE (session.saveCountdown, 0) << "still pending";
     ASSERT_FALSE (statuses.isEmpty());
-    EXPECT_EQ (statuses[statuses.size() - 1], "a not opened: b's last edits are not saved yet");
+    // The failure stays in front of the line until a save goes through.
+    EXPECT_EQ (statuses[statuses.size() - 1], "could not save b.json: the file is read-only  |  a not opened: b's last edits are not saved yet");
     ASSERT_FALSE (notices.empty());
     EXPECT_TRUE (notices.back().second.startsWith ("could not save b.json")) << notices.back().second;
     saving::setPermissions (b, 0644);

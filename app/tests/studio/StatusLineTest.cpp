@@ -56,6 +56,26 @@ TEST (StatusLine, TheTextIsKeptAndEachNoticeReachesItsListenersByKind)
     EXPECT_EQ (retried, 1);
 }
 
+TEST (StatusLine, AHeldLineStaysInFrontOfLaterLinesUntilItIsLetGo)
+{
+    const juce::String failure = "could not save demo.json: the file is read-only";
+    EXPECT_EQ (statusLineText ("transposed up", {}), "transposed up");
+    EXPECT_EQ (statusLineText ("transposed up", failure), failure + "  |  transposed up");
+    EXPECT_EQ (statusLineText (failure, failure), failure);
+    EXPECT_EQ (statusLineText ("", failure), ""); // the header paints a running job there
+
+    StatusLine line;
+    juce::StringArray heard;
+    const auto c = line.listen ([&] (const StatusNotice& n) { heard.add (n.text); });
+    line.hold (failure);
+    line.set (failure);
+    line.set ("transposed up");
+    line.hold ({});
+    line.set ("saved demo");
+    EXPECT_EQ (heard, juce::StringArray (failure, failure + "  |  transposed up", "saved demo"));
+    EXPECT_EQ (line.text(), "saved demo");
+}
+
 TEST (StatusLine, ItsHooksSpeakThroughItAndGoQuietWithIt)
 {
     auto line = std::make_unique<StatusLine>();
