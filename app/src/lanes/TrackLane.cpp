@@ -152,14 +152,11 @@ void TrackLane::attachMeter (audio::LevelMeasurer& m)
     detachMeter();
     levelClient.reset();
     m.addClient (levelClient);
-    levelSource = &m;
 }
 
 void TrackLane::detachMeter()
 {
-    if (levelSource != nullptr)
-        levelSource->removeClient (levelClient);
-    levelSource = nullptr;
+    levelClient.detach();
     levelDb = -100.0f;
 }
 

@@ -81,9 +81,9 @@ public:
     int hiddenChipCount = 0;
 
     //==============================================================================
-    // Level meter: the engine measurer of the lane's track, when attached.
+    // Level meter: reads the engine measurer of the lane's track, when
+    // attached (a measurer that goes with its edit lets the lane go).
     mivodaw::audio::LevelMeasurer::Client levelClient;
-    mivodaw::audio::LevelMeasurer* levelSource = nullptr;
     float levelDb = -100.0f;
 
 
@@ -149,7 +149,7 @@ public:
 
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();
-    bool isAttached() const noexcept { return levelSource != nullptr; }
+    bool isAttached() const noexcept { return levelClient.isAttached(); }
 
     //==============================================================================
     // Callbacks (each may be empty).
