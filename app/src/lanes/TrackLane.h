@@ -43,7 +43,6 @@ public:
     // What the rebuild sets.
     int trackIndex = -1; // -1 on bus rows
     const mivodaw::SongTrack* track = nullptr;
-    const mivodaw::TrackChanges* changes = nullptr;
     double tempo = 120.0;
     double lengthBeats = 16.0;
     std::vector<double> sectionBeats;
@@ -156,6 +155,11 @@ public:
     std::function<double (double)> barToBeat, beatToBar;
     std::function<const mivodaw::SongTrack*()> trackSource;
     std::function<const mivodaw::TrackChanges*()> changesSource;
+    // The take's changes to the lane's track (null: none) as the take stand
+    // holds them now. They are asked of changesSource at every read: a clear
+    // or the next take replaces the record, so the lane keeps no pointer
+    // into it.
+    const mivodaw::TrackChanges* changes() const { return changesSource ? changesSource() : nullptr; }
     std::function<void()> onOpenRoll, onDeleteTrack, onDuplicateLoopBars, onClearLoopNotes, onHistory;
     std::function<void (int slot)> onOpenFace;
     std::function<void()> onOpenRack, onTakesChip, onModsChip;
@@ -250,6 +254,7 @@ public:
 
 private:
     void refreshSources();
+    const mivodaw::TrackChanges* shownChanges = nullptr; // what the picture shows (compared, never read)
     void refreshOpaque();
     bool onBackdropAlone = false;
     void runPress (const mivodaw::lanes::PressOutcome&, const juce::MouseEvent&);
