@@ -1186,16 +1186,19 @@ TEST_F (TakeFixture, ACardFindsItsTracksHunksWhateverTheHunksAreNamed)
         const char* songName;
         const char* takeName;
     };
+    // The hooks outlive each case: what they write into lives as long as they do.
+    double highlightStart = -5, highlightEnd = -5;
+    juce::StringArray statuses;
+    review.hooks.highlight = [&] (double a, double b) { highlightStart = a, highlightEnd = b; };
+    review.hooks.setStatus = [&] (const juce::String& s) { statuses.add (s); };
     for (const auto& c : std::vector<Case> { { "named alike", "T1", "T1" }, { "both unnamed", "", "" }, { "renamed by the take", "T1", "Lead" } })
     {
         auto song = test::smallSong (2);
         song.lengthBars = 16;
         song.tracks[1].name = c.songName;
         openSong (song);
-        double highlightStart = -5, highlightEnd = -5;
-        review.hooks.highlight = [&] (double a, double b) { highlightStart = a, highlightEnd = b; };
-        juce::StringArray statuses;
-        review.hooks.setStatus = [&] (const juce::String& s) { statuses.add (s); };
+        highlightStart = highlightEnd = -5;
+        statuses.clear();
 
         auto take = song;
         take.tracks[1].name = c.takeName;
