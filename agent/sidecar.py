@@ -10,9 +10,15 @@ tested end to end, and so that a real agent can replace this file:
   ask into a take, songs/_prop_<song>.json; "vary" streams a half-done take
   first (songs/_prop_<song>.ghost.json) and, when the renderer and ffmpeg are
   there, renders and measures the take before it is done;
+- "make a <genre> track" (and the MAKE A TRACK request) hands back a starter
+  song as a take: drums, bass, chords and a lead, eight bars from a small
+  genre table at the genre's tempo;
 - "accept" renames the take over the song file, "reject" deletes it; either
   removes the take's render and its half-done preview, and so does a new take;
 - the loop lab and every verb answer that they need the model-backed producer.
+
+Every request ends with "done" (a verdict with "accepted", "rejected" or
+"error"), so the window never shows a run that is over as still working.
 
 Started as:  <python> <root>/agent/sidecar.py [--mock]
 Standard library only; no network.
@@ -32,7 +38,9 @@ STEP_PAUSE_S = float(os.environ.get("MIVODAW_STANDIN_STEP_S", "0.05") or "0.05")
 POLL_S = 0.1
 MUTE_WORD = re.compile(r"\bmute\s+(?:the\s+)?(\S+)", re.IGNORECASE)
 VARY_WORD = re.compile(r"\bvary(?:\s+(?:the\s+)?(\S+))?", re.IGNORECASE)
-KNOWN_WORDS = "faster, slower, louder, quieter, mute <track>, vary [<track>]"
+KNOWN_WORDS = ("faster, slower, louder, quieter, mute <track>, vary [<track>], "
+               "make a <genre> track")
+MAKE_WORDS = re.compile(r"\bmake\s+(?:me\s+)?(?:a|an|some)\s+(.*?)\s*\b(?:track|song|beat|tune)\b", re.IGNORECASE)
 TOOL_TIMEOUT_S = 300
 
 
@@ -190,6 +198,9 @@ class Sidecar:
             elif kind == "loops":
                 self.say("the loop lab needs the model-backed producer")
                 self.emit("done", stats={"duration_s": 0, "actions": 0})
+            elif kind == "make_track":
+                self.log_line(song, "user", "MAKE A TRACK")
+                self.make_track(song, str(req.get("genre", "") or "house"))
             elif kind == "accept":
                 self.log_line(song, "verdict", verdict="accept")
                 self.verdict(song, True)
@@ -200,6 +211,7 @@ class Sidecar:
             else:
                 verb = str(req.get("verb", kind))
                 self.emit("verb_report", verb=verb, text="%s needs the model-backed producer" % verb)
+                self.emit("done", stats={"duration_s": time.time() - self.run_began, "actions": 0})
         except (OSError, ValueError) as e:
             self.emit("error", text="%s: %s" % (type(e).__name__, e))
             self.emit("done", stats={"duration_s": time.time() - self.run_began, "actions": 0})
@@ -226,6 +238,10 @@ class Sidecar:
     def prompt(self, song, text, revise):
         began = time.time()
         self.log_line(song, "user", text)
+        genre = make_words(text)
+        if genre is not None:
+            self.make_track(song, genre)
+            return
         self.say("reading your ask: %s" % text)
         self.step()
         self.emit("progress", pct=10, text="reading the song")
@@ -258,6 +274,30 @@ class Sidecar:
         self.log_line(song, "agent", "here is a take: " + "; ".join(summary for _, summary, _ in actions),
                       actions=len(actions))
         self.emit("done", stats={"duration_s": time.time() - began, "actions": len(actions)})
+
+    def make_track(self, song, genre):
+        """A starter song as the take: the genre's drums, bass, chords and lead."""
+        began = time.time()
+        with open(self.song_path(song), encoding="utf-8") as f:
+            doc = json.load(f)
+        style = starter_style(genre)
+        label = style[0] if style[0] else genre.strip().lower() or "house"
+        if not style[0]:
+            self.say("%s is not in my small genre table - a starter at %d bpm" % (label, style[1]))
+        self.say("making a %s track at %d bpm: drums, bass, chords and a lead" % (label, style[1]))
+        self.emit("progress", pct=10, text="laying out 8 bars")
+        self.step()
+        take = starter_song(doc, style)
+        self.drop_take_companions(song)
+        for track in take["tracks"]:
+            self.emit("action", tool="add_track", family="arrange", summary="%s (%s)" % (track["name"], track["source"]["id"]),
+                      track=track["name"])
+            self.step()
+        write_whole(self.song_path("_prop_" + song), json.dumps(take, indent=2) + "\n")
+        self.emit("proposal", proposal="_prop_" + song)
+        summary = "a %s starter: %d tracks, 8 bars at %d bpm" % (label, len(take["tracks"]), style[1])
+        self.log_line(song, "agent", "here is a take: " + summary, actions=len(take["tracks"]))
+        self.emit("done", stats={"duration_s": time.time() - began, "actions": len(take["tracks"])})
 
     # -------------------------------------------------------- render, measure
     def renderer(self):
@@ -386,6 +426,101 @@ def change_song(doc, text):
     return []
 
 
+# The starter songs: per genre word, the tempo, the kick, snare and hat steps
+# of a bar in sixteenths, the bass line's steps, and the voices of the snare,
+# the bass, the chords and the lead.
+STARTERS = [
+    (("house",), "house", 124, [0, 4, 8, 12], [4, 12], [2, 6, 10, 14], [0, 3, 6, 10, 14],
+     "clap_909", "bass_warm", "pad_warm", "supersaw"),
+    (("techno",), "techno", 130, [0, 4, 8, 12], [12], [2, 6, 10, 14], [0, 2, 6, 8, 10, 14],
+     "clap_909", "acid303", "pad_warm", "lead_legato"),
+    (("lofi", "lo-fi", "lo fi"), "lo-fi", 84, [0, 7, 10], [4, 12], [0, 2, 4, 6, 8, 10, 12, 14], [0, 7, 10],
+     "snare", "bass_warm", "rhodes", "lead_legato"),
+    (("hip hop", "hiphop", "hip-hop", "boom bap", "rap"), "hip hop", 90, [0, 7, 10], [4, 12], [0, 2, 4, 6, 8, 10, 12, 14],
+     [0, 7, 10], "snare", "bass_warm", "rhodes", "lead_legato"),
+    (("trap",), "trap", 140, [0, 6, 11], [8], [0, 2, 3, 4, 6, 8, 10, 11, 12, 14], [0, 6, 11],
+     "clap_909", "sub_808_slide", "pad_warm", "lead_legato"),
+    (("dnb", "drum and bass", "drum & bass", "drum n bass", "jungle"), "drum and bass", 172, [0, 10], [4, 12],
+     [0, 2, 4, 6, 8, 10, 12, 14], [0, 10], "snare", "bass_warm", "pad_warm", "supersaw"),
+    (("rock",), "rock", 118, [0, 8, 10], [4, 12], [0, 2, 4, 6, 8, 10, 12, 14], [0, 4, 8, 12],
+     "snare", "bass_warm", "ep_bright", "lead_legato"),
+    (("funk",), "funk", 104, [0, 3, 10], [4, 12], [0, 1, 2, 4, 6, 8, 9, 10, 12, 14], [0, 3, 6, 9, 12],
+     "snare", "bass_warm", "ep_bright", "lead_legato"),
+    (("amapiano",), "amapiano", 113, [0, 4, 8, 12], [6, 14], [2, 6, 10, 14], [0, 3, 7, 10],
+     "clap_909", "bass_warm", "rhodes", "lead_legato"),
+    (("reggaeton",), "reggaeton", 95, [0, 4, 8, 12], [3, 6, 11, 14], [0, 2, 4, 6, 8, 10, 12, 14], [0, 3, 8, 11],
+     "snare", "bass_warm", "pad_warm", "lead_legato"),
+]
+STARTER_DEFAULT = ((), "", 110, [0, 8], [4, 12], [0, 2, 4, 6, 8, 10, 12, 14], [0, 8], "snare", "bass_warm", "pad_warm",
+                   "lead_legato")
+STARTER_BARS = 8
+# A minor: Am, F, C, G, two bars each, as (symbol, bass root, chord notes).
+STARTER_CHORDS = [("Am", 33, [57, 60, 64]), ("F", 29, [57, 60, 65]), ("C", 36, [55, 60, 64]), ("G", 31, [55, 59, 62])]
+# The lead's two-bar phrase over each chord: (sixteenth, the chord note's index, an octave up).
+STARTER_MOTIF = [(0, 2, 1), (6, 1, 1), (10, 0, 1), (16, 2, 1), (20, 1, 1), (28, 0, 1)]
+
+
+def starter_style(genre):
+    g = " " + re.sub(r"[^a-z0-9&-]+", " ", genre.lower()) + " "
+    for style in STARTERS:
+        for word in style[0]:
+            if " " + word + " " in g:
+                return style[1:]
+    return STARTER_DEFAULT[1:]
+
+
+def make_words(text):
+    """The genre a "make a <genre> track" ask names ("" for none), a bare
+    genre of the table, or None when the ask is no such thing."""
+    m = MAKE_WORDS.search(text)
+    if m:
+        return m.group(1).strip()
+    bare = re.sub(r"[^a-z0-9&-]+", " ", text.lower()).strip()
+    if any(bare == word for style in STARTERS for word in style[0]):
+        return bare
+    return None
+
+
+def starter_song(doc, style):
+    """Eight bars of the style as a whole song: its master chain and format
+    version kept, everything else new."""
+    _, bpm, kicks, snares, hats, bass_steps, snare_id, bass_id, chords_id, lead_id = style
+    step = 0.25
+    kick, snare, hat, bass, chords, lead = [], [], [], [], [], []
+    for bar in range(STARTER_BARS):
+        base = bar * 4.0
+        _, root, triad = STARTER_CHORDS[(bar // 2) % len(STARTER_CHORDS)]
+        for s in kicks:
+            kick.append({"start": base + s * step, "len": 0.25, "pitch": 36, "vel": 0.95 if s % 8 == 0 else 0.85})
+        for s in snares:
+            snare.append({"start": base + s * step, "len": 0.25, "pitch": 38, "vel": 0.85})
+        for s in hats:
+            hat.append({"start": base + s * step, "len": 0.125, "pitch": 42, "vel": 0.6 if s % 4 == 2 else 0.45})
+        for s in bass_steps:
+            bass.append({"start": base + s * step, "len": 0.45, "pitch": root + 12, "vel": 0.8})
+        if bar % 2 == 0:
+            for p in triad:
+                chords.append({"start": base, "len": 7.5, "pitch": p, "vel": 0.55})
+            if bar >= 2:  # the lead comes in with the second chord
+                for s, i, up in STARTER_MOTIF:
+                    lead.append({"start": base + s * step, "len": 0.75, "pitch": triad[i] + 12 * up, "vel": 0.7})
+
+    def track(name, kind, notes, gain, colour):
+        return {"name": name, "source": {"kind": "faust", "id": kind}, "gainDb": gain, "pan": 0.0, "color": colour,
+                "notes": notes}
+
+    take = {"version": doc.get("version", 2), "bpm": float(bpm), "key": "A minor", "lengthBars": float(STARTER_BARS),
+            "masterGainDb": 0.0, "sections": [{"name": "Intro", "startBar": 0.0}, {"name": "Main", "startBar": 2.0}],
+            "tracks": [track("Kick", "kick_808", kick, -1.0, "#e5534b"), track("Snare", snare_id, snare, -4.0, "#f0883e"),
+                       track("Hats", "hat_tight", hat, -8.0, "#d29922"), track("Bass", bass_id, bass, -3.0, "#57ab5a"),
+                       track("Chords", chords_id, chords, -8.0, "#539bf5"), track("Lead", lead_id, lead, -6.0, "#b083f0")],
+            "chords": [{"bar": 1.0 + bar, "chord": STARTER_CHORDS[(bar // 2) % len(STARTER_CHORDS)][0]}
+                       for bar in range(0, STARTER_BARS, 2)]}
+    if isinstance(doc.get("master"), list):
+        take["master"] = doc["master"]
+    return take
+
+
 def write_pid(root):
     folder = os.path.join(root, "agent", "ipc")
     make_private_dir(folder)
@@ -400,6 +535,17 @@ def crash_report(root):
         f.write(traceback.format_exc())
 
 
+def drop_pid(root):
+    """The pid file goes with the process it names (never another's)."""
+    path = os.path.join(root, "agent", "ipc", "sidecar.pid")
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read().strip() == str(os.getpid()):
+                os.remove(path)
+    except (OSError, ValueError):
+        pass
+
+
 def main(argv):
     root = project_root()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
@@ -411,9 +557,11 @@ def main(argv):
             raise RuntimeError("forced failure: " + os.environ["MIVODAW_STANDIN_FAIL"])
         Sidecar(root, ipc, "--mock" in argv[1:]).run()
     except (SystemExit, KeyboardInterrupt):
+        drop_pid(root)
         return 0
     except BaseException:
         crash_report(root)
+        drop_pid(root)
         return 1
     return 0
 

@@ -3,6 +3,14 @@
 // frame of the 30 Hz timer, median (and least) of 5:
 //
 //   move    a one-note block move with its undo snapshot and commit (goal < 100 %)
+//   check   what the block move meets before its change stays, on this
+//           song of 256,000 notes: the take guard and the song's limits
+//           (its counts and launcher loops whole, the reach of the track the
+//           notes went into) (goal < 1 %); beside it the same limits read
+//           over the whole song, and the reach alone over the whole song,
+//           which was the check of every edit before
+//   fader   one step of a fader drag through setTrackGain, the take guard
+//           in it, per step; beside it the guard alone (goal < 1 %)
 //   undo    its undo with the note reselected and the engine's delta (goal < 200 %)
 //   insert  inserting 4 bars (goal < 300 %)
 //   receipt one hand receipt appended
@@ -32,6 +40,7 @@
 #include "editing/TimeEdits.h"
 #include "mainwindow/Navigator.h"
 #include "studio/Clipboard.h"
+#include "studio/StripLevels.h"
 #include "studio/Studio.h"
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -81,6 +90,33 @@ Song songAtTheLimit()
         s.tracks.push_back (std::move (track));
     }
     return s;
+}
+
+// A step a thousandth of the steps of a run: microseconds each.
+void reportPerStep (const char* name, Figures f, int steps)
+{
+    const double minUs = 1000.0 * f.minMs / steps, medianUs = 1000.0 * f.medianMs / steps;
+    std::printf ("%-24s min %8.3f us (%8.5f %%)  median %8.3f us (%8.5f %%) of the frame\n", name, minUs, 0.1 * minUs / frameMs,
+                 medianUs, 0.1 * medianUs / frameMs);
+}
+
+void faderFigures (studio::Studio& studio)
+{
+    constexpr int steps = 1000;
+    auto& session = studio.songSession;
+    const double start = session.song.tracks[3].gainDb;
+    bool allowed = true;
+    reportPerStep ("fader step", timedRuns ([&] (int) {
+                       for (int i = 0; i < steps; ++i)
+                           allowed = studio::setTrackGain (session, studio.engine, 3, start - 0.01 * (i % 100)) && allowed;
+                   }), steps);
+    reportPerStep ("fader step (guard alone)", timedRuns ([&] (int) {
+                       for (int i = 0; i < steps; ++i)
+                           allowed = session.editGuard() && allowed;
+                   }), steps);
+    if (! allowed)
+        std::printf ("  (the fader was refused)\n");
+    studio::setTrackGain (session, studio.engine, 3, start);
 }
 
 void reachFigures (studio::SongSession& session, editing::EditContext& ctx)
@@ -153,6 +189,16 @@ int main (int argc, char** argv)
                     selection.noteSelection = { { 5, { (size_t) (100 + i) } } };
                     editing::moveBlock (ctx, 0, false, 1.0);
                 }));
+        juce::String why;
+        const std::vector<int> movedInto { 5 };
+        report ("check", timedRuns ([&] (int) {
+                    why = session.editGuard() ? songLimitBreach (session.song, &movedInto) : juce::String ("refused");
+                }));
+        report ("check (whole song)", timedRuns ([&] (int) { why = songLimitBreach (session.song); }));
+        report ("check (reach, before)", timedRuns ([&] (int) { why = songPositionBreach (session.song); }));
+        if (why.isNotEmpty())
+            std::printf ("  (the song breaks a limit: %s)\n", why.toRawUTF8());
+        faderFigures (studio);
         report ("undo", timedRuns ([&] (int) { session.undo(); }));
         report ("insert", timedRuns ([&] (int) { editing::insertTime (ctx, 64, 16, -1, {}); }));
 

@@ -10,6 +10,7 @@
 //
 //   xvfb-run -a bench_mainwindow
 //   xvfb-run -a bench_mainwindow tick      (the tick figures alone, and each duty's share)
+//   xvfb-run -a bench_mainwindow open      (the opening figures alone)
 #include "ScratchProject.h"
 #include "base/Env.h"
 #include "bridge/EditBuilder.h"
@@ -249,6 +250,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
     const bool tickOnly = argc > 1 && juce::String (argv[1]) == "tick";
+    const bool openOnly = argc > 1 && juce::String (argv[1]) == "open";
     base::envSet ("MIVODAW_NULL_AUDIO", "1");
     base::envSet ("MIVODAW_RT", "0");
     base::envSet ("MIVODAW_BOX", "0");
@@ -267,6 +269,11 @@ int main (int argc, char** argv)
         studio::Studio studio (base::ProjectPaths { project.root });
         studio.engine.createEngine (studio.paths, true);
         openingFigures (studio, project, demoFile, largeFile); // leaves the large song open
+        if (openOnly)
+        {
+            benchmark::Shutdown();
+            return 0;
+        }
         editAndSaveFigures (studio, largeFile);
     }
     tickFigures (demoFile, tickOnly);

@@ -5,6 +5,8 @@
 //   layout       the systems laid out at 1440 px at the fitted staff space
 //   fit          the fit to a 1440 x 900 page (up to 18 layouts and the final one)
 //   paint warm   the 1440 x 900 page painted again, nothing changed
+//   paint far pitches  the same with three lead notes a file may hold far off
+//                any staff (pitches 1e8, 2^31 - 1 and -1e9)
 //   drag step    one drag event on a note with its write into the song, the
 //                re-engraving, the fit and the paint (goal under the frame);
 //                "drag step no fit" the same without the fit
@@ -13,7 +15,7 @@
 // machine is shared: the second leaves out the time others had the core).
 //   xvfb-run -a bench_score
 // One part alone, many times over (for a profiler): bench_score paint 200
-// (engrave, layout, fit, paint, drag, pdf; "parts" times the warm paint's painters one by one).
+// (engrave, layout, fit, paint, far, drag, pdf; "parts" times the warm paint's painters one by one).
 #include "BenchFigures.h"
 #include "score/Engraving.h"
 #include "score/ScorePage.h"
@@ -21,6 +23,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include "base/Env.h"
 #include <cstdio>
+#include <limits>
 
 using namespace mivodaw;
 
@@ -189,6 +192,19 @@ int main (int argc, char** argv)
         }
         if (measures ("paint"))
             measure ("paint warm 1440 x 900", [&] { paint(); });
+        if (measures ("far"))
+        {
+            auto far = song;
+            for (int pitch : { 100000000, std::numeric_limits<int>::max(), -1000000000 })
+                far.tracks[2].notes.push_back (note (1.0, 1.0, pitch));
+            page.song = &far;
+            page.layoutDirty = true;
+            paint();
+            measure ("paint far pitches", [&] { paint(); });
+            page.song = &song;
+            page.layoutDirty = true;
+            paint();
+        }
         if (measures ("drag"))
         {
             // A note of the lead in the first system dragged up two spaces and

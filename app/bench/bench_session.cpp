@@ -17,12 +17,13 @@
 // does; the line then says priority=rt. Each paced line also gives the
 // callback's wait for jobs in progress (median and p99 as shares of the
 // block), the times a second the scheduler took a core from a worker inside
-// its jobs and the process's processor time as a share of one core, and is
+// its jobs, the process's processor time as a share of one core and the
+// time each worker spent awake outside its jobs (looking for a batch), and is
 // followed by the same session's blocks rendered on one thread back to back
 // (the DSP itself, as a share of the block) and the paced runs' processor
 // time against that one thread's (what waiting and handing over cost):
 //
-//   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core
+//   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core look=25us a block a worker
 //   dsp threads=1 block=256 median=98.0% min=95.0%
 //   burn threads=2 processor time 1.10-1.20 times the one-thread DSP's (median 1.15)
 //
@@ -32,12 +33,22 @@
 //
 //   jack tracks=128 threads=8 block=256 seconds=60 xruns=3
 //
-//   bench_session --stretch N [--seconds S]
+//   bench_session --stretch N [--seconds S] [--threads N] [--block N]
 //
 // renders N audio tracks of time-stretched loops (100 bpm loops in a 120 bpm
-// edit) offline on one thread, stretched live and then from their proxies:
+// edit) offline on one thread, stretched live; then plays them for the first
+// time (no proxy made yet) at the device's pace on --threads threads in
+// blocks of --block (512 unless given), once with the disk thread held so
+// that no proxy is ever made and once while it makes them, and counts the
+// late blocks; then renders them offline from their proxies:
 //
 //   stretch tracks=32 threads=1 proxies=off x=0.7 real time
+//   stretch first play tracks=32 threads=8 block=512 late=0 of 937 blocks
+//       median=2.0% p99=9.0% max=60.0% proxies held: none made
+//   stretch first play tracks=32 threads=8 block=512 late=0 of 937 blocks
+//       median=1.0% p99=9.0% max=60.0% proxies made meanwhile
+//     of them 8 of 8 made by the end of the pass
+//   stretch proxies=8 made in 10.0 s, the first online after 1.4 s; ...
 //   stretch tracks=32 threads=1 proxies=ready x=40.0 real time
 //
 //   bench_session --gaps N [--seconds S] [--runs N] [--priority normal|rt] [--block N]
@@ -50,6 +61,8 @@
 // in the pool can finish that job for it.
 //
 //   gaps threads=8 priority=normal seconds=10 longest=1.60ms (60% of a 128-sample block) over0.3ms=3 over1ms=1
+#include "SessionBench.h"
+#include "SessionStretch.h"
 #include "audioengine/AudioEngine.h"
 #include "audioengine/WorkerPool.h"
 #include "base/AudioThreadTable.h"
@@ -64,32 +77,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
 using namespace mivodaw::audio;
+using namespace sessionbench;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-
-struct Options
-{
-    int tracks = 128, threads = 8, block = 128, runs = 1;
-    double seconds = 20.0, jackSeconds = 0.0;
-    int stretchTracks = 0;
-    int gapThreads = 0;
-    juce::String renderFile; // --render: the session offline on one thread into this 32-bit float WAV
-    bool realtime = false;
-};
-
-std::atomic<int> threadsWanted { 8 };
-
-struct SessionBehaviour : public EngineBehaviour
-{
-    int getNumberOfCPUsToUseForAudio() override { return threadsWanted.load(); }
-    bool autoInitialiseDeviceManager() override { return false; }
-};
 
 Plugin::Ptr makePlugin (Engine& engine, Edit& edit, const juce::ValueTree& state)
 {
@@ -141,10 +137,6 @@ std::unique_ptr<Edit> buildSession (Engine& engine, int numTracks, double second
     return edit;
 }
 
-double loadAverage()
-{
-    return juce::File ("/proc/loadavg").loadFileAsString().getDoubleValue();
-}
 
 // As the real-time door does: every registered audio thread that is not
 // real-time yet (a JACK client's process thread is) to SCHED_RR 20. Answers
@@ -176,11 +168,6 @@ double cpuSeconds (int who)
     return (double) (u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1.0e-6 * (double) (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-double at (std::vector<double>& v, double q)
-{
-    std::sort (v.begin(), v.end());
-    return v.empty() ? 0.0 : v[(size_t) juce::jlimit (0, (int) v.size() - 1, (int) (q * (double) (v.size() - 1) + 0.5))];
-}
 
 void runPaced (Engine& engine, const Options& o)
 {
@@ -245,9 +232,10 @@ void runPaced (Engine& engine, const Options& o)
         const double median = at (shares, 0.5), p99 = at (shares, 0.99);
         std::printf ("session tracks=%d threads=%d block=%d priority=%s median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
                      o.tracks, o.threads, o.block, priorityWord (o), median, p99, max, late, loadAverage());
-        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s cpu=%.0f%% of a core\n", at (waits, 0.5), at (waits, 0.99),
-                     (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
-                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9));
+        std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s cpu=%.0f%% of a core look=%.0fus a block a worker\n",
+                     at (waits, 0.5), at (waits, 0.99), (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
+                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9),
+                     1.0e-3 * (double) (statsTo.workerLookNs - statsFrom.workerLookNs) / blocks / juce::jmax (1, o.threads - 1));
         std::fflush (stdout);
     }
 
@@ -368,110 +356,6 @@ void runJack (Engine& engine, const Options& o)
     edit.reset();
     devices.closeAudioDevice();
 }
-//==============================================================================
-juce::File stretchLoops()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-bench-session-loops");
-    folder.createDirectory();
-
-    // Four 2-bar loops at 100 bpm (4.8 s): chords of partials with a click on each beat.
-    for (int k = 0; k < 4; ++k)
-    {
-        auto file = folder.getChildFile ("loop" + juce::String (k) + ".wav");
-
-        if (file.existsAsFile())
-            continue;
-
-        const int n = (int) (4.8 * sampleRate);
-        juce::AudioBuffer<float> b (2, n);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const double t = i / sampleRate;
-            float v = (float) (0.05 * std::exp (-std::fmod (t, 0.6) * 40.0) * std::sin (6000.0 * t));
-
-            for (int h = 1; h <= 4; ++h)
-                v += (float) (0.04 / h * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 20.0 * k) * h * t));
-
-            b.setSample (0, i, v);
-            b.setSample (1, i, v * 0.9f);
-        }
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 2, 24, {}, 0));
-        w->writeFromAudioSampleBuffer (b, 0, n);
-    }
-
-    return folder;
-}
-
-void runStretch (Engine& engine, const Options& o)
-{
-    threadsWanted.store (1);
-    const auto folder = stretchLoops();
-    auto edit = std::make_unique<Edit> (engine);
-    edit->ensureNumberOfAudioTracks (o.stretchTracks);
-    auto tracks = getAudioTracks (*edit);
-
-    for (int t = 0; t < o.stretchTracks; ++t)
-    {
-        auto clip = tracks[t]->insertWaveClip ("loop", folder.getChildFile ("loop" + juce::String (t % 4) + ".wav"),
-                                               { { 0.01 * (t % 8), o.seconds + 1.0 }, 0.0 });
-        clip->getLoopInfo().setNumBeats (8.0);
-        clip->setLoopRangeBeats ({ 0.0, 8.0 });
-        clip->setTimeStretchMode (TimeStretcher::rubberband);
-        clip->setAutoTempo (true);
-        tracks[t]->getVolumePlugin()->setVolumeDb (-18.0f);
-    }
-
-    auto& proxies = engine.getAudioFileManager().getStretchProxies();
-
-    auto renderOnce = [&]
-    {
-        Renderer::Parameters p (*edit);
-        p.time = { 0.0, o.seconds };
-        p.blockSizeForAudio = 512;
-        p.sampleRateForAudio = sampleRate;
-        p.numThreads = 1;
-        const auto started = std::chrono::steady_clock::now();
-        Renderer::render (p, [] (const juce::AudioBuffer<float>&, int, int) { return true; });
-        return o.seconds / std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-    };
-
-    proxies.setEnabled (false);
-    std::printf ("stretch tracks=%d threads=1 proxies=off x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
-    std::fflush (stdout);
-
-    proxies.setEnabled (true);
-    edit->getTransport().setContextAttachedToDevice (false);
-    edit->getTransport().ensureContextAllocated();
-    auto* context = edit->getCurrentPlaybackContext();
-    context->deviceSettingsChanged (sampleRate, 512);
-    edit->compileGraphNow();
-    const auto started = std::chrono::steady_clock::now();
-
-    const auto since = [&started] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(); };
-    double firstOnline = -1.0;
-    while (proxies.getNumPending() > 0)
-    {
-        if (firstOnline < 0.0 && proxies.getNumPending() < proxies.getNumProxies())
-            firstOnline = since();
-        juce::Thread::sleep (10);
-    }
-
-    juce::int64 bytes = 0;
-    for (const auto& f : engine.getAudioFileManager().getProxyFolder().findChildFiles (juce::File::findFiles, false, "stretch_*.wav"))
-        bytes += f.getSize();
-    std::printf ("stretch proxies=%d made in %.1f s, the first online after %.1f s; the folder holds %.1f MB (limit %.0f MB)\n",
-                 proxies.getNumProxies(), since(), firstOnline < 0.0 ? since() : firstOnline, (double) bytes / 1.0e6,
-                 (double) proxies.getSizeLimit() / (double) (1 << 20));
-
-    for (int run = 0; run < o.runs; ++run)
-        std::printf ("stretch tracks=%d threads=1 proxies=ready x=%.1f real time load=%.2f\n", o.stretchTracks, renderOnce(), loadAverage());
-
-    std::fflush (stdout);
-    edit.reset();
-}
 // Threads paced like the workers: each period they wake at its start, read
 // the clock for a quarter of it (a worker's share of the large session's
 // block) and sleep to the next. Each notes its longest gap between two
@@ -548,7 +432,7 @@ int main (int argc, char** argv)
 
         if (key == "--tracks") o.tracks = juce::jmax (1, value.getIntValue());
         else if (key == "--threads") o.threads = juce::jlimit (1, 64, value.getIntValue());
-        else if (key == "--block") o.block = juce::jlimit (16, 4096, value.getIntValue());
+        else if (key == "--block") o.block = o.stretchBlock = juce::jlimit (16, 4096, value.getIntValue());
         else if (key == "--seconds") o.seconds = juce::jmax (1.0, value.getDoubleValue());
         else if (key == "--runs") o.runs = juce::jmax (1, value.getIntValue());
         else if (key == "--jack") o.jackSeconds = juce::jmax (1.0, value.getDoubleValue());

@@ -11,7 +11,10 @@
 // A last table gives, for every design of the five families, the host's
 // runaway guard (the check of a computed block for a non-finite sample or one
 // past +60 dBFS, plugins/FaustCoreCommon) as a share of the voice's own
-// compute time for the same block.
+// compute time for the same block. First of all, a table of the step a note
+// makes when it lands on a sounding voice (ReHitSteps.h); "--rehit" prints
+// that table alone.
+#include "ReHitSteps.h"
 #include "faust/drums/DrumDesigns.h"
 #include "faust/keys/KeysDesigns.h"
 #include "faust/strings/StringDesigns.h"
@@ -360,6 +363,14 @@ void registerNoteCases (const std::string& name, const mivodaw::faust::DesignEnt
 
 int main (int argc, char** argv)
 {
+    rehit::printHeader();
+    rehit::printTable ("drum", mivodaw::faust::drumDesigns());
+    rehit::printTable ("string", mivodaw::faust::stringDesigns());
+    rehit::printTable ("keys", mivodaw::faust::keysDesigns());
+    rehit::printTable ("synth", mivodaw::faust::synthDesigns());
+    rehit::printTable ("wind", mivodaw::faust::windDesigns());
+    if (argc > 1 && std::strcmp (argv[1], "--rehit") == 0)
+        return 0;
     printPhraseTable (mivodaw::faust::windDesigns());
     printPhraseTable (mivodaw::faust::stringDesigns());
     const std::span<const mivodaw::faust::DesignEntry> families[] = { mivodaw::faust::synthDesigns(),

@@ -109,6 +109,41 @@ void AgentEvents::requestSent (int id, const juce::String& type)
         sent.pop_front();
 }
 
+bool AgentEvents::runOutstanding() const
+{
+    return std::any_of (sent.begin(), sent.end(), [] (const SentRequest& r) { return r.type != "accept" && r.type != "reject"; });
+}
+
+void AgentEvents::lapseRuns()
+{
+    verbReportMs = 0;
+    for (auto it = sent.begin(); it != sent.end();)
+    {
+        if (it->type == "accept" || it->type == "reject")
+        {
+            ++it;
+            continue;
+        }
+        lapsed.push_back (it->id);
+        it = sent.erase (it);
+    }
+    while (lapsed.size() > maxSentRequests)
+        lapsed.pop_front();
+}
+
+void AgentEvents::endQuietVerbRun()
+{
+    if (verbReportMs == 0 || (std::uint32_t) (nowMs() - verbReportMs) < verbQuietMs)
+        return;
+    verbReportMs = 0;
+    if (! runOutstanding())
+        return;
+    lapseRuns();
+    hooks.logLine ("[ui] the producer answered the verb and then said nothing for " + juce::String ((int) (verbQuietMs / 1000))
+                   + " s - the run is over");
+    endRun();
+}
+
 void AgentEvents::readBatch()
 {
     auto batch = tail.read();
@@ -162,6 +197,7 @@ int AgentEvents::poll()
     if (notJsonThisCall > 0)
         std::fprintf (stderr, "[ui] %d agent event line(s) were not JSON - ignored\n", notJsonThisCall);
     settleRefusals();
+    endQuietVerbRun();
     return handled;
 }
 
@@ -268,7 +304,15 @@ bool AgentEvents::obeysVerdict (const juce::String& kind, const juce::var& event
         const int of = isJsonNumber (id) ? base::outsideInt (id, -1) : -1;
         auto run = std::find_if (sent.begin(), sent.end(), [&] (const SentRequest& r) { return isRun (r) && r.id == of; });
         if (run == sent.end())
+        {
+            // The late "done" of a run already shown as over ends nothing.
+            if (const auto gone = std::find (lapsed.begin(), lapsed.end(), of); gone != lapsed.end())
+            {
+                lapsed.erase (gone);
+                return false;
+            }
             run = std::find_if (sent.begin(), sent.end(), isRun);
+        }
         if (run != sent.end())
         {
             sent.erase (run);
@@ -282,6 +326,8 @@ bool AgentEvents::obeysVerdict (const juce::String& kind, const juce::var& event
 
 void AgentEvents::dispatch (const juce::String& kind, const juce::var& event)
 {
+    // The run status reads the last event: a verb's report with nothing after it ends the run once it stays quiet.
+    verbReportMs = kind == "verb_report" ? std::max<std::uint32_t> (1, nowMs()) : 0;
     if (dispatchNarration (kind, event))
         return;
     if (kind == "verb_report")
@@ -359,6 +405,14 @@ void AgentEvents::resetReadouts()
 {
     readouts = {};
     hooks.reviewReadoutsChanged();
+}
+
+void AgentEvents::endRun()
+{
+    if (onDone)
+        onDone();
+    if (! takePending)
+        hooks.runEnded();
 }
 
 void AgentEvents::handleDone (const juce::var& event)

@@ -77,6 +77,20 @@ public:
     // "reject" of this window.
     void requestSent (int id, const juce::String& type);
 
+    // A request of this window (an ask, a verb, MAKE, HUM ...) runs: sent,
+    // and neither its "done" nor its end without one has come.
+    bool runOutstanding() const;
+
+    // The running requests end without their "done" (the producer was lost,
+    // or it went quiet after a verb's report): a "done" that still comes for
+    // one of them later ends nothing and is dropped without a word.
+    void lapseRuns();
+
+    // A verb's report is the producer's answer to it: once the producer has
+    // said nothing more for this long, the run is over (the window no longer
+    // shows it as working), "done" or not.
+    static constexpr std::uint32_t verbQuietMs = 15000;
+
     // One tail call: handles the lines left from the last call, or reads what
     // is new (within the tail's budget), for at most handleBudgetMs. Answers
     // the number of lines handled.
@@ -102,6 +116,11 @@ private:
     void handleProposal (const juce::var& event);
     void handleDone (const juce::var& event);
     void handleError (const juce::var& event);
+    // The end of a run, with or without its "done": Send back, a noted
+    // answer sent, a streamed take withdrawn.
+    void endRun();
+    // A run whose last word was a verb's report, silent past verbQuietMs.
+    void endQuietVerbRun();
 
     // The narration and review kinds (NarrationEvents.cpp); false for others.
     bool dispatchNarration (const juce::String& kind, const juce::var& event);
@@ -144,5 +163,7 @@ private:
     };
     std::deque<SentRequest> sent; // the newest requests this window wrote, oldest first
     static constexpr size_t maxSentRequests = 64;
+    std::deque<int> lapsed;       // runs that ended without their "done"
+    std::uint32_t verbReportMs = 0; // when the last event, a verb's report, came; 0: the last was another
 };
 } // namespace mivodaw

@@ -1,6 +1,7 @@
 #include "agentlink/AgentLink.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
+#include "agentlink/ToolOutcome.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/OwnerOnly.h"
@@ -56,10 +57,13 @@ void AgentLink::wireProducer()
         }
     };
 
+    // A producer lost during any request of this window (an ask, a verb,
+    // MAKE) ends it: the window stops showing it as working.
     sidecar.endRunIfActive = [this]
     {
-        if (! requests.runActive)
+        if (! requests.runActive && ! events.runOutstanding())
             return false;
+        events.lapseRuns();
         requests.resetSendButton();
         return true;
     };
@@ -268,7 +272,8 @@ AgentLink::FinishedExport AgentLink::pollExportJob()
         exportScratchFile = juce::File();
     }
 
-    f.verdict = judgeExport (f.exitCode, f.output);
+    f.file = exportOutput;
+    f.verdict = judgeExport (f.exitCode, f.output, exportOutput == juce::File() || outputStamp (exportOutput) > exportOutputStamp);
     return f;
 }
 
@@ -334,7 +339,13 @@ void AgentLink::shutdown()
             sidecarProcess.waitForExit (1500);
     }
 
+    const int launchedPid = sidecarProcess.pid();
     sidecarProcess.kill();
+    // The pid file goes with the producer this window started and stopped;
+    // one naming another process (another window's producer) stays.
+    if (const auto pidFile = sidecarPidFile (projectRoot);
+        sidecarLaunched && launchedPid > 0 && pidFile.existsAsFile() && pidFile.loadFileAsString().trim() == juce::String (launchedPid))
+        pidFile.deleteFile();
     jamJob.kill();
     for (auto* job : { &earJob, &exportProcess, &connectorProcess })
         if (job->isRunning())

@@ -144,16 +144,20 @@ public:
 
     bool exportRunning = false;
     juce::File exportScratchFile;
+    juce::File exportOutput;          // what the running master export must write
+    juce::int64 exportOutputStamp = 0; // its stamp when the export started
 
     bool connectorRunning() const { return tools.connectors.job.running; }
 
     // A finished export: the drain's text and the exit code, the scratch file
-    // deleted. Empty (ended false) while the job runs or when none runs.
+    // deleted, and the verdict (a failure too when it wrote no file). Empty
+    // (ended false) while the job runs or when none runs.
     struct FinishedExport
     {
         bool ended = false;
         int exitCode = 0;
         juce::String output;
+        juce::File file; // what it wrote
         ExportVerdict verdict;
     };
     FinishedExport pollExportJob();
@@ -209,7 +213,8 @@ public:
     // under the root (wherever the exchange folder is) gets
     // SIGTERM only when it is a child of this process running this root's
     // agent/sidecar.py (sidecarPidToSignal), and the sidecar process gets
-    // 1500 ms to end; then the sidecar process and the jam tool are killed,
+    // 1500 ms to end; then the sidecar process is killed and sidecar.pid
+    // removed when it still names that process; the jam tool is killed,
     // and the ear, export and connector jobs when they run; then the six
     // drains stop (4000 ms each) and drop their text. Prints nothing.
     void shutdown();

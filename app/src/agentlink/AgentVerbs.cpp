@@ -65,42 +65,47 @@ void AgentVerbs::userLine (const juce::String& text)
     hooks.setAgentWorking();
 }
 
-void AgentVerbs::verb (const juce::String& verbName, const juce::String& label, bool guarded)
+bool AgentVerbs::verb (const juce::String& verbName, const juce::String& label, bool guarded)
 {
     if (guarded && guardBlocks())
-        return;
+        return false;
     if (! requests.writeRequest ("verb", "\"verb\": " + jsonString (verbName) + ", \"args\": {},"))
-        return;
+        return false;
     hooks.showStatus (label + " (zero tokens)...");
     userLine (label);
+    return true;
 }
 
-void AgentVerbs::colour (const juce::String& word, const juce::String& label)
+bool AgentVerbs::colour (const juce::String& word, const juce::String& label)
 {
     if (guardBlocks())
-        return;
+        return false;
     if (! requests.writeRequest ("verb", "\"verb\": \"color\", \"args\": {\"word\": " + jsonString (word) + ", \"amount\": 0.4},"))
-        return;
+        return false;
     hooks.showStatus (label + " (zero tokens)...");
     userLine (label);
+    return true;
 }
 
-void AgentVerbs::restyle()
+bool AgentVerbs::restyle() { return restyle (genreText ? genreText() : juce::String()); }
+
+bool AgentVerbs::restyle (const juce::String& genreIn)
 {
     if (guardBlocks())
-        return;
-    auto genre = genreText ? genreText().trim() : juce::String();
+        return false;
+    auto genre = genreIn.trim();
     if (genre == "(auto)")
         genre = {};
     if (genre.isEmpty())
     {
         hooks.showStatus ("RESTYLE needs a target - pick a genre in the box first");
-        return;
+        return false;
     }
     if (! requests.writeRequest ("verb", "\"verb\": \"restyle\", \"args\": {\"genre\": " + jsonString (genre) + "},"))
-        return;
+        return false;
     hooks.showStatus ("restyling to " + genre + " (notes kept, sound swapped)...");
     userLine ("RESTYLE to " + genre);
+    return true;
 }
 
 void AgentVerbs::intensify (const juce::String& section, float amount)

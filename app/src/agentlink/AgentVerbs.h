@@ -62,9 +62,14 @@ public:
     // The newest kept live-jam take; cleared once sent.
     juce::String keptJamTake;
 
-    void verb (const juce::String& verb, const juce::String& label, bool guarded);
-    void colour (const juce::String& word, const juce::String& label);
-    void restyle();
+    // Each answers whether its request was written (then the transcript
+    // has the user's line and the chat shows the producer working).
+    bool verb (const juce::String& verb, const juce::String& label, bool guarded);
+    bool colour (const juce::String& word, const juce::String& label);
+    // To the genre chooser's text, or the genre given; "(auto)" and empty
+    // are no target.
+    bool restyle();
+    bool restyle (const juce::String& genre);
     void intensify (const juce::String& section, float amount);
     void keepJam();
     void pickVariant (const juce::String& label);

@@ -13,7 +13,10 @@ std::function<void()> deliverySheetReadyAction (juce::Component::SafePointer<juc
             return;
         if (sheet.isEmpty())
             return;
-        sink.addLine (ActivitySink::activityRole, sheet, {});
+        // A report card: the chat shows one row per line (an activity line
+        // would fold the platforms' rows into one cut row).
+        constexpr int reportCardRole = 9;
+        sink.addLine (reportCardRole, sheet, {});
     };
 }
 

@@ -12,7 +12,8 @@ class ActivitySink;
 // The posted step. It owns a weak reference to the main window and the sheet
 // text; when it runs: nothing if the window is gone, nothing if the text is
 // empty (only the empty string counts as empty), else one call of
-// addLine (role 4, text exactly as received, no extras) on the sink.
+// addLine (role 9, the chat's report card with a row per line; text
+// exactly as received, no extras) on the sink.
 std::function<void()> deliverySheetReadyAction (juce::Component::SafePointer<juce::Component> mainWindow,
                                                 juce::String sheet,
                                                 ActivitySink& sink);

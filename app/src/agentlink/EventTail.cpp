@@ -13,16 +13,32 @@ base::ProducerFile openTail (const juce::File& file)
 {
     return base::ProducerFile::open (file, file.getParentDirectory(), std::numeric_limits<juce::int64>::max());
 }
+
+// The modification time of a status, in nanoseconds.
+juce::int64 changeNs (const struct stat& st)
+{
+    return (juce::int64) st.st_mtim.tv_sec * 1000000000 + (juce::int64) st.st_mtim.tv_nsec;
+}
 } // namespace
 
 void EventTail::placeAtEnd (const juce::File& eventsFile)
 {
     file = eventsFile;
-    const auto opened = openTail (file);
+    auto opened = openTail (file);
     offset = opened.isOpen() ? opened.size() : 0;
     followed = opened.identity();
     skipping = false;
     skipped = 0;
+    fingerprint.clear();
+    seenChangeNs = -1;
+    head.clear();
+    if (offset > 0)
+    {
+        std::string last ((size_t) std::min<juce::int64> (offset, (juce::int64) fingerprintBytes), '\0');
+        if (opened.readAt (offset - (juce::int64) last.size(), last.data(), (juce::int64) last.size()) == (juce::int64) last.size())
+            fingerprint = std::move (last);
+        rememberHead (opened);
+    }
 }
 
 void EventTail::restart()
@@ -30,6 +46,45 @@ void EventTail::restart()
     offset = 0;
     skipping = false;
     skipped = 0;
+    fingerprint.clear();
+    head.clear();
+}
+
+void EventTail::rememberHead (base::ProducerFile& in)
+{
+    const auto want = (size_t) std::min<juce::int64> (offset, (juce::int64) fingerprintBytes);
+    if (head.size() >= want)
+        return;
+    std::string first (want, '\0');
+    if (in.readAt (0, first.data(), (juce::int64) want) == (juce::int64) want)
+        head = std::move (first);
+}
+
+void EventTail::remember (const char* bytes, size_t count)
+{
+    if (count >= fingerprintBytes)
+    {
+        fingerprint.assign (bytes + count - fingerprintBytes, fingerprintBytes);
+        return;
+    }
+    fingerprint.append (bytes, count);
+    if (fingerprint.size() > fingerprintBytes)
+        fingerprint.erase (0, fingerprint.size() - fingerprintBytes);
+}
+
+bool EventTail::stillTheFileRead (base::ProducerFile& in)
+{
+    if (in.size() < offset)
+        return true; // a shorter file is caught as truncated
+    const auto holds = [&in] (juce::int64 at, const std::string& bytes)
+    {
+        if (bytes.empty())
+            return true;
+        std::string there (bytes.size(), '\0');
+        const auto got = in.readAt (at, there.data(), (juce::int64) there.size());
+        return got != (juce::int64) there.size() || there == bytes;
+    };
+    return holds (0, head) && (offset < (juce::int64) fingerprint.size() || holds (offset - (juce::int64) fingerprint.size(), fingerprint));
 }
 
 namespace
@@ -82,10 +137,12 @@ EventTail::Batch EventTail::read()
         }
     }
     else if (S_ISREG (st.st_mode) && ! skipping && followed.known()
-             && followed == base::ProducerFile::Identity { st.st_dev, st.st_ino } && (juce::int64) st.st_size == offset)
+             && followed == base::ProducerFile::Identity { st.st_dev, st.st_ino } && (juce::int64) st.st_size == offset
+             && changeNs (st) == seenChangeNs)
     {
         return batch;
     }
+    const auto changedAt = changeNs (st);
 
     auto in = openTail (file);
     if (! in.isOpen())
@@ -107,8 +164,9 @@ EventTail::Batch EventTail::read()
         followed = in.identity();
     }
     const auto size = in.size();
-    if (size < offset)
-        restart(); // truncated
+    if (size < offset || ! stillTheFileRead (in))
+        restart(); // truncated, or cut and written again in place
+    seenChangeNs = changedAt;
     if (offset >= size)
         return batch;
 
@@ -128,11 +186,13 @@ EventTail::Batch EventTail::read()
         {
             skipped += got;
             offset += got;
+            remember (begin, (size_t) got);
             batch.more = offset < size;
             return batch;
         }
         skipped += nl - begin;
         offset += nl + 1 - begin;
+        remember (begin, (size_t) (nl + 1 - begin));
         batch.refusedLineBytes = skipped;
         skipping = false;
         skipped = 0;
@@ -142,6 +202,8 @@ EventTail::Batch EventTail::read()
 
     const char* stop = splitLines (begin, end, maxLinesPerCall, batch.lines);
     offset += stop - begin;
+    remember (begin, (size_t) (stop - begin));
+    rememberHead (in);
 
     if (batch.lines.empty() && got > maxLineBytes)
     {
@@ -149,6 +211,7 @@ EventTail::Batch EventTail::read()
         skipping = true;
         skipped = got;
         offset += got;
+        remember (begin, (size_t) got);
     }
 
     batch.more = offset < size;

@@ -8,11 +8,7 @@ namespace mivodaw
 {
 juce::File exchangeFolder (const juce::File& projectRoot) { return base::exchangeFolderOf (projectRoot); }
 
-juce::String pythonExe (const juce::File& projectRoot)
-{
-    const auto venv = projectRoot.getChildFile (".venv/bin/python");
-    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
-}
+juce::String pythonExe (const juce::File& projectRoot) { return base::pythonFor (projectRoot); }
 
 juce::File sidecarScript (const juce::File& projectRoot)
 {

@@ -2,10 +2,10 @@
 
 namespace mivodaw
 {
-ExportVerdict judgeExport (int exitCode, const juce::String& output)
+ExportVerdict judgeExport (int exitCode, const juce::String& output, bool wroteOutput)
 {
     ExportVerdict v;
-    v.failed = exitCode != 0 || output.contains ("EXPORT FAILED") || output.contains ("render failed");
+    v.failed = exitCode != 0 || output.contains ("EXPORT FAILED") || output.contains ("render failed") || ! wroteOutput;
     if (! v.failed)
         return v;
 
@@ -19,7 +19,7 @@ ExportVerdict judgeExport (int exitCode, const juce::String& output)
     }
 
     if (detail.isEmpty())
-        detail = "no output from the exporter";
+        detail = wroteOutput ? "no output from the exporter" : "the exporter ended without writing its file";
 
     v.detail = detail.substring (0, 200);
     return v;

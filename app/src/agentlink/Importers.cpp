@@ -1,6 +1,7 @@
 #include "agentlink/Importers.h"
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/ExchangeFolder.h"
+#include "agentlink/ToolOutcome.h"
 
 namespace mivodaw
 {
@@ -54,6 +55,7 @@ ImportPlan importPlan (const juce::File& root, const juce::String& tool, const j
 {
     ImportPlan plan;
     plan.args = { pythonExe (root), root.getChildFile ("tools").getChildFile (tool).getFullPathName() };
+    plan.what = importJobName (tool);
 
     if (tool == "rekordbox_import.py")
     {
@@ -100,7 +102,12 @@ bool startImport (ConnectorRunner& runner, const ImportPlan& plan)
             runner.hooks.showStatus ("import refused - every song name for it is taken");
         return false;
     }
-    const bool started = runner.start (plan.args, plan.title, plan.expectedSong, {}, false);
+    ConnectorRunner::JobRequest request;
+    request.args = plan.args;
+    request.title = plan.title;
+    request.what = plan.what;
+    request.expectedSong = plan.expectedSong;
+    const bool started = runner.start (request);
     if (plan.joinIntoSong)
         runner.job.joinIntoSong = started;
     return started;

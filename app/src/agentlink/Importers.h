@@ -44,6 +44,7 @@ struct ImportPlan
 {
     juce::StringArray args;
     juce::String title;
+    juce::String what;         // "Ableton Live import" (ToolOutcome.h)
     juce::File expectedSong;   // empty: the job produces no song (Rekordbox)
     bool joinIntoSong = false; // the stems importer asks to be joined into the open song
     juce::String refusal;      // why this import cannot start (no free song name); empty when it can

@@ -2,6 +2,7 @@
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/PrivateFiles.h"
 #include "agentlink/ToolJson.h"
+#include "agentlink/ToolOutcome.h"
 
 namespace mivodaw
 {
@@ -37,13 +38,13 @@ juce::StringArray autoMasterArguments (const juce::File& root, const juce::File&
     return withGenre ({ pythonExe (root), root.getChildFile ("tools/auto_master.py").getFullPathName(), work.getFullPathName() }, genre);
 }
 
-MasterAnswer readMasterAnswer (const juce::String& output)
+MasterAnswer readMasterAnswer (const juce::String& output, int exitCode)
 {
     MasterAnswer a;
     a.result = parseToolJson (output);
     if (! isJsonObject (a.result) || a.result.isArray())
     {
-        a.failure = output.substring (0, 240);
+        a.failure = toolFailureReason (exitCode, output, "python3");
         a.result = juce::var();
         return a;
     }

@@ -24,15 +24,15 @@ juce::String songGenre (const Song&);
 juce::StringArray masterCheckArguments (const juce::File& projectRoot, const juce::String& songName, const juce::String& genre);
 juce::StringArray autoMasterArguments (const juce::File& projectRoot, const juce::File& workingCopy, const juce::String& genre);
 
-// A tool's answer: the object, or the failure's text (its "error", else the
-// output's first 240 characters).
+// A tool's answer: the object, or the failure's text (its "error", else its
+// own error lines or last line, else its exit code: ToolOutcome.h).
 struct MasterAnswer
 {
     bool ok = false;
     juce::var result;
     juce::String failure;
 };
-MasterAnswer readMasterAnswer (const juce::String& output);
+MasterAnswer readMasterAnswer (const juce::String& output, int exitCode = 0);
 
 // The texts of a collected check and auto-master.
 juce::String masterCheckStatus (const juce::var& report);

@@ -1,15 +1,22 @@
 #include "agentlink/Personas.h"
 #include "agentlink/ToolJson.h"
+#include "base/ProducerFile.h"
 
 namespace mivodaw
 {
 std::vector<Persona> readPersonas (const juce::File& file, const std::function<void (const juce::String&)>& log)
 {
+    return readPersonas (file, juce::File(), log);
+}
+
+std::vector<Persona> readPersonas (const juce::File& file, const juce::File& root, const std::function<void (const juce::String&)>& log)
+{
     std::vector<Persona> out;
-    if (! file.existsAsFile())
+    // A file the root's opener refuses has been said by the opener.
+    if (! file.existsAsFile() || (root != juce::File() && base::ProducerFile::rootEntryRefusal (file, root).isNotEmpty()))
         return out;
     juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (file, toolJsonLimits (1 << 20), result);
+    const auto parsed = base::parseJsonFile (file, root, toolJsonLimits (1 << 20), result);
     if (result.failed())
     {
         if (base::isJsonRefusal (result) && log)

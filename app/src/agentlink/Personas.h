@@ -19,6 +19,8 @@ struct Persona
 // JSON, or a top level that is not an object. A file over 1 MiB or nested
 // too deep gives none and one line to `log`.
 std::vector<Persona> readPersonas (const juce::File& file, const std::function<void (const juce::String&)>& log = {});
+// The same for the file of a project root: read only inside `root`.
+std::vector<Persona> readPersonas (const juce::File& file, const juce::File& root, const std::function<void (const juce::String&)>& log = {});
 
 // The console's list: the file's personas, or one "Default" (key "default")
 // when it has none; `selected` is the index of the current key, 0 when the

@@ -13,7 +13,13 @@ juce::StringArray pluginRescanCommand (const juce::File& root)
 
 bool startPluginRescan (ConnectorRunner& runner, const juce::File& root)
 {
-    return runner.start (pluginRescanCommand (root), "plugin scan", {}, {}, true);
+    // The scan promises the known plug-in list, which it writes whole every time.
+    ConnectorRunner::JobRequest request;
+    request.args = pluginRescanCommand (root);
+    request.title = request.what = "plugin scan";
+    request.promised = root.getChildFile ("app/plugins_cache.xml");
+    request.reloadPluginsAfter = true;
+    return runner.start (request);
 }
 
 juce::File probeOutputFile (const juce::String& outputIn)

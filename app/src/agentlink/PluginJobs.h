@@ -1,7 +1,7 @@
 #pragma once
 // Jobs on behalf of the plug-in world: the rescan (the renderer's
-// "scan-plugins" as a connector job that reloads the known plug-in list when
-// it ends) and the preset audition's probe (a tool that renders a preset to a
+// "scan-plugins" as a connector job that reloads the known plug-in list once
+// it has written it) and the preset audition's probe (a tool that renders a preset to a
 // file, polled every 250 ms, its output drained while it runs, the file it
 // names on its last line played). Message thread.
 #include "agentlink/PipeDrain.h"
@@ -13,7 +13,8 @@ namespace mivodaw
 {
 class ConnectorRunner;
 
-// Renderer, "scan-plugins"; title "plugin scan"; reloads the list afterwards.
+// Renderer, "scan-plugins"; title "plugin scan"; the known plug-in list
+// (app/plugins_cache.xml) is what it promises, reloaded once it is written.
 bool startPluginRescan (ConnectorRunner&, const juce::File& projectRoot);
 juce::StringArray pluginRescanCommand (const juce::File& projectRoot);
 

@@ -1,6 +1,8 @@
 #include "agentlink/SongExports.h"
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/ExchangeFolder.h"
+#include "agentlink/PrivateFiles.h"
+#include "agentlink/ToolOutcome.h"
 #include "song/SongFile.h"
 
 namespace mivodaw
@@ -23,6 +25,7 @@ ToolJobPlan exporterPlan (const juce::File& root, const juce::String& songName, 
     if (tool == "midi_bridge.py")
         plan.args.add ("--portable");
     plan.title = songName + " -> " + plan.output.getFileName();
+    plan.what = exportJobName (tool);
     return plan;
 }
 
@@ -38,6 +41,7 @@ ToolJobPlan stemsExportPlan (const juce::File& root, const juce::String& songNam
     plan.args = { rendererProgram (root).getFullPathName(), "render-stems", songFile.getFullPathName(),
                   plan.output.getFullPathName() };
     plan.title = songName + " -> stems";
+    plan.what = "stems export";
     return plan;
 }
 
@@ -48,23 +52,62 @@ ToolJobPlan suitcasePlan (const juce::File& root, const juce::String& songName)
     plan.args = { pythonExe (root), root.getChildFile ("tools/song_pack.py").getFullPathName(), "pack", songName,
                   plan.output.getFullPathName() };
     plan.title = songName + " -> suitcase";
+    plan.what = "suitcase export";
     return plan;
 }
 
-bool startExportJob (ConnectorRunner& runner, const ToolJobPlan& plan)
+ExportSource exportSourceFor (const Song& song, const juce::String& songName, const juce::File& songFile, bool saved,
+                              bool readsByName, const juce::File& cacheRoot)
 {
-    return runner.start (plan.args, plan.title, {}, plan.output, false);
+    ExportSource source;
+    source.songFile = songFile;
+    if (saved)
+        return source;
+
+    const auto lastSaved = "[ui] " + songFile.getFileName() + " could not be saved - this export is of the last saved version";
+    if (readsByName || ! makePrivateFolder (cacheRoot).wasOk())
+    {
+        source.note = lastSaved;
+        return source;
+    }
+    // A new folder of a name no one could guess, the song under its own name in it.
+    const auto folder = cacheRoot.getChildFile (unpredictableName ("export_", ""));
+    const auto copy = folder.getChildFile (songName + ".json");
+    if (folder.exists() || ! makePrivateFolder (folder).wasOk() || ! saveSong (song, copy))
+    {
+        folder.deleteRecursively();
+        source.note = lastSaved;
+        return source;
+    }
+    source.songFile = copy;
+    source.scratch = folder;
+    source.note = "[ui] " + songFile.getFileName() + " could not be saved - the export takes the song as it is in the window";
+    return source;
 }
 
-bool startStemsExport (ConnectorRunner& runner, const juce::File& root, const juce::String& songName, const juce::File& songFile)
+bool startExportJob (ConnectorRunner& runner, const ToolJobPlan& plan, const juce::File& scratch)
+{
+    ConnectorRunner::JobRequest request;
+    request.args = plan.args;
+    request.title = plan.title;
+    request.what = plan.what;
+    request.revealAfter = plan.output;
+    request.promised = plan.output;
+    request.scratch = scratch;
+    return runner.start (request);
+}
+
+bool startStemsExport (ConnectorRunner& runner, const juce::File& root, const juce::String& songName, const juce::File& songFile,
+                       const juce::File& scratch)
 {
     const auto plan = stemsExportPlan (root, songName, songFile);
     plan.output.createDirectory();
-    return startExportJob (runner, plan);
+    return startExportJob (runner, plan, scratch);
 }
 
 MasterExportPlan planMasterExport (const juce::File& root, const Song& song, const juce::String& songName,
-                                   const juce::File& songFile, const std::set<int>& mutes, const std::set<int>& solos)
+                                   const juce::File& songFile, const std::set<int>& mutes, const std::set<int>& solos,
+                                   bool unsaved)
 {
     MasterExportPlan plan;
     plan.copy = song;
@@ -82,11 +125,15 @@ MasterExportPlan planMasterExport (const juce::File& root, const Song& song, con
     const auto songs = root.getChildFile ("songs");
     auto name = songName;
     auto source = songFile;
+    const bool muted = plan.baked;
+    if (unsaved)
+        plan.baked = true;
     if (plan.baked)
     {
         name = songName + "_export";
         source = plan.tempSong = songs.getChildFile (name + ".json");
-        plan.bakedLine = juce::String ("[ui] export honors your ears: live mutes") + (solos.empty() ? "" : " + solo") + " baked in";
+        plan.bakedLine = muted ? juce::String ("[ui] export honors your ears: live mutes") + (solos.empty() ? "" : " + solo") + " baked in"
+                               : "[ui] " + songFile.getFileName() + " could not be saved - the export takes the song as it is in the window";
     }
 
     plan.masterFile = songs.getChildFile (songName + "_master.wav");
@@ -96,12 +143,14 @@ MasterExportPlan planMasterExport (const juce::File& root, const Song& song, con
     {
         plan.args = { venv.getFullPathName(), signer.getFullPathName(), name, plan.masterFile.getFullPathName() };
         plan.startLine = "[ui] exporting C2PA-signed master -> songs/" + songName + "_master.wav ...";
+        plan.output = plan.masterFile;
     }
     else
     {
         plan.args = { rendererProgram (root).getFullPathName(), "render", source.getFullPathName(),
                       songs.getChildFile (songName + ".wav").getFullPathName() };
         plan.startLine = "[ui] exporting " + songName + ".wav (unsigned - python toolchain not found) ...";
+        plan.output = songs.getChildFile (songName + ".wav");
     }
     return plan;
 }
@@ -112,17 +161,27 @@ bool startMasterExport (const MasterExportPlan& plan, MasterExportSlot slot, con
         return false;
 
     auto log = [&logLine] (const juce::String& l) { if (logLine) logLine (l); };
+    if (const auto missing = missingToolReason (plan.args); missing.isNotEmpty())
+    {
+        log ("ERROR: the master export " + missing);
+        return false;
+    }
     if (plan.baked)
     {
         if (! saveSong (plan.copy, plan.tempSong))
         {
-            log ("ERROR: could not write " + plan.tempSong.getFileName() + " for the export");
+            log ("ERROR: could not write " + plan.tempSong.getFileName() + " for the export - nothing was exported");
             return false;
         }
         slot.tempSong = plan.tempSong;
         log (plan.bakedLine);
     }
     log (plan.startLine);
+
+    if (slot.output != nullptr)
+        *slot.output = plan.output;
+    if (slot.outputStamp != nullptr)
+        *slot.outputStamp = outputStamp (plan.output);
 
     slot.drain.stopThread (2000);
     if (! slot.process.start (plan.args, base::ChildProcess::Output::pipe))

@@ -105,6 +105,7 @@ TuneJob::Poll TuneJob::poll (juce::uint32 now)
         output << "\nkilled after " << (int) (limitMs / 60000) << " minutes";
         return Poll::failed;
     }
-    return tunedFile.existsAsFile() && reportFile.existsAsFile() ? Poll::succeeded : Poll::failed;
+    exitCode = process.exitCode();
+    return exitCode == 0 && tunedFile.existsAsFile() && reportFile.existsAsFile() ? Poll::succeeded : Poll::failed;
 }
 } // namespace mivodaw

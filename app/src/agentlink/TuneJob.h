@@ -61,7 +61,7 @@ public:
     enum class Poll
     {
         running,   // poll again in 500 ms
-        succeeded, // both files are there
+        succeeded, // exit 0 and both files are there
         failed     // the tool ended without both files (or was killed past its limit): see `output`
     };
     Poll poll (juce::uint32 now);
@@ -69,6 +69,7 @@ public:
     bool running = false;
     juce::File tunedFile, reportFile;
     juce::String output; // the finished job's output, the drain's text first
+    int exitCode = 0;    // the finished job's exit code (a job that wrote its files but exited non-zero failed)
     juce::uint32 startedMs = 0;
 
     base::ChildProcess& process;

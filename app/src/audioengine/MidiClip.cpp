@@ -12,6 +12,12 @@ const juce::Identifier sequenceType ("SEQUENCE");
 const juce::Identifier noteType ("NOTE");
 const juce::Identifier controlType ("CONTROL");
 
+// The items' property names, made once: an Identifier made from text looks
+// the text up in the global string pool under its lock, which a song of a
+// quarter of a million notes would do a few million times when built.
+const juce::Identifier pitchID ("p"), beatID ("b"), lengthID ("l"), velocityID ("v"), colourID ("c"), controllerTypeID ("type"),
+    controllerValueID ("val"), versionID ("ver"), channelNumberID ("channelNumber");
+
 //==============================================================================
 constexpr int maxLoopWrapsPerBlock = 1024;
 
@@ -169,20 +175,20 @@ namespace
 juce::ValueTree makeNoteState (int pitch, double startBeat, double lengthBeats, int velocity, int colourIndex)
 {
     juce::ValueTree n (noteType);
-    n.setProperty ("p", juce::jlimit (0, 127, pitch), nullptr);
-    n.setProperty ("b", startBeat, nullptr);
-    n.setProperty ("l", juce::jmax (0.0, lengthBeats), nullptr);
-    n.setProperty ("v", juce::jlimit (1, 127, velocity), nullptr);
-    n.setProperty ("c", colourIndex, nullptr);
+    n.setProperty (pitchID, juce::jlimit (0, 127, pitch), nullptr);
+    n.setProperty (beatID, startBeat, nullptr);
+    n.setProperty (lengthID, juce::jmax (0.0, lengthBeats), nullptr);
+    n.setProperty (velocityID, juce::jlimit (1, 127, velocity), nullptr);
+    n.setProperty (colourID, colourIndex, nullptr);
     return n;
 }
 
 juce::ValueTree makeControllerState (double beat, int controllerType, int controllerValue)
 {
     juce::ValueTree c (controlType);
-    c.setProperty ("b", beat, nullptr);
-    c.setProperty ("type", controllerType, nullptr);
-    c.setProperty ("val", controllerValue, nullptr);
+    c.setProperty (beatID, beat, nullptr);
+    c.setProperty (controllerTypeID, controllerType, nullptr);
+    c.setProperty (controllerValueID, controllerValue, nullptr);
     return c;
 }
 
@@ -200,10 +206,10 @@ bool isItem (const juce::ValueTree& child)
 MidiItem itemOf (const juce::ValueTree& child)
 {
     if (child.hasType (controlType))
-        return { true, (int) child.getProperty ("type", 0), (double) child.getProperty ("b", 0.0), 0.0, (int) child.getProperty ("val", 0) };
+        return { true, (int) child.getProperty (controllerTypeID, 0), (double) child.getProperty (beatID, 0.0), 0.0, (int) child.getProperty (controllerValueID, 0) };
 
-    return { false, (int) child.getProperty ("p", 60), (double) child.getProperty ("b", 0.0),
-             (double) child.getProperty ("l", 0.0), (int) child.getProperty ("v", 100) };
+    return { false, (int) child.getProperty (pitchID, 60), (double) child.getProperty (beatID, 0.0),
+             (double) child.getProperty (lengthID, 0.0), (int) child.getProperty (velocityID, 100) };
 }
 
 // The same properties as makeItemState, written into a child already in a sequence.
@@ -211,17 +217,17 @@ void rewriteItemState (juce::ValueTree& child, const MidiItem& item)
 {
     if (item.isController)
     {
-        child.setProperty ("b", item.beat, nullptr);
-        child.setProperty ("type", item.number, nullptr);
-        child.setProperty ("val", item.value, nullptr);
+        child.setProperty (beatID, item.beat, nullptr);
+        child.setProperty (controllerTypeID, item.number, nullptr);
+        child.setProperty (controllerValueID, item.value, nullptr);
     }
     else
     {
-        child.setProperty ("p", juce::jlimit (0, 127, item.number), nullptr);
-        child.setProperty ("b", item.beat, nullptr);
-        child.setProperty ("l", juce::jmax (0.0, item.length), nullptr);
-        child.setProperty ("v", juce::jlimit (1, 127, item.value), nullptr);
-        child.setProperty ("c", 0, nullptr);
+        child.setProperty (pitchID, juce::jlimit (0, 127, item.number), nullptr);
+        child.setProperty (beatID, item.beat, nullptr);
+        child.setProperty (lengthID, juce::jmax (0.0, item.length), nullptr);
+        child.setProperty (velocityID, juce::jlimit (1, 127, item.value), nullptr);
+        child.setProperty (colourID, 0, nullptr);
     }
 }
 
@@ -255,8 +261,8 @@ void sortIntoPlayingOrder (std::vector<MidiItem>& items)
 juce::ValueTree makeMidiSequenceState (int midiChannel)
 {
     juce::ValueTree s (sequenceType);
-    s.setProperty ("ver", 1, nullptr);
-    s.setProperty ("channelNumber", juce::jlimit (1, 16, midiChannel), nullptr);
+    s.setProperty (versionID, 1, nullptr);
+    s.setProperty (channelNumberID, juce::jlimit (1, 16, midiChannel), nullptr);
     return s;
 }
 
@@ -268,8 +274,8 @@ void appendMidiItem (juce::ValueTree& sequenceState, const MidiItem& item)
 //==============================================================================
 void MidiNote::setStartAndLength (double start, double length, juce::UndoManager* um)
 {
-    state.setProperty ("b", start, um);
-    state.setProperty ("l", juce::jmax (0.0, length), um);
+    state.setProperty (beatID, start, um);
+    state.setProperty (lengthID, juce::jmax (0.0, length), um);
 }
 
 juce::ValueTree MidiList::getState() const
@@ -366,19 +372,19 @@ int MidiList::getNumItems() const
 
 int MidiList::getMidiChannel() const
 {
-    return juce::jlimit (1, 16, (int) getState().getProperty ("channelNumber", 1));
+    return juce::jlimit (1, 16, (int) getState().getProperty (channelNumberID, 1));
 }
 
 void MidiList::setMidiChannel (int channel, juce::UndoManager* um)
 {
-    getState().setProperty ("channelNumber", juce::jlimit (1, 16, channel), um);
+    getState().setProperty (channelNumberID, juce::jlimit (1, 16, channel), um);
 }
 
 //==============================================================================
 CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& seq)
 {
     Ptr c = new CompiledMidiSequence();
-    c->midiChannel = juce::jlimit (1, 16, (int) seq.getProperty ("channelNumber", 1));
+    c->midiChannel = juce::jlimit (1, 16, (int) seq.getProperty (channelNumberID, 1));
 
     struct Keyed
     {
@@ -394,10 +400,10 @@ CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& 
     {
         if (child.hasType (noteType))
         {
-            const int pitch = juce::jlimit (0, 127, (int) child.getProperty ("p", 60));
-            const double start = child.getProperty ("b", 0.0);
-            const double length = juce::jmax (0.0, (double) child.getProperty ("l", 0.0));
-            const int velocity = juce::jlimit (1, 127, (int) child.getProperty ("v", 100));
+            const int pitch = juce::jlimit (0, 127, (int) child.getProperty (pitchID, 60));
+            const double start = child.getProperty (beatID, 0.0);
+            const double length = juce::jmax (0.0, (double) child.getProperty (lengthID, 0.0));
+            const int velocity = juce::jlimit (1, 127, (int) child.getProperty (velocityID, 100));
 
             keyed.push_back ({ { start, noteOn, (juce::uint8) pitch, (juce::uint8) velocity }, order++ });
             keyed.push_back ({ { start + length, length > 0.0 ? noteOff : zeroLengthNoteOff, (juce::uint8) pitch, 0 }, order++ });
@@ -406,13 +412,13 @@ CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& 
         }
         else if (child.hasType (controlType))
         {
-            const int type = (int) child.getProperty ("type", 0);
+            const int type = (int) child.getProperty (controllerTypeID, 0);
 
             if (type < 0 || type > 127) // other controller kinds are not played
                 continue;
 
-            const int value = juce::jlimit (0, 16383, (int) child.getProperty ("val", 0));
-            keyed.push_back ({ { (double) child.getProperty ("b", 0.0), controller, (juce::uint8) type, (juce::uint8) (value >> 7) }, order++ });
+            const int value = juce::jlimit (0, 16383, (int) child.getProperty (controllerValueID, 0));
+            keyed.push_back ({ { (double) child.getProperty (beatID, 0.0), controller, (juce::uint8) type, (juce::uint8) (value >> 7) }, order++ });
         }
     }
 
@@ -471,11 +477,11 @@ const juce::Identifier takesType ("TAKES");
 
 void prepareSequence (juce::ValueTree& seq, int channel)
 {
-    if (! seq.hasProperty ("ver"))
-        seq.setProperty ("ver", 1, nullptr);
+    if (! seq.hasProperty (versionID))
+        seq.setProperty (versionID, 1, nullptr);
 
-    if (! seq.hasProperty ("channelNumber"))
-        seq.setProperty ("channelNumber", channel, nullptr);
+    if (! seq.hasProperty (channelNumberID))
+        seq.setProperty (channelNumberID, channel, nullptr);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "EditPlaybackContext.h"
 #include "Engine.h"
 #include "Modifiers.h"
+#include "SideBySide.h"
 #include "WorkerPool.h"
 #include <algorithm>
 #include <cmath>
@@ -384,12 +385,17 @@ void PlaybackGraph::Builder::linkModifiers()
 //==============================================================================
 // Initialise the plug-ins that join their first graph (or whose rate or
 // block size changed). Plug-ins already playing in another graph carry on.
+// What the new ones left for later (an instrument's voices warming up) runs
+// side by side once all of them are initialised.
 void PlaybackGraph::Builder::initialisePlugins()
 {
-    const PluginInitialisationInfo info { g.sampleRate, g.blockSize };
+    std::vector<std::function<void()>> later;
+    const PluginInitialisationInfo info { g.sampleRate, g.blockSize, &later };
 
     for (auto* p : g.plugins)
         p->joinGraph (info);
+
+    runSideBySide (later);
 
     g.joinedPlugins = true;
 }

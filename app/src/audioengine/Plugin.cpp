@@ -128,13 +128,18 @@ void Plugin::joinGraph (const PluginInitialisationInfo& info)
                       || initInfo.sampleRate != info.sampleRate
                       || initInfo.blockSizeSamples != info.blockSizeSamples;
 
+    auto now = info;
+    if (graphUseCount > 0)
+        now.laterWork = nullptr; // another graph may be playing it: everything at once
+
     ++graphUseCount;
 
     if (changed)
     {
         initInfo = info;
+        initInfo.laterWork = nullptr;
         initialised = true;
-        initialise (info);
+        initialise (now);
     }
 }
 

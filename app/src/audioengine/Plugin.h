@@ -53,6 +53,8 @@
 #include "MidiMessageArray.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <functional>
+#include <vector>
 
 namespace mivodaw::audio
 {
@@ -96,6 +98,12 @@ struct PluginInitialisationInfo
 {
     double sampleRate = 44100.0;
     int blockSizeSamples = 512;
+    // Set while the plug-in joins its first graph, through which no audio
+    // runs before that graph is published: a plug-in may leave part of its
+    // initialisation here, to run once every plug-in of the graph has been
+    // initialised, side by side with theirs, before the graph is published.
+    // Null otherwise: the plug-in does all of it at once.
+    std::vector<std::function<void()>>* laterWork = nullptr;
 };
 
 // What one call of applyToBuffer gets.

@@ -396,6 +396,9 @@ void StretchProxyCache::setSizeLimit (juce::int64 bytes)
 
 bool StretchProxyCache::isNextToMake (const StretchProxy* p) const
 {
+    if (held.load())
+        return false;
+
     const double at = playhead.load (std::memory_order_relaxed);
     const std::lock_guard<std::mutex> sl (lock);
     const StretchProxy* best = nullptr;

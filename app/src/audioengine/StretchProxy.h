@@ -153,10 +153,14 @@ public:
     void setEnabled (bool shouldBeEnabled) { enabled.store (shouldBeEnabled); }
     bool isEnabled() const noexcept { return enabled.load(); }
 
+    // Held, the disk thread makes no proxy (one it has begun waits where it
+    // is): a first play that never gets its proxies, for tests and benchmarks.
+    void holdMaking (bool shouldHold) { held.store (shouldHold); }
+
 private:
     AudioFileManager& files;
     const juce::File folder;
-    std::atomic<bool> enabled { true };
+    std::atomic<bool> enabled { true }, held { false };
     std::atomic<double> playhead { 0.0 };
     std::atomic<juce::int64> sizeLimit;
     mutable std::mutex lock;

@@ -34,6 +34,8 @@
 //  - The file is read by the engine's disk thread (BufferedAudioStream); the
 //    audio thread only copies and stretches. A stretched clip starts its
 //    stretcher ahead of its start (pre-roll), so it starts on its exact sample.
+//    Which stretcher plays a stretched clip (its proxy, a cheap preview while
+//    the proxy is made, its own mode): WaveClipPlayer.h.
 #include "AudioFile.h"
 #include "BufferedAudioStream.h"
 #include "Clip.h"

@@ -80,6 +80,15 @@ constexpr std::int64_t contendedBackOffNs = 500'000'000;
 // The paced block whose batches this worker last took part in (or found it
 // had none).
 thread_local std::uint32_t servedBlock = 0;
+
+// How long before a paced block is due this worker wakes (negative: after),
+// as learnt from the blocks it served (INT64_MIN: not yet, the slack), and
+// when its last nap before a block ended (0: none since its last batch).
+thread_local std::int64_t wakeMargin = INT64_MIN;
+thread_local std::int64_t wokeAt = 0;
+
+// How long after waking a worker aims to see the block's first batch.
+constexpr std::int64_t wakeLeadNs = 20'000;
 } // namespace
 
 WorkerPool::WorkerPool() = default;
@@ -191,6 +200,8 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
         ranges[(size_t) r].word.store (pack (serial, numJobs * (r + 1) / numRanges, numJobs * r / numRanges),
                                        std::memory_order_release);
 
+    batchStarted.store (nowNs(), std::memory_order_relaxed);
+    batchesThisBlock.fetch_add (1, std::memory_order_relaxed);
     batchSerial.store (serial, std::memory_order_seq_cst);
     wakeGeneration.fetch_add (1, std::memory_order_seq_cst);
 
@@ -229,7 +240,7 @@ WorkerPool::Stats WorkerPool::getStats() const noexcept
     return { statBatches.load (std::memory_order_relaxed),     statCallerJobs.load (std::memory_order_relaxed),
              statWorkerJobs.load (std::memory_order_relaxed),  statCallerWaitNs.load (std::memory_order_relaxed),
              statWorkerSwitches.load (std::memory_order_relaxed), statWorkerSleeps.load (std::memory_order_relaxed),
-             statWorkerNaps.load (std::memory_order_relaxed) };
+             statWorkerNaps.load (std::memory_order_relaxed),   statWorkerLookNs.load (std::memory_order_relaxed) };
 }
 
 void WorkerPool::notePacedBlock (double periodSeconds) noexcept
@@ -244,6 +255,7 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
     // The block is counted before its due time moves on: a worker that reads
     // the new due time also finds the new block, and looks for its batch
     // instead of napping through it.
+    batchesLastBlock.store (batchesThisBlock.exchange (0, std::memory_order_relaxed), std::memory_order_relaxed);
     pacedBlock.fetch_add (1, std::memory_order_relaxed);
     pacedPeriod.store (period, std::memory_order_relaxed);
     pacedDue.store (now + period, std::memory_order_release);
@@ -296,6 +308,12 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
     // The look for the same block's next level runs from the last time a
     // batch was seen in progress (its next level follows as soon as it ends).
     auto lookFrom = start;
+    std::int64_t asleepNs = 0; // of this wait, napped or slept
+    const auto countLook = [this, start, &asleepNs]
+    {
+        statWorkerLookNs.fetch_add ((std::uint64_t) juce::jmax ((std::int64_t) 0, nowNs() - start - asleepNs),
+                                    std::memory_order_relaxed);
+    };
 
     for (int i = 0; ! mustBlock; ++i)
     {
@@ -306,6 +324,7 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
             if (mayPace && involuntarySwitches() != switchesBefore)
                 contendedUntil = nowNs() + contendedBackOffNs;
 
+            countLook();
             return serial;
         }
 
@@ -324,12 +343,19 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
                 if (claimed.load (std::memory_order_relaxed) && now - start < unpacedSpinNs)
                     lookFrom = now;
 
-                if (now - lookFrom > nextLevelLookNs)
+                // The block's batches are over once it has had as many as
+                // the block before it: no next level to look for.
+                const int last = batchesLastBlock.load (std::memory_order_relaxed);
+                const bool blockDone = last > 0 && batchesThisBlock.load (std::memory_order_relaxed) >= last
+                                    && pacedBlock.load (std::memory_order_relaxed) == servedBlock;
+
+                if (blockDone || now - lookFrom > nextLevelLookNs)
                 {
                     if (napThroughPeriod (now, paced))
                     {
                         switchesBefore = involuntarySwitches();
                         lookFrom = nowNs();
+                        asleepNs += lookFrom - now;
                         continue;
                     }
 
@@ -370,6 +396,7 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
                     {
                         sleepUntilBatch (seen, wakeAt - now);
                         lastBlocked = nowNs();
+                        asleepNs += lastBlocked - now;
                         switchesBefore = involuntarySwitches();
                         continue;
                     }
@@ -385,6 +412,8 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
 
     if (mayPace && involuntarySwitches() != switchesBefore)
         contendedUntil = nowNs() + contendedBackOffNs;
+
+    countLook();
 
     if (mustBlock || (realtime && nowNs() - lastBlocked > realtimeBlockEveryNs))
         sleepUntilBatch (seen, 100'000); // a short real sleep; a batch wakes it sooner
@@ -412,10 +441,16 @@ bool WorkerPool::napThroughPeriod (std::int64_t now, std::int64_t pacedEnd) noex
         servedBlock = block;
     }
 
-    // Wake a little before the next block is due.
-    if (const auto wakeAt = due - pacedSlack (period); now < wakeAt)
+    // Wake a little before the next block is due, as this worker has learnt.
+    const auto slack = pacedSlack (period);
+    if (wakeMargin == INT64_MIN)
+        wakeMargin = slack;
+    wakeMargin = juce::jlimit (-period / 10, slack, wakeMargin);
+
+    if (const auto wakeAt = due - wakeMargin; now < wakeAt)
     {
         nap (wakeAt - now);
+        wokeAt = nowNs();
         return true;
     }
 
@@ -429,6 +464,16 @@ bool WorkerPool::napThroughPeriod (std::int64_t now, std::int64_t pacedEnd) noex
     }
 
     return false;
+}
+
+void WorkerPool::learnWakeUp (std::int64_t seenAt) noexcept
+{
+    // The batch began early (after the wake-up) or late (before it: the
+    // worker found it in progress, or over).
+    const auto began = juce::jmin (seenAt, batchStarted.load (std::memory_order_relaxed));
+    const auto early = began - wokeAt - wakeLeadNs;
+    wakeMargin -= early > 0 ? early / 8 : early / 2;
+    wokeAt = 0;
 }
 
 void WorkerPool::nap (std::int64_t ns) noexcept
@@ -476,6 +521,9 @@ void WorkerPool::workerLoop (int index, std::uint32_t seen)
 
         seen = serial;
         servedBlock = pacedBlock.load (std::memory_order_relaxed);
+
+        if (wokeAt > 0)
+            learnWakeUp (nowNs());
 
         if (index < batchHelpers.load (std::memory_order_relaxed))
         {

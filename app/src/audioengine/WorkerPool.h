@@ -23,7 +23,17 @@
 //    between looks, so it is awake when the block comes without burning the
 //    idle part of every period. It naps only once the block it last served
 //    has ended: a block that has begun without a batch yet is looked for
-//    through a tenth of the period (50 to 300 us).
+//    through a tenth of the period (50 to 300 us). Once a block has had as
+//    many batches as the block before it (a session of tracks and no buses
+//    has one), no further level is looked for: the worker naps at once.
+//    How early a worker wakes is learnt from the blocks it served: it aims
+//    to see the block's first batch 20 us after waking, moving its wake-up
+//    later by an eighth of the time it looked beyond that, and earlier by
+//    half of the time by which it was late (it came after the batch had
+//    begun), within a twentieth of the period before the block is due and a
+//    tenth after. The jobs a late worker has not started the others take,
+//    so a wake-up a little late costs a block little; one too early burns
+//    the core for nothing at every block.
 //    A batch does not end a nap. A scheduler that packs light threads onto
 //    few cores serves a wake-up on the waking thread's core, so a worker
 //    woken by the caller's batch would wait behind the caller for the whole
@@ -104,6 +114,7 @@ public:
         std::uint64_t workerSwitches = 0; // times the scheduler took the core from a worker inside its jobs
         std::uint64_t workerSleeps = 0;   // times a worker slept (naps included)
         std::uint64_t workerNaps = 0;     // of those, naps through the idle part of a paced period
+        std::uint64_t workerLookNs = 0;   // workers awake outside their jobs (looking, pausing, yielding)
     };
     Stats getStats() const noexcept;
 
@@ -145,6 +156,9 @@ private:
     // period, or in short steps while the block is late. Returns false when
     // the worker should look (the block is due or has just begun) instead.
     bool napThroughPeriod (std::int64_t now, std::int64_t pacedEnd) noexcept;
+    // After a nap: the block's first batch came (or was found) at seenAt;
+    // moves this worker's wake-up towards 20 us before it.
+    void learnWakeUp (std::int64_t seenAt) noexcept;
     // A timed sleep that only the pool's end cuts short.
     void nap (std::int64_t ns) noexcept;
 
@@ -172,9 +186,11 @@ private:
     std::atomic<int> pacerPriority { 0 };
     std::atomic<pid_t> pacerTid { 0 }; // the pacing thread's kernel id (0: none yet)
     std::atomic<int> pacerCpu { -1 };  // the core it began its last block on
+    std::atomic<int> batchesThisBlock { 0 }, batchesLastBlock { 0 }; // batches of the paced blocks
+    std::atomic<std::int64_t> batchStarted { 0 };                     // when the latest batch was stored
 
     alignas (64) std::atomic<std::uint64_t> statBatches { 0 }, statCallerJobs { 0 }, statWorkerJobs { 0 }, statCallerWaitNs { 0 },
-        statWorkerSwitches { 0 }, statWorkerSleeps { 0 }, statWorkerNaps { 0 };
+        statWorkerSwitches { 0 }, statWorkerSleeps { 0 }, statWorkerNaps { 0 }, statWorkerLookNs { 0 };
 
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
     std::mutex creationLock; // graph builds may run on a render thread too

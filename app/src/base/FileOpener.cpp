@@ -1,5 +1,6 @@
 #include "base/FileOpener.h"
 #include "base/BrokenPipes.h"
+#include "base/CommandRunner.h"
 #include <fcntl.h>
 #include <unistd.h>
 #include <spawn.h>
@@ -54,6 +55,22 @@ bool FileOpener::reveal (const juce::File& file)
 
     const auto folder = file.getParentDirectory();
     return folder.isDirectory() && start (folder);
+}
+
+juce::String FileOpener::whyNot (const juce::File& file)
+{
+    if (! file.exists())
+        return file.getFullPathName() + " is not there";
+    if (! programOnPath (commandFor (file)[0]))
+        return "no file viewer (xdg-open) is installed - the path is " + file.getFullPathName();
+    return "the file viewer did not start for " + file.getFullPathName();
+}
+
+juce::String FileOpener::openOrSay (const juce::File& file) { return open (file) ? juce::String() : whyNot (file); }
+
+juce::String FileOpener::revealOrSay (const juce::File& file)
+{
+    return reveal (file) ? juce::String() : whyNot (file.isDirectory() ? file : file.getParentDirectory());
 }
 
 FileOpener& fileOpener()

@@ -29,6 +29,17 @@ public:
     // The argument vector for a path: "xdg-open" and the full path.
     static juce::StringArray commandFor (const juce::File&);
 
+    // Why an open or a reveal of the file came to nothing, in one line that
+    // names the path: it is not there, no file viewer (xdg-open) is
+    // installed, or the viewer did not start. For the user to go there
+    // themselves.
+    static juce::String whyNot (const juce::File&);
+
+    // Opens (or reveals) the file, or answers whyNot's line; empty when the
+    // viewer was started.
+    juce::String openOrSay (const juce::File&);
+    juce::String revealOrSay (const juce::File&);
+
     // Replaces the launch step (an empty function restores the real one).
     void setLaunch (Launch);
 

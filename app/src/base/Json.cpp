@@ -1,4 +1,5 @@
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -707,6 +708,33 @@ juce::var parseJson (const juce::String& text, const JsonLimits& limits)
     return parseJson (text, limits, result);
 }
 
+namespace
+{
+// A file's whole text: UTF-8, else read the way juce::File::loadFileAsString
+// reads it (UTF-16 with a byte-order mark, else Windows-1252).
+juce::var parseFileText (const juce::MemoryBlock& block, const juce::String& path, const JsonLimits& limits, juce::Result& result)
+{
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    const auto numBytes = block.getSize();
+    const bool utf16 = numBytes >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+
+    bool invalidUtf8 = false;
+    if (! utf16)
+    {
+        auto value = parseBytes (bytes, numBytes, limits, result, &invalidUtf8);
+        if (! invalidUtf8)
+            return value;
+    }
+
+    if (numBytes > (std::size_t) std::numeric_limits<int>::max())
+    {
+        result = juce::Result::fail ("refused: " + path + " is not UTF-8 text");
+        return {};
+    }
+    return parseJson (juce::String::createStringFromData (block.getData(), (int) numBytes), limits, result);
+}
+} // namespace
+
 juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce::Result& result)
 {
     const auto path = file.getFullPathName();
@@ -778,30 +806,48 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
             return {};
         }
 
-        const auto* bytes = static_cast<const unsigned char*> (block.getData());
-        const auto numBytes = block.getSize();
-        const bool utf16 = numBytes >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
-
-        bool invalidUtf8 = false;
-        if (! utf16)
-        {
-            auto value = parseBytes (bytes, numBytes, limits, result, &invalidUtf8);
-            if (! invalidUtf8)
-                return value;
-        }
-
-        if (numBytes > (std::size_t) std::numeric_limits<int>::max())
-        {
-            result = juce::Result::fail ("refused: " + path + " is not UTF-8 text");
-            return {};
-        }
-        return parseJson (juce::String::createStringFromData (block.getData(), (int) numBytes), limits, result);
+        return parseFileText (block, path, limits, result);
     }
     catch (const std::bad_alloc&)
     {
         result = juce::Result::fail ("refused: not enough memory to read " + path);
         return {};
     }
+}
+
+juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits, juce::Result& result)
+{
+    if (root == juce::File())
+        return parseJsonFile (file, limits, result);
+
+    const auto path = file.getFullPathName();
+    auto opened = ProducerFile::openInRoot (file, root, (juce::int64) std::min<std::uint64_t> (limits.maxBytes, (std::uint64_t) std::numeric_limits<juce::int64>::max() - 1));
+    if (! opened.isOpen())
+    {
+        result = opened.isMissing() ? juce::Result::fail ("no file " + path) : juce::Result::fail ("refused: " + opened.refusal());
+        return {};
+    }
+    try
+    {
+        juce::MemoryBlock block;
+        if (! opened.readAll (block))
+        {
+            result = juce::Result::fail ("refused: " + opened.refusal());
+            return {};
+        }
+        return parseFileText (block, path, limits, result);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result = juce::Result::fail ("refused: not enough memory to read " + path);
+        return {};
+    }
+}
+
+juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits)
+{
+    auto result = juce::Result::ok();
+    return parseJsonFile (file, root, limits, result);
 }
 
 juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits)

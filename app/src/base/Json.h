@@ -50,6 +50,13 @@ juce::var parseJson (const char* utf8, std::size_t numBytes, const JsonLimits& l
 juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce::Result& result);
 juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits = {});
 
+// The same for a file the window reads from the project root, opened through
+// ProducerFile::openInRoot: a link that leads out of `root` is refused (the
+// result says so, and the opener says it once on the transcript), so is a
+// pipe, a device or a folder. With no root (an empty file) the plain reader.
+juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits, juce::Result& result);
+juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits = {});
+
 // True when a failed result came from a limit, not from the grammar.
 bool isJsonRefusal (const juce::Result& result);
 

@@ -1,9 +1,12 @@
 #include "base/ProducerFile.h"
+#include "base/ActivitySink.h"
 #include "base/OutsideValues.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +50,185 @@ juce::String realFolder (const juce::File& folder)
         return {};
     return juce::String::fromUTF8 (resolved);
 }
+
+bool liesInside (const juce::String& realPath, const juce::String& realRoot)
+{
+    return realRoot.isNotEmpty() && (realPath == realRoot || realPath.startsWith (realRoot.trimCharactersAtEnd ("/") + "/"));
+}
+
+std::mutex rootWatchLock;
+std::function<void (const juce::String&)> rootWatch;
+
+// A refusal of a root file goes to the transcript once: the listings that meet
+// it run again at every refresh.
+void sayRootRefusal (const juce::String& why)
+{
+    static std::mutex lock;
+    static std::set<juce::String> said;
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        if (said.size() >= 4096 || ! said.insert (why).second)
+            return;
+    }
+    activitySink().logLine ("[files] refused: " + why);
+}
+
+// Where a root entry really is, or why it is not to be touched: "missing" set
+// for an entry (or a link's target) that is not there.
+struct RootPlace
+{
+    juce::String real, refusal;
+    struct stat seen {};
+    bool missing = false;
+};
+
+RootPlace placeInRoot (const juce::File& entry, const juce::File& root, const juce::String& label)
+{
+    RootPlace p;
+    const auto path = entry.getFullPathName();
+    struct stat own {};
+    if (path.isEmpty() || ::lstat (path.toRawUTF8(), &own) != 0)
+    {
+        if (path.isEmpty() || errno == ENOENT || errno == ENOTDIR)
+            p.missing = true;
+        else
+            p.refusal = label + " cannot be looked at: " + systemError (errno);
+        return p;
+    }
+    char resolved[PATH_MAX];
+    if (::realpath (path.toRawUTF8(), resolved) == nullptr)
+    {
+        // A link whose target is not there leads nowhere: nothing to read.
+        if (errno == ENOENT || errno == ENOTDIR)
+            p.missing = true;
+        else
+            p.refusal = label + " cannot be looked at: " + systemError (errno);
+        return p;
+    }
+    p.real = juce::String::fromUTF8 (resolved);
+    if (! liesInside (p.real, realFolder (root)))
+    {
+        const auto where = oneLine (p.real, outsideNameChars);
+        p.refusal = label + (S_ISLNK (own.st_mode) ? " is a link to " + where + ", outside the project root"
+                                                    : " leads to " + where + ", outside the project root");
+        return p;
+    }
+    if (::stat (resolved, &p.seen) != 0)
+    {
+        if (errno == ENOENT)
+            p.missing = true;
+        else
+            p.refusal = label + " cannot be looked at: " + systemError (errno);
+    }
+    return p;
+}
 } // namespace
+
+juce::String rootFileLabel (const juce::File& file, const juce::File& root)
+{
+    if (root != juce::File() && file.isAChildOf (root))
+        return oneLine (file.getRelativePathFrom (root), outsideNameChars);
+    return producerFileLabel (file);
+}
+
+bool ProducerFile::liesInRoot (const juce::File& file, const juce::File& root)
+{
+    const auto realRoot = realFolder (root);
+    // The deepest part of the path that is there, resolved, and the rest of it as named.
+    juce::String rest;
+    for (auto part = file; part.getFullPathName().isNotEmpty(); part = part.getParentDirectory())
+    {
+        char resolved[PATH_MAX];
+        if (::realpath (part.getFullPathName().toRawUTF8(), resolved) != nullptr)
+            return liesInside (juce::String::fromUTF8 (resolved).trimCharactersAtEnd ("/") + rest, realRoot);
+        if (part.getParentDirectory() == part)
+            break;
+        rest = "/" + part.getFileName() + rest;
+    }
+    return false;
+}
+
+void ProducerFile::setRootOpenWatch (std::function<void (const juce::String&)> watch)
+{
+    const std::lock_guard<std::mutex> l (rootWatchLock);
+    rootWatch = std::move (watch);
+}
+
+juce::String ProducerFile::rootEntryRefusal (const juce::File& entry, const juce::File& root, bool folder)
+{
+    const auto label = rootFileLabel (entry, root);
+    auto place = placeInRoot (entry, root, label);
+    if (place.refusal.isEmpty() && ! place.missing)
+    {
+        if (folder && ! S_ISDIR (place.seen.st_mode))
+            place.refusal = label + " is not a folder";
+        else if (! folder && ! S_ISREG (place.seen.st_mode))
+            place.refusal = label + " " + kindOf (place.seen.st_mode);
+    }
+    if (place.refusal.isNotEmpty())
+        sayRootRefusal (place.refusal);
+    return place.refusal;
+}
+
+ProducerFile ProducerFile::openInRoot (const juce::File& file, const juce::File& root, juce::int64 maxBytes)
+{
+    ProducerFile f;
+    f.limit = maxBytes;
+    f.label = rootFileLabel (file, root);
+    const auto refuse = [&f] (const juce::String& reason) -> ProducerFile {
+        f.why = reason;
+        if (f.fd >= 0)
+            ::close (f.fd);
+        f.fd = -1;
+        sayRootRefusal (f.why);
+        return std::move (f);
+    };
+
+    const auto place = placeInRoot (file, root, f.label);
+    if (place.missing)
+    {
+        f.missing = true;
+        return f;
+    }
+    if (place.refusal.isNotEmpty())
+        return refuse (place.refusal);
+    if (! S_ISREG (place.seen.st_mode))
+        return refuse (f.label + " " + kindOf (place.seen.st_mode));
+    if (place.seen.st_size > maxBytes)
+        return refuse (f.label + " " + overLimit (place.seen.st_size, maxBytes));
+
+    // The real path has no link left on it; one put there since is not followed.
+    f.fd = ::open (place.real.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (f.fd < 0)
+    {
+        if (errno == ENOENT)
+        {
+            f.missing = true;
+            return f;
+        }
+        return refuse (f.label + (errno == ELOOP ? " " + kindOf (S_IFLNK) : " cannot be opened: " + systemError (errno)));
+    }
+    struct stat opened {};
+    if (::fstat (f.fd, &opened) != 0)
+        return refuse (f.label + " cannot be looked at: " + systemError (errno));
+    if (! S_ISREG (opened.st_mode))
+        return refuse (f.label + " " + kindOf (opened.st_mode));
+    if (opened.st_dev != place.seen.st_dev || opened.st_ino != place.seen.st_ino)
+        return refuse (f.label + " was replaced while it was opened");
+    if (opened.st_size > maxBytes)
+        return refuse (f.label + " " + overLimit (opened.st_size, maxBytes));
+
+    f.bytes = opened.st_size;
+    f.id = { opened.st_dev, opened.st_ino };
+    std::function<void (const juce::String&)> watch;
+    {
+        const std::lock_guard<std::mutex> l (rootWatchLock);
+        watch = rootWatch;
+    }
+    if (watch)
+        watch (place.real);
+    return f;
+}
 
 juce::String producerFileLabel (const juce::File& file)
 {

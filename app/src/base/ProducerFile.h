@@ -15,6 +15,7 @@
 // not there is "missing", not refused. Any thread.
 #include <juce_core/juce_core.h>
 #include <sys/types.h>
+#include <functional>
 
 namespace mivodaw::base
 {
@@ -24,6 +25,33 @@ public:
     // Opens `file`, which must lie directly in `folder`, when it holds at most
     // `maxBytes`. Never blocks.
     static ProducerFile open (const juce::File& file, const juce::File& folder, juce::int64 maxBytes);
+
+    // The files the window reads from the project root (the songs, the
+    // crate, the library and its grooves, kits, presets, the agent's
+    // profiles, personas and genres, key maps, instruments) are project data
+    // other programs write too: the producer writes into songs/. A name there
+    // is followed only while it stays inside the root: `file` is opened when,
+    // once every link on its way is resolved, it lies inside `root` and is a
+    // regular file there of at most `maxBytes`, opened and checked as open()
+    // does (no blocking, the descriptor the file looked at). A link out of
+    // the root is refused naming the link and where it leads; a pipe, a
+    // device or a folder is never opened. Each refusal is said once on the
+    // activity transcript ("[files] refused: ..."). Never blocks.
+    static ProducerFile openInRoot (const juce::File& file, const juce::File& root, juce::int64 maxBytes);
+
+    // Why an entry of a root folder is not to be listed (a link out of the
+    // root, a pipe, a device; with `folder`, anything but a folder inside the
+    // root; a missing entry is no reason), said once like a refusal of
+    // openInRoot; empty when it may be listed.
+    static juce::String rootEntryRefusal (const juce::File& entry, const juce::File& root, bool folder = false);
+
+    // Where `file` really is (every link resolved; for a file not there yet,
+    // its folder's real path and its name) lies inside `root`.
+    static bool liesInRoot (const juce::File& file, const juce::File& root);
+
+    // Tests watch what openInRoot opens: the real path of every file it
+    // opened, as it opened it (an empty function stops the watch). Any thread.
+    static void setRootOpenWatch (std::function<void (const juce::String& realPath)>);
 
     ProducerFile() = default;
     ProducerFile (ProducerFile&&) noexcept;
@@ -74,4 +102,8 @@ private:
 // A file named for the people who read the lines: its folder's name and its
 // own ("songs/_prop_demo.json").
 juce::String producerFileLabel (const juce::File& file);
+
+// A file of the project root named by its path inside the root
+// ("songs/crate/loop.json"); as producerFileLabel for a file outside it.
+juce::String rootFileLabel (const juce::File& file, const juce::File& root);
 } // namespace mivodaw::base

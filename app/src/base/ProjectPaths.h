@@ -32,12 +32,22 @@ struct ProjectPaths
     juce::File songsFolder() const { return below ("songs"); }
 
     // The Faust effect sources: names of instruments/fx_*.dsp without
-    // ".dsp", sorted ignoring case.
+    // ".dsp", sorted ignoring case; none that leads out of the root.
     juce::StringArray faustFxNames() const;
+
+    // The kit folders of kits/ (hidden ones too), in listing order; a folder
+    // that leads out of the root is left out (and said once).
+    juce::Array<juce::File> kitFolders() const;
 };
 
 // The agent exchange folder of a project root: MIVODAW_IPC when it is set,
 // else agent/ipc under the root. The one rule for every floor that writes
 // there (the agent link, the ears tap).
 juce::File exchangeFolderOf (const juce::File& root);
+
+// The one interpreter every floor runs the project's Python with (the
+// producer, every tool job, the delivery sheet, the ears, the jam): the full
+// path of .venv/bin/python under the root when that file exists, else
+// "python3" from the search path.
+juce::String pythonFor (const juce::File& root);
 } // namespace mivodaw::base

@@ -5,10 +5,21 @@
 #include "bridge/PluginBindings.h"
 #include "bridge/PluginKinds.h"
 #include "base/PluginGuard.h"
+#include "faust/effects/EffectDesigns.h"
 #include <cmath>
 
 namespace mivodaw
 {
+juce::StringArray faustEffectChoices (const base::ProjectPaths& paths)
+{
+    juce::StringArray names;
+    for (const auto& design : faust::effectDesigns())
+        names.add (design.name);
+    for (const auto& source : paths.faustFxNames())
+        names.addIfNotAlreadyThere (source);
+    return names;
+}
+
 juce::String fxPluginTypeFor (const SongFx& fx)
 {
     if (fx.id.startsWith ("vst3:")) return pluginTypes::external;

@@ -13,10 +13,17 @@
 //   type "comp"       the engine's compressor ("compressor")
 //   anything else     Faust effect named by the id ("faustFx")
 #include "audioengine/AudioEngine.h"
+#include "base/ProjectPaths.h"
 #include "song/Song.h"
 
 namespace mivodaw
 {
+// The Faust effects a chain entry can name, as the rack offers them: every
+// built-in effect design in the registry's order, then the project's
+// instruments/fx_*.dsp sources whose name no built-in design takes (the
+// factory builds the built-in design for a shared name).
+juce::StringArray faustEffectChoices (const base::ProjectPaths&);
+
 // The engine type name an entry becomes.
 juce::String fxPluginTypeFor (const SongFx&);
 

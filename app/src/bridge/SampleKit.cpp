@@ -1,5 +1,6 @@
 #include "bridge/SampleKit.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include "base/Threads.h"
 #include <algorithm>
 
@@ -26,8 +27,14 @@ void loadSampleKit (SampleKitTarget& sampler, const juce::File& kitsFolder, cons
     if (kitsFolder == juce::File())
         return;
 
+    // The kit folder, its kit.json and its samples are read only inside the
+    // project root that holds kits/.
+    const auto root = kitsFolder.getParentDirectory();
     const auto folder = kitsFolder.getChildFile (kitName);
-    const auto kit = base::parseJsonFile (folder.getChildFile ("kit.json"));
+    const auto kit = base::parseJsonFile (folder.getChildFile ("kit.json"), root);
+    const auto sampleOfRoot = [&root] (const juce::File& f) {
+        return f.existsAsFile() && base::ProducerFile::rootEntryRefusal (f, root).isEmpty();
+    };
     const auto samples = kit.getProperty ("samples", {});
 
     if (! samples.isArray())
@@ -40,7 +47,7 @@ void loadSampleKit (SampleKitTarget& sampler, const juce::File& kitsFolder, cons
     {
         const auto file = folder.getChildFile (element.getProperty ("file", "").toString());
 
-        if (! file.existsAsFile())
+        if (! sampleOfRoot (file))
             continue;
 
         const auto error = sampler.addSound (file.getFullPathName(), file.getFileNameWithoutExtension(), 0.0, 0.0,
@@ -89,7 +96,7 @@ void loadSampleKit (SampleKitTarget& sampler, const juce::File& kitsFolder, cons
                 {
                     const auto file = folder.getChildFile (name);
 
-                    if (! file.existsAsFile() || nextNote > 127)
+                    if (! sampleOfRoot (file) || nextNote > 127)
                         continue;
 
                     if (sampler.addSound (file.getFullPathName(), file.getFileNameWithoutExtension(), 0.0, 0.0, gainDb).isNotEmpty())

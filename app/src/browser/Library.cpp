@@ -1,17 +1,20 @@
 #include "browser/Library.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
+#include "base/ProjectPaths.h"
 #include "song/SongFile.h"
 
 namespace mivodaw::browser
 {
 namespace
 {
-juce::var readLibraryJson (const juce::File& file)
+// A library file of the project root: never one a link leads to outside it.
+juce::var readLibraryJson (const juce::File& file, const juce::File& root)
 {
     base::JsonLimits limits;
     limits.maxBytes = maxLibraryFileBytes;
     juce::Result result = juce::Result::ok();
-    return base::parseJsonFile (file, limits, result);
+    return base::parseJsonFile (file, root, limits, result);
 }
 
 std::vector<double> numbers (const juce::var& v)
@@ -83,7 +86,9 @@ juce::File crateFileFor (const juce::File& root, const juce::String& name)
 
 juce::Array<juce::File> crateFiles (const juce::File& root)
 {
+    // A loop that leads out of the project root (a link), a pipe or a device is not listed.
     auto files = crateFolder (root).findChildFiles (juce::File::findFiles, false, "*.json");
+    files.removeIf ([&root] (const juce::File& f) { return base::ProducerFile::rootEntryRefusal (f, root).isNotEmpty(); });
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     { return a.getFullPathName().compare (b.getFullPathName()) < 0; });
     return files;
@@ -94,7 +99,10 @@ juce::File keepLoopInCrate (const juce::File& root, const juce::File& loopFile, 
 {
     if (loopFile == juce::File())
         return {};
-    const auto doc = parseSongText (loopFile.loadFileAsString());
+    base::JsonLimits limits;
+    limits.maxBytes = maxSongFileBytes;
+    limits.maxDepth = maxSongNestingDepth;
+    const auto doc = base::parseJsonFile (loopFile, root, limits);
     Song loop;
     if (doc.isVoid() || ! songFromVar (doc, loop))
         return {};
@@ -122,7 +130,7 @@ juce::File keepLoopInCrate (const juce::File& root, const juce::File& loopFile, 
 std::vector<Groove> readGrooves (const juce::File& root)
 {
     std::vector<Groove> out;
-    const auto doc = readLibraryJson (root.getChildFile ("library").getChildFile ("grooves.json"));
+    const auto doc = readLibraryJson (root.getChildFile ("library").getChildFile ("grooves.json"), root);
     auto* obj = doc.getDynamicObject();
     if (obj == nullptr || doc.isArray())
         return out;
@@ -182,13 +190,13 @@ LibraryLists readLibraryLists (const juce::File& root, const juce::StringArray& 
     for (const auto& name : catalogue)
         if (! name.startsWith ("fx_") && name != "master_limiter" && name != "test_sine")
             l.instruments.add (name);
-    for (const auto& dir : root.getChildFile ("kits").findChildFiles (juce::File::findDirectories, false))
+    for (const auto& dir : base::ProjectPaths { root }.kitFolders())
         l.kits.add (dir.getFileName());
     for (const auto& file : crateFiles (root))
     {
         const auto name = file.getFileNameWithoutExtension();
         l.crateLoops.add (name);
-        const auto doc = readLibraryJson (file);
+        const auto doc = readLibraryJson (file, root);
         const auto bpmVar = doc.getProperty ("bpm", {});
         const auto keyVar = doc.getProperty ("key", {});
         const double bpm = bpmVar.isDouble() || bpmVar.isInt() || bpmVar.isInt64() ? (double) bpmVar : 0.0;

@@ -64,15 +64,24 @@ juce::File LibraryOps::keep (const juce::File& loopFile, const juce::String& pro
 // loop read, the song changed by `place`, the bus rows following the tracks
 // it appended, one undo step.
 template <typename Place>
-static bool placeLoop (LibraryOps& ops, studio::PanelContext& context, const juce::File& loopFile, const char* label, Place&& place)
+static bool placeLoop (LibraryOps& ops, studio::PanelContext& context, const juce::File& loopFile, const char* label, bool tiled,
+                       Place&& place)
 {
+    // The take guard and the loop's bounds before anything is read into the song.
+    auto& session = context.session();
+    if (! session.editGuard())
+        return false;
     if (ops.endAudition)
         ops.endAudition();
     Song loop;
     double loopBeats = 0.0;
     if (! ops.readLoop (loopFile, loop, loopBeats))
         return false;
-    auto& session = context.session();
+    if (const auto why = loopPlacementBreach (session.song, loop, loopBeats, lengthInBeats (session.song), tiled); why.isNotEmpty())
+    {
+        session.refuseEdit (label, why);
+        return false;
+    }
     auto next = session.song;
     place (next, loop, loopBeats);
     followAppendedTracks (context, (int) session.song.tracks.size(), (int) next.tracks.size());
@@ -82,7 +91,7 @@ static bool placeLoop (LibraryOps& ops, studio::PanelContext& context, const juc
 bool LibraryOps::placeIntoSong (const juce::File& loopFile)
 {
     const double songBeats = lengthInBeats (context.session().song);
-    if (! placeLoop (*this, context, loopFile, "place a loop",
+    if (! placeLoop (*this, context, loopFile, "place a loop", true,
                      [songBeats] (Song& next, const Song& loop, double beats) { placeLoopTracks (next, loop, beats, songBeats); }))
         return false;
     context.logLine ("[ui] loop placed as new tracks, tiled across the song - edit like anything else");
@@ -92,7 +101,7 @@ bool LibraryOps::placeIntoSong (const juce::File& loopFile)
 bool LibraryOps::toLauncherScene (const juce::File& loopFile)
 {
     const auto scene = loopFile.getFileNameWithoutExtension().substring (0, 14);
-    if (! placeLoop (*this, context, loopFile, "loop to a launcher scene",
+    if (! placeLoop (*this, context, loopFile, "loop to a launcher scene", false,
                      [&scene] (Song& next, const Song& loop, double beats) { placeLoopAsScene (next, loop, scene, beats); }))
         return false;
     if (showLiveGrid)
@@ -112,7 +121,7 @@ void LibraryOps::toSlot (int track, int slot, const juce::String& kind, const ju
             setTrackSource (track, kind, name);
         return;
     }
-    if (! juce::isPositiveAndBelow (track, (int) session.song.tracks.size()) || slot < 0)
+    if (! juce::isPositiveAndBelow (track, (int) session.song.tracks.size()) || slot < 0 || ! session.editGuard())
         return;
     if (endAudition)
         endAudition();
@@ -120,8 +129,11 @@ void LibraryOps::toSlot (int track, int slot, const juce::String& kind, const ju
     auto read = file == juce::File() ? studio::ProducerSong {} : studio::readProducerSong (file, crateFolder (root), studio::maxLoopBytes);
     if (! read.ok || read.song.tracks.empty())
         return;
+    const double loopBeats = lengthInBeats (read.song);
+    if (const auto why = loopPlacementBreach (session.song, read.song, loopBeats, lengthInBeats (session.song), false); why.isNotEmpty())
+        return session.refuseEdit ("crate loop to a slot", why);
     auto next = session.song;
-    fillSlotFromLoop (next, track, slot, read.song, name, lengthInBeats (read.song));
+    fillSlotFromLoop (next, track, slot, read.song, name, loopBeats);
     const auto where = next.tracks[(size_t) track].name + " x " + next.scenes[slot];
     if (session.commit (std::move (next), "crate loop to a slot",
                         { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::rebuild, studio::AfterEdit::Lanes::none }))
@@ -158,7 +170,7 @@ void LibraryOps::laneDrop (int track, const juce::String& kind, const juce::Stri
 void LibraryOps::dropLoopOnLane (int track, const juce::File& loopFile, double beat)
 {
     auto& session = context.session();
-    if (! juce::isPositiveAndBelow (track, (int) session.song.tracks.size()))
+    if (! juce::isPositiveAndBelow (track, (int) session.song.tracks.size()) || ! session.editGuard())
         return;
     if (endAudition)
         endAudition();

@@ -9,9 +9,14 @@ namespace mivodaw
 {
 using browser::PresetModel;
 
+juce::String PresetBrowser::searchHintFor (int sounds)
+{
+    return "search " + browser::thousands (sounds) + " sounds... (dark pad, BASS, Surge)";
+}
+
 PresetBrowser::PresetBrowser()
 {
-    searchBox.setTextToShowWhenEmpty (searchHint, juce::Colours::white.withAlpha (0.35f));
+    searchBox.setTextToShowWhenEmpty (searchHintFor (0), juce::Colours::white.withAlpha (0.35f));
     searchBox.onTextChange = [this] { refreshRows(); };
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setViewedComponent (&content, false);
@@ -33,10 +38,36 @@ void PresetBrowser::refreshRows()
     repaint();
 }
 
-void PresetBrowser::loadVstPresets (const juce::File& file)
+void PresetBrowser::setSounds (std::vector<Entry> sounds)
 {
-    model.entries = browser::readPresetLibrary (file);
+    model.entries = std::move (sounds);
+    searchBox.setTextToShowWhenEmpty (searchHintFor (soundCount()), juce::Colours::white.withAlpha (0.35f));
+    searchBox.repaint();
     refreshRows();
+}
+
+void PresetBrowser::loadVstPresets (const juce::File& file) { setSounds (browser::readPresetLibrary (file)); }
+
+void PresetBrowser::applyToSelected (const Entry& e)
+{
+    if (e.isRailItem())
+    {
+        if (onRailItemDoubleClicked)
+            onRailItemDoubleClicked (e.railSection, e.name);
+    }
+    else if (onPresetChosen)
+        onPresetChosen (e);
+}
+
+void PresetBrowser::applyOnNewTrack (const Entry& e)
+{
+    if (e.isRailItem())
+    {
+        if (onRailItemToTracks)
+            onRailItemToTracks (e.railSection, e.name);
+    }
+    else if (onApplyNew)
+        onApplyNew (e);
 }
 
 void PresetBrowser::resized()
@@ -165,9 +196,9 @@ void PresetBrowser::Content::mouseDown (const juce::MouseEvent& e)
     juce::PopupMenu menu;
     menu.addSectionHeader (entry.name);
     menu.addItem ("Audition (click)", [safe, entry] { if (safe != nullptr && safe->onAudition) safe->onAudition (entry); });
-    menu.addItem ("Apply to selected track (2x-click)", [safe, entry] { if (safe != nullptr && safe->onPresetChosen) safe->onPresetChosen (entry); });
-    menu.addItem ("Apply on a NEW track", (bool) browser.onApplyNew, false,
-                  [safe, entry] { if (safe != nullptr && safe->onApplyNew) safe->onApplyNew (entry); });
+    menu.addItem ("Apply to selected track (2x-click)", [safe, entry] { if (safe != nullptr) safe->applyToSelected (entry); });
+    menu.addItem ("Apply on a NEW track", entry.isRailItem() ? (bool) browser.onRailItemToTracks : (bool) browser.onApplyNew, false,
+                  [safe, entry] { if (safe != nullptr) safe->applyOnNewTrack (entry); });
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
 }
 
@@ -190,8 +221,8 @@ void PresetBrowser::Content::mouseExit (const juce::MouseEvent&)
 void PresetBrowser::Content::mouseDoubleClick (const juce::MouseEvent& e)
 {
     const int r = browser.model.rowAt (e.position.y);
-    if (r >= 0 && browser.model.rows[(size_t) r].entry != nullptr && browser.onPresetChosen)
-        browser.onPresetChosen (*browser.model.rows[(size_t) r].entry);
+    if (r >= 0 && browser.model.rows[(size_t) r].entry != nullptr)
+        browser.applyToSelected (*browser.model.rows[(size_t) r].entry);
 }
 
 void PresetBrowser::Content::mouseDrag (const juce::MouseEvent& e)
@@ -205,7 +236,7 @@ void PresetBrowser::Content::mouseDrag (const juce::MouseEvent& e)
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
     if (container == nullptr || container->isDragAndDropActive())
         return;
-    container->startDragging ("PRESETS\n" + entry.plugin + "|" + entry.name, this,
+    container->startDragging (browser::dragDescription (entry), this,
                               theme::makeDragImage (entry.name, browser::presetFamilyColour (browser::presetFamily (entry.plugin))));
 }
 } // namespace mivodaw

@@ -1,6 +1,7 @@
 #include "browser/PresetModel.h"
 #include "base/Json.h"
 #include "base/SameText.h"
+#include "browser/RailModel.h"
 #include <algorithm>
 
 namespace mivodaw::browser
@@ -30,7 +31,8 @@ std::vector<PresetEntry> readPresetLibrary (const juce::File& file)
     base::JsonLimits limits;
     limits.maxBytes = std::size_t (16) << 20;
     juce::Result result = juce::Result::ok();
-    const auto doc = base::parseJsonFile (file, limits, result);
+    // library.json sits at the project root: a link out of it is not followed.
+    const auto doc = base::parseJsonFile (file, file.getParentDirectory(), limits, result);
     std::vector<PresetEntry> out;
     const auto* list = doc.isObject() ? doc.getProperty ("vst_presets", {}).getArray() : nullptr;
     if (list == nullptr)
@@ -42,8 +44,32 @@ std::vector<PresetEntry> readPresetLibrary (const juce::File& file)
     };
     for (const auto& e : *list)
         if (e.isObject())
-            out.push_back ({ text (e, "plugin"), text (e, "name"), text (e, "category") });
+            out.push_back ({ text (e, "plugin"), text (e, "name"), text (e, "category"), {} });
     return out;
+}
+
+std::vector<PresetEntry> builtInSoundEntries (const juce::StringArray& instruments)
+{
+    std::vector<PresetEntry> out;
+    out.reserve ((size_t) instruments.size());
+    for (const auto& name : instruments)
+        out.push_back ({ "__faust__", name, "built-in " + instrumentCategory (name).toLowerCase(), "INSTRUMENTS" });
+    return out;
+}
+
+juce::String dragDescription (const PresetEntry& e)
+{
+    return e.isRailItem() ? e.railSection + "\n" + e.name : "PRESETS\n" + e.plugin + "|" + e.name;
+}
+
+std::vector<PresetEntry> readSounds (const juce::File& root, const juce::StringArray& instruments)
+{
+    auto sounds = builtInSoundEntries (instruments);
+    const auto library = root.getChildFile ("library.json");
+    if (library.existsAsFile())
+        for (auto& preset : readPresetLibrary (library))
+            sounds.push_back (std::move (preset));
+    return sounds;
 }
 
 void PresetModel::indexEntries()

@@ -1,8 +1,10 @@
 #pragma once
-// What the preset rail ("Sounds") shows, without a component: the factory
-// presets of library.json, matched by the search text (one phrase, plus the
-// words of an alias such as "dark"), sorted by group and name, headers with
-// counts, per-family counts and the count line. Message thread.
+// What the preset rail ("Sounds") shows, without a component: the sounds
+// this build has (every built-in instrument, grouped by the rail's instrument
+// categories, and the plug-in presets of library.json when the project ships
+// one), matched by the search text (one phrase, plus the words of an alias
+// such as "dark"), sorted by group and name, headers with counts, per-family
+// counts and the count line. Message thread.
 #include <juce_graphics/juce_graphics.h>
 #include <array>
 #include <vector>
@@ -12,7 +14,26 @@ namespace mivodaw::browser
 struct PresetEntry
 {
     juce::String plugin, name, category;
+    // A built-in instrument's entry is the browser rail's row of this section
+    // ("INSTRUMENTS"): heard, assigned, dropped and added as that row is.
+    // Empty for a plug-in preset.
+    juce::String railSection {};
+
+    bool isRailItem() const { return railSection.isNotEmpty(); }
 };
+
+// The built-in instruments as entries: plug-in "__faust__" (the preset
+// probe renders the built-in design of that name), category "built-in "
+// and the rail's category of the name ("built-in drums"), section INSTRUMENTS.
+std::vector<PresetEntry> builtInSoundEntries (const juce::StringArray& instruments);
+
+// What a dragged entry carries: a built-in instrument the browser rail's
+// "INSTRUMENTS\n<name>", a preset "PRESETS\n<plug-in>|<preset>".
+juce::String dragDescription (const PresetEntry&);
+
+// Everything the rail lists for a project: the built-in instruments, then the
+// presets of its library.json (none when it has none).
+std::vector<PresetEntry> readSounds (const juce::File& root, const juce::StringArray& instruments);
 
 // TAL, Odin, Effects or other (0..3), by case-sensitive words of the plug-in's name.
 int presetFamily (const juce::String& plugin);

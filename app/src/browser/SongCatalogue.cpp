@@ -18,14 +18,14 @@ juce::StringArray songBoxNames (const std::vector<SongFileEntry>& listing)
     return names;
 }
 
-juce::var readSongCatalog (const juce::File& indexFile)
+juce::var readSongCatalog (const juce::File& indexFile, const juce::File& root)
 {
     if (! indexFile.existsAsFile())
         return {};
     base::JsonLimits limits;
     limits.maxBytes = maxCatalogBytes;
     auto result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (indexFile, limits, result);
+    const auto parsed = base::parseJsonFile (indexFile, root, limits, result);
     return result.wasOk() ? parsed : juce::var();
 }
 

@@ -16,7 +16,7 @@ juce::StringArray songBoxNames (const std::vector<SongFileEntry>& listing);
 
 // The catalogue as read once a run: void when missing, unreadable, not JSON,
 // or past 16 MiB (through the program's JSON reader).
-juce::var readSongCatalog (const juce::File& indexFile);
+juce::var readSongCatalog (const juce::File& indexFile, const juce::File& root = {}); // read only inside a given root
 inline constexpr std::size_t maxCatalogBytes = std::size_t (16) << 20;
 
 // "A minor" -> "Am", "C major" -> "C" (every " minor" becomes "m", then

@@ -1,4 +1,6 @@
 #include "browser/SongFolder.h"
+#include "base/ProducerFile.h"
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,9 @@ juce::int64 millisecondsOf (const timespec& t) { return (juce::int64) t.tv_sec *
 std::vector<SongFileEntry> listSongFolder (const juce::File& songsFolder)
 {
     std::vector<SongFileEntry> entries;
+    const auto root = songsFolder.getParentDirectory();
+    if (base::ProducerFile::rootEntryRefusal (songsFolder, root, true).isNotEmpty())
+        return entries;
     DIR* dir = ::opendir (songsFolder.getFullPathName().toRawUTF8());
     if (dir == nullptr)
         return entries;
@@ -23,14 +28,16 @@ std::vector<SongFileEntry> listSongFolder (const juce::File& songsFolder)
         const auto length = std::strlen (e->d_name);
         if (length < 5 || std::strcmp (e->d_name + length - 5, ".json") != 0)
             continue;
-        // Links are followed: what they lead to decides.
+        // Links are followed while they stay inside the project root: what they lead to decides.
         if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+            continue;
+        const auto name = juce::String::fromUTF8 (e->d_name, (int) length);
+        if (e->d_type != DT_REG && base::ProducerFile::rootEntryRefusal (songsFolder.getChildFile (name), root).isNotEmpty())
             continue;
         struct stat info {};
         if (::fstatat (fd, e->d_name, &info, 0) != 0 || ! S_ISREG (info.st_mode))
             continue;
-        entries.push_back ({ juce::String::fromUTF8 (e->d_name, (int) length), millisecondsOf (info.st_mtim),
-                             millisecondsOf (info.st_ctim) });
+        entries.push_back ({ name, millisecondsOf (info.st_mtim), millisecondsOf (info.st_ctim) });
     }
     ::closedir (dir);
     return entries;
@@ -39,26 +46,19 @@ std::vector<SongFileEntry> listSongFolder (const juce::File& songsFolder)
 std::vector<juce::MemoryBlock> headsOf (const juce::File& songsFolder, const juce::StringArray& fileNames, int limit)
 {
     std::vector<juce::MemoryBlock> heads ((size_t) fileNames.size());
-    const int dir = ::open (songsFolder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return heads;
+    const auto root = songsFolder.getParentDirectory();
     for (int i = 0; i < fileNames.size(); ++i)
     {
-        // Never waits on what is no file (a pipe put in a song's place).
-        const int fd = ::openat (dir, fileNames[i].toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
+        // Only a file of the project root, never a pipe put in a song's place.
+        auto opened = base::ProducerFile::openInRoot (songsFolder.getChildFile (fileNames[i]), root,
+                                                      std::numeric_limits<juce::int64>::max());
+        if (! opened.isOpen())
             continue;
         auto& bytes = heads[(size_t) i];
-        struct stat info {};
-        if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-        {
-            bytes.setSize ((size_t) std::max (0, limit));
-            const auto n = ::read (fd, bytes.getData(), bytes.getSize());
-            bytes.setSize ((size_t) std::max<ssize_t> (0, n));
-        }
-        ::close (fd);
+        bytes.setSize ((size_t) std::max (0, limit));
+        const auto n = opened.readAt (0, bytes.getData(), (juce::int64) bytes.getSize());
+        bytes.setSize ((size_t) std::max<juce::int64> (0, n));
     }
-    ::close (dir);
     return heads;
 }
 } // namespace mivodaw::browser

@@ -1,6 +1,7 @@
 #pragma once
 // One listing of a songs folder for the song lists: its *.json entries that
-// are regular files (symbolic links followed, sub-folders not entered), each
+// are regular files (symbolic links followed while they stay inside the
+// project root, the songs folder's parent; sub-folders not entered), each
 // with its name and times, read with one status call per file. Message thread.
 #include <juce_core/juce_core.h>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "studio/Clipboard.h"
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
+#include "theme/PaintReach.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
@@ -436,8 +437,12 @@ void ActionCard::paintSound (juce::Graphics& g, float x, float y, float W, float
         }
         const float span = std::max (hi - lo, 1.0f), L = std::max (notesEnd, 1.0f);
         g.setColour (c.withAlpha (0.1f));
-        for (float b = 0.0f; b <= L; b += 4.0f)
-            g.fillRect ((float) (int) (x + 8.0f + b / L * nw), ny, 1.0f, nh);
+        // A line every four beats, or every so many of four that they stand at
+        // least a pixel apart: a long song draws no more lines than the card has room for.
+        const float every = 4.0f * std::max (1.0f, std::ceil (L / 4.0f / std::max (1.0f, nw)));
+        const int lines = theme::heldInt (std::floor (L / every), 0, (int) nw + 1);
+        for (int i = 0; i <= lines; ++i)
+            g.fillRect ((float) (int) (x + 8.0f + (float) i * every / L * nw), ny, 1.0f, nh);
         for (const auto& p : notePoints)
         {
             const float px = x + 8.0f + p[0] / L * nw, py = ny + nh - (p[1] - lo) / span * nh;

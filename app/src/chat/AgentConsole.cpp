@@ -194,12 +194,12 @@ void AgentConsole::setModels (const juce::StringArray& labels, int selectedPosit
     };
 }
 
-void AgentConsole::loadPersonas (const juce::File& personaFile, const juce::String& currentKey)
+void AgentConsole::loadPersonas (const juce::File& personaFile, const juce::String& currentKey, const juce::File& root)
 {
     personaBox.clear (juce::dontSendNotification);
     personaKeys.clear();
     personaDescs.clear();
-    const auto list = consolePersonaItems (readPersonas (personaFile), currentKey);
+    const auto list = consolePersonaItems (readPersonas (personaFile, root), currentKey);
     for (size_t i = 0; i < list.items.size(); ++i)
     {
         personaKeys.add (list.items[i].key);

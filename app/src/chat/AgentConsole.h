@@ -51,7 +51,7 @@ public:
     // The refresh: lamps, enabling, the account text, the running clock.
     void setAccountState();
     void setModels (const juce::StringArray& labels, int selectedPosition);
-    void loadPersonas (const juce::File& personaFile, const juce::String& currentKey);
+    void loadPersonas (const juce::File& personaFile, const juce::String& currentKey, const juce::File& root = {});
 
     // The running clock's text ("COMPOSING  1:05" or "IDLE").
     juce::String runText() const;

@@ -66,6 +66,19 @@ void fitView (studio::TakeCardState& c, const Song& song, int index, const Track
 }
 } // namespace
 
+namespace
+{
+bool sameChanges (const TrackChanges& a, const TrackChanges& b)
+{
+    const auto sameMove = [] (const NoteMove& x, const NoteMove& y) { return x.before == y.before && x.after == y.after; };
+    return a.added == b.added && a.removed == b.removed && a.lines == b.lines && a.automation == b.automation
+        && std::equal (a.moved.begin(), a.moved.end(), b.moved.begin(), b.moved.end(), sameMove);
+}
+} // namespace
+
+// A progress refresh binds every live card again while most of them have not
+// changed: what is the same as at the last bind (the track, the changes) is
+// compared rather than copied and worked out again.
 void bindTakeCard (studio::TakeCardState& c, const Song& song, int index, const TrackChanges* entry, int mode,
                    juce::uint32 now, int rollWidth)
 {
@@ -86,14 +99,18 @@ void bindTakeCard (studio::TakeCardState& c, const Song& song, int index, const 
         snap.lengthBars = song.lengthBars;
         snap.key = song.key;
         snap.swingAmount = song.swingAmount;
-        snap.tracks.assign (1, t);
+        if (snap.tracks.size() != 1 || ! (snap.tracks[0] == t))
+            snap.tracks.assign (1, t);
     }
     else
         c.snapshotValid = false;
-    c.snapshotChanges = entry != nullptr ? *entry : TrackChanges();
+    const bool entryChanged = entry == nullptr || ! sameChanges (c.snapshotChanges, *entry);
+    if (entryChanged)
+        c.snapshotChanges = entry != nullptr ? *entry : TrackChanges();
     c.mode = mode;
 
-    if (entry != nullptr)
+    // Unchanged changes: no note is new, and the counts, lines and end stand.
+    if (entry != nullptr && entryChanged)
     {
         std::vector<std::pair<std::int64_t, std::int64_t>> keys;
         keys.reserve (entry->added.size());
@@ -116,7 +133,10 @@ void bindTakeCard (studio::TakeCardState& c, const Song& song, int index, const 
         c.addedEnd = 0.0;
         for (const auto& n : entry->added)
             c.addedEnd = std::max (c.addedEnd, n.start + n.len);
+    }
 
+    if (entry != nullptr)
+    {
         if (! entry->added.empty() || (isTrack && ! song.tracks[(size_t) index].notes.empty()))
         {
             c.settingsOnly = false;

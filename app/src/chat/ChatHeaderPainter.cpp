@@ -2,6 +2,7 @@
 // chat-first view's floating status pill over the run animation.
 #include "chat/TranscriptPainterParts.h"
 #include "theme/Fonts.h"
+#include "theme/MusicFont.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/Plates.h"
@@ -40,22 +41,17 @@ StatusWords statusWords (const ChatModel& m, juce::uint32 now)
     return s;
 }
 
-// The music notation face when this machine has one installed.
-juce::Typeface::Ptr notationTypeface()
+// The notation glyphs of the run animation, in the program's own engraving
+// font (the score's; every code point below is one it maps), centred on
+// (x, y) at a size s (the glyph's em). False without the font.
+bool drawNotationGlyph (juce::Graphics& g, juce::juce_wchar codePoint, float x, float y, float s)
 {
-    static juce::Typeface::Ptr face = []
-    {
-        for (auto path : { "/usr/share/fonts/opentype/bravura/Bravura.otf", "/usr/share/fonts/truetype/bravura/Bravura.ttf",
-                           "/usr/local/share/fonts/Bravura.otf" })
-        {
-            juce::MemoryBlock data;
-            if (juce::File (path).loadFileAsData (data) && data.getSize() > 0)
-                if (auto t = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()))
-                    return t;
-        }
-        return juce::Typeface::Ptr();
-    }();
-    return face;
+    static theme::MusicFontCache cache; // one size at a time: cheap to remake for the few glyphs drawn
+    const float space = s / 4.0f;
+    const auto box = theme::musicGlyphBounds (cache, codePoint, space);
+    if (box.isEmpty())
+        return false;
+    return theme::drawMusicGlyph (g, cache, codePoint, x - box.getCentreX(), y - box.getCentreY(), space);
 }
 
 void paintRunAnimation (juce::Graphics& g, float width, float height, float f, float t)
@@ -97,7 +93,7 @@ void paintRunAnimation (juce::Graphics& g, float width, float height, float f, f
     static const juce::juce_wchar pairs[9][2] = { { 0xE050, 0xE050 }, { 0xECA5, 0xECA7 }, { 0xECA7, 0xECA9 },
                                                   { 0xECA9, 0xECA3 }, { 0xE4E5, 0xE4E6 }, { 0xECA5, 0xECA9 },
                                                   { 0xE262, 0xE262 }, { 0xECA7, 0xECA5 }, { 0xE0A4, 0xECA7 } };
-    const auto face = notationTypeface();
+    const bool font = theme::musicTypeface() != nullptr;
     for (int i = 0; i < 9; ++i)
     {
         const float a = 0.777f * (float) i;
@@ -108,17 +104,15 @@ void paintRunAnimation (juce::Graphics& g, float width, float height, float f, f
         const float mo = std::sin ((0.6f + 0.05f * (float) i) * t + 1.7f * a) * 0.5f + 0.5f;
         juce::Graphics::ScopedSaveState glyphState (g);
         g.addTransform (juce::AffineTransform::rotation (0.16f * std::sin (0.8f * t + 3 * a), x, y));
-        if (face != nullptr)
+        if (font)
         {
             g.setColour (C.withAlpha (0.1f * f * p));
             g.fillEllipse (x - 0.42f * s, y + 0.18f * s, 0.84f * s, 0.2f * s);
             const float A = f * (0.24f + 0.3f * p);
-            g.setFont (juce::Font (face).withHeight (s));
-            const auto box = juce::Rectangle<float> (x - s, y - s, 2 * s, 2 * s).toNearestInt();
             g.setColour (C.withAlpha (A * (1 - mo)));
-            g.drawText (juce::String::charToString (pairs[i][0]), box, juce::Justification::centred, false);
+            drawNotationGlyph (g, pairs[i][0], x, y, s);
             g.setColour (C.withAlpha (A * mo));
-            g.drawText (juce::String::charToString (pairs[i][1]), box, juce::Justification::centred, false);
+            drawNotationGlyph (g, pairs[i][1], x, y, s);
         }
         else
         {
@@ -170,10 +164,12 @@ void paintPanelStill (juce::Graphics& g, juce::Rectangle<float> bounds, const Ch
     if (m.offline)
         drawText (g, "OFFLINE - restarting", theme::uiFontBold (10), theme::pink.withAlpha (0.9f), { x + 176, y, 120, H },
                   juce::Justification::centredLeft);
-    if (! m.busy || m.offline)
+    if (headerNoteShows (m))
         drawText (g, hs.headerNote, theme::uiFont (10), theme::textFaint, { x + 12, y, std::max (0.0f, w - 24), H },
                   juce::Justification::centredRight);
 }
+
+bool headerNoteShows (const ChatModel& m) { return ! m.busy && ! m.offline; }
 
 std::uint64_t panelStillKey (const ChatModel& m, const HeaderState& hs)
 {

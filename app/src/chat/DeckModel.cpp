@@ -131,6 +131,8 @@ void clearDeckTakeData (DeckData& d, juce::uint32 now, bool animated)
     d.bandJudged = 0;
     d.bandLines.clear();
     d.spanStartBeat = d.spanEndBeat = -1.0;
+    d.composeStep = d.composeSteps = d.composeTry = 0;
+    d.planLabels.clear();
     d.hunkIndex = d.hunkCount = 0;
     d.loudHunks = -1;
     d.spanChipArea = {};
@@ -229,6 +231,14 @@ juce::String keepButtonText (int total, int heldBack)
     if (heldBack <= 0)
         return "KEEP";
     return "KEEP " + juce::String (total - heldBack) + "/" + juce::String (total);
+}
+
+juce::String composeStepText (int step, int steps, int attempt)
+{
+    if (steps <= 0)
+        return {};
+    return "step " + juce::String (juce::jlimit (0, steps, step)) + "/" + juce::String (steps)
+           + (attempt > 1 ? " try " + juce::String (attempt) : juce::String());
 }
 
 juce::String spanLabelFor (int firstBar, int lastBar)

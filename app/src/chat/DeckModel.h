@@ -39,6 +39,11 @@ struct DeckData
     juce::StringArray roundLines;
     int bandIn = -1, bandJudged = 0;
     juce::StringArray bandLines;
+    // The producer's compose progress while it composes: the step under way
+    // (1-based), the steps its plan has, the attempt at that step (a retry
+    // counts 2), and the labels of the plan's moves ("arc/late_hook").
+    int composeStep = 0, composeSteps = 0, composeTry = 0;
+    juce::StringArray planLabels;
     double spanStartBeat = -1.0, spanEndBeat = -1.0;
     juce::String spanLabel;
     juce::Rectangle<int> spanChipArea;
@@ -171,6 +176,8 @@ PassStep passGesture (bool takeOnStand, bool noteOpen, PassTrigger) noexcept;
 // Texts.
 // "KEEP", or "KEEP <kept>/<total>" while some items are held back.
 juce::String keepButtonText (int total, int heldBack);
+// "step 1/3", "step 2/3 try 2"; empty while the plan's step count is 0.
+juce::String composeStepText (int step, int steps, int attempt);
 // "b5" or "b5-8".
 juce::String spanLabelFor (int firstBar, int lastBar);
 // "+3 / -2 / ~1"; empty when all are 0.

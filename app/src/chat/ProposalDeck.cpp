@@ -412,8 +412,13 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
         A.removeFromRight (std::min (A.getWidth(), 6.0f));
     }
 
-    // Left-hand summary.
+    // Left-hand summary: first what the producer is composing (its step and the plan's moves).
     Summary s { g, A, flash };
+    if (const auto step = composeStepText (composeStep, composeSteps, composeTry); step.isNotEmpty())
+        s.textChip (step, modeColour, 0.16f, 0.95f);
+    for (const auto& label : planLabels)
+        if (label.isNotEmpty())
+            s.textChip (label, theme::lilac, 0.12f, 0.85f);
     spanChipArea = {};
     if (spanLabel.isNotEmpty() && spanStartBeat >= 0)
         if (auto area = s.place (spanLabel + " >"))

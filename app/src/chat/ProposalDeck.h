@@ -25,7 +25,17 @@ public:
     juce::Button *auditionButton = nullptr, *explainButton = nullptr, *keepButton = nullptr, *passButton = nullptr;
 
     PropItemsBar itemsBar;
-    juce::TextEditor noteBox;
+    // The PASS note box. A text box takes ctrl+Backspace for itself (one
+    // word back); the keys it is asked about first (the PASS command's own,
+    // so its second press passes) go to `onCommandKey` before it.
+    struct NoteBox : juce::TextEditor
+    {
+        std::function<bool (const juce::KeyPress&)> onCommandKey;
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            return (onCommandKey && onCommandKey (key)) || juce::TextEditor::keyPressed (key);
+        }
+    } noteBox;
 
     // Callbacks (each skipped when empty).
     std::function<void (const juce::String& text)> onNote;      // Enter in the box, or a reason chip

@@ -1,4 +1,6 @@
 #include "chat/RailModel.h"
+#include "song/SongFile.h"
+#include "theme/PaintReach.h"
 #include "theme/Palette.h"
 #include <algorithm>
 #include <cmath>
@@ -85,11 +87,18 @@ void snapshotFromSong (CardData& card, const mivodaw::Song& song)
             card.notesEnd = 0.0f;
             const int count = (int) track->notes.size();
             const int step = noteSampleStep (count);
+            const double reachBeats = song.barToBeat (mivodaw::maxSongBars);
             for (int i = 0; i < count; i += step)
             {
                 const auto& n = track->notes[(size_t) i];
-                card.notePoints.push_back ({ (float) n.start, (float) n.pitch, (float) n.vel });
-                card.notesEnd = std::max (card.notesEnd, (float) (n.start + n.len));
+                // A pitch outside MIDI's range shows at its edge; a start or an end
+                // that is no number, or lies past the song's reach, is not drawn.
+                if (! (std::abs (n.start) <= reachBeats))
+                    continue;
+                card.notePoints.push_back ({ (float) n.start, (float) mivodaw::drawnPitch (n.pitch), (float) theme::shownShare (n.vel) });
+                const double end = n.start + n.len;
+                if (std::abs (end) <= reachBeats)
+                    card.notesEnd = std::max (card.notesEnd, (float) end);
             }
             break;
         }

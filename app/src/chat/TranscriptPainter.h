@@ -42,6 +42,11 @@ void paintPanelStill (juce::Graphics&, juce::Rectangle<float> bounds, const Chat
 std::uint64_t panelStillKey (const ChatModel&, const HeaderState&);
 void paintPanelRun (juce::Graphics&, juce::Rectangle<float> bounds, const ChatModel&, juce::uint32 now);
 
+// Whether the header shows its note (the knowledge line, "KG online"): only
+// while the producer is up and idle; while it is offline an "online" beside
+// "OFFLINE - restarting" would say the opposite of the truth.
+bool headerNoteShows (const ChatModel&);
+
 // The floating status: top shadow, run animation and pill.
 void paintFloatingStatus (juce::Graphics&, juce::Rectangle<float> bounds, const ChatModel&, const HeaderState&, juce::uint32 now);
 

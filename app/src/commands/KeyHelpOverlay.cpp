@@ -1,4 +1,5 @@
 #include "commands/KeyHelpOverlay.h"
+#include <array>
 #include "theme/Fonts.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
@@ -138,28 +139,73 @@ std::vector<KeyHelpRow> keyHelpRows (const studio::CommandTable& table)
     return rows;
 }
 
-KeyHelpLayout keyHelpLayout (int width, int height, const std::vector<KeyHelpRow>& rows)
+namespace
 {
-    KeyHelpLayout L;
-    const float W = (float) width, H = (float) height;
-    L.columnWidth = juce::jlimit (252.0f, 356.0f, (W - 200.0f) / 3.0f);
-    const float panelWidth = 3.0f * L.columnWidth + 68.0f;
-
-    float columns[3] {};
-    bool headed[3] {};
+// The unscaled height of each column's rows: 22 a row, a header 22 (32 after
+// rows above it in its column).
+std::array<float, 3> columnHeights (const std::vector<KeyHelpRow>& rows)
+{
+    std::array<float, 3> columns {};
+    std::array<bool, 3> headed {};
     for (const auto& r : rows)
     {
         const int c = juce::jlimit (0, 2, r.column);
         if (r.keyText.isNotEmpty())
-            columns[c] += 22.0f;
+            columns[(size_t) c] += 22.0f;
         else
         {
-            columns[c] += headed[c] ? 32.0f : 22.0f;
-            headed[c] = true;
+            columns[(size_t) c] += headed[(size_t) c] ? 32.0f : 22.0f;
+            headed[(size_t) c] = true;
         }
     }
-    float content = std::max ({ columns[0], columns[1], columns[2] });
+    return columns;
+}
 
+// The rows, column by column in their order, flowed through three columns of
+// `room` (unscaled) each; the last column takes what is left.
+std::vector<KeyHelpRow> flowRows (const std::vector<KeyHelpRow>& rows, float room)
+{
+    std::vector<KeyHelpRow> ordered;
+    for (int c = 0; c < 3; ++c)
+        for (const auto& r : rows)
+            if (juce::jlimit (0, 2, r.column) == c)
+                ordered.push_back (r);
+    std::vector<KeyHelpRow> placed;
+    int column = 0;
+    float used = 0.0f;
+    juce::String section, sectionTitle;
+    for (size_t i = 0; i < ordered.size(); ++i)
+    {
+        auto r = ordered[i];
+        const bool header = r.keyText.isEmpty(); // drawn as a header line (keyless commands too)
+        const bool opensSection = header && r.text == r.section;
+        if (opensSection)
+        {
+            section = r.section;
+            sectionTitle = r.text;
+        }
+        // A section's header keeps its first row with it.
+        const float cost = (header ? (used > 0.0f ? 32.0f : 22.0f) : 22.0f) + (opensSection && i + 1 < ordered.size() ? 22.0f : 0.0f);
+        if (used > 0.0f && used + cost > room && column < 2)
+        {
+            ++column;
+            used = 0.0f;
+            if (! opensSection && section.isNotEmpty())
+            {
+                placed.push_back ({ column, {}, sectionTitle, section }); // the section goes on under its header
+                used += 22.0f;
+            }
+        }
+        r.column = column;
+        used += header ? (used > 0.0f ? 32.0f : 22.0f) : 22.0f;
+        placed.push_back (r);
+    }
+    return placed;
+}
+
+// The scale and the measures for a tallest column of `content` (unscaled).
+void scaleFor (KeyHelpLayout& L, float content, float H)
+{
     float s = content <= 1.0f ? H - 132.0f : (H - 132.0f) / content;
     if (s < 0.68f)
     {
@@ -185,12 +231,67 @@ KeyHelpLayout keyHelpLayout (int width, int height, const std::vector<KeyHelpRow
     }
     L.scale = s;
     L.contentHeight = content;
+}
+} // namespace
 
-    float panelHeight = std::max (360.0f, content + 92.0f);
+KeyHelpLayout keyHelpLayout (int width, int height, const std::vector<KeyHelpRow>& rows)
+{
+    KeyHelpLayout L;
+    const float W = (float) width, H = (float) height;
+    L.columnWidth = juce::jlimit (252.0f, 356.0f, (W - 200.0f) / 3.0f);
+    const float panelWidth = 3.0f * L.columnWidth + 68.0f;
+
+    const auto tallest = [] (const std::array<float, 3>& c) { return std::max ({ c[0], c[1], c[2] }); };
+    L.rows = rows;
+    scaleFor (L, tallest (columnHeights (rows)), H);
+    // The rows' room in a panel as tall as the window allows: 48 above them, the footer's 30 under them.
+    const float room = H - 40.0f - 78.0f;
+    if (L.contentHeight > room + 0.01f)
+    {
+        L.flowed = true;
+        L.rows = flowRows (rows, room / 0.68f);
+        scaleFor (L, tallest (columnHeights (L.rows)), H);
+        // Where the breaks between the columns leave too little room, a
+        // little smaller still (down to 0.56) when that fits them; a window
+        // too short for that keeps the smallest scale.
+        for (float s = 0.66f; L.contentHeight > room + 0.01f && s >= 0.56f - 1e-4f; s -= 0.02f)
+        {
+            auto smaller = flowRows (rows, room / s);
+            const float content = tallest (columnHeights (smaller)) * s;
+            if (content > room + 0.01f)
+                continue;
+            L.rows = std::move (smaller);
+            L.scale = s;
+            L.textScale = 0.84f;
+            L.headerGap = 10.0f * s;
+            L.rowHeight = 22.0f * s;
+            L.contentHeight = content;
+        }
+    }
+
+    float panelHeight = std::max (360.0f, L.contentHeight + 92.0f);
     if (panelHeight > H - 40.0f)
         panelHeight = H - 40.0f;
     L.panel = { (W - panelWidth) / 2.0f, (H - panelHeight) / 2.0f, panelWidth, panelHeight };
     return L;
+}
+
+std::vector<juce::Point<float>> keyHelpRowPlaces (const KeyHelpLayout& L)
+{
+    std::vector<juce::Point<float>> places;
+    places.reserve (L.rows.size());
+    const auto P = L.panel;
+    float cursor[3] { P.getY() + 48.0f, P.getY() + 48.0f, P.getY() + 48.0f };
+    for (const auto& r : L.rows)
+    {
+        const int c = juce::jlimit (0, 2, r.column);
+        float& y = cursor[c];
+        if (r.keyText.isEmpty() && y > P.getY() + 50.0f)
+            y += L.headerGap;
+        places.push_back ({ P.getX() + 20.0f + (float) c * (L.columnWidth + 22.0f), y });
+        y += L.rowHeight;
+    }
+    return places;
 }
 
 float keyHelpOpacity (juce::uint32 openedAt, juce::uint32 now)
@@ -202,7 +303,7 @@ float keyHelpOpacity (juce::uint32 openedAt, juce::uint32 now)
 
 namespace
 {
-void paintPanel (juce::Graphics& g, const KeyHelpLayout& L, const std::vector<KeyHelpRow>& rows)
+void paintPanel (juce::Graphics& g, const KeyHelpLayout& L)
 {
     const auto P = L.panel;
     theme::drawRaisedCard (g, theme::base4, P, 14.0f, 1.0f);
@@ -234,20 +335,17 @@ void paintPanel (juce::Graphics& g, const KeyHelpLayout& L, const std::vector<Ke
     const auto headerColour = theme::textDim.brighter (0.25f);
     const float s = L.scale;
 
-    float cursor[3] { P.getY() + 48.0f, P.getY() + 48.0f, P.getY() + 48.0f };
+    const auto places = keyHelpRowPlaces (L);
     {
-        // On a short window the rows may run past the panel: they stay inside it, above the footer.
+        // On a window too short even for the flowed rows they may run past the panel: they stay inside it, above the footer.
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (P.withTrimmedBottom (std::min (P.getHeight(), 30.0f)).toNearestInt());
-        for (const auto& r : rows)
+        for (size_t i = 0; i < L.rows.size(); ++i)
         {
-            const int c = juce::jlimit (0, 2, r.column);
-            const float left = P.getX() + 20.0f + (float) c * (L.columnWidth + 22.0f);
-            float& y = cursor[c];
+            const auto& r = L.rows[i];
+            const float left = places[i].x, y = places[i].y;
             if (r.keyText.isEmpty())
             {
-                if (y > P.getY() + 50.0f)
-                    y += L.headerGap;
                 const auto colour = keyHelpSectionColour (r.section);
                 g.setColour (colour.withAlpha (0.9f));
                 g.fillRoundedRectangle ({ left, y + 3.0f, 3.0f, 8.0f }, 1.5f);
@@ -279,7 +377,6 @@ void paintPanel (juce::Graphics& g, const KeyHelpLayout& L, const std::vector<Ke
                                       .toNearestInt(),
                                   juce::Justification::centredLeft, 1, 0.82f);
             }
-            y += L.rowHeight;
         }
     }
 
@@ -345,7 +442,7 @@ void paintKeyHelp (juce::Graphics& g, int width, int height, const studio::Comma
         }
         c.setColour (juce::Colours::black.withAlpha (0.22f));
         c.fillRect (window);
-        paintPanel (c, keyHelpLayout (width, height, rows), rows);
+        paintPanel (c, keyHelpLayout (width, height, rows));
     }
 
     // An image is drawn at the current colour's opacity: whatever the layers

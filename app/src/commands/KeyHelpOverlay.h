@@ -33,14 +33,23 @@ std::vector<KeyHelpRow> keyHelpRows (const studio::CommandTable&);
 
 juce::Colour keyHelpSectionColour (const juce::String& section);
 
-// The panel's measures for a window size and its rows.
+// The panel's measures for a window size and its rows, and the rows as they
+// are placed: in their own columns where those fit the panel at the smallest
+// scale; otherwise flowed through the three columns in turn, a section that
+// runs out of room going on at the top of the next column under its header
+// again, so the rows stay inside the card.
 struct KeyHelpLayout
 {
     float columnWidth = 0, scale = 1, textScale = 1, headerGap = 10, rowHeight = 22;
     float contentHeight = 0;
     juce::Rectangle<float> panel;
+    std::vector<KeyHelpRow> rows; // as placed (column set, continuation headers added)
+    bool flowed = false;
 };
 KeyHelpLayout keyHelpLayout (int width, int height, const std::vector<KeyHelpRow>&);
+
+// Where each placed row is drawn: its column's left edge and its top, in order.
+std::vector<juce::Point<float>> keyHelpRowPlaces (const KeyHelpLayout&);
 
 // The overlay's opacity: 1 without an opening time, else the share of the
 // 150 ms fade-in gone.

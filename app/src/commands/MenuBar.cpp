@@ -1,4 +1,5 @@
 #include "commands/MenuBar.h"
+#include "base/ProducerFile.h"
 #include "song/MediaFiles.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
@@ -271,8 +272,10 @@ std::vector<studio::MenuLine> snapGridLines (juce::ComboBox& chooser)
 juce::Array<juce::File> songMenuFiles (const juce::File& songsFolder)
 {
     juce::Array<juce::File> songs;
+    // A song that leads out of the project root (a link) is not offered.
     for (const auto& f : songsFolder.findChildFiles (juce::File::findFiles, false, "*.json"))
-        if (! f.getFileName().startsWithChar ('_') && ! isSidecarFile (f))
+        if (! f.getFileName().startsWithChar ('_') && ! isSidecarFile (f)
+            && base::ProducerFile::rootEntryRefusal (f, songsFolder.getParentDirectory()).isEmpty())
             songs.add (f);
     // Plain character order of the full path: capitals before small letters.
     std::sort (songs.begin(), songs.end(),

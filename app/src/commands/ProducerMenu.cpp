@@ -51,7 +51,8 @@ juce::PopupMenu personaSubmenu (const juce::File& personaFile, const juce::Strin
                                 std::function<void (const juce::String& key, const juce::String& label)> pick)
 {
     juce::PopupMenu menu;
-    for (const auto& p : readPersonas (personaFile))
+    // agent/personas.json of a project root: read only inside that root.
+    for (const auto& p : readPersonas (personaFile, personaFile.getParentDirectory().getParentDirectory()))
     {
         juce::PopupMenu::Item entry (personaMenuText (p));
         entry.setTicked (p.key == currentKey).setAction ([pick, key = p.key, label = p.label] {

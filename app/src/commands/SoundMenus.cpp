@@ -1,5 +1,7 @@
 #include "commands/SoundMenus.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
+#include "base/ProjectPaths.h"
 
 namespace mivodaw::commands
 {
@@ -37,8 +39,8 @@ juce::StringArray offeredInstrumentNames()
 juce::StringArray kitFolderNames (const juce::File& root)
 {
     juce::StringArray kits;
-    // Hidden folders count too; links to folders are followed as the listing does.
-    for (const auto& f : root.getChildFile ("kits").findChildFiles (juce::File::findDirectories, false))
+    // Hidden folders count too; links to folders are followed while they stay inside the root.
+    for (const auto& f : base::ProjectPaths { root }.kitFolders())
         kits.add (f.getFileName());
     return kits;
 }
@@ -46,13 +48,14 @@ juce::StringArray kitFolderNames (const juce::File& root)
 juce::StringArray installedSfzPrograms (const juce::File& root, const std::function<void (const juce::String&)>& log)
 {
     const auto file = root.getChildFile ("library/sfz/installed.json");
-    if (! file.existsAsFile())
+    // A file the root's opener refuses has been said by the opener.
+    if (! file.existsAsFile() || base::ProducerFile::rootEntryRefusal (file, root).isNotEmpty())
         return {};
     juce::Result result = juce::Result::ok();
     base::JsonLimits limits;
     limits.maxBytes = std::size_t (8) << 20;
     limits.maxDepth = 32;
-    const auto parsed = base::parseJsonFile (file, limits, result);
+    const auto parsed = base::parseJsonFile (file, root, limits, result);
     if (result.failed())
     {
         if (log)
@@ -129,7 +132,7 @@ juce::PopupMenu buildSoundMenu (const Song& song, int track, const SoundSources&
     if (! sources.sfz.isEmpty())
         menu.addSubMenu ("Real instrument (sampled)", sub (sources.sfz, "sfz", "SFZ"));
     menu.addSeparator();
-    menu.addItem ("Browse 4,366 presets (Sounds rail)...", [browsePresets, track] { if (browsePresets) browsePresets (track); });
+    menu.addItem ("Browse " + sources.soundCount + " sounds (Sounds rail)...", [browsePresets, track] { if (browsePresets) browsePresets (track); });
     return menu;
 }
 } // namespace mivodaw::commands

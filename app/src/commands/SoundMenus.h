@@ -42,6 +42,7 @@ AddTrackMenu buildAddTrackMenu (const juce::StringArray& instruments, const juce
 struct SoundSources
 {
     juce::StringArray instruments, kits, plugins, sfz;
+    juce::String soundCount = "0"; // what the Sounds rail holds, written out ("4,366")
 };
 juce::PopupMenu buildSoundMenu (const Song&, int track, const SoundSources&,
                                 std::function<void (int track, const juce::String& category, const juce::String& item)> setSource,

@@ -1,5 +1,7 @@
 #include "AudioEar.h"
+#include "base/ToolOutcome.h"
 #include "base/ActivitySink.h"
+#include "base/ProjectPaths.h"
 
 namespace mivodaw::ears
 {
@@ -12,8 +14,7 @@ double audioEarLimit (double seconds)
 
 juce::StringArray audioEarCommand (const juce::File& root, const juce::File& micTake, const JamEarFacts& jam, double offsetBeat)
 {
-    const auto venv = root.getChildFile (".venv/bin/python");
-    return { venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3"),
+    return { base::pythonFor (root),
              root.getChildFile ("tools/audio_follow.py").getFullPathName(),
              micTake.getFullPathName(),
              "--record", "default",
@@ -36,10 +37,12 @@ void AudioEar::start (double offsetBeat)
     auto& process = link.earJob;
     process.ownGroup = true;
     process.environment = { "MIVODAW_ROOT=" + root.getFullPathName() };
+    const auto missing = base::missingToolReason (lastCommand);
     // A program that could not be run at all ends at once with 127.
-    if (! process.start (lastCommand) || (! process.isRunning() && process.exitCode() == 127))
+    if (missing.isNotEmpty() || ! process.start (lastCommand) || (! process.isRunning() && process.exitCode() == 127))
     {
-        context.logLine ("ERROR: the audio ear would not start (is arecord installed?)");
+        context.logLine ("ERROR: the audio ear would not start"
+                         + (missing.isNotEmpty() ? " - it " + missing : juce::String (" (is arecord installed?)")) + " - MIC is off");
         micTakeFile = juce::File();
         if (micOff)
             micOff();
@@ -60,6 +63,26 @@ void AudioEar::stop()
     process.kill();
     link.drainEar.release (4000);
     micTakeFile = juce::File();
+}
+
+juce::String AudioEar::endedLine (int exitCode, const juce::String& output)
+{
+    if (exitCode == 0)
+        return "[ui] the audio ear's recording time is up - MIC is off";
+    return "ERROR: the audio ear stopped: " + base::toolFailureReason (exitCode, output, "audio_follow.py") + " - MIC is off";
+}
+
+void AudioEar::poll()
+{
+    auto& link = context.agentLink();
+    auto& process = link.earJob;
+    if (micTakeFile == juce::File() || process.isRunning())
+        return;
+    const auto output = link.drainEar.takeText (2000) + process.readAll (200);
+    context.logLine (endedLine (process.exitCode(), output));
+    stop(); // the sweep of whatever the tool left behind
+    if (micOff)
+        micOff();
 }
 
 void AudioEar::toggle (bool on)

@@ -4,7 +4,9 @@
 // tools/audio_follow.py, which writes what it hears into the jam's
 // human-notes file as the live inputs do, so the band follows the room.
 // The ear runs in a process group of its own and is ended by that group's
-// id: the follow tool and the recorder it started, nothing else.
+// id: the follow tool and the recorder it started, nothing else. MIC is on
+// only while the ear runs: a tool that cannot start, or that ends by
+// itself, turns it off with one line.
 //
 // What the ear reads of the jam comes as a value the window fills from the
 // jam session. Message thread.
@@ -45,6 +47,13 @@ public:
     // MIC clicked: on starts the ear at the jam's current beat (or leaves it
     // to the first phrase), off stops it.
     void toggle (bool on);
+    // The pulse's look at a started ear: once its tool has ended by itself
+    // (no recorder, no capture device, its time up), MIC goes off with one
+    // line that says why, in the tool's own words.
+    void poll();
+
+    // The line of an ear whose tool ended by itself.
+    static juce::String endedLine (int exitCode, const juce::String& output);
 
     juce::File micTakeFile;         // while an ear has been started
     juce::StringArray lastCommand;  // the arguments of the last start

@@ -1,5 +1,6 @@
 #include "ears/HearRules.h"
 #include "base/Json.h"
+#include "base/ProjectPaths.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -71,11 +72,7 @@ juce::String bpmArgument (double bpm)
     return juce::String (text).replaceCharacter (',', '.');
 }
 
-juce::String toolInterpreter (const juce::File& root)
-{
-    const auto venv = root.getChildFile (".venv/bin/python");
-    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
-}
+juce::String toolInterpreter (const juce::File& root) { return base::pythonFor (root); }
 
 juce::StringArray hearArguments (const juce::String& interpreter, const juce::File& root, const juce::File& audio, double bpm)
 {
@@ -177,15 +174,37 @@ std::optional<double> seekFraction (int x, int earsWidth, int width)
     return juce::jlimit (0.0, 1.0, (double) (x - L) / (double) S);
 }
 
-juce::String earsPanelText (bool heard, double dur, double tempo)
+juce::String earsPanelText (bool heard, double dur, double tempo, juce::int64 songBars)
 {
     if (! heard || ! (dur > 0.5))
         return "EARS";
     const auto s = (juce::int64) std::min (dur, 9.0e15);
     juce::String text = juce::String (s / 60) + ":" + juce::String (s % 60).paddedLeft ('0', 2);
-    if (tempo > 0.0)
+    if (songBars > 0)
+        text << " | " << juce::String (songBars) << " BARS";
+    else if (tempo > 0.0)
         text << " | " << juce::String ((juce::int64) std::floor (std::min (dur * tempo / 240.0, 9.0e15))) << " BARS";
     return text;
+}
+
+juce::int64 songBarCount (double songLengthBeats, const std::function<double (int)>& beatOfBar)
+{
+    if (! (songLengthBeats > 0.5) || ! std::isfinite (songLengthBeats))
+        return 0;
+    const auto beatAt = [&beatOfBar] (int n) { return beatOfBar != nullptr ? beatOfBar (n) : 4.0 * n; };
+    // Bar lines only move later with n: the last one at or before the end.
+    int low = 0, high = 1;
+    while (high < (1 << 30) && beatAt (high) <= songLengthBeats + 1e-6)
+    {
+        low = high;
+        high *= 2;
+    }
+    while (high - low > 1)
+    {
+        const int mid = low + (high - low) / 2;
+        (beatAt (mid) <= songLengthBeats + 1e-6 ? low : high) = mid;
+    }
+    return low;
 }
 
 std::vector<PlaceholderCell> placeholderCells (float x0, float y0, int W, int H)

@@ -84,7 +84,15 @@ std::optional<double> seekFraction (int x, int earsWidth, int width);
 // The ears panel's text: "EARS" while nothing is heard; with a picture the
 // length ("1:35") and, with a tempo, " | 47 BARS"; "EARS" again for half a
 // second or less of audio.
-juce::String earsPanelText (bool heard, double durationSeconds, double tempo);
+// `songBars` above 0 (the song the strip's bar lines follow) is the bar count
+// shown, so it agrees with the overview's; else the bars the tempo counts in
+// the audio.
+juce::String earsPanelText (bool heard, double durationSeconds, double tempo, juce::int64 songBars = 0);
+
+// The song's whole bars: the last bar line n (after n whole bars, at
+// beatOfBar (n), four beats a bar without it) at or before the song's end;
+// 0 without a song length (half a beat or less).
+juce::int64 songBarCount (double songLengthBeats, const std::function<double (int)>& beatOfBar);
 
 // The empty strip's faint pattern over (x0, y0, W, H): two soft humps at 30 %
 // and 74 % of the width fading upward, each cell with its alpha.

@@ -441,7 +441,7 @@ std::uint64_t HearStrip::earsPanelLook() const
 {
     const juce::ScopedLock hold (lock);
     return theme::PaintKey().add (getWidth()).add (getHeight()).add (earsWidth).add (isOpaque()).add (caption).add (grid.empty())
-        .add (durationSeconds).add (tempo).value;
+        .add (durationSeconds).add (tempo).add (songLengthBeats).add (beatOfBar ? beatOfBar (1) : -1.0).value;
 }
 
 void HearStrip::paintEarsPanel (juce::Graphics& g, juce::Rectangle<float> area)
@@ -452,7 +452,7 @@ void HearStrip::paintEarsPanel (juce::Graphics& g, juce::Rectangle<float> area)
     const bool heard = ! grid.empty();
     if (caption.isNotEmpty())
         paintCaption (g, px, py + 1.0f, pw - 6.0f, heard ? 0.14f : 0.1f);
-    const auto text = ears::earsPanelText (heard, durationSeconds, tempo);
+    const auto text = ears::earsPanelText (heard, durationSeconds, tempo, ears::songBarCount (songLengthBeats, beatOfBar));
     g.setColour (theme::textFaint.withAlpha (heard ? 0.8f : 0.55f));
     g.setFont (font);
     g.drawText (text, juce::Rectangle<float> (px + 2.0f, py + d + 1.0f, std::max (pw - 12.0f, 0.0f), std::max (ph - d - 2.0f, 0.0f)),

@@ -1,12 +1,13 @@
 #include "ears/ReferencePlayer.h"
 #include "base/AudioReaderGuard.h"
 #include "base/ChildProcess.h"
+#include "base/OutsideValues.h"
 #include "studio/ReferenceDecode.h"
 #include <atomic>
 
 namespace mivodaw
 {
-ReferencePlayer::ReferencePlayer (const juce::File& projectRoot) : root (projectRoot)
+ReferencePlayer::ReferencePlayer (const juce::File& projectRoot) : root (projectRoot), decodeLimitMs (studio::recordDecodeLimitMs)
 {
     decodeCommand = studio::recordDecodeCommand;
     struct Control
@@ -66,11 +67,16 @@ juce::File ReferencePlayer::recordToPlay() const { return playableFile.existsAsF
 // once no copy could be made it says so. False when there is something to play.
 bool ReferencePlayer::holdForCopy()
 {
+    if (recordFailure.isNotEmpty())
+    {
+        status ("reference: " + recordFailure);
+        return true;
+    }
     if (playableFile.existsAsFile() || ! studio::recordNeedsDecoding (referenceFile))
         return false;
     if (! decoding)
     {
-        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+        status (unreadableText());
         return true;
     }
     startWhenDecoded = true;
@@ -104,10 +110,21 @@ void ReferencePlayer::selectSide (bool b)
 
 void ReferencePlayer::pressA() { selectSide (false); }
 
+juce::String ReferencePlayer::unreadableText() const
+{
+    if (recordFailure.isNotEmpty())
+        return "reference: " + recordFailure;
+    return "reference: " + referenceFile.getFileName()
+           + (studio::recordNeedsDecoding (referenceFile) ? " could not be decoded - nothing to play"
+                                                          : " could not be read - nothing to play (LOAD another, or EJECT it)");
+}
+
 void ReferencePlayer::pressB()
 {
     if (! loaded())
         return;
+    if (recordUnreadable)
+        return status (unreadableText());
     if (! playing())
     {
         if (holdForCopy())
@@ -124,6 +141,8 @@ void ReferencePlayer::pressPlay()
 {
     if (! loaded())
         return;
+    if (recordUnreadable)
+        return status (unreadableText());
     if (playing() || startWhenDecoded)
     {
         // Armed and still decoding: nothing plays yet, so disarming stops nothing.
@@ -170,7 +189,9 @@ void ReferencePlayer::eject()
     addJob (mixJob);
     referenceFile = juce::File();
     playableFile = juce::File();
+    recordFailure = {};
     decoding = startWhenDecoded = false;
+    recordUnreadable = false;
     stopTimer(); // nothing to play or to watch until the next record
     refBandsValid = false;
     refLufs = ears::unmeasuredLufs;
@@ -192,6 +213,8 @@ void ReferencePlayer::loadReference (const juce::File& file)
     referenceFile = file;
     playableFile = file;
     startWhenDecoded = false;
+    recordUnreadable = false;
+    recordFailure = {};
     if (studio::recordNeedsDecoding (file))
     {
         // Decoded before (the same unchanged file names the same copy): it
@@ -253,7 +276,7 @@ void ReferencePlayer::toAgent()
 }
 
 void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std::vector<float>& peaks, const ears::BandLevels& bands,
-                                   bool bandsValid, float lufs, const juce::File& playable)
+                                   bool bandsValid, float lufs, const juce::File& playable, bool readable, const juce::String& failure)
 {
     if (isMix && file == mixRenderFile)
     {
@@ -271,16 +294,29 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         if (playable.existsAsFile())
             playableFile = playable;
         decoding = false;
+        recordFailure = failure;
+        recordUnreadable = ! readable || failure.isNotEmpty();
     }
     resized();
     layoutChanged();
     if (onGainDb && playing())
         onGainDb (currentSideGainDb());
     const bool held = forRecord && startWhenDecoded;
-    if (held && playableFile.existsAsFile())
+    if (held && playableFile.existsAsFile() && failure.isEmpty())
         startHeldRecord();
-    if (forRecord && loaded())
-        status (ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
+    // A record that was refused, or whose decode ran out of time, says so in one line.
+    if (forRecord && failure.isNotEmpty())
+    {
+        startWhenDecoded = false;
+        if (held)
+        {
+            playButton.setButtonText ("PLAY");
+            selectSide (false);
+        }
+        status ("reference: " + failure);
+    }
+    else if (forRecord && loaded())
+        status (recordUnreadable ? unreadableText() : ears::measuredStatus (file.getFileName(), refLufs, mixLufs, matchOn()));
     float low = 0, mid = 0, high = 0;
     if (onStatus && bandDelta (low, mid, high))
         onStatus (ears::comparisonStatusText (low, mid, high));
@@ -290,7 +326,7 @@ void ReferencePlayer::applyResult (const juce::File& file, bool isMix, const std
         startWhenDecoded = false;
         playButton.setButtonText ("PLAY");
         selectSide (false);
-        status ("reference: " + referenceFile.getFileName() + " could not be decoded - nothing to play");
+        status (unreadableText());
     }
     repaint();
 }
@@ -304,8 +340,9 @@ void ReferencePlayer::resized()
     loadButton.setVisible (true);
     ejectButton.setBounds (L.eject);
     ejectButton.setVisible (loaded());
-    for (auto* b : { &aButton, &bButton, &playButton, &matchButton })
-        b->setVisible (L.lowerRow);
+    aButton.setVisible (L.lowerRow);
+    for (auto* b : { &bButton, &playButton, &matchButton })
+        b->setVisible (L.lowerRow && ! recordUnreadable); // nothing to play: not offered
     if (! L.lowerRow)
         return;
     aButton.setBounds (L.a);
@@ -385,7 +422,7 @@ void ReferencePlayer::timerCallback()
 //==============================================================================
 ReferencePlayer::Job::Job (ReferencePlayer& d, const juce::File& f, bool mix)
     : juce::Thread ("refplayer-measure"), owner (&d), file (f), isMix (mix), projectRoot (d.root), decodeCommand (d.decodeCommand),
-      deck (&d)
+      decodeLimitMs (d.decodeLimitMs), deck (&d)
 {
 }
 
@@ -411,12 +448,17 @@ juce::File ReferencePlayer::Job::decodedCopy()
     if (! decoder.start (argv, base::ChildProcess::Output::pipe))
         return {};
     char drained[4096];
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + decodeLimitMs;
     for (;;)
     {
-        if (threadShouldExit())
+        const bool late = juce::Time::getMillisecondCounterHiRes() > deadline;
+        if (threadShouldExit() || late)
         {
             decoder.kill();
             work.deleteFile();
+            if (late)
+                failure = base::oneLine (file.getFileName(), base::outsideNameChars) + " did not finish decoding within "
+                          + juce::String (decodeLimitMs / 1000.0, 1).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " s - nothing to play";
             return {};
         }
         if (decoder.readAvailable (drained, (int) sizeof (drained), 50) < 0 && decoder.waitForExit (50))
@@ -437,20 +479,32 @@ void ReferencePlayer::Job::run()
 {
     playable = file;
     auto source = file;
+    // A pipe or a device in a record's name is never read (a decoder would wait on it for good).
+    failure = studio::recordRefusal (file);
+    if (failure.isNotEmpty())
+    {
+        playable = juce::File();
+        return land();
+    }
     if (studio::recordNeedsDecoding (file))
     {
         source = decodedCopy();
         if (threadShouldExit())
             return;
         playable = source;
+        if (failure.isNotEmpty())
+            return land();
     }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (source.existsAsFile())
         reader = base::openAudioReader (source, formats);
-    if (reader == nullptr)
+    if (reader == nullptr || reader->lengthInSamples <= 0) // nothing to play in it
+    {
+        readable = false;
         return land();
+    }
     auto m = ears::measureAudio (*reader, [this] { return threadShouldExit(); });
     if (m.stopped)
         return;
@@ -466,10 +520,10 @@ void ReferencePlayer::Job::land()
     if (threadShouldExit())
         return;
     juce::MessageManager::callAsync ([target = deck, f = file, mix = isMix, peaks = waveform, b = bands, valid = bandsValid, l = lufs,
-                                      p = playable]
+                                      p = playable, r = readable, why = failure]
     {
         if (auto* d = target.getComponent())
-            d->applyResult (f, mix, peaks, b, valid, l, p);
+            d->applyResult (f, mix, peaks, b, valid, l, p, r, why);
     });
 }
 } // namespace mivodaw

@@ -73,11 +73,14 @@ public:
         ears::BandLevels bands {};
         bool bandsValid = false;
         juce::File playable; // what the deck plays: the file, or its decoded copy
+        bool readable = true; // false when no reader opened the file (or its copy)
+        juce::String failure; // why nothing was measured (a pipe, a decode that ran out of time)
 
     private:
         juce::File decodedCopy();
         const juce::File projectRoot;
         const std::function<juce::StringArray (const juce::File&, const juce::File&)> decodeCommand;
+        const int decodeLimitMs;
         juce::Component::SafePointer<ReferencePlayer> deck;
     };
     std::unique_ptr<Job> refJob, mixJob;
@@ -85,6 +88,8 @@ public:
 
     // How an MP3 record is decoded: the argument vector for (source, work file).
     std::function<juce::StringArray (const juce::File& source, const juce::File& work)> decodeCommand;
+    // How long a decode may run before it is stopped (studio::recordDecodeLimitMs).
+    int decodeLimitMs;
     // The file the record plays as (its decoded copy for an MP3, once there).
     juce::File playableFile;
     // An MP3 whose copy is still being made has nothing to play yet: PLAY or
@@ -92,6 +97,14 @@ public:
     // record starts, on the side then selected, once its copy lands.
     bool decoding = false;
     bool startWhenDecoded = false;
+    // The record's job could not read it: nothing to play, so PLAY, B and
+    // MATCH are not offered (LOAD and EJECT are).
+    bool recordUnreadable = false;
+    // Why the loaded record gives nothing to play when its job said why (a
+    // pipe, a decode that ran out of time); empty otherwise.
+    juce::String recordFailure;
+    // What the deck says of such a record (also when PLAY or B is pressed anyway).
+    juce::String unreadableText() const;
 
     bool loaded() const { return referenceFile.existsAsFile(); }
     bool matchOn() const { return matchButton.getToggleState(); }
@@ -105,7 +118,7 @@ public:
     void selectSide (bool b);
     void chooseFile();
     void applyResult (const juce::File& file, bool isMix, const std::vector<float>& peaks, const ears::BandLevels& bands, bool bandsValid,
-                      float lufs, const juce::File& playable = {});
+                      float lufs, const juce::File& playable = {}, bool readable = true, const juce::String& failure = {});
     void addJob (std::unique_ptr<Job>& slot);
 
     // The controls' actions (what a click does).

@@ -1,6 +1,7 @@
 #include "ears/RoundModel.h"
 #include "base/Env.h"
 #include "base/Json.h"
+#include "base/ProjectPaths.h"
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -214,11 +215,7 @@ RoundStamp roundStamp (const juce::File& root, const RoundPlaces& places)
     return stamp;
 }
 
-juce::String roundToolPython (const juce::File& root)
-{
-    const auto venv = root.getChildFile (".venv/bin/python");
-    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
-}
+juce::String roundToolPython (const juce::File& root) { return base::pythonFor (root); }
 
 juce::StringArray engraveArguments (const juce::String& python, const juce::File& root, const juce::String& id,
                                     const juce::String& pick, int verdictKind, const juce::String& words)

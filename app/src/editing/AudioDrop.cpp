@@ -47,7 +47,8 @@ bool placeDroppedAudio (EditContext& ctx, const juce::File& source, const juce::
         session.refuseEdit ("audio drop", why);
         return false;
     }
-    session.pushUndo();
+    if (! session.beginEdit())
+        return false;
     const int count = (int) song.tracks.size();
     int t = lane;
     if (hooks.rollTrack != -2)

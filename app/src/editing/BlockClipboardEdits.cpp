@@ -4,6 +4,7 @@
 #include "song/NotesClipboard.h"
 #include "song/SongFile.h"
 #include "studio/Clipboard.h"
+#include <algorithm>
 #include <cmath>
 
 namespace mivodaw::editing
@@ -151,7 +152,8 @@ void pasteBlock (EditContext& ctx)
     if (why.isNotEmpty())
         return ctx.session.refuseEdit ("paste", why);
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     const int defaultTrack = ctx.selection.selectedTrack >= 0 ? std::min (ctx.selection.selectedTrack, n - 1) : 0;
     juce::StringArray names;
 
@@ -167,6 +169,9 @@ void pasteBlock (EditContext& ctx)
         newNotes[dest].insert (track.notes.size() - 1);
         names.addIfNotAlreadyThere (track.name);
     }
+    std::vector<int> changed; // the tracks the paste puts notes and clips into
+    for (const auto& entry : newNotes)
+        changed.push_back (entry.first);
     ctx.selection.noteSelection = std::move (newNotes);
 
     std::map<int, studio::ClipIndices> newClips;
@@ -195,6 +200,8 @@ void pasteBlock (EditContext& ctx)
         track.audioClips.push_back (std::move (clip));
         newClips[dest].insert ((int) track.audioClips.size() - 1);
         names.addIfNotAlreadyThere (track.name);
+        if (std::find (changed.begin(), changed.end(), dest) == changed.end())
+            changed.push_back (dest);
     }
 
     bool grew = false;
@@ -214,7 +221,9 @@ void pasteBlock (EditContext& ctx)
     studio::AfterEdit steps = studio::blockEditSteps;
     if (pasteTrack >= 0 || grew)
         steps.lanes = studio::AfterEdit::Lanes::rebuild;
-    ctx.session.finishEdit ("paste", steps);
+    steps.changedTracks = &changed;
+    if (! ctx.session.finishEdit ("paste", steps))
+        return;
     if (steps.lanes == studio::AfterEdit::Lanes::rebuild && ctx.session.hooks.selectionChanged)
         ctx.session.hooks.selectionChanged();
     if (ctx.session.hooks.refreshPins)

@@ -1,4 +1,5 @@
 #include "editing/BlockEdits.h"
+#include <algorithm>
 #include <cmath>
 
 namespace mivodaw::editing
@@ -7,9 +8,13 @@ namespace
 {
 bool validBlockTrack (const Song& s, int t) { return t >= 0 && t < (int) s.tracks.size(); }
 
-void finishBlockEdit (EditContext& ctx, const juce::String& label)
+// `changed`: the tracks the edit put notes or clips into (a deletion or a
+// transpose puts no position anywhere).
+void finishBlockEdit (EditContext& ctx, const juce::String& label, const std::vector<int>& changed = {})
 {
-    ctx.session.finishEdit (label, studio::blockEditSteps);
+    auto steps = studio::blockEditSteps;
+    steps.changedTracks = &changed;
+    ctx.session.finishEdit (label, steps);
     if (ctx.session.hooks.refreshPins)
         ctx.session.hooks.refreshPins();
 }
@@ -43,7 +48,8 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     if (sel.blockEmpty() || (beatOffset == 0 && laneOffset == 0 && ! clone))
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     const int n = (int) song.tracks.size();
     const double end = songEndBeat (song);
@@ -131,7 +137,13 @@ void moveBlock (EditContext& ctx, int laneOffset, bool clone, double beatOffset)
     }
     sel.clipSelection = std::move (newClips);
 
-    finishBlockEdit (ctx, clone ? "block clone" : "block move");
+    std::vector<int> changed;
+    for (const auto& entry : sel.noteSelection)
+        changed.push_back (entry.first);
+    for (const auto& entry : sel.clipSelection)
+        if (std::find (changed.begin(), changed.end(), entry.first) == changed.end())
+            changed.push_back (entry.first);
+    finishBlockEdit (ctx, clone ? "block clone" : "block move", changed);
 
     const auto counts = blockCountsText ((int) notes.size(), (int) clips.size());
     const juce::String verb = clone ? " cloned" : " moved";
@@ -179,7 +191,8 @@ void deleteBlock (EditContext& ctx)
     if (sel.blockEmpty())
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     juce::StringArray names;
     int erasedNotes = 0, erasedClips = 0;
@@ -230,7 +243,8 @@ void transposeBlock (EditContext& ctx, int semitones)
     if (sel.noteSelection.empty() || semitones == 0)
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     juce::StringArray names;
     int count = 0;

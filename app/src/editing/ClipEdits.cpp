@@ -59,7 +59,8 @@ void editClip (EditContext& ctx, int track, int clip, int op, double value)
                                + " beats long, each piece needs " + beatsText (minSplitPiece));
         return;
     }
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& c = clips[(size_t) clip];
     const auto trackName = song.tracks[(size_t) track].name;
 
@@ -157,7 +158,8 @@ void moveClipBlock (EditContext& ctx, int track, const std::vector<int>& clipLis
         return;
 
     const double end = songEndBeat (song);
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     for (const auto& p : pairs)
     {
         if (! valid (p))

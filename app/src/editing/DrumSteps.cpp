@@ -48,7 +48,8 @@ void toggleStepHit (EditContext& ctx, int track, double beat)
     if (track < 0 || track >= (int) song.tracks.size())
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& t = song.tracks[(size_t) track];
     if (const int hit = stepHit (t, beat); hit >= 0)
     {
@@ -78,7 +79,8 @@ double cycleStepAccent (EditContext& ctx, int track, double beat)
         return 0.9;
     }
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return -1.0;
     auto& note = song.tracks[(size_t) track].notes[(size_t) hit];
     const double v = note.vel;
     note.vel = v > 0.75 ? 0.6 : v > 0.45 ? 0.35 : 0.9;

@@ -115,7 +115,8 @@ bool dropMidiFile (EditContext& ctx, const juce::File& file, int lane, double be
         return false;
     }
 
-    session.pushUndo();
+    if (! session.beginEdit())
+        return false;
     int target = lane;
     if (! juce::isPositiveAndBelow (target, (int) song.tracks.size()))
     {
@@ -233,7 +234,8 @@ bool dropLoopOnLane (EditContext& ctx, int t, const juce::File& loopFile, double
 
     const double songBeats = song.barToBeat (song.lengthBars);
     const double start = beat < 0 ? 0.0 : std::min (beat, std::max (songBeats - 0.25, 0.0));
-    session.pushUndo();
+    if (! session.beginEdit())
+        return false;
     auto& notes = song.tracks[(size_t) t].notes;
     int count = 0;
     for (const auto& n : source->notes)
@@ -278,7 +280,8 @@ bool dropDspFile (EditContext& ctx, const juce::File& file, int lane, const File
         session.setStatus (name + ".dsp landed in instruments/ - drop it on a lane to voice it");
         return true;
     }
-    session.pushUndo();
+    if (! session.beginEdit())
+        return false;
     auto& track = song.tracks[(size_t) lane];
     track.sourceKind = "faust";
     track.sourceRef = name;
@@ -303,7 +306,8 @@ void joinImportedLanes (EditContext& ctx, const juce::File& importedSong, const 
     }
 
     auto& song = ctx.song();
-    session.pushUndo();
+    if (! session.beginEdit())
+        return;
     juce::StringArray taken;
     for (const auto& t : song.tracks)
         taken.add (t.name);

@@ -73,7 +73,7 @@ void busRowMute (EditContext& ctx, int row, bool on)
 void draftSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)
 {
     auto& song = ctx.song();
-    if (! validMixTrack (song, track) || ! std::isfinite (levelDb))
+    if (! validMixTrack (song, track) || ! std::isfinite (levelDb) || ! ctx.session.editGuard())
         return;
     bool busExists = false;
     for (const auto& b : song.buses)
@@ -88,7 +88,7 @@ void draftSendLevel (EditContext& ctx, int track, const juce::String& bus, doubl
 void setSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)
 {
     auto& song = ctx.song();
-    if (! validMixTrack (song, track))
+    if (! validMixTrack (song, track) || ! std::isfinite (levelDb) || ! ctx.session.editGuard())
         return;
     writeSend (song.tracks[(size_t) track].sends, bus, levelDb);
     ctx.session.saveCountdown = 30;
@@ -114,8 +114,9 @@ void writeSend (std::vector<SongSend>& sends, const juce::String& bus, double le
 void BusAutomationEditor::apply (EditContext& ctx, int bus, int lane, int point, double beat, double value, int mode,
                                  const std::function<void (int)>& refreshRow)
 {
-    const auto& takes = ctx.session.takeStand();
-    if (takes.hasPendingTake || ! ctx.session.standGuard())
+    // Silent while a take waits on the stand (a drag's steps would repeat
+    // the line); the stand guard's words while it is heard.
+    if (ctx.session.takeStand().hasPendingTake || ! ctx.session.standGuard())
         return;
     auto& song = ctx.song();
     if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
@@ -180,7 +181,8 @@ constexpr AfterEdit timingSteps { AfterEdit::Save::now, AfterEdit::Engine::onSho
 template <typename Point>
 void commitMap (EditContext& ctx, std::vector<Point>& songMap, std::vector<Point>& rulerPoints, const char* what)
 {
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     songMap = rulerPoints;
     std::sort (songMap.begin(), songMap.end(), [] (const Point& a, const Point& b) { return a.bar < b.bar; });
     rulerPoints = songMap;
@@ -191,7 +193,8 @@ void commitMap (EditContext& ctx, std::vector<Point>& songMap, std::vector<Point
 
 void commitSwing (EditContext& ctx, double amount)
 {
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     ctx.song().swingAmount = amount;
     ctx.session.finishEdit ("swing", timingSteps);
     logLine ("[ui] swing -> " + juce::String (amount, 3));

@@ -49,8 +49,7 @@ int phraseStart (const std::deque<PlayedEvent>& ring, int newest, double upTo)
 int captureLastPlayed (EditContext& ctx, studio::PlayedRing& played, const CaptureState& state)
 {
     auto& session = ctx.session;
-    const auto& takes = session.takeStand();
-    if (takes.hasPendingTake || takes.auditioningTake)
+    if (session.takeGuard() != studio::SongSession::TakeGuard::none)
         return session.setStatus ("resolve the take first - capture writes the song"), 0;
     if (state.recordArmed)
         return session.setStatus ("recording is armed - stop it and the take lands itself"), 0;

@@ -32,7 +32,8 @@ const BusPreset busPresets[] = {
 
 void addModulator (EditContext& ctx, SongModulator m, const juce::String& status)
 {
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     ctx.song().modulators.push_back (std::move (m));
     ctx.session.finishEdit ("modulator", modulatorSteps);
     ctx.session.setStatus (status);
@@ -65,7 +66,8 @@ juce::String freeBusName (const Song& song, const juce::String& base)
 
 void addReturnBus (EditContext& ctx, const juce::String& kind)
 {
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     SongBus bus;
     juce::String base = kind;
@@ -94,7 +96,8 @@ void deleteBus (EditContext& ctx, int b)
     auto& song = ctx.song();
     if (! juce::isPositiveAndBelow (b, (int) song.buses.size()) || ! ctx.session.standGuard())
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     const auto id = song.buses[(size_t) b].id;
     logLine ("[ui] bus deleted: " + id);
     song.buses.erase (song.buses.begin() + b);
@@ -112,7 +115,8 @@ void patchSend (EditContext& ctx, int t, const juce::String& bus, double levelDb
     auto& song = ctx.song();
     if (! validRoutingTrack (song, t))
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& sends = song.tracks[(size_t) t].sends;
     sends.erase (std::remove_if (sends.begin(), sends.end(), [&bus] (const SongSend& s) { return s.bus == bus; }), sends.end());
     const bool patched = levelDb > -99.0;
@@ -124,8 +128,8 @@ void patchSend (EditContext& ctx, int t, const juce::String& bus, double levelDb
 
 void sendChanged (EditContext& ctx)
 {
-    ctx.session.finishEdit ("send", routingSteps);
-    ctx.session.setStatus ("send updated");
+    if (ctx.session.finishEdit ("send", routingSteps))
+        ctx.session.setStatus ("send updated");
 }
 
 void setFxBypass (EditContext& ctx, int t, int k, bool bypass)
@@ -133,7 +137,8 @@ void setFxBypass (EditContext& ctx, int t, int k, bool bypass)
     auto& song = ctx.song();
     if (! validRoutingTrack (song, t) || ! juce::isPositiveAndBelow (k, (int) song.tracks[(size_t) t].fx.size()))
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     song.tracks[(size_t) t].fx[(size_t) k].bypass = bypass;
     ctx.session.finishEdit ("bypass", { AfterEdit::Save::now, AfterEdit::Engine::none, AfterEdit::Lanes::none });
     // The song itself, not the one on show: the bypass is the song's.
@@ -144,13 +149,13 @@ void setFxBypass (EditContext& ctx, int t, int k, bool bypass)
 
 void chainChanged (EditContext& ctx, const juce::String& targetName, int effectCount)
 {
-    ctx.session.finishEdit ("chain", { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild });
-    logLine ("[ui] " + targetName + " chain -> " + juce::String (effectCount) + " fx");
+    if (ctx.session.finishEdit ("chain", { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild }))
+        logLine ("[ui] " + targetName + " chain -> " + juce::String (effectCount) + " fx");
 }
 
 std::optional<double> trimGroup (EditContext& ctx, const juce::String& name, double deltaDb)
 {
-    if (! ctx.session.standGuard())
+    if (! ctx.session.editGuard())
         return std::nullopt;
     auto& song = ctx.song();
     const auto group = std::find_if (song.groups.begin(), song.groups.end(), [&name] (const SongGroup& g) { return g.name == name; });
@@ -204,7 +209,8 @@ void removeModulator (EditContext& ctx, size_t index, const SongModulator& captu
         index = (size_t) (std::find_if (mods.begin(), mods.end(), same) - mods.begin());
     if (index >= mods.size() || ! ctx.session.standGuard())
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     const auto text = mods[index].kind + " -> " + mods[index].target;
     mods.erase (mods.begin() + (std::ptrdiff_t) index);
     ctx.session.finishEdit ("modulator", modulatorSteps);

@@ -56,7 +56,8 @@ void sectionCommand (EditContext& ctx, const juce::String& command, int i,
     }
     else if (command == "remove_marker")
     {
-        ctx.session.pushUndo();
+        if (! ctx.session.beginEdit())
+            return;
         song.sections.erase (song.sections.begin() + i);
         ctx.session.finishEdit ("section marker", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::none,
                                                     studio::AfterEdit::Lanes::none });
@@ -77,7 +78,8 @@ void rollReceipt (studio::SongSession& session, const juce::String& trackName, c
 
 void setSectionBrief (EditContext& ctx, const juce::String& name, const juce::String& text)
 {
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     // A fresh object: the undo step may share the old one.
     if (song.extra.getDynamicObject() != nullptr && ! song.extra.isArray())

@@ -75,7 +75,8 @@ bool insertTime (EditContext& ctx, double at, double length, double copyFrom, co
     if (! (length > 0))
         return false;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return false;
     auto& song = ctx.song();
     // The stored chords are a kept value the snapshot may share: give the
     // song its own before changing them.
@@ -169,7 +170,8 @@ void deleteTime (EditContext& ctx, double at, double length)
     if (! (length > 0))
         return;
 
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     song.extra = song.extra.clone();
 

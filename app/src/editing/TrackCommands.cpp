@@ -73,7 +73,8 @@ SongNote starterNote (double start) { return { start, 0.25, 60, 0.8, 1.0, {} }; 
 
 void addTrack (EditContext& ctx, SongTrack track)
 {
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     if (track.sourceKind != "audio")
         track.notes.push_back (starterNote (0.0));
     appendTrack (ctx, std::move (track));
@@ -92,7 +93,8 @@ bool addTrackFromRail (EditContext& ctx, const juce::String& category, const juc
 {
     if (! ctx.session.pendingGuard())
         return false;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return false;
     auto& song = ctx.song();
     SongTrack t;
     t.name = t.id = clippedTrackName (itemName);
@@ -121,7 +123,8 @@ void deleteTrackAt (EditContext& ctx, int i)
     auto& song = ctx.song();
     if (! validTrack (song, i))
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     logLine ("[ui] track deleted: " + song.tracks[(size_t) i].name);
     song.tracks.erase (song.tracks.begin() + i);
 
@@ -171,7 +174,8 @@ void duplicateTrack (EditContext& ctx, int i)
     auto& song = ctx.song();
     if (! validTrack (song, i))
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto copy = song.tracks[(size_t) i];
     const auto sourceName = copy.name;
     copy.name = duplicateName (song, sourceName);
@@ -196,7 +200,8 @@ void renameTrack (EditContext& ctx, int i, const juce::String& text)
     auto& song = ctx.song();
     if (! validTrack (song, i) || text == song.tracks[(size_t) i].name)
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     song.tracks[(size_t) i].name = clippedTrackName (text);
     ctx.session.finishEdit ("track renamed", { AfterEdit::Save::now, AfterEdit::Engine::none, AfterEdit::Lanes::rebuild });
     logLine ("[ui] track renamed: " + text);
@@ -208,7 +213,8 @@ void renameTrackFromDialog (EditContext& ctx, int i, const juce::String& text)
     const auto name = text.trim();
     if (name.isEmpty() || ! validTrack (song, i) || name == song.tracks[(size_t) i].name)
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     song.tracks[(size_t) i].name = clippedTrackName (name);
     ctx.session.finishEdit ("track renamed", { AfterEdit::Save::now, AfterEdit::Engine::none, AfterEdit::Lanes::rebuild });
     if (ctx.repaintMixer)
@@ -221,7 +227,8 @@ void setTrackColour (EditContext& ctx, int i, const juce::String& colour)
     auto& song = ctx.song();
     if (! validTrack (song, i) || ! ctx.session.standGuard())
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     song.tracks[(size_t) i].color = colour;
     ctx.session.finishEdit ("track colour", { AfterEdit::Save::now, AfterEdit::Engine::none, AfterEdit::Lanes::rebuild });
     if (ctx.repaintMixer)
@@ -308,7 +315,8 @@ void clearRegionNotes (EditContext& ctx, int i)
     const auto region = regionOrRefuse (ctx);
     if (! region)
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& notes = ctx.song().tracks[(size_t) i].notes;
     const auto before = notes.size();
     notes.erase (std::remove_if (notes.begin(), notes.end(),
@@ -328,7 +336,8 @@ void duplicateRegionNotes (EditContext& ctx, int i)
     const auto region = regionOrRefuse (ctx);
     if (! region)
         return;
-    ctx.session.pushUndo();
+    if (! ctx.session.beginEdit())
+        return;
     auto& song = ctx.song();
     auto& notes = song.tracks[(size_t) i].notes;
     const double span = region->second - region->first;

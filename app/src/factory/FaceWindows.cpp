@@ -42,6 +42,7 @@ FaceWindows::WriteBackFactory FaceWindows::writeBacks (std::function<void (const
 
 void FaceWindows::openFace (int track, int slot)
 {
+    context.session().afterSongOpened(); // a song just opened: its plug-ins first
     const auto& song = context.song();
     if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()))
         return fail();
@@ -62,12 +63,14 @@ void FaceWindows::openFace (int track, int slot)
 
 void FaceWindows::openMasterFace (int slot)
 {
+    context.session().afterSongOpened();
     auto* plugin = slot >= 0 ? context.engineLink().masterPluginAt (slot) : nullptr;
     spawnFaceWindow (studio::describeFacePlugin (context.engineLink(), plugin, true), "MASTER", masterAccent(), {});
 }
 
 void FaceWindows::openBusFace (int bus, int slot, bool fromRack)
 {
+    context.session().afterSongOpened();
     const auto& song = context.song();
     if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
         return;
@@ -79,6 +82,7 @@ void FaceWindows::openRackFace (int kind, int target, int slot)
 {
     if (kind == 0)
         return openFace (target, slot);
+    context.session().afterSongOpened();
     const auto& song = context.song();
     juce::String name;
     juce::Colour colour;

@@ -57,7 +57,9 @@ factory::PluginParams FactoryPanel::pluginParams (int kind, int index, int slot)
         // A pot stands on the set value, the one the song keeps; a
         // modulator's swing on top of it is the plug-in's, not the pot's.
         h.read = [view] { return view.baseValue(); };
-        h.set = [view] (float v) { view.set (v); };
+        // A value the song keeps meets the take guard before the running
+        // plug-in moves (the song write behind the pot meets it too).
+        h.set = [this, view, kept = ! out.hosted] (float v) { if (! kept || context.session().editGuard()) view.set (v); };
         h.text = [view] { return view.baseValueText(); };
         out.params.push_back (std::move (h));
     }
@@ -199,8 +201,12 @@ void FactoryPanel::visibilityChanged()
 //==============================================================================
 void FactoryPanel::startSway (float from)
 {
-    if (theme::stillFrames)
-        return;
+    if (! theme::stillFrames)
+        armSway (from);
+}
+
+void FactoryPanel::armSway (float from)
+{
     swayScale = from;
     swayVelocity = 0.0f;
     swaying = true;

@@ -112,6 +112,9 @@ public:
     void collectTouchedPots();
 
     void setRearView (bool rear);
+    // Starts the cable spring from `from` at once, the still-frames switch
+    // or not (the harness's circuit view arms it for its own rule).
+    void armSway (float from);
     void setCableTension (int tension);
     // One 30 Hz spring step (the clock's tick).
     void swayTick();

@@ -8,6 +8,7 @@
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
+#include "theme/PaintReach.h"
 #include "theme/PaintTiming.h"
 #include <algorithm>
 #include <bit>
@@ -100,7 +101,7 @@ juce::Colour noteColourFor (juce::Colour c)
 
 float PitchLayout::yOf (int pitch) const noexcept
 {
-    return (1.0f - (float) (pitch - low) / (float) range) * juce::jmax (0.0f, (float) canvasHeight - 6.0f - noteHeight)
+    return (1.0f - (float) (drawnPitch (pitch) - low) / (float) range) * juce::jmax (0.0f, (float) canvasHeight - 6.0f - noteHeight)
            + 3.0f;
 }
 
@@ -126,7 +127,13 @@ std::vector<BeatSpan> noteBlocks (const std::vector<SongNote>& notes, const std:
     std::vector<BeatSpan> spans;
     spans.reserve (notes.size());
     for (const auto& n : notes)
-        spans.push_back ({ n.start, n.start + juce::jmax (n.len, 0.05) });
+    {
+        // A start that is no number has no place; an end that is none is the shortest block.
+        if (! std::isfinite (n.start))
+            continue;
+        const double end = n.start + juce::jmax (n.len, 0.05);
+        spans.push_back ({ n.start, end >= n.start ? end : n.start + 0.05 });
+    }
     std::sort (spans.begin(), spans.end(),
                [] (const BeatSpan& a, const BeatSpan& b) { return a.start != b.start ? a.start < b.start : a.end < b.end; });
 
@@ -236,11 +243,13 @@ void paintNote (juce::Graphics& g, NoteBox b, juce::Colour c, bool outlineOnly, 
 NoteBox noteBoxFor (const NoteContext& c, const SongNote& n)
 {
     NoteBox b;
-    b.x = (float) ((n.start - c.firstBeat) * c.pixelsPerBeat);
-    b.w = juce::jmax ((float) (n.len * c.pixelsPerBeat) - 1.0f, 2.0f);
+    const auto x = theme::heldSpan ((n.start - c.firstBeat) * c.pixelsPerBeat, n.len * c.pixelsPerBeat,
+                                    (c.visibleEndBeat - c.firstBeat) * c.pixelsPerBeat);
+    b.x = x.start;
+    b.w = juce::jmax (x.width - 1.0f, 2.0f);
     const float t = c.contentHeight;
     const float u = t < 44.0f ? 8.0f : juce::jlimit (8.0f, 22.0f, (t - 10.0f) / (float) (c.pitchSpan + 1));
-    b.y = (1.0f - (float) (n.pitch - c.lowestPitch) / (float) juce::jmax (1, c.pitchSpan))
+    b.y = (1.0f - (float) ((double) drawnPitch (n.pitch) - c.lowestPitch) / (float) juce::jmax (1, c.pitchSpan))
               * juce::jmax (t - 6.0f - u, 0.0f)
           + 3.0f;
     b.h = c.blockHeight;
@@ -258,8 +267,9 @@ void paintLaneNote (juce::Graphics& g, const NoteContext& c, const SongNote& n, 
 void paintBeatRange (juce::Graphics& g, int laneX, int laneWidth, int laneHeight, double firstBeat, double ppb,
                      double startBeat, double lengthBeats)
 {
-    const float x = (float) (laneX + juce::jmin (laneWidth, 210) + 4) + (float) ((startBeat - firstBeat) * ppb);
-    const float w = juce::jmax (3.0f, (float) (lengthBeats * ppb));
+    const auto span = theme::heldSpan ((startBeat - firstBeat) * ppb, lengthBeats * ppb, laneWidth);
+    const float x = (float) (laneX + juce::jmin (laneWidth, 210) + 4) + span.start;
+    const float w = juce::jmax (3.0f, span.width);
     const juce::Rectangle<float> r (x, 6.0f, w, (float) (laneHeight - 12));
     g.setColour (theme::accent.withAlpha (0.16f));
     g.fillRoundedRectangle (r, 4.0f);
@@ -430,6 +440,52 @@ struct EdgeProfile
             blendShare (pixel, ringPixel, clamp01 (outer + 0.5f - d) - clamp01 (inner + 0.5f - d));
         }
 }
+// A curve's points as drawn, in runs of joined points: each segment cut where it
+// leaves the band around the view (so the part drawn keeps its slope however
+// far off its ends lie), a segment wholly outside it left out.
+template <typename YOf>
+std::vector<std::vector<juce::Point<float>>> curveRuns (const std::vector<SongAutoPoint>& points, double viewStartBeat,
+                                                        double pixelsPerBeat, double width, YOf&& yOf)
+{
+    const double lo = -theme::paintReachMargin, hi = width + theme::paintReachMargin;
+    // Far enough off that the slope seen inside the band no longer changes.
+    const auto xOf = [&] (const SongAutoPoint& p) { return theme::heldTo ((p.beat - viewStartBeat) * pixelsPerBeat, -1.0e15, 1.0e15); };
+    std::vector<std::vector<juce::Point<float>>> runs;
+    const auto put = [&runs] (double x, float y, bool joined) {
+        if (! joined || runs.empty())
+            runs.emplace_back();
+        runs.back().push_back ({ (float) x, y });
+    };
+    if (points.size() == 1)
+    {
+        const double x = xOf (points.front());
+        if (x >= lo && x <= hi)
+            put (x, yOf (points.front()), false);
+        return runs;
+    }
+    bool joined = false;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const double x0 = xOf (points[i]), x1 = xOf (points[i + 1]);
+        const float y0 = yOf (points[i]), y1 = yOf (points[i + 1]);
+        const double a = std::max (std::min (x0, x1), lo), b = std::min (std::max (x0, x1), hi);
+        if (a > b)
+        {
+            joined = false;
+            continue;
+        }
+        const auto yAt = [&] (double x) { return x1 == x0 ? y0 : (float) (y0 + (y1 - y0) * ((x - x0) / (x1 - x0))); };
+        const double from = x0 <= x1 ? a : b, to = x0 <= x1 ? b : a;
+        const bool cutAtStart = from != x0;
+        put (from, cutAtStart ? yAt (from) : y0, joined && ! cutAtStart);
+        put (to, to != x1 ? yAt (to) : y1, true);
+        joined = to == x1;
+    }
+    // Points shared by two segments were put twice: once is enough.
+    for (auto& run : runs)
+        run.erase (std::unique (run.begin(), run.end()), run.end());
+    return runs;
+}
 } // namespace
 
 CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>& lanes, juce::Colour base,
@@ -469,16 +525,26 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
             lo -= 1.0;
             hi += 1.0;
         }
-        auto px = [&] (const SongAutoPoint& p) { return (float) ((p.beat - v.viewStartBeat) * v.pixelsPerBeat); };
-        auto py = [&] (const SongAutoPoint& p) { return 4.0f + (A - 8.0f) * (float) (1.0 - (p.v - lo) / (hi - lo)); };
+        // Values at the ends of the double range span more than a double holds: halved first.
+        const bool halved = ! std::isfinite (hi - lo);
+        auto py = [&] (const SongAutoPoint& p) {
+            const double t = halved ? (0.5 * p.v - 0.5 * lo) / (0.5 * hi - 0.5 * lo) : (p.v - lo) / (hi - lo);
+            return 4.0f + (A - 8.0f) * (float) (1.0 - theme::heldTo (t, 0.0, 1.0));
+        };
+        const double width = (v.visibleEndBeat - v.viewStartBeat) * v.pixelsPerBeat;
+        auto px = [&] (const SongAutoPoint& p) { return theme::heldCoordinate ((p.beat - v.viewStartBeat) * v.pixelsPerBeat, width); };
+        const auto runs = curveRuns (lane.points, v.viewStartBeat, v.pixelsPerBeat, width, py);
         // The curve as a path for the renderer's strokes (not needed where it goes straight to pixels).
         auto pathOf = [&] {
             juce::Path path;
-            path.startNewSubPath (px (lane.points.front()), py (lane.points.front()));
-            for (size_t i = 1; i < lane.points.size(); ++i)
-                path.lineTo (px (lane.points[i]), py (lane.points[i]));
-            if (lane.points.size() == 1)
-                path.lineTo (px (lane.points[0]) + 0.01f, py (lane.points[0]));
+            for (const auto& run : runs)
+            {
+                path.startNewSubPath (run.front());
+                for (size_t i = 1; i < run.size(); ++i)
+                    path.lineTo (run[i]);
+                if (run.size() == 1)
+                    path.lineTo (run.front() + juce::Point<float> (0.01f, 0.0f));
+            }
             return path;
         };
 
@@ -502,13 +568,13 @@ CurveDrawn paintAutomationCurves (juce::Graphics& g, const std::vector<SongAuto>
         };
         if (v.pixels != nullptr && ! dashed && ! layer && inOrder)
         {
-            std::vector<juce::Point<float>> points;
-            points.reserve (lane.points.size() + 1);
-            for (const auto& p : lane.points)
-                points.push_back ({ px (p), py (p) });
-            if (points.size() == 1)
-                points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
-            strokeCurvePixels (*v.pixels, points, c);
+            // In order of x, the part that reaches the band around the view is one run.
+            for (auto points : runs)
+            {
+                if (points.size() == 1)
+                    points.push_back (points.front() + juce::Point<float> (0.01f, 0.0f));
+                strokeCurvePixels (*v.pixels, points, c);
+            }
             forEachShownHandle ([&] (float x, float y)
             {
                 handlePixels (*v.pixels, { x, y }, c.brighter (0.2f), theme::base0);
@@ -1036,7 +1102,12 @@ struct Canvas
     float cw, ch, scale;
     double ppb, viewEnd;
 
-    float xOf (double b) const { return (float) ((b - s.viewStartBeat) * ppb); }
+    // Held to a band around the canvas: a note or clip may reach far past it.
+    float xOf (double b) const { return theme::heldCoordinate ((b - s.viewStartBeat) * ppb, cw); }
+    theme::HeldSpan spanOf (double b, double lengthBeats) const
+    {
+        return theme::heldSpan ((b - s.viewStartBeat) * ppb, lengthBeats * ppb, cw);
+    }
     double barToBeat (double bar) const { return s.barToBeat != nullptr && *s.barToBeat ? (*s.barToBeat) (bar) : bar * 4.0; }
     double beatToBar (double beat) const { return s.beatToBar != nullptr && *s.beatToBar ? (*s.beatToBar) (beat) : beat / 4.0; }
     // The review pulse on this lane: the note keys it lists and how far each has
@@ -1171,7 +1242,11 @@ struct Canvas
             const double L = clip.lengthBeats > 0.0 ? clip.lengthBeats : juce::jmax (0.5, s.lengthBeats - clip.startBeat);
             if (clip.startBeat + L < s.viewStartBeat || clip.startBeat > viewEnd)
                 continue;
-            const float x = xOf (clip.startBeat), width = juce::jmax (6.0f, (float) (L * ppb) - 1.0f);
+            // The drawn body is held to a band around the canvas; the waveform maps the
+            // clip's true extent.
+            const auto span = spanOf (clip.startBeat, L);
+            const float x = span.start, width = juce::jmax (6.0f, span.width - 1.0f);
+            const double trueX = (clip.startBeat - s.viewStartBeat) * ppb, trueWidth = juce::jmax (6.0, L * ppb - 1.0);
             const juce::Rectangle<float> body (x, 6.0f, width, hb);
             g.setGradientFill (juce::ColourGradient (s.colour.withAlpha (0.28f), 0, 6, s.colour.withAlpha (0.13f), 0,
                                                      6 + hb, false));
@@ -1210,10 +1285,11 @@ struct Canvas
                 g.setColour (wave.withAlpha (0.85f * juce::jlimit (0.0f, 1.0f, s.waveAlpha)));
                 for (int c = juce::jmax (0, (int) x), end = juce::jmin ((int) cw, (int) (x + width)); c < end; ++c)
                 {
-                    const double time = (c - x) / juce::jmax (1.0f, width) * clipSeconds + clip.offsetSec;
-                    const int bucket = (int) (time / peaks->lengthSeconds * nb);
-                    if (bucket < 0 || bucket >= nb)
+                    const double time = (c - trueX) / trueWidth * clipSeconds + clip.offsetSec;
+                    const double at = time / peaks->lengthSeconds * nb;
+                    if (! (at >= 0.0 && at < nb))
                         continue;
+                    const int bucket = (int) at;
                     const float v = peaks->bins[(size_t) bucket];
                     const float a = half * (v < 0.02f ? 0.02f : (v > 1.0f ? 1.0f : v));
                     g.drawVerticalLine (c, centre - a, centre + a);
@@ -1269,8 +1345,8 @@ struct Canvas
         {
             if (b.end < s.viewStartBeat || b.start > viewEnd)
                 continue;
-            const float w = juce::jmax (4.0f, (float) ((b.end - b.start) * ppb) - 1.0f);
-            out.block (xOf (b.start), w, (int) std::lround (beatToBar (b.end) - beatToBar (b.start)));
+            const auto x = spanOf (b.start, b.end - b.start);
+            out.block (x.start, juce::jmax (4.0f, x.width - 1.0f), theme::heldInt (std::round (beatToBar (b.end) - beatToBar (b.start)), 0));
         }
     }
 
@@ -1299,7 +1375,8 @@ struct Canvas
     {
         const auto& t = *s.track;
         auto boxOf = [&] (const SongNote& n) {
-            return NoteBox { xOf (n.start), pl.yOf (n.pitch), juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f), pl.noteHeight };
+            const auto x = spanOf (n.start, n.len);
+            return NoteBox { x.start, pl.yOf (n.pitch), juce::jmax (2.0f, x.width - 1.0f), pl.noteHeight };
         };
         auto visible = [&] (const SongNote& n) { return ! (n.start + n.len < s.viewStartBeat || n.start > viewEnd); };
         // On whole pixels (display scale 1) the narrow notes, most of a dense lane, go
@@ -1314,8 +1391,8 @@ struct Canvas
             const auto& n = t.notes[i];
             if (! visible (n))
                 continue;
-            const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
-            const float chance = (float) juce::jlimit (0.0, 1.0, n.chance);
+            const float vel = (float) theme::shownShare (n.vel);
+            const float chance = (float) theme::shownShare (n.chance);
             const float alpha = (0.86f - cache.ghostMix * 0.34f + vel * 0.14f) * (0.35f + 0.65f * chance);
             const auto c = pulsed (n, nc.brighter (vel * 0.1f).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)));
             const bool lit = s.selectedNotes != nullptr && s.selectedNotes->count (i) > 0;
@@ -1368,7 +1445,7 @@ struct Canvas
             else
             {
                 const auto& note = t.notes[(size_t) hit];
-                const float v = (float) juce::jlimit (0.0, 1.0, note.vel);
+                const float v = (float) theme::shownShare (note.vel);
                 const auto hc = pulsed (note, nc);
                 g.setColour (hc.withAlpha ((0.14f * v + 0.16f) * m * hc.getFloatAlpha()));
                 g.fillRoundedRectangle (cell.expanded (1.5f), 4.0f);
@@ -1396,7 +1473,7 @@ struct Canvas
             if (int a = hitIn (s.changes->added, st); a >= 0)
             {
                 const auto& n = s.changes->added[(size_t) a];
-                const float f = fadeFor (noteKey (n)), v = (float) juce::jlimit (0.0, 1.0, n.vel);
+                const float f = fadeFor (noteKey (n)), v = (float) theme::shownShare (n.vel);
                 const float d = (1.0f - f) * 2.5f + (hit >= 0 ? 2.5f : 0.0f);
                 const auto in = cell.reduced (d);
                 g.setGradientFill (juce::ColourGradient (theme::green.brighter (0.05f).withAlpha ((0.4f * v + 0.5f) * f), 0,
@@ -1413,6 +1490,11 @@ struct Canvas
 
 void renderCanvas (const LanePaintState& s, LanePaintCache& cache, int cwi, int chi, float scale)
 {
+    // The grid's and the drum steps' holds keep a zoom near a threshold from
+    // flickering; a canvas of another size (the window resized) decides them
+    // afresh, as a lane of that size opened now would.
+    if (cache.canvasWidth != cwi || cache.canvasHeight != chi)
+        cache.gridLevel = cache.stepModeState = -1;
     cache.needsRedraw = false;
     cache.renderedAtMs = s.nowMs;
     // The playhead's echo is made from the same notes: a note moved, resized or

@@ -147,8 +147,8 @@ PitchSpan pitchSpanOf (const SongTrack* track, const TrackChanges* changes) noex
     auto consider = [&] (const std::vector<SongNote>& notes) {
         for (const auto& n : notes)
         {
-            lo = juce::jmin (lo, n.pitch);
-            hi = juce::jmax (hi, n.pitch);
+            lo = juce::jmin (lo, drawnPitch (n.pitch));
+            hi = juce::jmax (hi, drawnPitch (n.pitch));
         }
     };
     if (track != nullptr)
@@ -193,7 +193,7 @@ juce::Rectangle<float> noteBox (const LaneView& v, const NoteLayout& l, const So
     float w = (float) (effectivePixelsPerBeat (v) * n.len - 1.0);
     w = w > 2.0f ? w + 4.0f : 6.0f;
     const float travel = (float) juce::jmax (0, l.innerHeight - 6 - l.rowHeight);
-    const float y0 = 4.0f + (1.0f - (float) (n.pitch - l.lowest) / (float) l.span) * travel;
+    const float y0 = 4.0f + (1.0f - (float) (drawnPitch (n.pitch) - l.lowest) / (float) l.span) * travel;
     return { x0, y0, w, (float) l.boxHeight };
 }
 

@@ -9,6 +9,7 @@
 #include "theme/Hardware.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/LaneTints.h"
+#include "theme/PaintReach.h"
 #include "theme/PaintTiming.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
@@ -283,12 +284,23 @@ EchoLook echoLook (const LanePaintState& s, const LanePaintCache& cache, juce::R
     return e;
 }
 
+// A note's left and right edges on the lane, held to a band around the canvas.
+struct NoteEdges
+{
+    float left, right;
+};
+NoteEdges noteEdges (const SongNote& n, juce::Rectangle<float> canvas, double viewStartBeat, double ppb)
+{
+    const auto span = theme::heldSpan ((n.start - viewStartBeat) * ppb, n.len * ppb, canvas.getWidth());
+    const float left = canvas.getX() + span.start;
+    return { left, left + juce::jmax (2.0f, span.width - 1.0f) };
+}
+
 juce::Rectangle<float> echoNoteBox (const SongNote& n, const PitchLayout& rows, juce::Rectangle<float> canvas,
                                     double viewStartBeat, double ppb)
 {
-    const float nx = canvas.getX() + (float) ((n.start - viewStartBeat) * ppb);
-    const float nw = juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
-    return { nx, canvas.getY() + rows.yOf (n.pitch), nw, rows.noteHeight };
+    const auto edges = noteEdges (n, canvas, viewStartBeat, ppb);
+    return { edges.left, canvas.getY() + rows.yOf (n.pitch), edges.right - edges.left, rows.noteHeight };
 }
 
 void addEchoNote (juce::Path& p, juce::Rectangle<float> box)
@@ -310,8 +322,7 @@ void echoByPath (juce::Graphics& g, const LanePaintState& s, const EchoLook& e, 
     {
         const auto& n = notes[candidates != nullptr ? (size_t) (*candidates)[k] : k];
         // Placed across first: most notes lie elsewhere and need no row.
-        const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
-        const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+        const auto [nx, right] = noteEdges (n, canvas, s.viewStartBeat, ppb);
         if (nx > x || x - 72.0f > right || right < (float) fromColumn || nx > (float) toColumn)
             continue;
         addEchoNote (echo, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
@@ -516,8 +527,7 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
         for (size_t i = 0; i < s.track->notes.size(); ++i)
         {
             const auto& n = s.track->notes[i];
-            const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
-            const float right = nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f);
+            const auto [nx, right] = noteEdges (n, canvas, s.viewStartBeat, ppb);
             if (right < (float) left - 1.0f || nx > (float) (left + tileWidth + 1))
                 continue;
             addEchoNote (notes, echoNoteBox (n, e.rows, canvas, s.viewStartBeat, ppb));
@@ -573,8 +583,8 @@ bool echoByTiles (juce::Graphics& g, const LanePaintState& s, LanePaintCache& ca
             for (size_t i = 0; i < notes.size(); ++i)
             {
                 const auto& n = notes[i];
-                const float nx = canvas.getX() + (float) ((n.start - s.viewStartBeat) * ppb);
-                if (isStarted (nx, nx + juce::jmax (2.0f, (float) (n.len * ppb) - 1.0f)))
+                const auto edges = noteEdges (n, canvas, s.viewStartBeat, ppb);
+                if (isStarted (edges.left, edges.right))
                 {
                     started.push_back ((int) i);
                     k.add ((int) i);
@@ -908,7 +918,7 @@ void paintLiveCanvasParts (juce::Graphics& g, const LanePaintState& s, LanePaint
     const juce::Rectangle<float> canvas ((float) hw + 4.0f, 4.0f, (float) juce::jmax (0, w - hw - 8),
                                          (float) juce::jmax (0, h - 8));
     const double ppb = canvasPixelsPerBeat (s);
-    auto xOf = [&] (double b) { return canvas.getX() + (float) ((b - s.viewStartBeat) * ppb); };
+    auto xOf = [&] (double b) { return canvas.getX() + theme::heldCoordinate ((b - s.viewStartBeat) * ppb, canvas.getWidth()); };
     if (s.selected)
     {
         g.setColour (lc.withAlpha (0.16f));

@@ -64,7 +64,8 @@ void blitGridPicture (juce::Graphics& g, const juce::Image& picture, float S)
 
 LiveGrid::LiveGrid (studio::PanelContext& c) : context (c)
 {
-    showMenu = [this] (juce::PopupMenu menu) { menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)); };
+    // At the pointer (the cell, header or corner pressed), not aimed at the whole grid.
+    showMenu = [] (juce::PopupMenu menu) { menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition()); };
 }
 
 // The timer has nothing to do while the grid is hidden, so it runs only
@@ -463,6 +464,12 @@ void LiveGrid::mouseUp (const juce::MouseEvent& e)
     }
     if (song == nullptr)
         return;
+    // The second press of a double-click on the banner that seeded the grid
+    // lands on the seeded cells: it does nothing.
+    const bool seededByFirstPress = seededByPress && e.getNumberOfClicks() > 1 && grid::seedBannerBox (getWidth()).contains (e.x, e.y);
+    seededByPress = false;
+    if (seededByFirstPress)
+        return;
     const auto v = view();
     if (grid::inCorner (e.x, e.y))
     {
@@ -482,7 +489,10 @@ void LiveGrid::mouseUp (const juce::MouseEvent& e)
                 onTakeBlocked();
         }
         else if (onSeedFromSong)
+        {
+            seededByPress = true;
             onSeedFromSong();
+        }
         return;
     }
     if (e.y < grid::headerRow)
@@ -530,6 +540,8 @@ void LiveGrid::mouseDoubleClick (const juce::MouseEvent& e)
             beginSceneRename (c);
         return;
     }
+    if (seededByPress && grid::seedBannerBox (getWidth()).contains (e.x, e.y))
+        return; // the double-click that seeded the grid from its banner
     const auto cell = grid::cellAt (v, e.x, e.y);
     if (cell.valid() && ! grid::isFilled (*song, cell.track, cell.scene))
         seedLoop (cell.track, cell.scene);
@@ -965,9 +977,6 @@ void LiveGrid::paintStill (juce::Graphics& g, const grid::GridView& v)
         if (clip.getX() < grid::nameColumn)
             paintCornerButtons (g);
     }
-    if (grid::showsSeedBanner (*song, showingTake))
-        paintSeedBanner (g);
-
     for (int j = 0; j < v.tracks; ++j)
     {
         const int y = grid::cellTop (v, j);
@@ -975,6 +984,10 @@ void LiveGrid::paintStill (juce::Graphics& g, const grid::GridView& v)
             continue;
         paintRow (g, v, j);
     }
+    // Over the first row, never under it: where it is seen is where it is
+    // clicked, so a cell that looks empty never seeds the grid.
+    if (grid::showsSeedBanner (*song, showingTake))
+        paintSeedBanner (g);
 }
 
 void LiveGrid::paintHeaders (juce::Graphics& g, const grid::GridView& v)

@@ -51,6 +51,7 @@ public:
     std::vector<LaunchEvent> launchEvents;
     double recordStartBeat = 0.0;
     juce::Rectangle<int> seedButton;
+    bool seededByPress = false; // the last press seeded the grid from the banner
     int cellWidth = 118, cellHeight = 42;
     int scrollX = 0, scrollY = 0;
     int hoverTrack = -1, hoverScene = -1;

@@ -1,5 +1,6 @@
 #include "live/ControllerProfiles.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -137,16 +138,18 @@ ControllerProfiles ControllerProfiles::parse (const juce::String& text, const Lo
     return fromDocument (doc, log);
 }
 
-ControllerProfiles ControllerProfiles::load (const juce::File& file, const LogLine& log)
+ControllerProfiles ControllerProfiles::load (const juce::File& file, const LogLine& log, const juce::File& root)
 {
-    if (! file.existsAsFile())
+    // A file the root's opener refuses (a link out of the root, a pipe) has
+    // been said by the opener; nothing more is said of it.
+    if (! file.existsAsFile() || (root != juce::File() && base::ProducerFile::rootEntryRefusal (file, root).isNotEmpty()))
     {
         ControllerProfiles set;
         set.loaded = true;
         return set;
     }
     juce::Result result = juce::Result::ok();
-    const auto doc = base::parseJsonFile (file, profileLimits(), result);
+    const auto doc = base::parseJsonFile (file, root, profileLimits(), result);
     if (result.failed())
     {
         ControllerProfiles set;

@@ -50,7 +50,9 @@ public:
     // read as profiles says "[hw] controller profiles not loaded: <reason>";
     // a profile whose pattern does not compile says "[hw] controller profile
     // '<id>' regex rejected: <reason>" and is left out; the rest load.
-    static ControllerProfiles load (const juce::File&, const LogLine&);
+    // A file of the project `root` (not an empty file) is read only inside it:
+    // a link out of it, a pipe or a device gives no profiles.
+    static ControllerProfiles load (const juce::File&, const LogLine&, const juce::File& root = {});
     static ControllerProfiles parse (const juce::String& text, const LogLine&);
 
     // The profiles whose pattern is found anywhere in the name.

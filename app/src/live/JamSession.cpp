@@ -1,5 +1,6 @@
 #include "JamSession.h"
 #include "base/ActivitySink.h"
+#include "base/ProjectPaths.h"
 #include <cmath>
 #include <sys/stat.h>
 
@@ -9,11 +10,7 @@ namespace
 {
 // The interpreter the band tool runs under: the project's own virtual
 // environment when it has one.
-juce::String jamPython (const juce::File& root)
-{
-    const auto venv = root.getChildFile (".venv/bin/python");
-    return venv.existsAsFile() ? venv.getFullPathName() : juce::String ("python3");
-}
+juce::String jamPython (const juce::File& root) { return base::pythonFor (root); }
 // A file's modification time in milliseconds, to the millisecond (the
 // file class rounds it down to the second); 0 when it cannot be looked at.
 juce::int64 modifiedMs (const juce::File& f)

@@ -31,11 +31,11 @@ void LivePlay::say (const juce::String& text) const
         status (text);
 }
 
-void LivePlay::loadProfiles (const juce::File& file)
+void LivePlay::loadProfiles (const juce::File& file, const juce::File& root)
 {
     if (profiles.loaded)
         return;
-    profiles = ControllerProfiles::load (file, [this] (const juce::String& line) { context.logLine (line); });
+    profiles = ControllerProfiles::load (file, [this] (const juce::String& line) { context.logLine (line); }, root);
     hub.setProfiles (&profiles);
 }
 

@@ -54,7 +54,7 @@ public:
     std::function<bool()> hotplugTrace;
 
     // Once, before any input is attached: the profiles and the hub's lists.
-    void loadProfiles (const juce::File&);
+    void loadProfiles (const juce::File&, const juce::File& root = {});
 
     // Start-up: every available input enabled and attached, then the first
     // check (which only records the list).

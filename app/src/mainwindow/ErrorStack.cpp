@@ -103,8 +103,8 @@ void ErrorStack::paint (juce::Graphics& g)
 
         g.setColour (theme::text.withAlpha (0.92f));
         g.setFont (theme::fontOf (11.0f));
-        g.drawText (item.text, juce::Rectangle<int> (10, juce::roundToInt (y0) + 4, juce::jmax (0, F), 32),
-                    juce::Justification::centredLeft, true);
+        g.drawFittedText (item.text, juce::Rectangle<int> (10, juce::roundToInt (y0) + 4, juce::jmax (0, F), 32),
+                          juce::Justification::centredLeft, 2, 1.0f);
     }
 
     if (n > 3)
@@ -132,6 +132,14 @@ void ErrorStack::pressAt (juce::Point<int> p)
     if (onChanged)
         onChanged();
     repaint();
+}
+
+juce::String ErrorStack::textAt (juce::Point<int> p) const
+{
+    const int row = p.y / rowPitch;
+    if (p.y < 0 || row >= juce::jmin ((int) items.size(), 3))
+        return {};
+    return items[(size_t) row].text;
 }
 
 void ErrorStack::mouseDown (const juce::MouseEvent& e) { pressAt (e.getPosition()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's error notices as a stack of cards, at most three high
-// (44 px a row), each with a message, a close mark and an optional action
+// (44 px a row), each with a message (on two lines when it needs them; the
+// card's tooltip holds it whole), a close mark and an optional action
 // button. A press dismisses the card under it; a press on its button also runs
 // the action. The window nests it as MainComponent::ErrorStack.
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,7 @@
 
 namespace mainwindow
 {
-class ErrorStack : public juce::Component
+class ErrorStack : public juce::Component, public juce::TooltipClient
 {
 public:
     struct Item
@@ -28,6 +29,10 @@ public:
 
     // What a press at a local position does (mouseDown's logic).
     void pressAt (juce::Point<int> position);
+
+    // The whole message of the card at a local position (empty between cards).
+    juce::String textAt (juce::Point<int> position) const;
+    juce::String getTooltip() override { return textAt (getMouseXYRelative()); }
 
     static constexpr int rowPitch = 44;
 };

@@ -177,4 +177,10 @@ juce::String playEditTick (PlayEditWindow& window, double tickMs, double windowM
     window = {};
     return line;
 }
+juce::String statusLineText (const juce::String& text, const juce::String& saveFailure)
+{
+    if (saveFailure.isEmpty() || text.isEmpty() || text.contains (saveFailure))
+        return text;
+    return saveFailure + "  |  " + text;
+}
 } // namespace mainwindow

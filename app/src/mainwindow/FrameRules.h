@@ -39,6 +39,13 @@ bool isFirstRun (bool snapshotMode, const juce::String& lastSong, bool songVaria
 // MIVODAW_BUFFER: its leading integer when above 63; nothing otherwise.
 std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text);
 
+// What the status line shows for a text while a save has not reached the
+// disk: the failure stays in front ("could not save ...  |  <text>") until a
+// save goes through, so a routine status never hides it; the text alone
+// when there is no failure, when it already says it, or when it is empty
+// (the header paints a running job there).
+juce::String statusLineText (const juce::String& text, const juce::String& saveFailure);
+
 // The chat panel's knowledge status from skills/registry.json's text:
 // "<n> skills - KG online" for an object "skills" with n >= 1 keys, else "KG online".
 juce::String knowledgeStatusText (const juce::String& registryText);

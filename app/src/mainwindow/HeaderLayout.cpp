@@ -2,6 +2,8 @@
 
 namespace mainwindow
 {
+bool machinedFrameSized (int width, int height) noexcept { return width >= 1400 && height > 600; }
+
 namespace
 {
 using R = juce::Rectangle<int>;
@@ -182,6 +184,9 @@ HeaderLayout layoutHeader (int W, int H)
     R b (0, 0, W, H);
     L.overlays = b;
     L.headerInfoRect = b.removeFromBottom (20);
+    // Inside the frame, under the content (which ends 10 px above the strip's place).
+    if (machinedFrameSized (W, H))
+        L.headerInfoRect = L.headerInfoRect.translated (0, -machinedFrameDepth).reduced (machinedFrameDepth, 0);
 
     R h0;
     if (W < 1400)
@@ -213,6 +218,9 @@ HeaderLayout layoutHeader (int W, int H)
     else
         layoutNarrowToolbar (L, L.toolbar);
 
+    L.statusInStrip = L.statusLabel.getWidth() < 160;
+    if (L.statusInStrip)
+        L.statusLabel = {};
     L.body = b;
     return L;
 }

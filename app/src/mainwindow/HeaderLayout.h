@@ -10,6 +10,12 @@
 
 namespace mainwindow
 {
+// The machined frame lies along the window's edges, `machinedFrameDepth`
+// pixels deep, on a window at least 1400 wide and more than 600 high; what
+// the layout places along an edge sits inside it.
+constexpr int machinedFrameDepth = 10;
+bool machinedFrameSized (int width, int height) noexcept;
+
 struct HeaderWell
 {
     juce::Rectangle<int> area;
@@ -38,6 +44,9 @@ struct HeaderLayout
         songPickBox, newSongButton, saveChip, addTrackButton, exportButton, connectButton, snapBox, gridKnob, roomButton,
         headerStatusRect, keyButton, acctButton;
     bool gridKnobShown = false, roomButtonShown = false;
+    // No readable room for the status line in the header (under 160 px): it
+    // is shown in the free middle of the status strip instead (no label bounds).
+    bool statusInStrip = false;
     std::vector<HeaderWell> headerWells;
 
     // What remains under the toolbar.

@@ -157,7 +157,7 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onAutomationEdit = [this, i, safe] (int l, int p, double beat, double value, int op) {
         lanes::AutomationEditHooks h;
         auto& session = studio.songSession;
-        h.pushUndo = [&session] { session.pushUndo(); };
+        h.pushUndo = [&session] { session.beginEdit(); };
         h.save = [&session] { session.saveSongAndJournal(); };
         h.bringEngine = [this] { studio.engine.applySongOrRebuild (studio.songOnShow(), true); };
         h.syncEngine = [&session] { session.syncEngineToSong(); };
@@ -175,12 +175,14 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
         syncSelection();
     };
     lane.onSolo = [this, i] (bool on) { muteSolo.laneSoloAction (i, on); };
-    lane.onEditStart = [this] { studio.songSession.pushUndo(); };
+    lane.onEditStart = [this] { studio.songSession.beginEdit(); };
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
+    lane.onOpenFace = [this, i] (int slot) { if (openFace) openFace (i, slot); };
     if (bindEditHooks)
         bindEditHooks (lane, i);
-    if (studio.takes.auditioningTake)
+    // The lanes show the take: their own guard's words, by the session's rule.
+    if (studio.songSession.takeGuard() == studio::SongSession::TakeGuard::stand)
         refuseWhileAuditioning (lane);
 }
 
@@ -232,7 +234,7 @@ void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)
         studio.engine.applyMuteSoloToEngine();
     };
     lane.onSolo = [this, row] (bool on) { muteSolo.laneSoloAction (row, on); };
-    lane.onEditStart = [this] { studio.songSession.pushUndo(); };
+    lane.onEditStart = [this] { studio.songSession.beginEdit(); };
     lane.onMarquee = [this] (const juce::MouseEvent& e, int phase) { laneMarqueeAction (e, phase); };
     lane.onVolume = [this, b] (double dB) { busRowVolumeAction (b, dB); };
     if (bindBusEditHooks) // mute with undo, automation, deletion, modulation (song editing)

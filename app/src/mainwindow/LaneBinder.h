@@ -59,6 +59,9 @@ public:
     // The status line (the window's setStatus); the window's layout pass.
     std::function<void (const juce::String&)> setStatus;
     std::function<void()> layoutWindow;
+    // A track lane's face items: the device face of its instrument (slot -1)
+    // or of its effect slot.
+    std::function<void (int track, int slot)> openFace;
     // After every rebuild: the window marks the new lanes (the routing glow).
     std::function<void()> afterRebuild;
     // Fills a track lane's editing callbacks (block drag, clip edits, drum steps).

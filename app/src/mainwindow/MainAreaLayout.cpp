@@ -1,6 +1,7 @@
 #include "mainwindow/MainAreaLayout.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mainwindow
 {
@@ -9,6 +10,56 @@ namespace
 using R = juce::Rectangle<int>;
 
 R box (int x, int y, int w, int h) { return { x, y, std::max (0, w), std::max (0, h) }; }
+
+struct PanelHeights
+{
+    int rack = 0, tune = 0, history = 0; // 0: not shown
+    int device = 0;                      // the device row (arrangement only)
+    bool deviceSqueezed = false;
+};
+
+// The heights the panels take from the bottom of M, each from what the one
+// before left (then 5 px apart).
+PanelHeights wantedPanels (const MainAreaInputs& in, const MainAreaLayout& L, int height)
+{
+    PanelHeights p;
+    const auto cut = [&height] (int h)
+    {
+        height = std::max (0, height - h - 5);
+        return h;
+    };
+    if (L.fxRackShown)
+        p.rack = cut (height <= 449 ? 150 : std::min (208, height / 3));
+    if (L.tunePanelShown)
+        p.tune = cut (height <= 509 ? 170 : std::min (236, height / 3));
+    if (L.historyShown)
+        p.history = cut (2 * height <= 999 ? 200 : std::min (324, 2 * height / 5));
+    if (in.view == MainView::arrangement)
+        p.device = deviceRowHeight (in.deviceRowFolded, in.deviceRowReveal);
+    return p;
+}
+
+// Keeps the lanes their floor: the device row folds (judged at its full
+// height, so it never unfolds into a squeeze), then the panels give way in
+// proportion to their heights.
+void keepLaneFloor (int height, bool deviceRowOpen, PanelHeights& p)
+{
+    const int panels = p.rack + p.tune + p.history;
+    const int gaps = 5 * ((p.rack > 0 ? 1 : 0) + (p.tune > 0 ? 1 : 0) + (p.history > 0 ? 1 : 0));
+    const auto lanesWith = [&] (int device) { return height - panels - gaps - arrangementFixedRows - device; };
+    const int folded = deviceRowHeight (true, 0.0f);
+    if (deviceRowOpen && lanesWith (deviceRowHeight (false, 1.0f)) < laneAreaFloor)
+    {
+        p.device = folded;
+        p.deviceSqueezed = true;
+    }
+    const int missing = laneAreaFloor - lanesWith (p.device);
+    if (missing <= 0 || panels <= 0)
+        return;
+    const int kept = std::max (0, panels - missing);
+    for (auto* h : { &p.rack, &p.tune, &p.history })
+        *h = (int) ((std::int64_t) *h * kept / panels);
+}
 
 // Rails on the left, panels from the bottom (steps 1 to 4).
 void layoutRailsAndPanels (const MainAreaInputs& in, R& M, MainAreaLayout& L)
@@ -25,21 +76,26 @@ void layoutRailsAndPanels (const MainAreaInputs& in, R& M, MainAreaLayout& L)
         M.removeFromLeft (6);
     }
     L.fxRackShown = in.fxRackOpen && in.view != MainView::pianoRoll && in.view != MainView::live;
+    L.tunePanelShown = in.tuneOpen && in.view != MainView::pianoRoll && in.view != MainView::live;
+    L.historyShown = in.historyOpen && in.stageBlend <= 0.001f;
+    auto p = wantedPanels (in, L, M.getHeight());
+    if (in.view == MainView::arrangement)
+        keepLaneFloor (M.getHeight(), ! in.deviceRowFolded, p);
+    L.deviceRowHeight = p.device;
+    L.deviceRowSqueezed = p.deviceSqueezed;
     if (L.fxRackShown)
     {
-        L.fxRack = M.removeFromBottom (M.getHeight() <= 449 ? 150 : std::min (208, M.getHeight() / 3));
+        L.fxRack = M.removeFromBottom (p.rack);
         M.removeFromBottom (5);
     }
-    L.tunePanelShown = in.tuneOpen && in.view != MainView::pianoRoll && in.view != MainView::live;
     if (L.tunePanelShown)
     {
-        L.tunePanel = M.removeFromBottom (M.getHeight() <= 509 ? 170 : std::min (236, M.getHeight() / 3));
+        L.tunePanel = M.removeFromBottom (p.tune);
         M.removeFromBottom (5);
     }
-    L.historyShown = in.historyOpen && in.stageBlend <= 0.001f;
     if (L.historyShown)
     {
-        L.historyPanel = M.removeFromBottom (2 * M.getHeight() <= 999 ? 200 : std::min (324, 2 * M.getHeight() / 5));
+        L.historyPanel = M.removeFromBottom (p.history);
         M.removeFromBottom (5);
     }
 }
@@ -122,7 +178,13 @@ void layoutLanes (const MainAreaInputs& in, R area, MainAreaLayout& L)
     for (const auto& p : L.lanes)
         v += p.hidden ? 0 : 1;
     L.baseLaneHeight = baseLaneHeight (n, f, v, area.getHeight(), in.laneScale);
-    auto heightOf = [&] (int i) { return in.lanes[(size_t) i].heightOverride >= 0 ? in.lanes[(size_t) i].heightOverride : L.baseLaneHeight; };
+    // A lane of its own height stays inside the area, so it can be seen whole.
+    const int tallest = std::max (18, area.getHeight());
+    auto heightOf = [&] (int i)
+    {
+        const int own = in.lanes[(size_t) i].heightOverride;
+        return std::min (own >= 0 ? own : L.baseLaneHeight, tallest);
+    };
     L.contentHeight = 20 * f;
     for (int i = 0; i < n; ++i)
         L.contentHeight += L.lanes[(size_t) i].hidden ? 0 : heightOf (i);
@@ -150,12 +212,14 @@ void layoutLanes (const MainAreaInputs& in, R area, MainAreaLayout& L)
             ++fi;
         }
         auto& p = L.lanes[(size_t) i];
+        p.contentTop = y - (area.getY() - (int) scroll);
         if (p.hidden)
         {
             p.bounds = { area.getX(), clampY (y), 0, 0 };
             continue;
         }
         const int h = heightOf (i);
+        p.height = h;
         if (y < area.getBottom() && y + h > area.getY())
         {
             p.bounds = box (area.getX(), y + 2, area.getWidth(), h - 4);
@@ -200,7 +264,6 @@ void layoutArrangement (const MainAreaInputs& in, R M, MainAreaLayout& L)
         L.jogWheel = { L.hearStrip.getX() + L.hearStripPlotInset - 52, L.hearStrip.getY() + 2, 42, 42 };
 
     M.removeFromBottom (3);
-    L.deviceRowHeight = deviceRowHeight (in.deviceRowFolded, in.deviceRowReveal);
     L.deviceRow = M.removeFromBottom (L.deviceRowHeight);
     L.deviceRowShown = true;
     M.removeFromBottom (3);

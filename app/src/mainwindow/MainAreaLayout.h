@@ -67,6 +67,7 @@ struct LanePlace
     juce::Rectangle<int> bounds;
     bool hidden = false;
     int sliceTop = 0, sliceHeight = 16777216; // the visible slice, lane-relative
+    int contentTop = 0, height = 0;           // its row in the scrolled content (0 tall when hidden)
 };
 
 struct MainAreaLayout
@@ -90,6 +91,7 @@ struct MainAreaLayout
     juce::Rectangle<int> shorterRowsButton, fitRowsButton, tallerRowsButton;
     int hearStripPlotInset = 0;
     int deviceRowHeight = 0;
+    bool deviceRowSqueezed = false; // shown folded: the open row would leave the lanes less than their floor
     bool jogWheelShown = false, deviceRowShown = false, mixDockShown = false, vScrollShown = false;
     int baseLaneHeight = 0, contentHeight = 0;
     std::vector<LanePlace> lanes;
@@ -100,6 +102,17 @@ struct MainAreaLayout
 };
 
 MainAreaLayout layoutMainArea (const MainAreaInputs& in);
+
+// The least height the arrangement keeps for its lanes while the bottom
+// panels and the device row are open (three lanes of the 22 px floor): the
+// device row folds first, then the rack, tune and history panels share what
+// is left in proportion to the heights they would have. A lane is never
+// taller than the lane area, so every lane can be scrolled into full view.
+constexpr int laneAreaFloor = 66;
+
+// The arrangement's rows that do not give way: ruler 24 + 2, navigator 30 + 2,
+// hear strip 46, the device row's gaps 3 + 3 and the horizontal scroll bar 10.
+constexpr int arrangementFixedRows = 120;
 
 // The device row's height: 18 folded, else easing out from 18 to 152 px.
 int deviceRowHeight (bool folded, float reveal);

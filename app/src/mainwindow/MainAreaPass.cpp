@@ -72,6 +72,7 @@ void MainComponent::layoutMainArea()
     views.mixDockPanel.setVisible (false);
     deviceRow.setVisible (false);
     jogWheel.setBounds ({});
+    jogLabel.setBounds ({});
 
     views.backButton.setBounds (L.backButton);
     pianoRoll.setBounds (L.pianoRoll);
@@ -108,11 +109,15 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
     hearStrip.setEarsWidth (L.hearStripPlotInset);
     hearStrip.setBounds (L.hearStrip);
     jogWheel.setBounds (L.jogWheel);
+    jogLabel.setBounds (L.jogWheelShown ? juce::Rectangle<int> (L.jogWheel.getX() - 30, L.jogWheel.getCentreY() - 7, 27, 14) : juce::Rectangle<int>());
     if (L.jogWheelShown && ! stageVeil.isVisible()) // under the raised stage it stays behind the veil
+    {
         jogWheel.toFront (false);
+        jogLabel.toFront (false);
+    }
 
     syncDeviceRowHooks();
-    deviceRow.rowFolded = deviceRowFolded;
+    deviceRow.rowFolded = deviceRowFolded || L.deviceRowSqueezed; // no room for it open: it shows folded
     const auto key = mainwindow::deviceRowKeyFor (deviceRowPage, rollTrackIndex);
     if (! deviceRow.keyValid || deviceRow.rowKind != key.view || deviceRow.rowTrack != key.track)
     {

@@ -66,8 +66,8 @@ void MainComponent::applyBankEdit (mivodaw::takes::BankEdit edit, const juce::St
     if (! edit.changed)
         return;
     using After = mivodaw::studio::AfterEdit;
-    session.commit (std::move (edit.song), label, { After::Save::now, After::Engine::stale, After::Lanes::rebuild });
-    setStatus (edit.status);
+    if (session.commit (std::move (edit.song), label, { After::Save::now, After::Engine::stale, After::Lanes::rebuild }))
+        setStatus (edit.status);
 }
 
 void MainComponent::swapLaneTake (int track, int take)

@@ -101,7 +101,7 @@ void MainComponent::bindRackHooks()
     bindHook ("rack.onAutoMaster", "autoMasterButtonAction", r.onAutoMaster, [this] { actions.autoMasterButtonAction(); });
     bindHook ("rack.askAgent", "askAboutAction", r.askAgent, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
     bindHook ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [this] { actions.refreshPinsAction(); });
-    bindHook ("rack.listFaustFx", "listFaustFxFilesAction", r.listFaustFx, [this] { return actions.listFaustFxFilesAction(); });
+    bindHook ("rack.listFaustFx", "listFaustFxAction", r.listFaustFx, [this] { return actions.listFaustFxAction(); });
     bindHook ("rack.listPlugins", "", r.listPlugins, [this] { return engineLink.knownPluginNamesAction(); });
     bindHook ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { if (line.isNotEmpty()) studio.logLine (line); }, juce::String());
 
@@ -253,6 +253,12 @@ void MainComponent::bindEditorHooks()
         return pianoRoll.song == &session.song && vote.votedSong == session.songName ? &vote.voted : nullptr;
     };
     bindHook ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
+    actions.inPlaceEditRefused = [this]
+    {
+        pianoRoll.songReplaced();
+        pianoRoll.repaint();
+        views.scorePage.songRestored();
+    };
     bindHook ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
     {
         if (juce::isPositiveAndBelow (track, lanes.size()))
@@ -480,6 +486,7 @@ void MainComponent::bindFaceWindows()
     fw.writeBusParam = [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
     fw.writeMasterParam = [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
     actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
+    laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
     actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
     actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
     actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };

@@ -178,6 +178,34 @@ void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
     }
 }
 
+TrackLane* MainComponent::laneNearest (juce::Point<int> p) const
+{
+    if (! views.lanesRect.contains (p))
+        return nullptr;
+    TrackLane* nearest = nullptr;
+    int distance = std::numeric_limits<int>::max();
+    for (auto* lane : lanes)
+    {
+        const auto b = lane->getBounds();
+        if (! lane->isVisible() || b.isEmpty())
+            continue;
+        const int d = p.y < b.getY() ? b.getY() - p.y : p.y >= b.getBottom() ? p.y - b.getBottom() + 1 : 0;
+        if (d < distance)
+        {
+            distance = d;
+            nearest = lane;
+        }
+    }
+    return nearest;
+}
+
+void MainComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto here = e.getEventRelativeTo (this);
+    if (auto* lane = laneNearest (here.getPosition()))
+        lane->mouseWheelMove (here.getEventRelativeTo (lane), wheel);
+}
+
 void MainComponent::refreshNavigator()
 {
     const auto& s = takeStand.auditioningTake ? takeStand.takeSong : session.song;

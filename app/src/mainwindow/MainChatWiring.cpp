@@ -126,6 +126,14 @@ void MainComponent::wireDeck()
         takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
         takeReview->hooks.reasonText = [this] { return proposalDeck.noteBox.getText(); };
     }
+    // The PASS key again from the open note box passes with what it holds,
+    // as the second press does from anywhere else.
+    proposalDeck.noteBox.onCommandKey = [this] (const juce::KeyPress& key)
+    {
+        auto& table = studio.commandTable;
+        const auto* pass = table.find ("proposal.pass");
+        return pass != nullptr && pass->key.getKeyCode() != 0 && pass->key == key && table.run ("proposal.pass");
+    };
     wireTakeCards();
 }
 

@@ -3,6 +3,8 @@
 // engine (MainEngineSetup.cpp), the wiring (MainWiring.cpp) and the start-up
 // sequence (MainStartup.cpp).
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/FrameRules.h"
+#include "theme/Fonts.h"
 #include "agentlink/ConnectorJob.h"
 #include "base/ActivitySink.h"
 #include "base/AppRoot.h"
@@ -77,7 +79,7 @@ void MainComponent::buildMembers()
     for (auto* c : std::initializer_list<juce::Component*> {
              &chatPanel, &proposalDeck, &hearStrip, &deviceRow, &portalFoot, &masterPot, &playButton, &recButton,
              &loopButton, &undoButton, &redoButton, &homeButton, &backBarButton, &forwardBarButton, &clickKnob,
-             &jogWheel, &gridKnob, &dimButton, &peakResetButton, &addTrackButton, &exportButton, &historyButton,
+             &jogWheel, &jogLabel, &gridKnob, &dimButton, &peakResetButton, &addTrackButton, &exportButton, &historyButton,
              &agentButton, &connectButton, &roomButton, &libraryButton, &presetRailButton, &newSongButton, &tapButton,
              &viewSwitch, &menuBar, &transportLcd, &snapBox, &songPickBox, &gearButton, &bpmLabel, &statusLabel,
              &clkButton, &keysButton, &swingSlider, &saveChip })
@@ -100,6 +102,11 @@ void MainComponent::buildMembers()
     transportLcd.setMouseCursor (juce::MouseCursor::IBeamCursor);
     jogWheel.setTooltip ("JOG WHEEL - drag to scrub the transport (one turn = a bar, ctrl = a beat); the wheel steps 16ths. "
                          "The platter turns with the song.");
+    jogLabel.setFont (theme::labelFont (7.5f));
+    jogLabel.setColour (juce::Label::textColourId, theme::textFaint);
+    jogLabel.setJustificationType (juce::Justification::centredRight);
+    jogLabel.setBorderSize ({});
+    jogLabel.setInterceptsMouseClicks (false, false);
     bpmLabel.setComponentID ("sevenseg");
     bpmLabel.setName ("BPM");
     snapBox.setComponentID ("snapjewel");
@@ -141,8 +148,11 @@ void MainComponent::logLine (const juce::String& line)
 
 void MainComponent::setStatus (const juce::String& text)
 {
-    statusLabel.setText (text, juce::dontSendNotification);
+    // An unresolved save failure stays in front of every later status.
+    statusLabel.setText (mainwindow::statusLineText (text, session.saveFailure), juce::dontSendNotification);
     transportLcd.repaint();
+    if (layout.statusInStrip)
+        repaint (layout.headerInfoRect);
 }
 
 void MainComponent::notify (int level, const juce::String& text, const juce::String& actionLabel, std::function<void()> action)

@@ -447,6 +447,7 @@ public:
         forwardBarButton { "Forward one bar", 7 };
     TrimKnob clickKnob;
     JogWheel jogWheel;
+    juce::Label jogLabel { "jog", "JOG" }; // the wheel's name, left of it on the hear strip
     PortalFoot portalFoot;
     TrimKnob gridKnob;
     juce::TextButton dimButton { "DIM" }, peakResetButton { "PK" }, addTrackButton { "+ Track" }, exportButton { "Export" },
@@ -547,6 +548,10 @@ public:
     //==============================================================================
     // Operations other parts of the program call by these names.
     void logLine (const juce::String& line);
+    // A line of the real-time door: its badges, then the status line, or the
+    // transcript while the first run's welcome holds the status line.
+    void rtStatusAction (const juce::String& line);
+    static const char* const firstRunWelcome;
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
     void setStatus (const juce::String& text); // the status label, then the transport display
 
@@ -645,6 +650,10 @@ public:
     void setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value);
     void showDevicesAction (int trackIndex);
     void deviceRowChangedAction();
+    // The row asked open while the lanes' floor keeps it folded says why.
+    void sayWhenDevicesHaveNoRoom();
+    static constexpr const char* devicesNeedRoomText =
+        "no room for the devices under the lanes - close the rack or History, or make the window taller";
 
     //==============================================================================
     // juce::Component
@@ -697,6 +706,10 @@ public:
     // this small menu; neither adds a track by itself.
     juce::PopupMenu canvasContextMenu();
     void mouseDown (const juce::MouseEvent&) override;
+    // The wheel between two lanes (and over a family's header row) does what
+    // it does on the lane beside it (MainCanvas.cpp).
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    TrackLane* laneNearest (juce::Point<int>) const;
 
     // Drops (the drop targets belong to the command layer).
     // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
@@ -767,6 +780,10 @@ public:
     void openSongPicker();
     void scanSongs();
     void refreshProjectRail();
+    // The Sounds rail's entries again (the built-in instruments, then the
+    // root's library.json), and the texts that count them.
+    void fillSoundsRail();
+    juce::String soundsRailTooltip() const;
     void refreshProjectRail (const std::vector<mivodaw::browser::SongFileEntry>& listing);
     juce::var songCatalog;          // songs/.catalog/index.json, read once a run
     bool songCatalogRead = false;

@@ -41,20 +41,24 @@ void MainComponent::runConnectorAction (const juce::String& id)
     connectorBay.setVisible (false);
     const auto d = dispatchConnector (id);
     auto& runner = agentLink.tools.connectors;
-    const auto& songFile = session.songFile;
     switch (d.action)
     {
         case ConnectorAction::chooseAndImport:
             chooseAndImport (d.row->chooserTitle, d.row->patterns, d.row->tool);
             break;
         case ConnectorAction::exportTool:
-            session.saveSongAndJournal();
-            startExportJob (runner, exporterPlan (paths.root, session.songName, songFile, d.tool, d.extension, d.subcommand));
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, exporterPlan (paths.root, session.songName, source.songFile, d.tool, d.extension, d.subcommand),
+                            source.scratch);
             break;
+        }
         case ConnectorAction::exportMidi:
-            session.saveSongAndJournal();
-            startExportJob (runner, midiExportPlan (paths.root, session.songName, songFile));
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, midiExportPlan (paths.root, session.songName, source.songFile), source.scratch);
             break;
+        }
         case ConnectorAction::exportMaster:
             exportMaster();
             break;
@@ -67,10 +71,12 @@ void MainComponent::exportMaster()
 {
     if (agentLink.exportRunning)
         return;
-    session.saveSongAndJournal();
+    // After a failed save the copy of the song as it is in the window is what is exported.
+    const bool saved = session.saveSongAndJournal();
     const auto plan = planMasterExport (paths.root, session.song, session.songName, session.songFile, engineLink.mutedTracks,
-                                        engineLink.soloedTracks);
-    if (startMasterExport (plan, { agentLink.exportProcess, agentLink.drainC, agentLink.exportRunning, agentLink.exportScratchFile },
+                                        engineLink.soloedTracks, ! saved);
+    if (startMasterExport (plan, { agentLink.exportProcess, agentLink.drainC, agentLink.exportRunning, agentLink.exportScratchFile,
+                                   &agentLink.exportOutput, &agentLink.exportOutputStamp },
                            [this] (const juce::String& l) { logLine (l); }))
         exportButton.setEnabled (false);
 }
@@ -104,7 +110,9 @@ void MainComponent::runImport (const juce::String& tool, const juce::File& chose
     menu.addItem (1, "RE-RECORDED - every note re-performed by our own instruments");
     menu.addItem (2, "THE RECORD'S OWN - kits sliced from the song itself (A/B reference)");
     juce::Component::SafePointer<MainComponent> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, tool, chosen] (int result)
+    // In the middle of the window (aimed at the whole window it would open under it).
+    const auto centre = localPointToGlobal (getLocalBounds().getCentre());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ centre.x, centre.y, 1, 1 }), [safe, tool, chosen] (int result)
     {
         if (safe == nullptr || result == 0)
             return;
@@ -123,7 +131,7 @@ void MainComponent::connectorJobStep (int m)
         if (statusLabel.getText().isNotEmpty())
         {
             statusLabel.setText ({}, juce::dontSendNotification);
-            repaint (statusLabel.getBounds().expanded (6));
+            repaint (layout.statusInStrip ? layout.headerInfoRect : statusLabel.getBounds().expanded (6));
         }
     }
     agentLink.pollConnectorJob();

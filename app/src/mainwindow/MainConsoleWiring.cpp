@@ -143,7 +143,7 @@ void MainComponent::showAgentConsole()
     for (const auto& e : actions.models.list)
         labels.add (e.label);
     c.setModels (labels, actions.models.itemForChoice() - 1);
-    c.loadPersonas (paths.below ("agent/personas.json"), agentLink.requests.persona);
+    c.loadPersonas (paths.below ("agent/personas.json"), agentLink.requests.persona, paths.root);
 
     c.isAlive = [this] { return agentLink.sidecar.up; };
     c.isRunActive = [this] { return agentBusy; };
@@ -349,7 +349,7 @@ void MainComponent::addPersonaMenu (juce::PopupMenu& menu)
 {
     juce::PopupMenu personas;
     // A broken, missing or outsized file gives an empty submenu (the console says why).
-    for (const auto& p : readPersonas (paths.below ("agent/personas.json")))
+    for (const auto& p : readPersonas (paths.below ("agent/personas.json"), paths.root))
     {
         juce::PopupMenu::Item item (personaMenuText (p));
         item.isTicked = p.key == agentLink.requests.persona;

@@ -19,7 +19,7 @@ void MainComponent::syncDeviceRowHooks()
     deviceRow.toggleFold = [this] { toggleDeviceRowFoldAction(); };
     deviceRow.cycleRow = [this] { rebuildFactoryAction(); };
     deviceRow.setClipParam = [this] (int t, int c, const juce::String& name, float value) { setDeviceRowClipParamAction (t, c, name, value); };
-    deviceRow.beginEdit = [this] { session.pushUndo(); };
+    deviceRow.beginEdit = [this] { session.beginEdit(); };
     deviceRow.endEdit = [this] { deviceRowChangedAction(); };
     deviceRowPage = mainwindow::deviceRowPageFromSwitch (base::envLong ("MIVODAW_SNAP_ROWMODE"), deviceRowPage);
     if (deviceRow.getParentComponent() != this)
@@ -33,6 +33,13 @@ void MainComponent::toggleDeviceRowFoldAction()
     if (! deviceRowFolded)
         deviceRowReveal = 0.0f;
     resized();
+    sayWhenDevicesHaveNoRoom();
+}
+
+void MainComponent::sayWhenDevicesHaveNoRoom()
+{
+    if (! deviceRowFolded && views.area.deviceRowSqueezed)
+        setStatus (devicesNeedRoomText);
 }
 
 void MainComponent::rebuildFactoryAction()
@@ -53,14 +60,14 @@ void MainComponent::rebuildFactoryAction()
 
 void MainComponent::setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value)
 {
-    if (factory::applyClipParam (session.song, trackIndex, clipIndex, name, value))
+    if (session.editGuard() && factory::applyClipParam (session.song, trackIndex, clipIndex, name, value))
         deviceRow.repaint();
 }
 
 void MainComponent::deviceRowChangedAction()
 {
-    saveSongAndJournal();
-    rebuildEngine (studio.songOnShow());
+    using After = studio::AfterEdit;
+    session.finishEdit ("clip", { After::Save::now, After::Engine::rebuild, After::Lanes::none });
 }
 
 void MainComponent::showDevicesAction (int trackIndex)
@@ -78,4 +85,5 @@ void MainComponent::showDevicesAction (int trackIndex)
     deviceRow.repaint();
     setStatus ("devices: " + session.song.tracks[(size_t) trackIndex].name
                + "  -  the lane's chain with faces under the lanes; knobs edit live AND persist");
+    sayWhenDevicesHaveNoRoom();
 }

@@ -59,7 +59,11 @@ void MainComponent::wireJamSession()
 
     actions.jam.toggle = [this] { jamSession.toggle(); };
     actions.jam.vibe = [this] (const juce::String& vibe) { jamSession.vibeChosen (vibe); };
-    agentLink.jamPoll = [this] { jamSession.poll(); };
+    agentLink.jamPoll = [this]
+    {
+        jamSession.poll();
+        audioEar.poll(); // an ear whose tool ended by itself turns MIC off
+    };
 
     // The room log reaches the tap found afresh each time (an edit rebuilt
     // brings a new one).

@@ -106,7 +106,7 @@ void MainComponent::rebuildGroups()
         bar->onGestureEnd = [this] { actions.armSaveCountdownAction(); };
         bar->onFold = [this, name] { toggleFamilyFold (name); };
         bar->onWheel = [this] (double delta, bool ctrl) { laneBinder.laneHeightWheelAction (delta, ctrl); };
-        if (takeStand.auditioningTake && takeReview != nullptr)
+        if (session.takeGuard() == mivodaw::studio::SongSession::TakeGuard::stand && takeReview != nullptr)
         {
             // The take's preview: the keys only say so.
             bar->onMute = [this] (bool) { takeReview->takePreviewGuardAction(); };

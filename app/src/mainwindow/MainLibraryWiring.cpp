@@ -83,7 +83,7 @@ void MainComponent::wireLibrary()
         return n;
     };
 
-    actions.loadPresetLibrary = [this] { presetBrowser.loadVstPresets (paths.root.getChildFile ("library.json")); };
+    actions.loadPresetLibrary = [this] { fillSoundsRail(); };
 
     auto& lib = actions.library;
     const auto crateFile = [this] (const juce::String& name) { return mivodaw::browser::crateFileFor (paths.root, name); };
@@ -231,4 +231,16 @@ bool MainComponent::selectPocket (const juce::String& name)
         setStatus (choice.status);
     pianoRoll.repaint();
     return true;
+}
+
+//==============================================================================
+void MainComponent::fillSoundsRail()
+{
+    presetBrowser.setSounds (mivodaw::browser::readSounds (paths.root, mivodaw::commands::offeredInstrumentNames()));
+    presetRailButton.setTooltip (soundsRailTooltip());
+}
+
+juce::String MainComponent::soundsRailTooltip() const
+{
+    return "the Sounds rail: " + mivodaw::browser::thousands (presetBrowser.soundCount()) + " sounds - drag one onto any lane";
 }

@@ -7,6 +7,7 @@
 #include "base/Env.h"
 #include "commands/TypingMenu.h"
 #include "lanes/grid/GridModel.h"
+#include "studio/HookRules.h"
 
 using namespace mivodaw;
 
@@ -88,7 +89,7 @@ void MainComponent::wireLivePlay()
 
 void MainComponent::connectMidiInputs()
 {
-    livePlay.loadProfiles (paths.below ("agent/controller_profiles.json"));
+    livePlay.loadProfiles (paths.below ("agent/controller_profiles.json"), paths.root);
     livePlay.connectInputs();
     laneBinder.detectControllers (audio::DeviceManager::systemMidiOutputs()); // the pad controller, once the inputs are attached
 
@@ -117,6 +118,10 @@ void MainComponent::dispatchControllerAction (const juce::String& action, float 
 
 void MainComponent::launchScene (int scene)
 {
+    // A scene key or pad past the song's scenes says so.
+    if (const int scenes = studio::sceneCountFor (liveGrid.song); liveGrid.song != nullptr && scene >= scenes)
+        return setStatus ("no scene " + juce::String (scene + 1) + " - this song has " + juce::String (scenes)
+                          + (scenes == 1 ? " scene" : " scenes"));
     actions.launchSceneAction (scene);
 }
 

@@ -92,23 +92,28 @@ void MainComponent::exportPickAction (int pick)
         case P::masterWav:
             return exportMaster();
         case P::stems:
-            session.saveSongAndJournal();
-            startStemsExport (runner, paths.root, session.songName, session.songFile);
+        {
+            const auto source = session.prepareExport();
+            startStemsExport (runner, paths.root, session.songName, source.songFile, source.scratch);
             return;
+        }
         case P::midi:
             return runConnectorAction ("out_midi");
         case P::als:
             return runConnectorAction ("out_als");
         case P::flp:
-            session.saveSongAndJournal();
-            startExportJob (runner, exporterPlan (paths.root, session.songName, session.songFile, "flp_export.py", ".flp", {}));
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, exporterPlan (paths.root, session.songName, source.songFile, "flp_export.py", ".flp", {}),
+                            source.scratch);
             return;
+        }
         case P::dawproject:
             return runConnectorAction ("out_dawproject");
         case P::rpp:
             return runConnectorAction ("out_rpp");
         case P::suitcase:
-            session.saveSongAndJournal();
+            session.prepareExport (true); // the pack finds the song by its name
             startExportJob (runner, suitcasePlan (paths.root, session.songName));
             return;
     }
@@ -160,6 +165,7 @@ juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
         for (const auto& type : engine->getPluginManager().knownPluginList.getTypes())
             sources.plugins.add (type.name);
     sources.sfz = commands::installedSfzPrograms (paths.root, [this] (const juce::String& line) { logLine (line); });
+    sources.soundCount = browser::thousands (presetBrowser.soundCount());
     juce::Component::SafePointer<MainComponent> safe (this);
     return commands::buildSoundMenu (
         session.song, trackIndex, sources,
@@ -245,7 +251,16 @@ void MainComponent::wireMenus()
         };
     };
     const auto buttonOn = [] (juce::Button& b) { return [&b] { return b.getToggleState(); }; };
-    const auto reveal = [] (juce::File f) { return [f] { base::fileOpener().open (f); }; };
+    // A viewer that is not there (or a path that is not) is said in one line
+    // naming the path, shown whole in the transcript.
+    const auto sayWhyNot = [this] (const juce::String& line)
+    {
+        if (line.isEmpty())
+            return;
+        logLine ("ERROR: " + line);
+        setStatus (line);
+    };
+    const auto reveal = [sayWhyNot] (juce::File f) { return [sayWhyNot, f] { sayWhyNot (base::fileOpener().openOrSay (f)); }; };
 
     // File.
     bind ("file.newSong", [this] { if (newSongButton.onClick) newSongButton.onClick(); });
@@ -313,7 +328,8 @@ void MainComponent::wireMenus()
     bind ("view.menuLive", {}, {}, [this] { return liveGrid.isVisible(); });
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
     bind ("view.filesRail", buttonToggle (libraryButton), {}, buttonOn (libraryButton));
-    bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton));
+    bind ("view.soundsRail", buttonToggle (presetRailButton), {}, buttonOn (presetRailButton),
+          [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
     bind ("view.agentDock", buttonToggle (agentButton), {}, buttonOn (agentButton));
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamSession.state() != live::JamSession::State::idle; });
@@ -340,7 +356,7 @@ void MainComponent::wireMenus()
     {
         std::vector<studio::MenuLine> lines;
         // A broken, missing or outsized file gives an empty sub-menu (the console says why).
-        for (const auto& p : readPersonas (paths.below ("agent/personas.json")))
+        for (const auto& p : readPersonas (paths.below ("agent/personas.json"), paths.root))
         {
             studio::MenuLine line;
             line.caption = personaMenuText (p);
@@ -361,7 +377,7 @@ void MainComponent::wireMenus()
     bind ("agent.account", [this] { showAcctMenu (&acctButton); });
     bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
     const auto agentCrashLog = paths.below ("agent/ipc/sidecar_crash.log");
-    bind ("agent.crashLog", [agentCrashLog] { base::fileOpener().reveal (agentCrashLog); },
+    bind ("agent.crashLog", [sayWhyNot, agentCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (agentCrashLog)); },
           [agentCrashLog] { return agentCrashLog.existsAsFile(); });
 
     // Connectors: each item is the connector bay's pick of the same id.
@@ -468,7 +484,7 @@ void MainComponent::wireMenus()
         setStatus ("engine rebuilt");
     });
     const auto appCrashLog = paths.below ("agent/ipc/app_crash.log");
-    bind ("settings.crashLog", [appCrashLog] { base::fileOpener().reveal (appCrashLog); },
+    bind ("settings.crashLog", [sayWhyNot, appCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (appCrashLog)); },
           [appCrashLog] { return appCrashLog.existsAsFile(); });
     bind ("settings.about", [this] { dialogs.keep (commands::showAboutBox()); });
 }

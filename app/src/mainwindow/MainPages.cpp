@@ -4,6 +4,7 @@
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
 #include "mainwindow/CanvasView.h"
+#include "mainwindow/MainPaint.h"
 #include "mainwindow/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
@@ -167,12 +168,33 @@ void MainComponent::mixerViewAction() { pageButtonAction (true); }
 
 void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
 
+// F10 on a dock that is on but has no place shows why rather than turning it
+// off unseen; a dock turned on that finds no place says why too.
 void MainComponent::toggleMixDockAction()
 {
+    const auto why = [this]() -> juce::String
+    {
+        if (currentMainView() != mainwindow::MainView::arrangement)
+            return "the docked mixer sits under the lanes - F5 for the arrange view, then F10";
+        juce::StringArray open;
+        if (fxRackOpen)
+            open.add ("the rack");
+        if (historyOpen)
+            open.add ("History");
+        if (tuneOpen)
+            open.add ("the tune panel");
+        if (open.isEmpty())
+            return "no room for the docked mixer - make the window taller";
+        return "no room for the docked mixer with " + open.joinIntoString (" and ") + " open - close it or make the window taller";
+    };
+    if (mixDockOn && ! views.mixDockPanel.isVisible())
+        return setStatus (why());
     mixDockOn = ! mixDockOn;
     setUiValue ("mixDock", mixDockOn);
     resized();
     repaint();
+    if (mixDockOn && ! views.mixDockPanel.isVisible())
+        setStatus (why());
 }
 
 // The view switch's pick (MainViewKeys.cpp).
@@ -277,7 +299,18 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
         info.midiActive = theme::nowMs() - (juce::uint32) livePlay.hub.midiInMs.load() <= 399;
         info.songName = session.songName;
         info.rtText = rtBadges.statusText;
+        if (layout.statusInStrip)
+            info.statusText = statusLabel.getText();
         statusStripPicture.draw (g, layout.headerInfoRect, info);
+        if (layout.statusInStrip && agentLink.connectorRunning())
+        {
+            // A running job's pill where the status line shows.
+            const auto area = theme::layoutStatusStrip (layout.headerInfoRect, info).statusArea.reduced (2, 4);
+            const auto& running = agentLink.tools.connectors.job;
+            const mainwindow::JobPillView job { running.stage, running.detail, running.title,
+                                                running.progress, theme::nowMs() - running.startedMs, theme::nowMs() };
+            mainwindow::paintJobPill (g, area, job);
+        }
     }
     auto overlays = windowOverlays();
     if (const auto logo = mainwindow::logoArea (getWidth()); g.clipRegionIntersects (logo))

@@ -96,6 +96,9 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     surgicalBadge.setBounds (badge);
     if (surgicalBadge.isVisible())
         surgicalBadge.toFront (false);
+    // The deck's painted row ends where the buttons now sit: its own layout
+    // ran when its bounds moved, before they were shown or hidden here.
+    proposalDeck.resized();
     raiseWindowOverlays();
 }
 

@@ -66,6 +66,12 @@ void MainComponent::bindPromptAndRailHooks()
     bindHook ("presets.onUseSource", "presetSourceAction", presets.onUseSource,
               [this] (const juce::String& kind, const juce::String& ref) { actions.presetSourceAction (kind, ref); }, juce::String(),
               juce::String());
+    bindHook ("presets.onRailItemDoubleClicked", "railDoubleClickAction", presets.onRailItemDoubleClicked,
+              [this] (const juce::String& section, const juce::String& item) { actions.railDoubleClickAction (section, item); },
+              juce::String(), juce::String());
+    bindHook ("presets.onRailItemToTracks", "railItemToTracksAction", presets.onRailItemToTracks,
+              [this] (const juce::String& section, const juce::String& item) { actions.railItemToTracksAction (section, item); },
+              juce::String(), juce::String());
     bindHook ("presets.refresh", "loadPresetLibraryAction", presets.refresh,
               [this] { actions.loadPresetLibraryAction (presetRailButton.getToggleState()); });
 
@@ -220,7 +226,7 @@ void MainComponent::wireRailButtons()
     };
     presetRailButton.setClickingTogglesState (true);
     presetRailButton.setToggleState (false, juce::dontSendNotification);
-    presetRailButton.setTooltip ("the preset rail: 4,366 factory sounds - drag one onto any lane");
+    presetRailButton.setTooltip (soundsRailTooltip());
     presetRailButton.onClick = [this]
     {
         const bool on = presetRailButton.getToggleState();

@@ -399,10 +399,8 @@ void MainComponent::exportJobStep()
     }
 
     const auto name = session.songName;
-    logLine ("[ui] export done -> songs/" + name + ".wav");
-    const auto songs = paths.songsFolder();
-    const auto master = songs.getChildFile (name + "_master.wav");
-    const auto audio = master.existsAsFile() ? master : songs.getChildFile (name + ".wav");
+    const auto audio = finished.file;
+    logLine ("[ui] export done -> songs/" + audio.getFileName());
     hearStrip.request (audio, "EXPORT - " + name, paths.root, session.song.bpm);
 
     // The sheet is built off the message thread; only a message comes back,
@@ -494,7 +492,11 @@ void MainComponent::engineSideSteps (int m)
         if (agentLink.exportRunning)
             repaint (exportButton.getBounds().expanded (4));
         if (agentLink.connectorRunning())
+        {
             repaint (connectButton.getBounds().expanded (4));
+            if (layout.statusInStrip) // the job's pill and clock in the strip
+                repaint (layout.headerInfoRect);
+        }
     }
 
     // Auto-stop past the end of the song on show.

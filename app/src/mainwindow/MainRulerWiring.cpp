@@ -48,12 +48,13 @@ void MainComponent::commitRulerSections()
 {
     // The ruler's marker edits become the song's sections, kept in start order,
     // and the ruler takes the sorted copy back.
-    session.pushUndo();
+    // A refused edit (a take on the stand, a marker past the song's reach)
+    // leaves the song as it was; the ruler takes it back either way.
     auto song = session.song;
     song.sections = views.ruler.sections;
     sortSectionsByStart (song.sections);
-    session.replaceWithoutUndo (std::move (song));
-    session.saveSongAndJournal();
+    using After = studio::AfterEdit;
+    session.commit (std::move (song), "sections", { After::Save::now, After::Engine::none, After::Lanes::none });
     refreshRulerCopies();
 }
 

@@ -8,6 +8,7 @@
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/Importers.h"
 #include "base/Env.h"
+#include "bridge/ProgramEngine.h"
 #include "browser/NewProject.h"
 #include "browser/SongCatalogue.h"
 #include "browser/SongPicker.h"
@@ -91,6 +92,14 @@ void MainComponent::wireSongSessions()
         auto ctx = windowEditContext (*this);
         editing::joinImportedLanes (ctx, imported, fileDropHooks (*this));
     };
+    // A finished plug-in rescan: the engine reads the scanned list again and
+    // the browser's lists follow it.
+    connectors.reloadPlugins = [this]
+    {
+        if (auto* engine = engineLink.getEngine())
+            mivodaw::loadScannedPluginList (*engine);
+        actions.refreshCrateRail();
+    };
 
     actions.refreshCrateRail(); // the rail's lists, once
 }
@@ -145,7 +154,7 @@ void MainComponent::refreshProjectRail (const std::vector<browser::SongFileEntry
     if (! songCatalogRead)
     {
         songCatalogRead = true;
-        songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"));
+        songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"), paths.root);
     }
     const auto rail = browser::projectRailFor (paths.songsFolder(), listing, songCatalog);
     browserRail.model.projects = rail.projects;

@@ -16,6 +16,9 @@
 
 using namespace mivodaw;
 
+const char* const MainComponent::firstRunWelcome =
+    "WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)";
+
 void MainComponent::runStartupSequence()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
@@ -33,7 +36,15 @@ void MainComponent::runStartupSequence()
             auto* self = safe.getComponent();
             if (self == nullptr || self->fxRackOpen)
                 return;
+            // The first run's welcome keeps the status line: the rack's word
+            // goes to the transcript.
+            const bool welcome = self->statusLabel.getText() == firstRunWelcome;
             self->openRack (FxRackPanel::Kind::master, 0);
+            if (welcome)
+            {
+                self->logLine (self->statusLabel.getText());
+                self->setStatus (firstRunWelcome);
+            }
         });
     }
 
@@ -41,6 +52,7 @@ void MainComponent::runStartupSequence()
     xrunChip.start (agentLink.earsFile);
     xrunChip.earsE2E = earsE2E;
     actions.refreshCrateRail(); // the rail's lists, once the engine knows its plug-ins
+    fillSoundsRail(); // counted from the start: the Sounds button, its menu item and the sound menu say how many
     scanSongs(); // the song box's items, before the first song opens
     openFirstSong (snapshot);
     applyStartupSwitches (snapshot);
@@ -97,7 +109,23 @@ void MainComponent::openFirstSong (bool snapshot)
         // The prompt is loaded: Enter sends it.
         setPromptText ("make a house track");
         startFocus = &promptBox;
-        setStatus ("WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)");
+        setStatus (firstRunWelcome);
+        // The song's second opening phase is posted before this: once it has
+        // run, its "opened" line goes to the transcript and the welcome comes
+        // back, unless the user pressed something meanwhile.
+        juce::Component::SafePointer<MainComponent> safe (this);
+        juce::MessageManager::callAsync ([safe]
+        {
+            auto* self = safe.getComponent();
+            if (self == nullptr || self->lastPointerDownMs > self->startFocusSinceMs)
+                return;
+            if (const auto said = self->statusLabel.getText(); said != firstRunWelcome)
+            {
+                if (said.isNotEmpty())
+                    self->logLine (said);
+                self->setStatus (firstRunWelcome);
+            }
+        });
         activitySink().addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
                               "(no account, no keys). Every note it makes is yours to drag.");
     }
@@ -221,11 +249,7 @@ void MainComponent::openHostMonitors()
     rtDoor = rt::openDoor (juce::Component::SafePointer<juce::Component> (this), [safe] (const juce::String& line)
     {
         if (auto* self = safe.getComponent())
-        {
-            self->rtBadges.apply (line);
-            self->setStatus (line);
-            self->repaint (self->layout.headerInfoRect);
-        }
+            self->rtStatusAction (line);
     });
 
     boxMonitor = std::make_unique<box::Monitor> ([safe] (const juce::String& line)
@@ -236,4 +260,16 @@ void MainComponent::openHostMonitors()
                 self->logLine (line);
         });
     });
+}
+
+void MainComponent::rtStatusAction (const juce::String& line)
+{
+    rtBadges.apply (line);
+    // The welcome stays until the user acts: both reach the user, the door's
+    // word in the transcript meanwhile.
+    if (statusLabel.getText() == firstRunWelcome)
+        logLine (line);
+    else
+        setStatus (line);
+    repaint (layout.headerInfoRect);
 }

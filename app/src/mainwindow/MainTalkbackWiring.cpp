@@ -16,7 +16,7 @@ void MainComponent::wireGenreAndVerbs()
 {
     auto& t = toolbar;
     addAndMakeVisible (t.genreBox);
-    for (const auto& item : studio::genreBoxItems (paths.below ("agent/genres.json")))
+    for (const auto& item : studio::genreBoxItems (paths.below ("agent/genres.json"), paths.root))
         t.genreBox.addItem (item.text, item.id);
     t.genreBox.setSelectedId (1, juce::dontSendNotification);
     t.genreBox.setTitle ("Genre");
@@ -38,6 +38,9 @@ void MainComponent::wireGenreAndVerbs()
     // The kept jam take was sent: its "-> Song" button leaves the layout.
     studio.agentHooks.onKeptJamCleared = [this] { resized(); };
 
+    // MAKE A TRACK and RESTYLE read the song's genre box.
+    agentLink.verbs.genreId = [this] { return toolbar.genreBox.getSelectedId(); };
+    agentLink.verbs.genreText = [this] { return toolbar.genreBox.getText(); };
     for (const auto& row : studio::verbRows())
     {
         auto* b = t.verbButtons.add (new juce::TextButton (row.caption));

@@ -57,6 +57,16 @@ void MainComponent::wireControls()
         rebuildLanes();
         refreshSongReadouts();
     };
+    // Another song: the Loop button, the ruler and the roll lose the old
+    // loop, the agent's pins their bars, the master rack the old verdict.
+    hooks.otherSongOpened = [this]
+    {
+        if (takeReview != nullptr && takeReview->hooks.loopChanged)
+            takeReview->hooks.loopChanged();
+        fxRack.masterReport = juce::var();
+        fxRack.repaint();
+        refreshPins();
+    };
     hooks.undoStateChanged = [this]
     {
         undoButton.setEnabled (session.history.canUndo());

@@ -2,6 +2,7 @@
 // arcs that join repeated material, with the signature that decides whether
 // the navigator commits it.
 #include "mainwindow/Navigator.h"
+#include "theme/PaintReach.h"
 #include "theme/TrackColour.h"
 #include <algorithm>
 #include <bit>
@@ -15,7 +16,14 @@ namespace
 constexpr std::uint64_t K = 1315423911ull;
 
 // To the nearest integer, halves away from zero (inline: it runs per note).
-inline std::int64_t nearest (double v) { return v >= 0.0 ? (std::int64_t) (v + 0.5) : -(std::int64_t) (0.5 - v); }
+// A song may hold any number: one past the 64-bit range is held to it (NaN
+// to its low end) before the cast.
+inline std::int64_t nearest (double v)
+{
+    constexpr double reach = 9.0e18;
+    v = v >= -reach ? (v <= reach ? v : reach) : -reach;
+    return v >= 0.0 ? (std::int64_t) (v + 0.5) : -(std::int64_t) (0.5 - v);
+}
 
 struct Hasher
 {
@@ -43,7 +51,7 @@ Navigator::TrackRow trackRowOf (const Song& s, const Navigator::Model& m, const 
     float most = 1.0f;
     for (const auto& n : t.notes)
     {
-        const int b = (int) barOf (s, n.start);
+        const int b = theme::heldInt (barOf (s, n.start));
         if (n.start < 0.0 || b < 0 || b >= bars)
             continue;
         most = std::max (most, row.density[(size_t) b] += 1.0f);
@@ -54,8 +62,8 @@ Navigator::TrackRow trackRowOf (const Song& s, const Navigator::Model& m, const 
     for (const auto& c : t.audioClips)
     {
         const double end = c.lengthBeats > 0.0 ? c.startBeat + c.lengthBeats - 0.01 : m.lengthBeats;
-        const int first = std::max (0, (int) s.beatToBar (std::max (0.0, c.startBeat)));
-        const int last = std::min (bars - 1, (int) s.beatToBar (std::max (0.0, end)));
+        const int first = std::max (0, theme::heldInt (s.beatToBar (std::max (0.0, c.startBeat))));
+        const int last = std::min (bars - 1, theme::heldInt (s.beatToBar (std::max (0.0, end))));
         for (int b = first; b <= last; ++b)
             row.audio[(size_t) b] = 1;
     }
@@ -109,7 +117,7 @@ std::vector<std::uint64_t> barHashes (const Song& s, const SongTrack& t, int n)
     {
         if (note.id.isNotEmpty() && note.id.startsWith ("pat:"))
             continue;
-        const int b = juce::jlimit (0, n - 1, (int) std::floor (barOf (s, note.start + 1.0e-9)));
+        const int b = juce::jlimit (0, n - 1, theme::heldInt (std::floor (barOf (s, note.start + 1.0e-9))));
         const double offset = note.start - beatOf (s, b);
         auto h = hash[(size_t) b];
         h = h * K + (std::uint64_t) nearest (96.0 * offset);

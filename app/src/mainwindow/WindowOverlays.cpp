@@ -1,4 +1,5 @@
 #include "mainwindow/WindowOverlays.h"
+#include "mainwindow/HeaderLayout.h"
 #include "theme/Hardware.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/Painters.h"
@@ -10,7 +11,7 @@ namespace mainwindow
 {
 namespace
 {
-bool frameSized (int width, int height) { return width >= 1400 && height > 600; }
+bool frameSized (int width, int height) { return machinedFrameSized (width, height); }
 
 void paintPanelShadows (juce::Graphics& g, const WindowOverlays& o, juce::Rectangle<int> painted)
 {

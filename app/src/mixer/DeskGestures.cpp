@@ -409,6 +409,26 @@ DeskEffects doubleClickDesk (const GestureDesk& desk, const Pointer& p)
     return out;
 }
 
+StripControl sendOrPanUnder (const DeskLayout& d, int tracks, juce::Point<int> p)
+{
+    if (p.x >= d.busAreaX() - 4)
+        return {};
+    for (int i = 0; i < tracks; ++i)
+    {
+        const auto r = d.stripBounds (i);
+        if (! r.contains (p))
+            continue;
+        const auto rows = stripLayout (r, false);
+        if (d.buses > 0 && ! rows.sendRow.isEmpty() && (rows.sendRow.contains (p) || rows.sendCaption.contains (p)))
+            return { StripControl::Kind::send, i,
+                     juce::jlimit (0, d.buses - 1, (p.x - rows.sendRow.getX()) / std::max (1, rows.sendRow.getWidth() / d.buses)) };
+        if (rows.panRow.contains (p))
+            return { StripControl::Kind::pan, i, -1 };
+        return {};
+    }
+    return {};
+}
+
 std::pair<int, int> knobUnder (const DeskLayout& d, int tracks, juce::Point<int> p)
 {
     if (p.x >= d.busAreaX() - 4)

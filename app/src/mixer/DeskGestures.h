@@ -111,6 +111,21 @@ DeskEffects doubleClickDesk (const GestureDesk&, const Pointer&);
 
 // The knob under the pointer for hover: (track strip, slot 0..5) or (-1, -1).
 std::pair<int, int> knobUnder (const DeskLayout&, int tracks, juce::Point<int>);
+// What else a hover over a track strip names: a send cell (its row or the
+// caption under it; `bus` by the same cells a press uses) or the pan row.
+struct StripControl
+{
+    enum class Kind
+    {
+        none,
+        send,
+        pan
+    } kind = Kind::none;
+    int strip = -1, bus = -1;
+    bool operator== (const StripControl&) const = default;
+};
+StripControl sendOrPanUnder (const DeskLayout&, int tracks, juce::Point<int>);
+
 // The hot lamp of a strip at x (the strip's right 26 px, 22 px from the top).
 juce::Rectangle<int> lampBox (const DeskLayout&, juce::Rectangle<int> strip);
 } // namespace mivodaw::mixer

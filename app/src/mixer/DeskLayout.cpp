@@ -139,6 +139,8 @@ StripRows stripLayout (juce::Rectangle<int> strip, bool isMaster)
             rows.knobsB = take (26);
         const bool knobsLeftRoom = avail > 0;
         rows.sendRow = take (18);
+        if (! isMaster)
+            rows.sendCaption = take (8);
         rows.chipRow = take (17);
         if (isMaster)
         {
@@ -161,8 +163,8 @@ StripRows stripLayout (juce::Rectangle<int> strip, bool isMaster)
     rows.dbWell = { ix, cursor + rem - d, iw, d };
 
     // Rows the height leaves without a size count as absent.
-    for (auto* r : { &rows.nameRow, &rows.panRow, &rows.toggleRow, &rows.knobsA, &rows.knobsB, &rows.sendRow, &rows.chipRow,
-                     &rows.scopeRow, &rows.faderZone, &rows.dbWell })
+    for (auto* r : { &rows.nameRow, &rows.panRow, &rows.toggleRow, &rows.knobsA, &rows.knobsB, &rows.sendRow, &rows.sendCaption,
+                     &rows.chipRow, &rows.scopeRow, &rows.faderZone, &rows.dbWell })
         if (r->isEmpty())
             *r = {};
     return rows;

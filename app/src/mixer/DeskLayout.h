@@ -23,6 +23,9 @@ namespace mivodaw::mixer
 struct StripRows
 {
     juce::Rectangle<int> nameRow, panRow, toggleRow, knobsA, knobsB, sendRow, chipRow, scopeRow, faderZone, dbWell;
+    // Under the send knobs of a tall track or bus strip (8 px): each send's
+    // bus and level. Not a place the gestures know: the send cells keep their row.
+    juce::Rectangle<int> sendCaption;
 };
 
 struct DeskLayout

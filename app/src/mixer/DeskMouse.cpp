@@ -1,6 +1,7 @@
 // The desk's mouse: each event becomes the effects of mixer/DeskGestures,
 // made here on the hooks, the knob handles and the desk's own view state.
 #include "mixer/MixerPanel.h"
+#include "mixer/StripFaces.h"
 
 using namespace mivodaw;
 
@@ -62,6 +63,7 @@ void MixerPanel::mouseMove (const juce::MouseEvent& e) { hoverAt (e.getPosition(
 
 void MixerPanel::mouseExit (const juce::MouseEvent&)
 {
+    hoverControl = {};
     if (hoverKnobStrip >= 0)
     {
         const int old = hoverKnobStrip;
@@ -97,6 +99,7 @@ void MixerPanel::hoverAt (juce::Point<int> p)
     }
     const int tracks = song != nullptr ? (int) song->tracks.size() : 0;
     const auto [strip, slot] = mixer::knobUnder (l, tracks, p);
+    hintStripControl (slot >= 0 ? mixer::StripControl {} : mixer::sendOrPanUnder (l, tracks, p));
     if (strip == hoverKnobStrip && slot == hoverKnobSlot)
         return;
     if (hoverKnobStrip >= 0)
@@ -112,6 +115,24 @@ void MixerPanel::hoverAt (juce::Point<int> p)
         onHint (song->tracks[(size_t) strip].name + "  -  " + p2.name() + " = " + p2.baseValueText()
                 + "   (drag to turn, shift = fine, dbl-click = default)");
     }
+}
+
+void MixerPanel::hintStripControl (const mixer::StripControl& c)
+{
+    using Kind = mixer::StripControl::Kind;
+    if (c == hoverControl)
+        return;
+    hoverControl = c;
+    if (c.kind == Kind::none || ! onHint || song == nullptr || ! juce::isPositiveAndBelow (c.strip, (int) song->tracks.size()))
+        return;
+    const auto& track = song->tracks[(size_t) c.strip];
+    if (c.kind == Kind::pan)
+        return onHint (track.name + "  -  pan " + mixer::panText (track.pan) + "   (drag along = pan, dbl-click = centre)");
+    if (! juce::isPositiveAndBelow (c.bus, (int) song->buses.size()))
+        return;
+    const auto& bus = song->buses[(size_t) c.bus].id;
+    onHint (track.name + "  -  send to " + bus + ": " + mixer::sendLevelText (mixer::sendLevelDb (track, bus))
+            + "   (press or drag up and down = the send level)");
 }
 
 void MixerPanel::apply (const mixer::DeskEffects& effects, juce::Point<int> at)
@@ -223,11 +244,16 @@ void MixerPanel::apply (const mixer::DeskEffects& effects, juce::Point<int> at)
                     onMasterGain (e.value);
                 break;
             case DeskDo::knob:
+                // The song keeps the value: the take guard before the running plug-in moves.
+                if (onParamEdited && ! context.session().editGuard())
+                    break;
                 if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->setNormalised ((float) e.value) && onParamEdited)
                     onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->baseValue());
                 break;
             case DeskDo::knobDefault:
                 // A knob without a default keeps its value, and the song still gets it.
+                if (onParamEdited && ! context.session().editGuard())
+                    break;
                 if (const auto* p = knobAtSlot (e.index, e.slot); p != nullptr && p->set (p->defaultValue().value_or (p->baseValue())) && onParamEdited)
                     onParamEdited (e.index, e.slot < 3 ? -1 : 0, p->id(), p->baseValue());
                 break;

@@ -100,6 +100,7 @@ public:
 
     // Gesture state (the mouse's; read by the painters).
     int hoverKnobStrip = -1, hoverKnobSlot = -1;
+    mivodaw::mixer::StripControl hoverControl; // the send cell or pan row the last hint named
     mivodaw::mixer::GestureState gesture;
 
     //==============================================================================
@@ -172,6 +173,8 @@ public:
     void apply (const mivodaw::mixer::DeskEffects&, juce::Point<int> at);
     // Hover at a point: the SIGNAL button, the master scope and the knob under it.
     void hoverAt (juce::Point<int>);
+    // The hint of the send cell or pan row under the pointer, once as the pointer comes to it.
+    void hintStripControl (const mivodaw::mixer::StripControl&);
 
     // The menus (DeskMenus.cpp): the strip menu at a point (empty between
     // strips and in the trough) and the NEW RETURN BUS menu, each item acting
@@ -264,7 +267,7 @@ private:
     void drawStripToggle (juce::Graphics&, juce::Colour, bool on, const juce::String& letter, float x, float y, float w, float h);
     void paintMasterScope (juce::Graphics&, const Strip&, juce::Rectangle<int> scopeRow);
     void paintFaderAndMeter (juce::Graphics&, const Strip&, juce::Rectangle<int> zone, int layer);
-    void paintSends (juce::Graphics&, const Strip&, juce::Rectangle<int> row, int layer);
+    void paintSends (juce::Graphics&, const Strip&, const mivodaw::mixer::StripRows&, int layer);
     void paintChips (juce::Graphics&, const Strip&, juce::Rectangle<int> row);
 
     mivodaw::studio::PanelContext& context;

@@ -155,6 +155,30 @@ float sendKnobValue (double sendDb)
     return (float) juce::jlimit (0.0, 1.0, (sendDb + 60.0) / 60.0);
 }
 
+juce::String sendLevelText (double sendDb)
+{
+    return sendDb > -99.0 ? juce::String (sendDb, 1) + " dB" : juce::String ("off");
+}
+
+juce::String sendCaption (const juce::String& busId, double sendDb, float width, const juce::Font& font)
+{
+    const auto level = sendDb > -99.0 ? juce::String (juce::roundToInt (sendDb)) : juce::String ("OFF");
+    const auto bus = busId.toUpperCase();
+    const auto fits = [&] (const juce::String& t) { return font.getStringWidthFloat (t) <= width; };
+    for (int n = bus.length(); n >= 3; --n)
+        if (const auto t = bus.substring (0, n) + " " + level; fits (t))
+            return t;
+    if (fits (level))
+        return level;
+    return {};
+}
+
+juce::String panText (double pan)
+{
+    const int percent = std::isfinite (pan) ? juce::roundToInt (juce::jlimit (-1.0, 1.0, pan) * 100.0) : 0;
+    return percent == 0 ? juce::String ("C") : (percent < 0 ? "L " : "R ") + juce::String (std::abs (percent));
+}
+
 juce::String chipCaption (const SongFx& fx)
 {
     auto n = fx.id.isNotEmpty() ? fx.id : fx.type;

@@ -56,6 +56,14 @@ float meterFraction (float levelDb);
 double sendLevelDb (const SongTrack&, const juce::String& busId);
 float sendKnobValue (double sendDb);
 
+// A send's level as its caption and hint say it ("-10.0 dB"; "off" without a
+// send), the caption under its knob that fits `width` in `font` (the bus and
+// the level, "SPACE -10"; the bus cut to fit; the level alone), and a pan
+// as the hint says it ("C", "L 40", "R 25": per cent of the way to a side).
+juce::String sendLevelText (double sendDb);
+juce::String sendCaption (const juce::String& busId, double sendDb, float width, const juce::Font&);
+juce::String panText (double pan);
+
 // An insert chip's caption: the id without a leading "fx_" or "vst3:" (the
 // type when the id is empty), its first 3 characters upper-cased.
 juce::String chipCaption (const SongFx&);

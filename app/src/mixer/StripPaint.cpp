@@ -231,6 +231,14 @@ void MixerPanel::paintStripControls (juce::Graphics& g, const Strip& s, const mi
             theme::drawInsetScreen (g, slot, 3.0f);
             g.setColour (theme::base6.brighter (0.4f));
             g.drawVerticalLine ((int) slot.getCentreX(), slot.getY() + 2.0f, slot.getBottom() - 2.0f);
+            // The slot is the pan: its sides say which is which.
+            if (s.hasPan && ! s.isMaster && slot.getWidth() >= 40.0f)
+            {
+                g.setColour (theme::textFaint.withAlpha (0.7f));
+                g.setFont (theme::labelFont (5.5f));
+                g.drawText ("L", slot.withWidth (9.0f).translated (2.0f, 0.0f), juce::Justification::centred, false);
+                g.drawText ("R", slot.withTrimmedLeft (slot.getWidth() - 9.0f).translated (-2.0f, 0.0f), juce::Justification::centred, false);
+            }
         }
         else if (set && s.hasPan && ! s.isMaster && slot.getWidth() > 0.0f)
         {
@@ -278,7 +286,7 @@ void MixerPanel::paintStripRows (juce::Graphics& g, const Strip& s, const mixer:
     paintStripControls (g, s, rows, layer);
 
     if (! face && s.track != nullptr && ! rows.sendRow.isEmpty() && song != nullptr && ! song->buses.empty())
-        paintSends (g, s, rows.sendRow, layer);
+        paintSends (g, s, rows, layer);
 
     if (face && ! rows.chipRow.isEmpty())
         paintChips (g, s, rows.chipRow);
@@ -410,15 +418,18 @@ void MixerPanel::drawStripToggle (juce::Graphics& g, juce::Colour colour, bool o
 }
 
 //==============================================================================
-void MixerPanel::paintSends (juce::Graphics& g, const Strip& s, Rect row, int layer)
+void MixerPanel::paintSends (juce::Graphics& g, const Strip& s, const mixer::StripRows& rows, int layer)
 {
+    const auto& row = rows.sendRow;
     const int nB = (int) song->buses.size();
     const int slotW = row.getWidth() / nB;
+    const auto captionFont = theme::labelFont (6.5f);
     int sx = row.getX();
     for (int j = 0; j < nB && slotW > 0; ++j)
     {
         const int width = std::min (slotW, row.getRight() - sx);
-        const Rect slot (sx, row.getY() - 13, width, row.getHeight() + 13);
+        const int below = rows.sendCaption.isEmpty() ? 0 : rows.sendCaption.getBottom() - row.getBottom();
+        const Rect slot (sx, row.getY() - 13, width, row.getHeight() + 13 + below);
         if (! g.clipRegionIntersects (slot))
         {
             sx += width;
@@ -436,6 +447,14 @@ void MixerPanel::paintSends (juce::Graphics& g, const Strip& s, Rect row, int la
             g.setColour ((sendDb > -99.0 ? theme::orange.brighter (0.3f) : theme::textFaint).withAlpha (0.6f));
             g.setFont (theme::labelFont (5.8f));
             g.drawText (bus.id.substring (0, 1).toUpperCase(), knob, juce::Justification::centred, false);
+            // Under the knob, where the strip has room: which bus and how much.
+            if (below > 0)
+            {
+                const Rect caption (sx, rows.sendCaption.getY(), width, rows.sendCaption.getHeight());
+                g.setColour ((sendDb > -99.0 ? theme::orange.brighter (0.2f) : theme::textFaint).withAlpha (0.8f));
+                g.setFont (captionFont);
+                g.drawText (mixer::sendCaption (bus.id, sendDb, (float) width - 2.0f, captionFont), caption, juce::Justification::centred, false);
+            }
         }
         else if (gesture.draggingSend && gesture.dragSendBus == j && gesture.dragStrip == s.stripIndex && sendDb > -99.0)
         {

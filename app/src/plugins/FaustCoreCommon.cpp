@@ -1,4 +1,5 @@
 #include "FaustCoreCommon.h"
+#include "audioengine/SideBySide.h"
 #include <faust/dsp/dsp.h>
 #include <algorithm>
 #include <bit>
@@ -98,6 +99,30 @@ void warmUpDsp (::dsp& d, int length)
         d.compute (n, nullptr, outs.data());
         done += n;
     }
+}
+
+void warmUpAll (const std::vector<std::pair<::dsp*, int>>& designs)
+{
+    // A pool of 12 voices warms up about 110,000 samples (4 ms of a supersaw
+    // on one core). Below a few thousand samples a job, a thread would cost
+    // more than it saves: the designs are then warmed up in turn.
+    constexpr long long worthAJob = 20000;
+    long long total = 0;
+    for (const auto& d : designs)
+        total += d.second;
+    const int jobs = (int) juce::jlimit ((long long) 1, (long long) juce::jmax ((size_t) 1, designs.size()), total / worthAJob);
+
+    // The longest first, dealt out in turn, so that the jobs are of a size.
+    std::vector<std::pair<::dsp*, int>> order (designs);
+    std::stable_sort (order.begin(), order.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::function<void()>> work ((size_t) jobs);
+    for (int j = 0; j < jobs; ++j)
+        work[(size_t) j] = [&order, j, jobs]
+        {
+            for (size_t i = (size_t) j; i < order.size(); i += (size_t) jobs)
+                warmUpDsp (*order[i].first, order[i].second);
+        };
+    audio::runSideBySide (work);
 }
 
 int designRate (double sampleRate) noexcept { return sampleRate > 0.0 ? static_cast<int> (sampleRate) : 44100; }

@@ -103,6 +103,11 @@ private:
 // Runs a design for `length` samples with no inputs into a throw-away buffer.
 void warmUpDsp (::dsp& d, int length);
 
+// Warms several designs up (each as warmUpDsp, with its own length), sharing
+// the work with helper threads when there is enough of it; returns when all
+// are done. Each design's samples are exactly those of warmUpDsp alone.
+void warmUpAll (const std::vector<std::pair<::dsp*, int>>& designs);
+
 // The integer rate given to a design: the rate truncated when above 0, else 44100.
 int designRate (double sampleRate) noexcept;
 

@@ -74,12 +74,15 @@ FaustInstrumentSettings FaustInstrumentCore::getSettings() const
     return wanted;
 }
 
-void FaustInstrumentCore::initialise (double rate, int maxBlockSize, int maxEventsPerBlock)
+void FaustInstrumentCore::initialise (double rate, int maxBlockSize, int maxEventsPerBlock,
+                                      std::vector<std::function<void()>>* laterWork)
 {
     const juce::SpinLock::ScopedLockType lock (renderLock);
     sampleRate = rate;
     events.reserve (maxEventsPerBlock);
+    warmUpsLater = laterWork;
     rebuildLocked (false);
+    warmUpsLater = nullptr;
     const int length = juce::jmax (512, maxBlockSize);
     if (voiceMix.getNumChannels() != 2 || voiceMix.getNumSamples() != length)
         voiceMix.setSize (2, length);
@@ -215,6 +218,7 @@ void FaustInstrumentCore::buildVoicesLocked()
         return;
 
     const int rate = designRate (sampleRate);
+    std::vector<std::pair<::dsp*, int>> warmUps;
     for (int v = 1; v < n; ++v)
     {
         FaustDspPtr clone (prototype->clone());
@@ -229,9 +233,18 @@ void FaustInstrumentCore::buildVoicesLocked()
         stored.writeInto (*cloneZones);
         cloneZones->setValue ("gate", 0.0f);
         if (noiseDecor)
-            warmUpDsp (*clone, warmUpLength (v, seed));
+            warmUps.emplace_back (clone.get(), warmUpLength (v, seed));
         voices.push_back (Voice { std::move (clone), std::move (cloneZones), VoiceState {} });
     }
+    // The clones are independent: their warm-ups run side by side, with the
+    // other instruments' when the graph this one joins collects them.
+    if (warmUpsLater != nullptr && ! warmUps.empty())
+        warmUpsLater->push_back ([warmUps] {
+            for (const auto& [design, length] : warmUps)
+                warmUpDsp (*design, length);
+        });
+    else
+        warmUpAll (warmUps);
 }
 
 void FaustInstrumentCore::buildSlotsAndParamZones()

@@ -61,7 +61,10 @@ public:
 
     // Stores the rate and block size, reserves every buffer the audio path
     // uses, and runs a full build.
-    void initialise (double sampleRate, int maxBlockSize, int maxEventsPerBlock = 4096);
+    // laterWork (the graph's, when the instrument joins its first one): the
+    // voices' warm-ups go there instead of running before this returns.
+    void initialise (double sampleRate, int maxBlockSize, int maxEventsPerBlock = 4096,
+                     std::vector<std::function<void()>>* laterWork = nullptr);
     // Drops the prototype and every clone (parameters and stored values stay).
     void deinitialise();
     // Builds now: light builds bind the controls but make no voice pool.
@@ -173,6 +176,7 @@ private:
     VoiceModes modes;
     bool sampleAccurate = true;
     bool noiseDecor = true;
+    std::vector<std::function<void()>>* warmUpsLater = nullptr; // while initialise hands the warm-ups on
     bool chokeEnabled = true;
     std::uint32_t seed = 0;
 

@@ -103,7 +103,7 @@ void FaustInstrumentPlugin::initialise (const audio::PluginInitialisationInfo& i
 {
     ++numInitialises;
     core.setSettings (currentSettings());
-    core.initialise (info.sampleRate, info.blockSizeSamples);
+    core.initialise (info.sampleRate, info.blockSizeSamples, 4096, info.laterWork);
 }
 
 void FaustInstrumentPlugin::deinitialise() { core.deinitialise(); }

@@ -2,14 +2,14 @@
 #include "FaustDsp.h"
 #include "FaustDesignRegistry.h"
 #include "base/Env.h"
+#include "base/ProducerFile.h"
 #include "base/ProjectPaths.h"
 #include <faust/dsp/interpreter-dsp.h>
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace mivodaw
@@ -82,24 +82,45 @@ namespace
         return static_cast<long long> (st.st_mtime);
     }
 
-    bool opensForReading (const std::string& path)
+    // A Faust source is a few kilobytes; nothing past this is read.
+    constexpr juce::int64 maxDspSourceBytes = juce::int64 (8) << 20;
+
+    // Where a design's source may be, each with the folder it must stay inside
+    // (the project root, or the packaged payload): a link out of it is not
+    // followed, and a pipe or a device put in a source's place is never read.
+    struct SourcePlace
     {
-        if (FILE* f = std::fopen (path.c_str(), "rb"))
+        std::string path;
+        juce::File fence;
+    };
+
+    std::vector<SourcePlace> sourcePlaces (const std::string& name, const juce::File& projectRoot)
+    {
+        std::vector<SourcePlace> places;
+        if (const auto root = base::envValue ("MIVODAW_ROOT"); ! root.empty())
+            places.push_back ({ root + "/instruments/" + name + ".dsp", juce::File (juce::String (root)) });
+        if (projectRoot != juce::File())
+            places.push_back ({ projectRoot.getChildFile ("instruments").getFullPathName().toStdString() + "/" + name + ".dsp", projectRoot });
+        if (base::envIsSet ("APPDIR"))
         {
-            std::fclose (f);
-            return true;
+            const auto payload = base::envValue ("APPDIR") + "/usr/share/mivodaw-payload";
+            places.push_back ({ payload + "/instruments/" + name + ".dsp", juce::File (juce::String (payload)) });
         }
-        return false;
+        return places;
     }
 
-    std::string readWholeFile (const std::string& path)
+    base::ProducerFile openSource (const SourcePlace& place)
     {
-        std::ifstream in (path, std::ios::binary);
-        if (! in)
+        return base::ProducerFile::openInRoot (juce::File (juce::String (place.path)), place.fence, maxDspSourceBytes);
+    }
+
+    std::string readSource (const SourcePlace& place)
+    {
+        auto opened = openSource (place);
+        juce::MemoryBlock bytes;
+        if (! opened.isOpen() || ! opened.readAll (bytes))
             return {};
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
 
     std::string folderOf (const std::string& path)
@@ -111,28 +132,30 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    // The first place whose source opens.
+    std::optional<SourcePlace> findSourcePlace (const std::string& name, const juce::File& projectRoot)
+    {
+        if (name.find ('/') != std::string::npos)
+            return {};
+        for (auto& place : sourcePlaces (name, projectRoot))
+            if (openSource (place).isOpen())
+                return place;
+        return {};
+    }
+} // namespace
+
 std::string findDspSource (const std::string& name, const juce::File& projectRoot)
 {
-    if (name.find ('/') != std::string::npos)
-        return {};
-
-    std::vector<std::string> candidates;
-    if (const auto root = base::envValue ("MIVODAW_ROOT"); ! root.empty())
-        candidates.push_back (root + "/instruments/" + name + ".dsp");
-    if (projectRoot != juce::File())
-        candidates.push_back (projectRoot.getChildFile ("instruments").getFullPathName().toStdString() + "/" + name + ".dsp");
-    if (base::envIsSet ("APPDIR"))
-        candidates.push_back (base::envValue ("APPDIR") + "/usr/share/mivodaw-payload/instruments/" + name + ".dsp");
-
-    for (const auto& c : candidates)
-        if (opensForReading (c))
-            return c;
-    return {};
+    const auto place = findSourcePlace (name, projectRoot);
+    return place ? place->path : std::string();
 }
 
 ::dsp* createJitDsp (const std::string& name, const juce::File& projectRoot, std::string& error)
 {
-    const std::string path = findDspSource (name, projectRoot);
+    const auto place = findSourcePlace (name, projectRoot);
+    const std::string path = place ? place->path : std::string();
     if (path.empty())
     {
         error = "no instruments/" + name + ".dsp found for JIT";
@@ -164,7 +187,7 @@ std::string findDspSource (const std::string& name, const juce::File& projectRoo
 
     if (it == cache.end())
     {
-        const std::string text = readWholeFile (path);
+        const std::string text = readSource (*place);
         const std::string folder = folderOf (path);
         const char* argv[] = { "-I", faustLibPath.c_str(), "-I", folder.c_str() };
         std::string message;

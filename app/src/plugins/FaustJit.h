@@ -11,8 +11,9 @@ namespace mivodaw
 {
 // The first readable source for the name: $MIVODAW_ROOT/instruments/<n>.dsp,
 // <project root>/instruments/<n>.dsp (skipped without a root), $APPDIR/usr/
-// share/mivodaw-payload/instruments/<n>.dsp. Empty when none opens, or when
-// the name holds "/".
+// share/mivodaw-payload/instruments/<n>.dsp. Each is read only inside its
+// own root (the project's, the payload's): a link out of it, a pipe or a
+// device does not open. Empty when none opens, or when the name holds "/".
 std::string findDspSource (const std::string& name, const juce::File& projectRoot);
 
 // A new, uninitialised instance compiled from the name's source, or null with

@@ -13,6 +13,9 @@ namespace rk = mivodaw::rack;
 FxRackPanel::FxRackPanel (studio::PanelContext& c) : context (c)
 {
     viewport.setViewedComponent (&moduleStrip, false);
+    // The add slot and the empty rack's slots are painted by the panel under
+    // the strip: a click that meets no module falls through to the panel's zones.
+    moduleStrip.setInterceptsMouseClicks (false, true);
     viewport.setScrollBarsShown (false, true, false, true);
     viewport.setScrollBarThickness (8);
     viewport.onScroll = [this] { repaint(); };
@@ -114,9 +117,8 @@ void FxRackPanel::applyChainEdit (const std::function<bool (std::vector<SongFx>&
     // The undo step holds the song as it was: a refused edit takes it back.
     auto trial = *chain;
     int ctx = contextModule;
-    if (! edit (trial, ctx))
+    if (! edit (trial, ctx) || ! context.session().beginEdit())
         return;
-    context.session().pushUndo();
     *chain = std::move (trial);
     const bool contextMoved = ctx != contextModule;
     contextModule = ctx;

@@ -110,6 +110,10 @@ const InspectorPanel::ParamRef* InspectorPanel::paramOf (int kind, int index) co
 
 void InspectorPanel::setParameterValue (int track, int kind, int index, const ParamRef& p, float value)
 {
+    // The take guard before the running plug-in moves: a value the song
+    // does not keep is not played either.
+    if (persistParam && ! context.session().editGuard())
+        return;
     const auto r = p.range();
     const float v = std::isfinite (value) ? juce::jlimit (std::min (r.start, r.end), std::max (r.start, r.end), value) : p.baseValue();
     p.set (v);

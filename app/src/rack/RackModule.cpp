@@ -32,6 +32,10 @@ FxRackPanel::RackKnob::~RackKnob() = default;
 
 void FxRackPanel::RackKnob::valueChangeAction()
 {
+    // A knob that stores its value in the song meets the take guard before
+    // it moves the running plug-in; refused, it goes back to the set value.
+    if (valueAction && rack != nullptr && ! rack->context.session().editGuard())
+        return setValue (param.baseValue(), juce::dontSendNotification);
     const auto v = (float) getValue();
     param.set (v);
     if (valueAction)
@@ -174,7 +178,7 @@ void FxRackPanel::Module::mouseDown (const juce::MouseEvent& e)
     if (bypassArea.contains (p))
     {
         auto* fx = entry();
-        if (fx == nullptr)
+        if (fx == nullptr || ! panel.context.session().editGuard())
             return;
         fx->bypass = ! fx->bypass;
         if (auto* plugin = panel.pluginAt ? panel.pluginAt (fxIndex) : nullptr)

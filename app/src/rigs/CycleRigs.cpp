@@ -6,6 +6,7 @@
 // and the ghost glass's state, so the two captures compare as text.
 #include "rigs/RigArithmetic.h"
 #include "rigs/RigTexts.h"
+#include "rigs/SnapStaging.h"
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
 #include "song/SongChanges.h"
@@ -51,6 +52,7 @@ void settleForCycleShot (MainComponent& w)
     glass.previousPhase = glass.phase;
     glass.repaint();
     theme::stillFrames = true;
+    setSnapStillFrame (true);
 }
 
 void cycleShot (MainComponent& w, const juce::File& target)

@@ -40,23 +40,33 @@ void printDeckLine (::MainComponent& w, const char* phase)
                  rej.toRawUTF8(), (int) ok);
     std::fflush (stdout);
 }
+
+// The first stage moves the staged streaming take away; the second
+// streaming take streams that version again, so the deck is up (streaming)
+// when its compose state is set, measured and captured.
+juce::File songsFile (::MainComponent& w, const juce::String& name) { return w.paths.root.getChildFile ("songs").getChildFile (name + ".json"); }
+juce::File stagedStream (::MainComponent& w) { return songsFile (w, w.session.songName + ".s1"); }
 } // namespace
 
 void SnapshotHarness::deckCycleRig (const SnapContext& context, const juce::String& value)
 {
-    if (context.window() == nullptr)
+    auto* w = context.window();
+    if (w == nullptr)
         return notBuilt ("deckCycleRig", value, true);
     setStagingKeepsTake (true); // the take stays on the stand for the capture
+    const auto stream = stagedStream (*w).existsAsFile() ? stagedStream (*w).loadFileAsString() : juce::String();
     snapInjectStage (context, 1);
-    sceneStepLater (*this, context, 500, [context] (SnapshotHarness& h, MainComponent&)
+    sceneStepLater (*this, context, 500, [context, stream] (SnapshotHarness& h, MainComponent&)
     {
         h.snapInjectStage (context, 4);
-        sceneStepLater (h, context, 500, [context] (SnapshotHarness& h2, MainComponent& w2)
+        sceneStepLater (h, context, 500, [context, stream] (SnapshotHarness& h2, MainComponent& w2)
         {
             printDeckLine (w2, "pending");
             h2.snapInjectStage (context, 5);
-            sceneStepLater (h2, context, 600, [context] (SnapshotHarness& h3, MainComponent&)
+            sceneStepLater (h2, context, 600, [context, stream] (SnapshotHarness& h3, MainComponent& w3)
             {
+                if (stream.isNotEmpty() && ! stagedStream (w3).existsAsFile())
+                    stagedStream (w3).replaceWithText (stream);
                 h3.snapInjectStage (context, 1);
                 sceneStepLater (h3, context, 500, [context] (SnapshotHarness& h4, MainComponent& w4)
                 {
@@ -70,8 +80,16 @@ void SnapshotHarness::deckCycleRig (const SnapContext& context, const juce::Stri
                     deck.peakDb = -6.16;
                     deck.lufs = -24.65;
                     deck.repaint();
+                    // And where the producer is in its plan.
+                    deck.composeStep = 1;
+                    deck.composeSteps = 3;
+                    deck.composeTry = 1;
+                    deck.planLabels = { "arc/late_hook" };
+                    deck.repaint();
                     printDeckLine (w4, "compose2");
                     h4.snapshotView (context, "arrange", "deck_cycle.png");
+                    // The second take's streaming file: no producer is there to clear it.
+                    songsFile (w4, "_prop_" + w4.session.songName + ".ghost").deleteFile();
                     requestQuit();
                 });
             });

@@ -80,7 +80,9 @@ void jamLiveTick (SnapshotHarness& harness, const SnapContext& context, std::sha
         }
         const auto& phrases = w.jamStrip.phrases;
         const auto received = std::count_if (phrases.begin(), phrases.end(), [] (const auto& p) { return p.bars > 0.0; });
-        if (r.ticks == 2)
+        // Printed on the first tick, before the phrase check: on a loaded machine
+        // two phrases can already be in by then, and the flip must follow it.
+        if (r.ticks == 1)
             printJamLine ("[jamlive] warming " + jamLiveStateOf (w));
         bool acted = false;
         if (r.phase == 0 && received >= 2)

@@ -43,6 +43,10 @@ void paintOpenPopups (juce::Image& image, juce::Component& main, float scale)
 
 bool writePng (const juce::Image& image, const juce::File& target)
 {
+    // An image with no pixels has nothing to encode (the PNG encoder aborts
+    // the program on one): no file, no "[snapshot]" line.
+    if (! image.isValid() || image.getWidth() <= 0 || image.getHeight() <= 0)
+        return false;
     target.deleteFile();
     juce::FileOutputStream out (target, 16384);
     if (! out.openedOk())

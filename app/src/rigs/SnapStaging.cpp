@@ -123,6 +123,7 @@ void historyOff (MainComponent& w)
 }
 
 bool stagingKeepsTake = false;
+bool snapStillFrame = false;
 
 void stagePrologue (MainComponent& w, const juce::String& view)
 {
@@ -170,17 +171,15 @@ void stageFactory (MainComponent& w, bool circuit)
 {
     pagesOff (w);
     w.showFactory (true);
-    int pots = 0;
-    for (auto* child : w.factoryPanel.getChildren())
-        if (auto* pot = dynamic_cast<factory::Pot*> (child))
-        {
-            pot->setVisible (! circuit);
-            ++pots;
-        }
-    w.factoryPanel.repaint();
-    // The rack's units and modules are the factory panel's to build; until
-    // then it has none to count.
-    std::printf ("[factory] units=%d pots=%d circuit=%d modules=%d\n", 0, pots, circuit ? 1 : 0, 0);
+    auto& factory = w.factoryPanel;
+    // The rear view hides every pot and the front shows them again; the
+    // circuit's cable spring is armed unless the view cycles froze the frames.
+    factory.setRearView (circuit);
+    if (circuit && ! snapStillFrame)
+        factory.armSway (0.55f);
+    factory.repaint();
+    const auto line = factoryLine (factory);
+    std::printf ("[factory] units=%d pots=%d circuit=%d modules=%d\n", line.units, line.pots, line.circuit ? 1 : 0, line.modules);
     std::fflush (stdout);
 }
 
@@ -215,6 +214,19 @@ void stageMockTake (MainComponent& w)
         w.studio.agentHooks.onTakeChanged();
 }
 
+// The roll tower: "rolltop" scrolls the roll to its top row, "rollbot" to
+// its lowest rows and lights key 12 on the key strip (not on a take's track,
+// which the roll shows read-only).
+void stageRollTower (PianoRollEditor& roll, bool bottom)
+{
+    const bool drumOrCompact = roll.drumMode || roll.compact;
+    roll.scrollY = bottom ? rollBottomOffset ((int) roll.rows.size(), roll.rowZoom, roll.getHeight(), drumOrCompact) : 0;
+    roll.clampVerticalScroll();
+    if (bottom && ! roll.readOnly)
+        roll.previewKey (12, 0.8);
+    roll.repaint();
+}
+
 int firstTrackWith (const Song& song, bool (*has) (const SongTrack&))
 {
     for (size_t i = 0; i < song.tracks.size(); ++i)
@@ -247,7 +259,8 @@ void stagePanel (MainComponent& w, const juce::String& view)
         {
             pageOn (w, true);
             w.openRack (-1);
-            // The rack's master-check display is the rack's to build; the check it would show is mockMasterCheck().
+            w.fxRack.masterReport = mockMasterCheck();
+            w.fxRack.repaint();
         }
         else
             w.openRack (firstTrackWith (song, [] (const SongTrack& t) { return ! t.fx.empty(); }));
@@ -260,11 +273,12 @@ void stagePanel (MainComponent& w, const juce::String& view)
         if (! w.pianoRoll.isVisible() && ! song.tracks.empty())
         {
             w.openPianoRoll (firstTrackWith (song, [] (const SongTrack& t) { return ! t.notes.empty(); }), true);
+            w.pianoRoll.setRegion (4.0, 12.0);
             w.pianoRoll.setPlayheadBeat (6.0);
         }
     }
     else if (view == "rolltop" || view == "rollbot")
-        w.pianoRoll.repaint(); // the roll's own vertical scroll and key preview are the roll's to build
+        stageRollTower (w.pianoRoll, view == "rollbot");
     else if (view == "tune")
     {
         w.fxRackOpen = false;
@@ -282,8 +296,13 @@ void stagePanel (MainComponent& w, const juce::String& view)
     else if (view == "inspector")
     {
         if (! song.tracks.empty())
+        {
+            w.pointTrack (0, false); // the inspector and the rail's cards show track 0
             w.showSelectionCards();
+        }
         w.inspectorOpen = true;
+        w.inspectorPanel.setVisible (true);
+        w.inspectorPanel.toFront (false); // over the chat that shares its column
     }
     else if (view == "room" || view == "bay")
     {
@@ -342,4 +361,16 @@ void SnapshotHarness::snapStageView (const SnapContext& context, const juce::Str
     w->repaint();
 }
 void setStagingKeepsTake (bool keep) { stagingKeepsTake = keep; }
+void setSnapStillFrame (bool on) { snapStillFrame = on; }
+
+FactoryLine factoryLine (const FactoryPanel& factory)
+{
+    FactoryLine line;
+    line.units = (int) factory.units.size();
+    line.pots = factory.pots.size();
+    line.circuit = factory.rearView;
+    for (const auto& unit : factory.units)
+        line.modules += (int) unit.modules.size();
+    return line;
+}
 } // namespace mivodaw

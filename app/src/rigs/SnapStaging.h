@@ -7,6 +7,8 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
+class FactoryPanel;
+
 namespace mivodaw
 {
 struct GalleryEntry
@@ -40,4 +42,17 @@ int rollBottomOffset (int rows, double rowHeight, int rollHeight, bool drumOrCom
 // A scene walking a producer's take keeps it across its captures (the
 // gallery's staging otherwise clears a pending take for every view but "agent").
 void setStagingKeepsTake (bool keep);
+
+// The still-frame flag: set by the view cycles' captures (and nothing in a
+// run clears it); while it is set the "circuit" view arms no cable spring.
+void setSnapStillFrame (bool on);
+
+// What the "[factory]" line reports of the factory page: its units, its
+// pots, whether it shows its rear (the circuit) and the modules of all units.
+struct FactoryLine
+{
+    int units = 0, pots = 0, modules = 0;
+    bool circuit = false;
+};
+FactoryLine factoryLine (const FactoryPanel&);
 } // namespace mivodaw

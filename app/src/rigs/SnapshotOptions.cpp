@@ -1,5 +1,6 @@
 #include "rigs/SnapshotOptions.h"
 #include "base/Env.h"
+#include <cmath>
 #include <cstdlib>
 
 namespace mivodaw
@@ -19,8 +20,9 @@ juce::Rectangle<int> snapshotCanvas()
     const juce::String size = base::envText ("MIVODAW_SNAP_SIZE");
     if (! base::envIsSet ("MIVODAW_SNAP_SIZE") || ! size.containsChar ('x'))
         return { 0, 0, 1680, 1020 };
-    const int w = juce::jlimit (640, 7680, size.upToFirstOccurrenceOf ("x", false, false).getIntValue());
-    const int h = juce::jlimit (400, 4320, size.fromFirstOccurrenceOf ("x", false, false).getIntValue());
+    // strtol of each side: a word, "nan" or "inf" reads 0, digits past the long range saturate.
+    const int w = clampedCount (size.upToFirstOccurrenceOf ("x", false, false), 640, 7680);
+    const int h = clampedCount (size.fromFirstOccurrenceOf ("x", false, false), 400, 4320);
     return { 0, 0, w, h };
 }
 
@@ -29,7 +31,11 @@ float snapshotScale()
     const auto v = base::envDouble ("MIVODAW_SNAP_SCALE");
     if (! v)
         return 1.0f;
-    return juce::jlimit (0.5f, 3.0f, (float) *v);
+    // NaN passes every comparison and would make a 0 x 0 capture: a value that
+    // is not a finite number goes to the lower end, as a word does.
+    if (! std::isfinite (*v))
+        return 0.5f;
+    return (float) juce::jlimit (0.5, 3.0, *v);
 }
 
 int hotplugHoldMs (const juce::String& text)

@@ -11,10 +11,12 @@ namespace mivodaw
 // against the working folder; the empty File without the switch.
 juce::File snapshotFolderFromCommandLine (const juce::String& commandLine);
 
-// MIVODAW_SNAP_SIZE "WxH" clamped to 640..7680 x 400..4320, else 1680 x 1020.
+// MIVODAW_SNAP_SIZE "WxH" (each side read by strtol) clamped to
+// 640..7680 x 400..4320, else 1680 x 1020.
 juce::Rectangle<int> snapshotCanvas();
 
-// MIVODAW_SNAP_SCALE clamped to 0.5..3, 1.0 when unset.
+// MIVODAW_SNAP_SCALE clamped to 0.5..3, 1.0 when unset; a value that is not
+// a finite number (a word, NaN, either infinity) is 0.5.
 float snapshotScale();
 
 // MIVODAW_HOTPLUG_E2E seconds as milliseconds, clamped to 2000..120000.

@@ -68,8 +68,7 @@ void MidiCard::bindRoll()
     roll.trackColour = r.colour.isTransparent() ? roll.trackColour : r.colour;
     roll.heldBack = std::set<std::size_t> (state.heldNotes.begin(), state.heldNotes.end());
     roll.zoom = r.pixelsPerBeat;
-    roll.scrollBeat = r.viewStart;
-    roll.refreshNotes();
+    roll.scrollBeat = r.viewStart; // the rows were built by bindTrack, with the card's changes
     roll.setVisible (rollShown());
 }
 

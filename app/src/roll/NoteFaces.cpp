@@ -1,4 +1,5 @@
 #include "roll/NoteFaces.h"
+#include "theme/PaintReach.h"
 #include "theme/SheetStore.h"
 #include <cmath>
 #include <cstring>
@@ -195,8 +196,8 @@ NoteLook noteLook (juce::Colour colour, double vel, double chance, bool marked, 
     NoteLook look;
     look.colour = colour.getARGB();
     // Velocity and chance in 32nds (two steps of 64ths): no eye tells them apart.
-    look.vel = 2 * juce::roundToInt (juce::jlimit (0.0, 1.0, vel) * 32);
-    look.chance = chance >= 0.999 ? 64 : juce::jlimit (0, 62, 2 * juce::roundToInt (juce::jlimit (0.0, 1.0, chance) * 32));
+    look.vel = 2 * juce::roundToInt (theme::shownShare (vel) * 32);
+    look.chance = chance >= 0.999 ? 64 : juce::jlimit (0, 62, 2 * juce::roundToInt (theme::shownShare (chance) * 32));
     look.marked = marked;
     look.velocityBar = velocityBar;
     look.copyMark = copyMark;
@@ -337,7 +338,7 @@ void FaceCanvas::stemHead (juce::Colour colour, double velocity, bool marked, in
 {
     if (! reaches ({ x - 5, top - 6, 12, 13 }))
         return;
-    const int v = 2 * juce::roundToInt (juce::jlimit (0.0, 1.0, velocity) * 32);
+    const int v = 2 * juce::roundToInt (theme::shownShare (velocity) * 32);
     blit (headImage (colour, v, marked, glow, S), 0, 12, x - 5, top - 6);
 }
 

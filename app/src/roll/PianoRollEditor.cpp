@@ -55,10 +55,37 @@ void PianoRollEditor::opsMenu (int noteIndex)
     auto actions = std::make_shared<std::vector<std::function<void()>>> (std::move (ops.actions));
     ops.menu.showMenuAsync ({}, [safe, actions] (int chosen)
                            {
-                               const auto item = (std::size_t) (chosen - OpsMenu::firstId);
-                               if (safe != nullptr && chosen >= OpsMenu::firstId && item < actions->size())
-                                   (*actions)[item]();
+                               if (safe != nullptr)
+                                   safe->opsMenuClosed (chosen, *actions);
                            });
+}
+
+void PianoRollEditor::opsMenuClosed (int chosen, const std::vector<std::function<void()>>& actions)
+{
+    const auto item = (std::size_t) (chosen - OpsMenu::firstId);
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    if (chosen >= OpsMenu::firstId && item < actions.size())
+        actions[item]();
+    // The roll's keys act again at once (copy, paste ...), chosen or dismissed.
+    if (safe != nullptr)
+        safe->takeKeysBack (6);
+}
+
+void PianoRollEditor::takeKeysBack (int tries)
+{
+    // The display hands the focus back from the menu's own window a moment
+    // after it closes: asked for again until it holds, for a few turns.
+    if (! isShowing() || hasKeyboardFocus (false))
+        return;
+    grabKeyboardFocus();
+    if (hasKeyboardFocus (false) || tries <= 1)
+        return;
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    juce::Timer::callAfterDelay (50, [safe, tries]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->takeKeysBack (tries - 1);
+                                 });
 }
 
 void PianoRollEditor::scheduleWheelMessageEnd()

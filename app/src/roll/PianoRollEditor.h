@@ -43,10 +43,17 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
+    // The note-operation menu (ctrl + right-click on a note), shown without
+    // blocking; the roll has the keys again once it closes.
+    void opsMenu (int noteIndex) override;
+    // The menu's close: the chosen item's action (0 or an unknown id: none),
+    // then the keys back to the roll.
+    void opsMenuClosed (int chosen, const std::vector<std::function<void()>>& actions);
+    // Asks for the keyboard focus until it holds (at most `tries` turns 50 ms apart).
+    void takeKeysBack (int tries);
 
 protected:
     void repaintArea (juce::Rectangle<int>) override;
-    void opsMenu (int noteIndex) override;
     void openValueEditor (int chip) override;
     void scheduleWheelMessageEnd() override;
 

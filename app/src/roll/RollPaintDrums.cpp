@@ -4,6 +4,7 @@
 // green, held-back and removed ones struck through in pink), the playhead
 // column, and the velocity lane of the bound track.
 #include "roll/NoteFaces.h"
+#include "theme/PaintReach.h"
 #include "roll/RollPass.h"
 #include "theme/Fonts.h"
 #include "theme/Painters.h"
@@ -309,7 +310,7 @@ void paintDrumVelocityLane (juce::Graphics& g, const Pass& pass)
         const auto& note = notes[i];
         if (note.start < f.scrollBeat - 0.25 || note.start > last)
             continue;
-        const float vel = (float) juce::jlimit (0.0, 1.0, note.vel);
+        const float vel = (float) theme::shownShare (note.vel);
         const float s = 52.0f * vel;
         const int top = juce::roundToInt (H - 5.0f - s), x = juce::roundToInt (f.x (note.start));
         const bool dragged = dragOwn && (int) i == m.velDragNote;

@@ -4,6 +4,7 @@
 // removed ones struck through in pink), the playhead with its trail and the
 // sheen it leaves on the notes just played, and the marquee.
 #include "roll/NoteFaces.h"
+#include "theme/PaintReach.h"
 #include "roll/RollPass.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
@@ -103,8 +104,8 @@ void paintBoundNotes (FaceCanvas& canvas, Overlays& overlays, const Pass& pass)
             continue;
         const bool marked = m.selection.count (i) > 0 || (int) i == m.activeNote;
         const auto colour = marked ? theme::orange : m.trackColour;
-        const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
-        const float c = (float) juce::jlimit (0.0, 1.0, n.chance);
+        const float vel = (float) theme::shownShare (n.vel);
+        const float c = (float) theme::shownShare (n.chance);
         const float nw = std::max ((float) (f.ppb * n.len) - 1.0f, 4.0f), nh = std::max (h - 3.0f, 4.0f);
         const auto box = keptInView ({ f.x (n.start), rowTop + 1.5f, nw, nh }, f);
         const int x = juce::roundToInt (box.getX()), y = juce::roundToInt (box.getY());
@@ -131,7 +132,7 @@ void paintBoundNotes (FaceCanvas& canvas, Overlays& overlays, const Pass& pass)
 }
 
 // Quantised so that a few baked boxes serve every note.
-float q32 (double v) { return (float) std::round (juce::jlimit (0.0, 1.0, v) * 32) / 32.0f; }
+float q32 (double v) { return (float) std::round (theme::shownShare (v) * 32) / 32.0f; }
 
 void paintProposal (FaceCanvas& canvas, Overlays& overlays, const Pass& pass)
 {

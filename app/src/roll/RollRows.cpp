@@ -7,19 +7,40 @@ namespace mivodaw::roll
 {
 std::vector<int> rowsForNotes (const std::vector<SongNote>& notes, const TrackChanges* ghosts)
 {
-    std::set<int, std::greater<>> pitches;
+    // A track holds thousands of notes on a few dozen pitches: the MIDI range
+    // is marked in a table, and only a pitch outside it (a song may hold one)
+    // goes into a set.
+    std::array<bool, 128> used {};
+    std::set<int, std::greater<>> outside;
+    const auto mark = [&used, &outside] (int pitch)
+    {
+        if (juce::isPositiveAndBelow (pitch, 128))
+            used[(size_t) pitch] = true;
+        else
+            outside.insert (pitch);
+    };
     for (const auto& n : notes)
-        pitches.insert (n.pitch);
+        mark (n.pitch);
     if (ghosts != nullptr)
     {
         for (const auto& n : ghosts->added)
-            pitches.insert (n.pitch);
+            mark (n.pitch);
         for (const auto& n : ghosts->removed)
-            pitches.insert (n.pitch);
+            mark (n.pitch);
     }
-    if (pitches.empty())
-        pitches.insert (60);
-    return { pitches.begin(), pitches.end() };
+
+    // Highest first: those above the range, the range, those below it.
+    std::vector<int> rows;
+    auto o = outside.begin();
+    for (; o != outside.end() && *o > 127; ++o)
+        rows.push_back (*o);
+    for (int p = 127; p >= 0; --p)
+        if (used[(size_t) p])
+            rows.push_back (p);
+    rows.insert (rows.end(), o, outside.end());
+    if (rows.empty())
+        rows.push_back (60);
+    return rows;
 }
 
 PitchRows pitchRowTable (const std::vector<int>& rows)

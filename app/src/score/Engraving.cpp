@@ -131,7 +131,7 @@ std::vector<PlacedNote> placeNotes (const Song& source, const ScoreStaff& staff,
             PlacedNote p;
             p.start = qs;
             p.end = std::min (qe, scoreEnd);
-            p.pitch = n.pitch;
+            p.pitch = drawnPitch (n.pitch);
             p.velocity = (float) n.vel;
             p.track = t;
             p.note = i;

@@ -315,7 +315,7 @@ void markGhosts (ScoreStaff& staff, const StaffWork& w, const TakeGhostNotes& gh
             if (staff.drum)
                 position = drumPlaceOf (kind > 10 ? 11 : kind).position;
             else
-                position = staffPositionOfStep (spellPitch (n.pitch, w.fifths, w.minor, w.tonic).step, staff.clef);
+                position = staffPositionOfStep (spellPitch (drawnPitch (n.pitch), w.fifths, w.minor, w.tonic).step, staff.clef);
             staff.ghosts.push_back ({ bar, n.start - w.grid[(size_t) bar].start, position });
         }
     }

@@ -60,6 +60,36 @@ void ScorePage::paintSystemMarks (juce::Graphics& g, int index)
         }
 }
 
+namespace
+{
+constexpr juce::juce_wchar dynamicGlyphs[] { 0xE52B, 0xE520, 0xE52C, 0xE52D, 0xE522, 0xE52F };
+}
+
+juce::Rectangle<float> ScorePage::dynamicMarkBox (int index, int s, int level, float x)
+{
+    const float S = staffSpace, top = systems[(size_t) index].staffTops[(size_t) s];
+    const auto box = theme::musicGlyphBounds (engravingFontCache, dynamicGlyphs[juce::jlimit (0, 5, level)], 0.9f * S);
+    return box.translated (x - 0.4f * S, top + 6.9f * S + dynamicsDrop (index, s));
+}
+
+float ScorePage::dynamicsDrop (int index, int s)
+{
+    const auto& staff = staves[(size_t) s];
+    if (staff.dynamics.empty() && staff.hairpins.empty())
+        return 0.0f;
+    const float S = staffSpace, top = systems[(size_t) index].staffTops[(size_t) s];
+    // The marks' highest ink (the hairpins' when no letter shows) clears the
+    // notes by a quarter space.
+    float markTop = top + 6.0f * S + 0.55f * S - 0.42f * S;
+    for (const auto& d : staff.dynamics)
+    {
+        const auto box = theme::musicGlyphBounds (engravingFontCache, dynamicGlyphs[juce::jlimit (0, 5, d.level)], 0.9f * S);
+        if (! box.isEmpty())
+            markTop = std::min (markTop, top + 6.9f * S + box.getY());
+    }
+    return std::max (0.0f, lowestNoteInk (index, s) + 0.25f * S - markTop);
+}
+
 void ScorePage::paintDynamics (juce::Graphics& g, int index)
 {
     const auto& sys = systems[(size_t) index];
@@ -72,19 +102,18 @@ void ScorePage::paintDynamics (juce::Graphics& g, int index)
         const int bar = barAtBeat (beat);
         return xAtBeat (bar, beat - barStart (bar));
     };
-    static constexpr juce::juce_wchar glyphs[] { 0xE52B, 0xE520, 0xE52C, 0xE52D, 0xE522, 0xE52F };
     for (int s = 0; s < (int) staves.size() && s < (int) sys.staffTops.size(); ++s)
     {
         const auto& staff = staves[(size_t) s];
         const float top = sys.staffTops[(size_t) s];
         if (top < 0.0f || (staff.dynamics.empty() && staff.hairpins.empty()))
             continue;
-        const float base = top + 6.0f * S;
+        const float base = top + 6.0f * S + dynamicsDrop (index, s);
         g.setColour (P.inkSoft);
         if (engravingTypeface() != nullptr)
             for (const auto& d : staff.dynamics)
                 if (d.beat >= from - 1e-6 && d.beat < to - 1e-6)
-                    drawGlyph (g, glyphs[juce::jlimit (0, 5, d.level)], xOf (d.beat) - 0.4f * S, base + 0.9f * S, 0.9f * S);
+                    drawGlyph (g, dynamicGlyphs[juce::jlimit (0, 5, d.level)], xOf (d.beat) - 0.4f * S, base + 0.9f * S, 0.9f * S);
         g.setColour (P.inkSoft.withAlpha (0.8f));
         for (const auto& h : staff.hairpins)
         {
@@ -117,7 +146,8 @@ void ScorePage::paintLyricLine (juce::Graphics& g, int index, int s)
     const auto& sys = systems[(size_t) index];
     const float S = staffSpace, top = sys.staffTops[(size_t) s];
     const auto& staff = staves[(size_t) s];
-    const float y = top + 4.0f * S + 2.6f * S + (staff.dynamics.empty() && staff.hairpins.empty() ? 0.0f : 1.9f * S);
+    const float y = top + 4.0f * S + 2.6f * S + (staff.dynamics.empty() && staff.hairpins.empty() ? 0.0f : 1.9f * S)
+                  + dynamicsDrop (index, s);
     g.setColour (palette().inkSoft);
     g.setFont (theme::uiFont (std::max (1.85f * S, 8.5f)));
     for (const auto& item : lyricItems)

@@ -3,6 +3,7 @@
 // their slant rule.
 #include "score/ScorePage.h"
 #include "score/ScorePaintSupport.h"
+#include "theme/PaintReach.h"
 
 namespace mivodaw
 {
@@ -74,13 +75,19 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
     const auto headX = [&] (const ScoreHead& h) { return h.flipped ? x + (e.stemUp ? 1.25f : -1.25f) * S : x; };
 
     g.setColour (P.ink.withAlpha (0.45f));
+    // Only the ledger lines the clip can show are drawn: a head far off the
+    // staff costs no more than one within reach of it.
+    const auto clip = g.getClipBounds().toFloat();
+    const int shownAbove = theme::heldInt (8.0 - 2.0 * (clip.getY() - top) / S + 2.0, -1000000, 1000000);
+    const int shownBelow = theme::heldInt (8.0 - 2.0 * (clip.getBottom() - top) / S - 2.0, -1000000, 1000000);
+    const auto even = [] (int p) { return p - (p % 2 != 0 ? (p > 0 ? 1 : -1) : 0); };
     for (const auto& h : e.heads)
     {
         const float hx = headX (h);
         const auto ledger = [&] (int p) { g.fillRect (hx - 0.4f * S, yAt (top, p, S) - 0.08f * S, 0.8f * S + 1.25f * S, std::max (0.16f * S, 0.8f)); };
-        for (int p = 10; p <= h.position; p += 2)
+        for (int p = std::max (10, even (shownBelow)); p <= std::min (h.position, shownAbove); p += 2)
             ledger (p);
-        for (int p = -2; p >= h.position; p -= 2)
+        for (int p = std::min (-2, even (shownAbove)); p >= std::max (h.position, shownBelow); p -= 2)
             ledger (p);
     }
 
@@ -93,7 +100,7 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
     {
         const float hx = headX (h), y = yAt (top, h.position, S);
         const auto key = noteRefKey ({ h.track, h.note });
-        const bool selected = selection.count (key) > 0;
+        const bool selected = ! printing && selection.count (key) > 0; // the page's, never the print's
         auto colour = P.ink;
         if (h.marked)
             colour = P.lilac;
@@ -119,7 +126,7 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
                     g.strokePath (head, juce::PathStrokeType (1.4f));
             });
         }
-        if (! printing && (selected || (hoverNoteKey.isNotEmpty() && hoverNoteKey == key)))
+        if (selected || (! printing && hoverNoteKey.isNotEmpty() && hoverNoteKey == key))
         {
             g.setColour (selected ? P.accent2.withAlpha (0.5f) : P.ink.withAlpha (0.25f));
             const juce::Rectangle<float> ring (hx - 0.35f * S, y - S, 0.7f * S + 1.25f * S, 2.0f * S);
@@ -169,6 +176,35 @@ void ScorePage::paintNoteEvent (juce::Graphics& g, int system, int staff, int ba
         if ((e.flags & 2) != 0 && font)
             drawGlyph (g, e.stemUp ? 0xE4A1 : 0xE4A0, cx - 0.55f * S, e.stemUp ? y + 1.1f * S : y - 0.5f * S, 0.8f * S);
     }
+}
+
+float ScorePage::lowestNoteInk (int system, int staff) const
+{
+    const auto& sys = systems[(size_t) system];
+    const float S = staffSpace, top = sys.staffTops[(size_t) staff];
+    const auto& bars = staves[(size_t) staff].bars;
+    float lowest = top;
+    for (int b = sys.firstBar; b < sys.firstBar + sys.barCount && b < (int) bars.size() && b < (int) measureLayouts.size(); ++b)
+    {
+        const auto& bar = bars[(size_t) b];
+        const auto& m = measureLayouts[(size_t) b];
+        for (const auto& voice : bar.voices)
+            for (const auto& e : voice)
+            {
+                if (e.rest || e.heads.empty())
+                    continue;
+                for (const auto& h : e.heads)
+                    lowest = std::max (lowest, yAt (top, h.position, S) + 0.65f * S);
+                if (e.stemUp || e.value <= 1)
+                    continue;
+                const int c = columnOf (m, e.start);
+                const bool beamed = e.beamGroup >= 0 && e.beamGroup < (int) bar.beams.size() && bar.beams[(size_t) e.beamGroup].events.size() >= 2;
+                const float end = beamed && c >= 0 ? beamYAt (system, staff, b, e.beamGroup, stemXOf (e, m.columnX[(size_t) c], S)) + 0.5f * S
+                                                   : naturalStemEnd (e, top, S);
+                lowest = std::max (lowest, end);
+            }
+    }
+    return lowest;
 }
 
 float ScorePage::beamYAt (int system, int staff, int bar, int beamGroup, float x) const

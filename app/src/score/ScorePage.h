@@ -164,6 +164,14 @@ public:
     void paintNoteEvent (juce::Graphics&, int system, int staff, int bar, const ScoreEvent&, float x);
     void paintBeamGroup (juce::Graphics&, int system, int staff, int bar, const BeamGroup&);
     float beamYAt (int system, int staff, int bar, int beamGroup, float x) const;
+    // The lowest ink of a staff's notes in a system (heads, and the stems and
+    // beams that point down); the staff's top when it has none.
+    float lowestNoteInk (int system, int staff) const;
+    // How far the staff's dynamics (and the lyric line under them) move down
+    // in a system so that no mark overprints a note: 0 when they clear it.
+    float dynamicsDrop (int system, int staff);
+    // The box of a dynamic mark's ink with its origin at x, in a system's staff.
+    juce::Rectangle<float> dynamicMarkBox (int system, int staff, int level, float x);
     void paintChart (juce::Graphics&);
     void drawTimeSigDigits (juce::Graphics&, int number, float x, float y);
 

@@ -16,11 +16,14 @@ std::vector<HeaderChip> ScorePageState::layoutHeaderChips (juce::Rectangle<int> 
 {
     std::vector<HeaderChip> chips;
     float x = (float) strip.getX() + 2.0f;
-    const float end = (float) strip.getRight() - 4.0f;
+    // The - and + pair comes last and is kept whole: the chips before it
+    // leave it its room, so a narrow page can still enlarge the engraving.
+    const float end = (float) strip.getRight() - 4.0f, zoomPair = 20.0f + 4.0f + 20.0f + 4.0f;
+    float limit = end - zoomPair;
     const auto add = [&] (int id, const juce::String& label, float width, const juce::String& tooltip, bool on)
     {
         const float w = width > 0.0f ? width : labelWidth (label) + 16.0f;
-        if (x + w > end)
+        if (x + w > limit)
             return; // left out; the next chip is tried in its place
         chips.push_back ({ { x, 5.0f, w, 24.0f }, tooltip, id, on, label });
         x += w + 4.0f;
@@ -43,6 +46,7 @@ std::vector<HeaderChip> ScorePageState::layoutHeaderChips (juce::Rectangle<int> 
     add (401, composeScopeTrack >= 0 ? "TRACK" : "SONG", 0, "COMPOSE scope: whole song, or the focused staff only", composeScopeTrack >= 0);
     add (405, "FIT", 30, "fit the score to the desk (the largest engraving that fits; any zoom releases it)", fitToDesk);
     add (406, "CHART", 40, "THE CHART: the song as a document - form, harmony, lyrics (read-only)", chartMode);
+    limit = end;
     add (402, "-", 20, "smaller engraving (ctrl+wheel too)", false);
     add (403, "+", 20, "larger engraving (ctrl+wheel too)", false);
     return chips;

@@ -1,5 +1,7 @@
 #include "song/LoopPlacing.h"
+#include "song/SongFile.h"
 #include <algorithm>
+#include <cmath>
 
 namespace mivodaw
 {
@@ -22,6 +24,69 @@ void growSlots (SongTrack& t, int count)
 } // namespace
 
 juce::String placedLoopTrackName (const juce::String& name) { return (name + "_loop").substring (0, 20); }
+
+namespace
+{
+// The notes placeLoopTracks appends for one loop track, counted the same
+// way; the count stops once it passes `budget`.
+juce::int64 tiledNoteCount (const SongTrack& source, double loopBeats, double songBeats, juce::int64 budget)
+{
+    juce::int64 count = 0;
+    for (double offset = 0.0; songBeats > offset + 0.001 && ! source.notes.empty() && count <= budget; offset += loopBeats)
+        for (const auto& n : source.notes)
+            if (offset + n.start < songBeats)
+                ++count;
+    return count;
+}
+
+struct SongCounts
+{
+    juce::int64 notes = 0, clips = 0;
+};
+
+SongCounts countsOf (const Song& song)
+{
+    SongCounts c;
+    for (const auto& p : song.patterns)
+        c.notes += (juce::int64) p.notes.size();
+    for (const auto& t : song.tracks)
+    {
+        c.notes += (juce::int64) t.notes.size();
+        c.clips += (juce::int64) (t.audioClips.size() + t.clips.size() + t.slots.size());
+        for (const auto& slot : t.slots)
+            c.notes += (juce::int64) slot.notes.size();
+    }
+    return c;
+}
+} // namespace
+
+juce::String loopPlacementBreach (const Song& song, const Song& loop, double loopBeats, double songBeats, bool tiled)
+{
+    if (! std::isfinite (loopBeats) || loopBeats < shortestPlacedLoopBeats)
+        return "the loop is " + juce::String (loopBeats) + " beats long, shorter than a sixteenth note";
+    if (song.tracks.size() + (tiled ? loop.tracks.size() : 0) > (size_t) maxSongTracks)
+        return "the song would hold more than " + juce::String (maxSongTracks) + " tracks";
+
+    const auto have = countsOf (song);
+    const auto loopCounts = countsOf (loop);
+    // A placement copies the loop tracks whole (their clips and slots too)
+    // and tiles their notes; a scene or a slot takes each note once, in a
+    // slot for each loop track at most.
+    const juce::int64 clips = have.clips + (tiled ? loopCounts.clips : (juce::int64) loop.tracks.size());
+    if (clips > maxSongClips)
+        return "the song would hold " + juce::String (clips) + " clips, more than " + juce::String (maxSongClips);
+    const juce::int64 room = maxSongNotes - have.notes;
+    juce::int64 added = 0;
+    for (const auto& t : loop.tracks)
+    {
+        if (added > room)
+            break;
+        added += tiled ? tiledNoteCount (t, loopBeats, songBeats, room - added) : (juce::int64) t.notes.size();
+    }
+    if (added > room)
+        return juce::String (tiled ? "its tiles" : "its notes") + " would take the song past " + juce::String (maxSongNotes) + " notes";
+    return {};
+}
 
 int placeLoopTracks (Song& song, const Song& loop, double loopBeats, double songBeats)
 {

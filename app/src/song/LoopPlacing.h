@@ -12,6 +12,19 @@ namespace mivodaw
 // The name of a placed loop track: its name + "_loop", at most 20 characters.
 juce::String placedLoopTrackName (const juce::String& name);
 
+// The shortest loop that is placed, tiled, made a scene or poured into a
+// slot: a sixteenth note (in quarter-note beats).
+constexpr double shortestPlacedLoopBeats = 0.25;
+
+// Why placing `loop` (of `loopBeats`) into `song` is refused before anything
+// is written, in a few words naming the value; empty when it may go ahead:
+// a loop shorter than a sixteenth note, or one whose tiles across the
+// song's `songBeats` (tiled true) or whose copy (tiled false) would take the
+// song past its limit of tracks, notes or clips (song/SongFile.h). The
+// count stops at the limit, so a loop that would tile into millions of
+// notes costs no more than the limit to refuse.
+juce::String loopPlacementBreach (const Song& song, const Song& loop, double loopBeats, double songBeats, bool tiled);
+
 // Appends the loop's tracks to the song, tiled across the song's length
 // (`songBeats`) every `loopBeats` (> 0). A note is placed when its start lies
 // before the song's end (it is not cut there); each copy is a fresh note

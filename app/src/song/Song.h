@@ -72,6 +72,11 @@ struct SongNote
     bool operator== (const SongNote&) const = default;
 };
 
+// The pitch a note is drawn at. A song may hold any integer as a pitch (the
+// reader takes a file's pitch as it is); a pitch outside MIDI's 0..127 is
+// drawn at the nearer edge of that range, never as far off as it claims.
+constexpr int drawnPitch (int pitch) noexcept { return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch; }
+
 struct SongAudioClip
 {
     juce::String file; // the audio file, as the song gives it

@@ -25,6 +25,9 @@ juce::String songToText (const Song& song);
 // program writes it can always open again. A refusal prints one
 // "[song] not saved: ..." line and, when `whyNot` is given, puts the reason there.
 bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot = nullptr);
+// The same for a song of the project root: a file that is a link leading out
+// of `root` is not written through (whyNot says where it leads).
+bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot, const juce::File& root);
 
 // Fragments shared with other parts of the program.
 juce::var fxListToVar (const std::vector<SongFx>& chain);   // track and bus chains
@@ -43,6 +46,10 @@ juce::var notesToVar (const juce::String& name, const std::vector<SongNote>& not
 // other failures.
 bool loadSong (const juce::File& file, Song& song);
 bool loadSong (const juce::File& file, Song& song, juce::String& refusal);
+// The same for a song of the project root, opened only within it
+// (base::ProducerFile::openInRoot): a link out of `root`, a pipe or a device
+// is refused, `refusal` naming it. With no root (an empty file) as above.
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal, const juce::File& root);
 
 // Fills `song` from a parsed document; every field is replaced whatever the
 // result. True when the song ends with at least one track and reaches no
@@ -67,6 +74,18 @@ juce::String slotLengthBreach (const juce::var& document);
 // The same count for a song in memory, as the writer checks it before it
 // writes: tracks, notes (the tracks', the patterns' and the slots') and clips.
 juce::String songSizeBreach (const Song& song);
+
+// The slot check for a song in memory.
+juce::String slotLengthBreach (const Song& song);
+
+// The song limits for a song in memory, the same the reader applies to a
+// file: its reach (songPositionBreach), its size (songSizeBreach) and its
+// launcher loops (slotLengthBreach). Empty when the song is one the writer
+// saves and the reader opens again. Every hand edit, paste, drop, loop
+// placement and take meets it before its change stays.
+// With `changedTracks`, only those tracks' positions are read (the edit
+// changed no other track of a song that was within the limits before).
+juce::String songLimitBreach (const Song& song, const std::vector<int>* changedTracks = nullptr);
 
 // Reads a song from UTF-8 bytes (a producer's file read through its guarded
 // opener) within the song limits. False (the song untouched) with the reason
@@ -117,6 +136,10 @@ constexpr double maxSongBars = 100000.0;
 // with what it is ("lengthBars 1e+09 is past the limit of 100000 bars");
 // empty when the whole song is within it.
 juce::String songPositionBreach (const Song&);
+
+// The same after an edit that changed only these tracks of a song that was
+// within the reach before: the song's own positions and those tracks'.
+juce::String songPositionBreach (const Song&, const std::vector<int>& changedTracks);
 
 // The same for one span an edit is about to place in the song (a pasted note
 // or clip): its start, length or end past maxSongBars of the song's meter

@@ -72,7 +72,25 @@ juce::String spanPositionBreach (const Song& s, const juce::String& what, double
     return r.span ([&] { return what; }, startBeat, lengthBeats) ? r.breach + limitText() : juce::String();
 }
 
-juce::String songPositionBreach (const Song& s)
+namespace
+{
+bool trackPastReach (Reach& r, const SongTrack& t)
+{
+    const auto owner = [&] { return "track '" + t.name + "' "; };
+    for (size_t i = 0; i < t.notes.size(); ++i)
+        if (r.span ([&] { return owner() + "note " + juce::String ((int) i + 1); }, t.notes[i].start, t.notes[i].len))
+            return true;
+    for (size_t i = 0; i < t.audioClips.size(); ++i)
+        if (r.span ([&] { return owner() + "audio clip " + juce::String ((int) i + 1); }, t.audioClips[i].startBeat,
+                    t.audioClips[i].lengthBeats))
+            return true;
+    for (const auto& c : t.clips)
+        if (r.beat ([&] { return owner() + "pattern clip '" + c.pattern + "' startBeat"; }, c.startBeat))
+            return true;
+    return ! t.automation.empty() && r.lanes (owner(), t.automation);
+}
+
+juce::String reachBreach (const Song& s, const std::vector<int>* onlyTracks)
 {
     const auto tail = limitText();
     if (! std::isfinite (s.lengthBars) || s.lengthBars < 0.0 || s.lengthBars > maxSongBars)
@@ -108,22 +126,20 @@ juce::String songPositionBreach (const Song& s)
         if (r.lanes ("bus '" + b.id + "' ", b.automation))
             return past();
 
-    for (const auto& t : s.tracks)
+    if (onlyTracks == nullptr)
     {
-        const auto owner = [&] { return "track '" + t.name + "' "; };
-        for (size_t i = 0; i < t.notes.size(); ++i)
-            if (r.span ([&] { return owner() + "note " + juce::String ((int) i + 1); }, t.notes[i].start, t.notes[i].len))
+        for (const auto& t : s.tracks)
+            if (trackPastReach (r, t))
                 return past();
-        for (size_t i = 0; i < t.audioClips.size(); ++i)
-            if (r.span ([&] { return owner() + "audio clip " + juce::String ((int) i + 1); }, t.audioClips[i].startBeat,
-                        t.audioClips[i].lengthBeats))
-                return past();
-        for (const auto& c : t.clips)
-            if (r.beat ([&] { return owner() + "pattern clip '" + c.pattern + "' startBeat"; }, c.startBeat))
-                return past();
-        if (! t.automation.empty() && r.lanes (owner(), t.automation))
-            return past();
+        return {};
     }
+    for (const int i : *onlyTracks)
+        if (juce::isPositiveAndBelow (i, (int) s.tracks.size()) && trackPastReach (r, s.tracks[(size_t) i]))
+            return past();
     return {};
 }
+} // namespace
+
+juce::String songPositionBreach (const Song& s) { return reachBreach (s, nullptr); }
+juce::String songPositionBreach (const Song& s, const std::vector<int>& changedTracks) { return reachBreach (s, &changedTracks); }
 } // namespace mivodaw

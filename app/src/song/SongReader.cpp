@@ -839,11 +839,16 @@ bool loadSong (const juce::File& file, Song& song)
 
 bool loadSong (const juce::File& file, Song& song, juce::String& refusal)
 {
+    return loadSong (file, song, refusal, juce::File());
+}
+
+bool loadSong (const juce::File& file, Song& song, juce::String& refusal, const juce::File& root)
+{
     refusal = {};
     try
     {
         auto result = juce::Result::ok();
-        const auto doc = base::parseJsonFile (file, songJsonLimits(), result);
+        const auto doc = base::parseJsonFile (file, root, songJsonLimits(), result);
         if (base::isJsonRefusal (result))
         {
             refusal = result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false);

@@ -1,4 +1,6 @@
 #include "song/SongSaving.h"
+#include "base/OutsideValues.h"
+#include "base/ProducerFile.h"
 #include "song/SongFile.h"
 #include "base/WholeFile.h"
 #include <cstdio>
@@ -160,6 +162,11 @@ bool refuseSave (const juce::File& file, const juce::String& why, juce::String* 
 
 bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot)
 {
+    return saveSongWithin (song, file, maxTextBytes, whyNot, juce::File());
+}
+
+bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot, const juce::File& root)
+{
     if (whyNot != nullptr)
         whyNot->clear();
     try
@@ -171,6 +178,10 @@ bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTe
         const auto target = resolveLinks (file);
         if (target == juce::File())
             return refuseSave (file, "is a loop of symbolic links", whyNot);
+        // A song of the project root is never written through a link out of it.
+        if (root != juce::File() && ! base::ProducerFile::liesInRoot (target, root))
+            return refuseSave (file, "is a link to " + base::oneLine (target.getFullPathName(), base::outsideNameChars)
+                                         + ", outside the project root", whyNot);
         // The owner protected the file: it is not replaced behind their back.
         if (isMarkedReadOnly (target))
             return false;
@@ -223,5 +234,28 @@ juce::String songSizeBreach (const Song& song)
     if (clips > maxSongClips)
         return juce::String (clips) + " clips, more than " + juce::String (maxSongClips);
     return {};
+}
+
+juce::String slotLengthBreach (const Song& song)
+{
+    for (size_t t = 0; t < song.tracks.size(); ++t)
+    {
+        const auto& slots = song.tracks[t].slots;
+        for (size_t i = 0; i < slots.size(); ++i)
+            // As the reader sees them: only a filled slot is written with its length.
+            if (slots[i].filled && SongSlot::isTooShortLoop (slots[i].lengthBeats))
+                return "a slot loop of " + juce::String (slots[i].lengthBeats) + " beats (track " + juce::String ((int) t + 1)
+                       + ", slot " + juce::String ((int) i + 1) + "), shorter than the shortest loop of 1/64 beat";
+    }
+    return {};
+}
+
+juce::String songLimitBreach (const Song& song, const std::vector<int>* changedTracks)
+{
+    if (auto why = songSizeBreach (song); why.isNotEmpty())
+        return "it would hold " + why;
+    if (auto why = changedTracks != nullptr ? songPositionBreach (song, *changedTracks) : songPositionBreach (song); why.isNotEmpty())
+        return why;
+    return slotLengthBreach (song);
 }
 } // namespace mivodaw

@@ -47,4 +47,6 @@ bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
 // saveSong with another bound on the length of the text (saveSong's is
 // maxSongFileBytes), so the bound can be reached without half a gigabyte.
 bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot);
+// With a project root (not an empty file): a file whose links lead out of it is not written.
+bool saveSongWithin (const Song& song, const juce::File& file, std::size_t maxTextBytes, juce::String* whyNot, const juce::File& root);
 } // namespace mivodaw::saving

@@ -883,4 +883,9 @@ bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot)
 {
     return saving::saveSongWithin (song, file, maxSongFileBytes, whyNot);
 }
+
+bool saveSong (const Song& song, const juce::File& file, juce::String* whyNot, const juce::File& root)
+{
+    return saving::saveSongWithin (song, file, maxSongFileBytes, whyNot, root);
+}
 } // namespace mivodaw

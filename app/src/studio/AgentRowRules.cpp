@@ -30,14 +30,14 @@ const juce::StringArray builtInGenres { "house", "techno", "trap", "synthwave", 
                                         "funk", "disco", "jazz", "gospel", "reggae", "reggaeton", "lofi", "phonk",
                                         "boombap", "soul", "afrobeats", "salsa", "rock", "blues", "psytrance", "ambient" };
 
-std::vector<GenreItem> genreBoxItems (const juce::File& genresFile)
+std::vector<GenreItem> genreBoxItems (const juce::File& genresFile, const juce::File& root)
 {
     std::vector<GenreItem> items { { 1, "(auto)" } };
 
     base::JsonLimits limits;
     limits.maxBytes = 1 << 20;
     juce::Result result = juce::Result::ok();
-    const auto parsed = base::parseJsonFile (genresFile, limits, result);
+    const auto parsed = base::parseJsonFile (genresFile, root, limits, result);
     if (result.wasOk())
         if (const auto* list = parsed.getArray())
             for (int i = 0; i < list->size() && i < 1000; ++i)

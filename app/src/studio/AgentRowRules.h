@@ -31,7 +31,7 @@ struct GenreItem
 // "(auto)" with id 1, then the genres of agent/genres.json (an array of
 // texts; an empty text keeps its id but is not listed), else the built-in
 // list when the file is missing, not JSON, not an array or gives no genre.
-std::vector<GenreItem> genreBoxItems (const juce::File& genresFile);
+std::vector<GenreItem> genreBoxItems (const juce::File& genresFile, const juce::File& root = {}); // read only inside a given root
 
 // The preference a pick stores: key "genreFor:<song>", value "<genre>|<source>"
 // ("" and "" for "(auto)", the source "user" after a hand pick). Empty when

@@ -217,7 +217,7 @@ const MenuRow menuRows[] {
     { "view.menuLive",       "View", "PAGES",   "Live (session grid)", "F7", "", "view.live" },
     { "view.menuPianoRoll",  "View", "PAGES",   "Piano Roll (selected track)" },
     { "view.filesRail",      "View", "RAILS",   "Files Rail", "", "folder" },
-    { "view.soundsRail",     "View", "RAILS",   "Sounds Rail (4,366 presets)", "", "wave" },
+    { "view.soundsRail",     "View", "RAILS",   "Sounds Rail", "", "wave" },
     { "view.agentDock",      "View", "RAILS",   "Agent Dock", "", "spark" },
     { "view.menuAgentMode",  "View", "RAILS",   "Agent Mode (chat-first)", "F4", "spark", "view.agentMode" },
     { "view.jam",            "View", "RAILS",   "Jam: the AI band plays the room (live)" },

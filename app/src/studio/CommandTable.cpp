@@ -178,16 +178,32 @@ bool CommandTable::run (const juce::String& id)
     return true;
 }
 
+namespace
+{
+// The key under a shifted symbol of a US layout, as X names the press: the
+// same press with the unshifted key code; the press itself for any other.
+juce::KeyPress unshiftedPress (const juce::KeyPress& key)
+{
+    static const juce::String shifted ("!@#$%^&*()_+{}|:\"<>?~"), plain ("1234567890-=[]\\;',./`");
+    const auto mods = key.getModifiers();
+    const int at = mods.isShiftDown() ? shifted.indexOfChar ((juce::juce_wchar) key.getKeyCode()) : -1;
+    if (at < 0)
+        return key;
+    return juce::KeyPress ((int) plain[at], mods, key.getTextCharacter());
+}
+} // namespace
+
 bool CommandTable::keyPressed (const juce::KeyPress& key)
 {
     const auto typed = (int) juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
     const auto mods = key.getModifiers();
     const bool plain = ! mods.isCtrlDown() && ! mods.isAltDown();
+    const auto unshifted = unshiftedPress (key);
 
     for (const auto& c : commands)
     {
         const bool matches = c.character != 0 ? (plain && typed != 0 && typed == c.character)
-                                              : (c.key.getKeyCode() != 0 && c.key == key);
+                                              : (c.key.getKeyCode() != 0 && (c.key == key || c.key == unshifted));
         if (matches && isEnabled (c.id))
             return run (c.id);
     }

@@ -127,7 +127,10 @@ public:
     // binding matches the typed character (lower-cased) while neither ctrl
     // nor alt is held; a key binding matches the key with exactly its
     // modifiers. A matching command that is unbound or whose condition fails
-    // lets the walk go on.
+    // lets the walk go on. With shift held, X gives the key of the shifted
+    // symbol ('+' for shift and '=', '_' for shift and '-', ')' for shift and
+    // '0' on a US layout): a key binding written with the unshifted key
+    // matches it too.
     bool keyPressed (const juce::KeyPress&);
 
     // Gives every command back the key (or character) and key text it was

@@ -1,6 +1,7 @@
 #include "studio/KeyMap.h"
 #include "base/AppRoot.h"
 #include "base/Json.h"
+#include "base/ProducerFile.h"
 #include "base/WholeFile.h"
 #include <cstring>
 
@@ -21,13 +22,16 @@ enum class FileState
     broken
 };
 
-FileState readKeymap (const juce::File& file, juce::var& root)
+// `projectRoot`: a dialect of the project is read only inside it (the user's
+// own map, under the home folder, has none).
+FileState readKeymap (const juce::File& file, juce::var& root, const juce::File& projectRoot = {})
 {
     root = juce::var();
-    if (! file.existsAsFile())
+    // A dialect the root's opener refuses has been said by the opener: as if it were not there.
+    if (! file.existsAsFile() || (projectRoot != juce::File() && base::ProducerFile::rootEntryRefusal (file, projectRoot).isNotEmpty()))
         return FileState::missing;
     auto result = juce::Result::ok();
-    root = base::parseJsonFile (file, keymapLimits, result);
+    root = base::parseJsonFile (file, projectRoot, keymapLimits, result);
     if (result.failed() || root.getDynamicObject() == nullptr)
     {
         root = juce::var();
@@ -297,7 +301,9 @@ void buildKeymap (CommandTable& table, const juce::File& userFile, const juce::F
         else
         {
             juce::var dialectRoot;
-            const auto state = readKeymap (dialectFolder.getChildFile (dialect + ".json"), dialectRoot);
+            // The dialects live in app/keymaps of the project root.
+            const auto state = readKeymap (dialectFolder.getChildFile (dialect + ".json"), dialectRoot,
+                                           dialectFolder.getParentDirectory().getParentDirectory());
             if (state == FileState::broken)
                 say (log, "[ui] keymap dialect '" + dialect + "' is not a JSON object - no dialect applied");
             if (const int n = applyBindings (table, dialectRoot); n > 0)

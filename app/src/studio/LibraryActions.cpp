@@ -1,6 +1,8 @@
 // The library's operations of the window: hearing a rail row or a preset
-// through the preview player (the probe renders it first).
+// through the preview player (the probe renders it first), applying a preset,
+// the describe search and the rack's list of Faust effects.
 #include "studio/WindowActions.h"
+#include "bridge/EffectFactory.h"
 
 namespace mivodaw::studio
 {
@@ -11,6 +13,12 @@ void WindowActions::later (int ms, std::function<void()> fn)
         if (weak.lock() != nullptr)
             fn();
     });
+}
+
+juce::StringArray WindowActions::listFaustFxAction()
+{
+    traced ("listFaustFxAction");
+    return faustEffectChoices (studio.paths);
 }
 
 void WindowActions::railSelectAction (const juce::String& section, const juce::String& item)

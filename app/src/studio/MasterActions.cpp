@@ -2,7 +2,9 @@
 // saved song, polled by the pulse, the outcome shown and (auto-master) put
 // into the song as one undo step.
 #include "studio/WindowActions.h"
+#include "agentlink/AgentVerbs.h"
 #include "studio/MasterApply.h"
+#include "agentlink/ToolOutcome.h"
 
 namespace mivodaw::studio
 {
@@ -15,6 +17,12 @@ void showRunning (const WindowActions::MasterView& view, const MasterJobs& jobs)
 }
 } // namespace
 
+void WindowActions::refuseTool (const juce::String& reason)
+{
+    studio.logLine ("ERROR: " + reason);
+    status (reason);
+}
+
 void WindowActions::masterCheckButtonAction()
 {
     traced ("masterCheckButtonAction");
@@ -24,7 +32,10 @@ void WindowActions::masterCheckButtonAction()
         return;
     session.saveSongAndJournal();
     const auto genre = songGenre (session.song);
-    if (! jobs.check.start (masterCheckArguments (studio.paths.root, session.songName, genre), studio.nowMs()))
+    const auto args = masterCheckArguments (studio.paths.root, session.songName, genre);
+    if (const auto missing = missingToolReason (args); missing.isNotEmpty())
+        return refuseTool ("master check " + missing);
+    if (! jobs.check.start (args, studio.nowMs()))
         return status ("master check could not start");
     showRunning (masterView, jobs);
     status (masterCheckStartStatus (genre));
@@ -46,7 +57,13 @@ void WindowActions::autoMasterButtonAction()
         return status ("auto-master: could not stage a working copy");
     }
     const auto genre = songGenre (session.song);
-    if (! jobs.autoMaster.start (autoMasterArguments (studio.paths.root, jobs.work.copy, genre), studio.nowMs()))
+    const auto args = autoMasterArguments (studio.paths.root, jobs.work.copy, genre);
+    if (const auto missing = missingToolReason (args); missing.isNotEmpty())
+    {
+        jobs.work.remove();
+        return refuseTool ("auto-master " + missing);
+    }
+    if (! jobs.autoMaster.start (args, studio.nowMs()))
         return status ("auto-master could not start");
     showRunning (masterView, jobs);
     status (autoMasterStartStatus (genre));
@@ -60,7 +77,8 @@ void WindowActions::pollMasterCheck (juce::uint32 now)
     if (polled == MasterJob::Poll::idle || polled == MasterJob::Poll::running)
         return;
     showRunning (masterView, jobs);
-    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" } : readMasterAnswer (output);
+    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" }
+                                                            : readMasterAnswer (output, jobs.check.process.exitCode());
     if (! answer.ok)
     {
         auto& hooks = studio.songSession.hooks;
@@ -84,7 +102,8 @@ void WindowActions::pollAutoMaster (juce::uint32 now)
         return;
     showRunning (masterView, jobs);
     jobs.work.remove();
-    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" } : readMasterAnswer (output);
+    const auto answer = polled == MasterJob::Poll::timedOut ? MasterAnswer { false, {}, "timed out" }
+                                                            : readMasterAnswer (output, jobs.autoMaster.process.exitCode());
     if (! answer.ok)
     {
         auto& hooks = studio.songSession.hooks;
@@ -94,6 +113,8 @@ void WindowActions::pollAutoMaster (juce::uint32 now)
         return;
     }
     const auto applied = applyAutoMaster (studio.songSession, answer.result);
+    if (! applied.applied)
+        return studio.logLine (juce::String ("[ui] auto-master not applied: ") + AgentVerbs::pendingTakeText);
     if (masterView.report)
         masterView.report (answer.result.getProperty ("report", {}));
     status (autoMasterStatus (answer.result));

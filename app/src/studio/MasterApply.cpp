@@ -30,7 +30,9 @@ AutoMasterApplied applyAutoMaster (SongSession& session, const juce::var& answer
     if (! changed.isEmpty())
         applied.correction = "[ui] auto-master: " + changed.joinIntoString ("; ");
 
-    session.pushUndo();
+    if (! session.beginEdit())
+        return applied;
+    applied.applied = true;
     session.song.master = std::move (chain);
     session.song.masterGainDb = gain;
     session.finishEdit ("auto-master", { AfterEdit::Save::now, AfterEdit::Engine::rebuild, AfterEdit::Lanes::rebuild });

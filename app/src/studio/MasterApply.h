@@ -17,6 +17,7 @@ struct AutoMasterApplied
 {
     // One "[ui] " line naming what the song's rules changed in the answer; empty when nothing.
     juce::String correction;
+    bool applied = false; // the take guard let it in
 };
 AutoMasterApplied applyAutoMaster (SongSession&, const juce::var& answer);
 } // namespace mivodaw::studio

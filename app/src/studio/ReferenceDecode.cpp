@@ -1,5 +1,7 @@
 #include "studio/ReferenceDecode.h"
 #include "agentlink/MediaDecode.h"
+#include "base/OutsideValues.h"
+#include <sys/stat.h>
 
 namespace mivodaw::studio
 {
@@ -11,6 +13,18 @@ juce::File recordDecodeWorkFile (const juce::File& decodedCopy, juce::uint32 dec
 {
     const auto shared = decodeWorkFile (decodedCopy);
     return shared.getSiblingFile (shared.getFileNameWithoutExtension() + juce::String::toHexString ((juce::int64) decode) + shared.getFileExtension());
+}
+
+juce::String recordRefusal (const juce::File& record)
+{
+    struct stat info {};
+    if (::stat (record.getFullPathName().toRawUTF8(), &info) != 0 || S_ISREG (info.st_mode))
+        return {};
+    const auto kind = S_ISFIFO (info.st_mode)                          ? "a named pipe"
+                      : S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode) ? "a device"
+                      : S_ISDIR (info.st_mode)                           ? "a folder"
+                                                                         : "not a regular file";
+    return base::oneLine (record.getFileName(), base::outsideNameChars) + " is " + kind + " - nothing to play";
 }
 
 juce::StringArray recordDecodeCommand (const juce::File& record, const juce::File& work)

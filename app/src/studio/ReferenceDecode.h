@@ -14,4 +14,16 @@ juce::File recordDecodedCopy (const juce::File& projectRoot, const juce::File& r
 // write, or clean up, each other's output.
 juce::File recordDecodeWorkFile (const juce::File& decodedCopy, juce::uint32 decode);
 juce::StringArray recordDecodeCommand (const juce::File& record, const juce::File& work);
+
+// How long one decode may run. ffmpeg decodes an hour of MP3 in seconds; a
+// decode still running after two minutes is reading something that never
+// ends (a pipe's writer that never writes, a stream, a stalled disk) and is
+// stopped.
+constexpr int recordDecodeLimitMs = 120000;
+
+// Why a record is not read at all: a named pipe, a device, a socket or a
+// folder in a record's name (a pipe would hold a reader until a writer comes,
+// a device never ends). Looked at without opening it; empty for a regular
+// file (or one that is not there).
+juce::String recordRefusal (const juce::File& record);
 } // namespace mivodaw::studio

@@ -25,7 +25,8 @@ void WindowActions::applyLyricEdit (int barIndex, const juce::String& text)
     if (barIndex < 0)
         return;
     auto& session = studio.songSession;
-    session.pushUndo();
+    if (! session.beginEdit())
+        return;
     const auto notice = mivodaw::applyLyricEdit (session.song, barIndex, text);
     if (! session.finishEdit ("lyrics", chartEditSteps))
         return;
@@ -39,7 +40,8 @@ void WindowActions::applyHarmonyEdit (int firstBar, int lastBar, const juce::Str
     if (firstBar <= 0 || lastBar < firstBar)
         return;
     auto& session = studio.songSession;
-    session.pushUndo();
+    if (! session.beginEdit())
+        return;
     const auto notice = mivodaw::applyHarmonyEdit (session.song, firstBar, lastBar, chords);
     if (! session.finishEdit ("harmony", chartEditSteps))
         return;

@@ -22,9 +22,9 @@ void WindowActions::exportScore (const juce::String& format)
         if (session.hooks.notify)
             session.hooks.notify (level, text);
     };
-    session.saveSongAndJournal();
     if (format == "pdf")
     {
+        session.saveSongAndJournal(); // the page draws the song in the window either way
         const auto file = scorePdfFile (root, session.songName);
         if (writeScorePdf && writeScorePdf (file))
             notify (1, "score PDF -> " + file.getFileName());
@@ -32,8 +32,11 @@ void WindowActions::exportScore (const juce::String& format)
             notify (2, "score PDF failed");
         return;
     }
+    const auto source = session.prepareExport();
     auto& runner = studio.agent.tools.connectors;
-    startExportJob (runner, format == "midi" ? midiExportPlan (root, session.songName, session.songFile)
-                                             : exporterPlan (root, session.songName, session.songFile, "musicxml_export.py", ".musicxml", {}));
+    startExportJob (runner,
+                    format == "midi" ? midiExportPlan (root, session.songName, source.songFile)
+                                     : exporterPlan (root, session.songName, source.songFile, "musicxml_export.py", ".musicxml", {}),
+                    source.scratch);
 }
 } // namespace mivodaw::studio

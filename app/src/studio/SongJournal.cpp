@@ -106,7 +106,7 @@ juce::String journalFailureReason (const juce::File& folder)
 }
 
 //==============================================================================
-bool isDamagedSongFile (const juce::File& file, const juce::String& refusal)
+bool isDamagedSongFile (const juce::File& file, const juce::String& refusal, const juce::File& root)
 {
     if (refusal.isEmpty())
         return true;
@@ -121,7 +121,7 @@ bool isDamagedSongFile (const juce::File& file, const juce::String& refusal)
     auto result = juce::Result::ok();
     try
     {
-        base::parseJsonFile (file, limits, result);
+        base::parseJsonFile (file, root, limits, result);
     }
     catch (const std::bad_alloc&)
     {

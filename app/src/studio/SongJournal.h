@@ -34,7 +34,7 @@ juce::String journalFailureReason (const juce::File& journalFolder);
 // (past the song's reach, too many tracks or notes, or no memory to read it)
 // is a song, and is left alone. `refusal` is the reader's reason (empty for
 // the plain failures).
-bool isDamagedSongFile (const juce::File&, const juce::String& refusal);
+bool isDamagedSongFile (const juce::File&, const juce::String& refusal, const juce::File& root = {});
 
 // Keeps the bytes of a damaged song file as <file name>.broken beside it
 // (replacing an older one), before anything is written over the file: a hard

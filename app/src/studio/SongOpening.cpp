@@ -3,6 +3,7 @@
 #include "studio/SongSession.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
+#include "base/ProducerFile.h"
 #include "base/Threads.h"
 #include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"
@@ -38,7 +39,8 @@ bool SongSession::recoverFromJournal (const juce::File& file, juce::StringArray&
         // Read within the song limits: an entry is outside input too.
         const auto& entry = entries.getReference (i);
         Song recovered;
-        if (! mivodaw::loadSong (entry, recovered))
+        juce::String refusal;
+        if (! mivodaw::loadSong (entry, recovered, refusal, rootOf (entry)))
             continue;
 
         // What a hand edit or another program put into the file, and the
@@ -83,17 +85,30 @@ bool SongSession::loadSong (const juce::File& file)
     }
     engine.stopPlayback();
 
+    // A song of the project root that leads out of it (a link), or that is
+    // no file (a pipe, a device), is not opened: it is not broken either, and
+    // no journal copy goes over it.
+    const auto root = rootOf (file);
+    if (const auto why = root != juce::File() ? base::ProducerFile::rootEntryRefusal (file, root) : juce::String(); why.isNotEmpty())
+    {
+        if (hooks.notify)
+            hooks.notify (2, "can't open " + file.getFileName() + ": " + why);
+        if (hooks.showSongName)
+            hooks.showSongName (songName);
+        return false;
+    }
+
     Song read;
     juce::String refusal;
     juce::StringArray recoveryLines;
     juce::String recoveryChat;
-    if (mivodaw::loadSong (file, read, refusal))
+    if (mivodaw::loadSong (file, read, refusal, root))
     {
         song = std::move (read);
     }
     // A file the reader refuses for what it holds (past a limit) is not
     // broken: it is left as it is, never replaced by a journal copy.
-    else if (const bool damaged = isDamagedSongFile (file, refusal);
+    else if (const bool damaged = isDamagedSongFile (file, refusal, root);
              ! damaged || ! recoverFromJournal (file, recoveryLines, recoveryChat))
     {
         if (hooks.notify)
@@ -131,10 +146,21 @@ bool SongSession::loadSong (const juce::File& file)
         hooks.findMasterRender();
     history.switchSong (oldName, songName);
     lastStep = readBackSnapshot (song); // just read: the next step shares its tracks
+    stepPushedForEdit = beginRefused = false;
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
 
     engine.resetMuteSoloFromSong (song);
+    // What belonged to the song before goes with it: its loop (bars of its
+    // own), and what the window showed of it (the master check's verdict).
+    if (songName != oldName)
+    {
+        engine.loopStart = engine.loopEnd = -1.0;
+        engine.loopOn = false;
+        engine.applyLoopRange();
+        if (hooks.otherSongOpened)
+            hooks.otherSongOpened();
+    }
 
     ++openGeneration;
     songOpenPhasePending = true;
@@ -231,7 +257,8 @@ void SongSession::reloadSongFromDisk()
     // The producer has just written this file: read within the song limits,
     // and never held by a pipe put in its place.
     Song read;
-    if (! mivodaw::loadSong (songFile, read))
+    juce::String refusal;
+    if (! mivodaw::loadSong (songFile, read, refusal, rootOf (songFile)))
     {
         loadSong (songFile);
         return;
@@ -240,6 +267,7 @@ void SongSession::reloadSongFromDisk()
     pushUndo();
     song = std::move (read);
     lastStep = readBackSnapshot (song);
+    stepPushedForEdit = beginRefused = false; // the adopted file is no edit to take back
     songFileTime = songFile.getLastModificationTime().toMilliseconds();
     song.lengthBars = std::max (song.lengthBars, barsCoveringAudio (song));
     engine.resetMuteSoloFromSong (song);

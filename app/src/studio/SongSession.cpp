@@ -43,7 +43,9 @@ void SongSession::writeHandReceipt (const juce::String& tool, const juce::String
 bool SongSession::commit (Song newSong, const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
-    if (const auto why = songPositionBreach (newSong); why.isNotEmpty())
+    if (steps.guard == AfterEdit::Guard::take && ! editGuard())
+        return false;
+    if (const auto why = songLimitBreach (newSong); why.isNotEmpty())
     {
         refuseEdit (label, why);
         return false;
@@ -59,7 +61,12 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     const bool pushed = std::exchange (stepPushedForEdit, false);
-    if (const auto why = songPositionBreach (song); why.isNotEmpty())
+    const bool begun = pushed || std::exchange (beginRefused, false);
+    // The guard is met where an edit begins; a step of a gesture that began
+    // before, or an after-step that changed nothing (the rack's retry of a
+    // quarantined plug-in), has no start of its own to go back to.
+    const bool guarded = begun && steps.guard == AfterEdit::Guard::take && takeGuard() != TakeGuard::none;
+    if (const auto why = guarded ? juce::String() : songLimitBreach (song, steps.changedTracks); guarded || why.isNotEmpty())
     {
         // Back to the song of the last step: the edit never happened.
         if (lastStep != nullptr)
@@ -77,7 +84,10 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
             if (hooks.selectionChanged)
                 hooks.selectionChanged();
         }
-        refuseEdit (label, why);
+        if (guarded)
+            editGuard();
+        else
+            refuseEdit (label, why);
         return false;
     }
     lastEditLabel = label;
@@ -132,6 +142,32 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
     return true;
 }
 
+SongSession::TakeGuard SongSession::takeGuard() const noexcept
+{
+    if (takes.auditioningTake)
+        return TakeGuard::stand;
+    return takes.hasPendingTake ? TakeGuard::pending : TakeGuard::none;
+}
+
+bool SongSession::editGuard (bool toTranscript)
+{
+    return standGuard() && pendingGuard (toTranscript);
+}
+
+bool SongSession::beginEdit()
+{
+    if (! editGuard())
+    {
+        // What the song is now is what a refused in-place change returns to.
+        lastStep = snapshotOfSong();
+        stepPushedForEdit = false;
+        beginRefused = true;
+        return false;
+    }
+    pushUndo();
+    return true;
+}
+
 bool SongSession::standGuard()
 {
     if (! takes.auditioningTake)
@@ -154,6 +190,7 @@ bool SongSession::pendingGuard (bool toTranscript)
 void SongSession::pushUndo()
 {
     stepPushedForEdit = true;
+    beginRefused = false;
     history.push (snapshotOfSong());
     if (hooks.undoStateChanged)
         hooks.undoStateChanged();
@@ -251,6 +288,7 @@ void SongSession::restoreWith (const std::function<void (Song&)>& replace, const
     const auto before = laneIdentities (song);
     replace (song);
     detachSharedValues (song);
+    stepPushedForEdit = beginRefused = false; // no edit is under way across a restore
     const auto lanes = lanesAfterRestore ({ engine.mutedTracks, engine.soloedTracks }, before, song, marks);
     engine.mutedTracks = lanes.muted;
     engine.soloedTracks = lanes.soloed;
@@ -300,7 +338,7 @@ bool SongSession::saveSongAndJournal()
     }
 
     juce::String refused;
-    if (! saveSong (song, songFile, &refused))
+    if (! saveSong (song, songFile, &refused, rootOf (songFile)))
     {
         // Nothing reached the disk: the edit stays pending and is tried again.
         saveCountdown = saveDelayTicks;
@@ -343,6 +381,16 @@ bool SongSession::saveNow (const juce::String& savedText)
     const bool saved = saveSongAndJournal();
     setStatus (saved ? savedText : saveFailure.isNotEmpty() ? saveFailure : juce::String ("no song to save"));
     return saved;
+}
+
+ExportSource SongSession::prepareExport (bool readsByName)
+{
+    const bool saved = saveSongAndJournal();
+    const auto cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
+    auto source = exportSourceFor (song, songName, songFile, saved, readsByName, cache);
+    if (source.note.isNotEmpty())
+        logLine (source.note);
+    return source;
 }
 
 bool SongSession::tickSaveCountdown()

@@ -8,6 +8,7 @@
 // The window fills `hooks` with what the services cannot do themselves (the
 // status line, error cards, the song box, the lanes); every hook may be
 // empty. Every "now" is theme::nowMs(). Message thread.
+#include "agentlink/SongExports.h"
 #include "base/ProjectPaths.h"
 #include "studio/EngineLink.h"
 #include "studio/Selection.h"
@@ -24,6 +25,10 @@ namespace mivodaw::studio
 struct AfterEdit
 {
     enum class Save { none, now, countdown };
+    // take: the take guard (SongSession::editGuard) refuses the edit while a
+    // take is on the stand; none: an edit the user makes whatever the take
+    // (tempo, a recording that has ended).
+    enum class Guard { take, none };
     // onShow: the song on show by delta, else a rebuild; rebuild: the song on
     // show rebuilt; stale: marked out of date now (the pulse or the next play
     // applies it); whenStopped: at once while stopped with no take heard, else stale.
@@ -35,7 +40,17 @@ struct AfterEdit
     Save save = Save::countdown;
     Engine engine = Engine::whenStopped;
     Lanes lanes = Lanes::rebuild;
+    Guard guard = Guard::take;
+    // The tracks an edit put values into, when it knows them: only those
+    // tracks' positions are checked against the song's reach (the rest of
+    // the song was within it before). Null: the whole song is checked.
+    const std::vector<int>* changedTracks = nullptr;
 };
+
+// The steps of an edit a panel makes in place on the song between
+// beginEdit() and finishEdit(): the save countdown, the engine marked out
+// of date, the lanes left alone.
+inline constexpr AfterEdit inPlaceEditSteps { AfterEdit::Save::countdown, AfterEdit::Engine::stale, AfterEdit::Lanes::none };
 
 // The block edits' ending: written at once, the engine marked stale, the
 // lanes' selection repainted.
@@ -85,6 +100,7 @@ public:
         std::function<void()> findMasterRender;                           // the hear strip on the song's render
         std::function<void()> reloadHistory;                              // the history panel's rows, while it is open
         std::function<void()> refreshChords;                              // the chord vote, for a song without chords
+        std::function<void()> otherSongOpened;                            // another song than before: its loop and checks are gone
     } hooks;
 
     // The "hand" receipt of an edit that moved, added or removed material.
@@ -105,30 +121,50 @@ public:
     //==============================================================================
     // Edits.
 
-    // A hand edit: undo snapshot of the song as it was, the new song, then
-    // the after-steps (by default the save countdown armed, the engine
-    // brought along at once while stopped or by the deferred update while
-    // playing, the lanes rebuilt). False, with the song as it was, when the
-    // edit is refused.
+    // A hand edit: the take guard (unless the steps say none), the undo
+    // snapshot of the song as it was, the new song, then the after-steps (by
+    // default the save countdown armed, the engine brought along at once
+    // while stopped or by the deferred update while playing, the lanes
+    // rebuilt). False, with the song as it was, when the edit is refused.
     //
-    // No edit takes the song past maxSongBars (song/SongFile.h): one that
-    // would is refused with one status line ("<label> refused: <what> is
-    // past the limit of 100000 bars") and leaves no undo step.
+    // No edit takes the song where the reader would not open it again or
+    // the writer would not save it (songLimitBreach, song/SongFile.h): one
+    // that would is refused whole with one status line ("<label> refused:
+    // <what> is past the limit of 100000 bars") and leaves no undo step and
+    // nothing to save.
     bool commit (Song newSong, const juce::String& label, AfterEdit steps = {});
 
-    // The after-steps of an edit made in place on `song` after pushUndo();
-    // a drag pushes once and then finishes each of its steps this way. An
-    // edit past the limit is taken back to the song of the last step (and a
-    // step pushed for it dropped) before anything is saved or shown.
+    // The after-steps of an edit made in place on `song` after beginEdit()
+    // (or pushUndo()); a drag begins once and then finishes each of its steps
+    // this way. An edit the take guard refuses, or one past a limit, is taken
+    // back to the song as it stood when the edit began (and a step pushed
+    // for it dropped) before anything is saved or shown.
     bool finishEdit (const juce::String& label, AfterEdit steps);
 
     // The status line of a refused edit.
     void refuseEdit (const juce::String& label, const juce::String& why);
 
-    // The guards every hand edit runs first. The stand guard refuses while
-    // the take is being heard, the pending guard while a take waits on the
-    // stand (its text to the status line, or the transcript with
-    // `toTranscript`). True when the edit may go ahead.
+    // The take guard, the one rule every door of a hand edit meets before
+    // anything changes (the song operations apply it themselves: commit,
+    // beginEdit, finishEdit, the level and parameter writes). While the take
+    // is heard the stand guard refuses; while a take waits on the stand the
+    // pending guard does: KEEP puts the take in place of the song file, so
+    // an edit made meanwhile would be lost without a word. Undo, redo,
+    // tempo, mute and solo do not ask it.
+    enum class TakeGuard { none, stand, pending };
+    TakeGuard takeGuard() const noexcept;
+    // The guard with its text on the status line (the pending guard's in
+    // the transcript with `toTranscript`); true when the edit may go ahead.
+    bool editGuard (bool toTranscript = false);
+
+    // The start of an edit a panel makes in place: the take guard, then the
+    // undo snapshot. False, with no snapshot, when the guard refuses; an
+    // in-place change made after all is taken back by finishEdit().
+    bool beginEdit();
+
+    // The two halves of the take guard, for the commands that say one of
+    // them first: the stand guard refuses while the take is being heard,
+    // the pending guard while a take waits on the stand.
     bool standGuard();
     bool pendingGuard (bool toTranscript = false);
     static constexpr const char* standGuardText = "the take is on the stand - KEEP it (or PASS) before editing the song";
@@ -195,10 +231,22 @@ public:
     // journal not written for <name> - <reason>" per song in a run.
     std::set<juce::String> journalWarned;
 
+    // Every export's first step: the song saved, and what the export reads
+    // (agentlink/SongExports.h): after a save that failed, the song as it is
+    // in the window, or, when that cannot be, the last saved file with one
+    // line saying so. `readsByName`: the export's tool finds the song by name.
+    ExportSource prepareExport (bool readsByName = false);
+
     // One tick of the countdown; saves when it runs out. True when that save reached the disk.
     bool tickSaveCountdown();
 
     juce::File journalFolder() const { return paths.below ("songs/.journal"); }
+    // The project root for a song file inside it (its reads and writes stay
+    // within it); no file for a song elsewhere.
+    juce::File rootOf (const juce::File& songPath) const
+    {
+        return paths.hasRoot() && songPath.isAChildOf (paths.root) ? paths.root : juce::File();
+    }
     // The open song's take as the producer rendered it (may not exist).
     juce::File takeAudioFile() const { return paths.below ("songs/_prop_" + songName + ".wav"); }
 
@@ -246,6 +294,7 @@ private:
     SongSnapshot snapshotOfSong();
     SongSnapshot lastStep;
     bool stepPushedForEdit = false; // pushUndo ran since the last finished edit
+    bool beginRefused = false;      // beginEdit refused since the last finished edit
     void restoreStep (const SongSnapshotData&);
     void restoreWith (const std::function<void (Song&)>& replace, const LaneMarks*);
     void afterUndoOrRedo();

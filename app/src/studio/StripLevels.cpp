@@ -6,7 +6,7 @@ namespace mivodaw::studio
 bool setTrackGain (SongSession& session, EngineLink& engine, int track, double dB)
 {
     auto& song = session.song;
-    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()) || ! std::isfinite (dB))
+    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()) || ! std::isfinite (dB) || ! session.editGuard())
         return false;
     auto& t = song.tracks[(size_t) track];
     t.gainDb = dB;
@@ -19,7 +19,7 @@ bool setTrackGain (SongSession& session, EngineLink& engine, int track, double d
 bool setTrackPan (SongSession& session, EngineLink& engine, int track, double pan)
 {
     auto& song = session.song;
-    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()) || ! std::isfinite (pan))
+    if (! juce::isPositiveAndBelow (track, (int) song.tracks.size()) || ! std::isfinite (pan) || ! session.editGuard())
         return false;
     song.tracks[(size_t) track].pan = pan;
     if (auto* v = engine.trackVolumeAt (track))

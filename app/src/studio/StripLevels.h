@@ -10,9 +10,10 @@
 
 namespace mivodaw::studio
 {
-// False, and nothing changed, for a track outside the song or a value that is
-// not a number; an edit without that engine track (or without a fader on it)
-// only changes the song.
+// False, and nothing changed, for a track outside the song, a value that is
+// not a number, or while the take guard refuses (its text on the status
+// line); an edit without that engine track (or without a fader on it) only
+// changes the song.
 bool setTrackGain (SongSession&, EngineLink&, int track, double dB);
 bool setTrackPan (SongSession&, EngineLink&, int track, double pan);
 } // namespace mivodaw::studio

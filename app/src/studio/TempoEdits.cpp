@@ -8,6 +8,17 @@
 
 namespace mivodaw::studio
 {
+namespace
+{
+// The tempo carries no take guard, like undo, redo, mute and solo.
+AfterEdit tempoSteps()
+{
+    AfterEdit steps;
+    steps.guard = AfterEdit::Guard::none;
+    return steps;
+}
+} // namespace
+
 juce::String bpmReadoutText (double bpm)
 {
     if (! std::isfinite (bpm))
@@ -27,7 +38,7 @@ bool WindowActions::commitBpmTextAction (const juce::String& typed)
     {
         auto song = studio.songSession.song;
         song.bpm = value;
-        studio.commit (std::move (song), "tempo");
+        studio.songSession.commit (std::move (song), "tempo", tempoSteps());
         studio.engine.setFirstTempo (value);
     }
     readouts();
@@ -44,7 +55,7 @@ bool WindowActions::nudgeBpmAction (double delta)
 
     auto song = studio.songSession.song;
     song.bpm = std::round (next * 10.0) / 10.0;
-    studio.commit (std::move (song), "tempo");
+    studio.songSession.commit (std::move (song), "tempo", tempoSteps());
     studio.engine.setFirstTempo (studio.songSession.song.bpm);
     readouts();
     return true;

@@ -6,7 +6,9 @@ TuneApplied applyTunedClip (SongSession& session, int trackIndex, const juce::St
                             const juce::String& tunedName, const juce::String& reportName)
 {
     TuneApplied result;
-    session.pushUndo(); // one undo takes the tuning back
+    if (! session.beginEdit()) // one undo takes the tuning back
+        return result;
+    result.applied = true;
     auto& tracks = session.song.tracks;
     if (! tracks.empty())
     {

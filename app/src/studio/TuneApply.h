@@ -9,6 +9,7 @@ namespace mivodaw::studio
 {
 struct TuneApplied
 {
+    bool applied = false;     // the take guard let it in
     bool clipChanged = false; // the track had an audio clip
     juce::String trackName;
 };

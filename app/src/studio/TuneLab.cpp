@@ -1,5 +1,7 @@
 #include "studio/TuneLab.h"
+#include "agentlink/AgentVerbs.h"
 #include "agentlink/ExchangeFolder.h"
+#include "agentlink/ToolOutcome.h"
 #include "agentlink/ToolJson.h"
 #include "studio/TuneApply.h"
 #include <sstream>
@@ -117,7 +119,14 @@ void TuneLab::runTune (const juce::String& style, float strength, bool wetEars, 
     r.region = useRegion;
     r.regionStart = e.loopStart;
     r.regionEnd = e.loopEnd;
-    if (! job.start (tuneArguments (r), r.tuned, r.report, context.nowMs()))
+    const auto args = tuneArguments (r);
+    if (const auto missing = missingToolReason (args); missing.isNotEmpty())
+    {
+        context.logLine ("ERROR: tune lab " + missing);
+        status ("tune lab " + missing);
+        return;
+    }
+    if (! job.start (args, r.tuned, r.report, context.nowMs()))
     {
         status ("tune lab: could not start tools/retune.py");
         return;
@@ -162,7 +171,7 @@ void TuneLab::pollTune (const juce::String& style, const juce::String& sourceTex
     if (result == TuneJob::Poll::failed)
     {
         notifyError ("tune lab: FAILED - see activity");
-        context.logLine ("[ui] tune failed: " + job.output.getLastCharacters (400));
+        context.logLine ("[ui] tune failed: " + toolFailureReason (job.exitCode, job.output, "python3"));
         return;
     }
 
@@ -170,6 +179,8 @@ void TuneLab::pollTune (const juce::String& style, const juce::String& sourceTex
     const auto tunedName = job.tunedFile.getFileName();
     const auto report = reportFile.getSize() <= largestTuneReport ? parseToolJson (reportFile.loadFileAsString()) : juce::var();
     const auto applied = applyTunedClip (session, tuneTrackIndex, style, sourceText, tunedName, reportFile.getFileName());
+    if (! applied.applied)
+        return context.logLine ("[ui] context-tune " + style + " not applied: " + AgentVerbs::pendingTakeText);
     state.report = isJsonObject (report) && ! report.isArray() ? report : juce::var();
     state.scroll = 0;
     refresh();

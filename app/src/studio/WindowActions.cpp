@@ -31,16 +31,11 @@ bool WindowActions::writeThroughAgentLink (const juce::String& verb, const juce:
     return studio.agent.requests.writeRequest ("verb", "\"verb\": " + jsonString (verb) + ", \"args\": " + argsText + ",");
 }
 
-bool WindowActions::proposalWaiting() const
-{
-    return studio.takes.hasPendingTake || studio.agent.hasFreshProposal();
-}
-
 //==============================================================================
 void WindowActions::setMasterGainAction (double dB)
 {
     traced ("setMasterGainAction");
-    if (! std::isfinite (dB))
+    if (! std::isfinite (dB) || ! studio.songSession.editGuard())
         return;
     auto song = studio.songSession.song;
     song.masterGainDb = dB;
@@ -70,7 +65,7 @@ template <typename Write>
 void WindowActions::writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write)
 {
     traced (operation);
-    if (name.isEmpty() || ! std::isfinite (value))
+    if (name.isEmpty() || ! std::isfinite (value) || ! studio.songSession.editGuard())
         return;
     if (write (studio.songSession.song, (float) value).scheduleSave)
         studio.songSession.saveCountdown = 30;
@@ -286,57 +281,27 @@ void WindowActions::setSongGenreAction (int selectedId, const juce::String& boxT
         setUiSetting (pick->key, pick->value);
 }
 
+// The verb rows are the agent link's own verbs: the guard, the request, the
+// status, the user's line and the producer working, for every door alike.
 bool WindowActions::zeroTokenVerbAction (const juce::String& verb, const juce::String& caption, bool landsAsProposal)
 {
     traced ("zeroTokenVerbAction");
-    if (verbRefused (landsAsProposal, proposalWaiting()))
-    {
-        studio.logLine (AgentVerbs::pendingTakeLine);
-        return false;
-    }
-    if (! writeVerbRequest || ! writeVerbRequest (verb, juce::var (new juce::DynamicObject())))
-        return false;
-    status (caption + " (zero tokens)...");
-    return true;
+    studio.agent.setSongName (studio.songSession.songName);
+    return studio.agent.verbs.verb (verb, caption, landsAsProposal);
 }
 
 bool WindowActions::colorVerbAction (const juce::String& word, const juce::String& caption)
 {
     traced ("colorVerbAction");
-    if (verbRefused (true, proposalWaiting()))
-    {
-        studio.logLine (AgentVerbs::pendingTakeLine);
-        return false;
-    }
-    auto* args = new juce::DynamicObject();
-    args->setProperty ("word", word);
-    args->setProperty ("amount", 0.4);
-    if (! writeVerbRequest || ! writeVerbRequest ("color", juce::var (args)))
-        return false;
-    status (caption + " (zero tokens)...");
-    return true;
+    studio.agent.setSongName (studio.songSession.songName);
+    return studio.agent.verbs.colour (word, caption);
 }
 
 bool WindowActions::restyleVerbAction (int selectedId, const juce::String& genre)
 {
     traced ("restyleVerbAction");
-    if (verbRefused (true, proposalWaiting()))
-    {
-        studio.logLine (AgentVerbs::pendingTakeLine);
-        return false;
-    }
-    const auto target = genre.trim();
-    if (selectedId <= 1 || target.isEmpty())
-    {
-        status (restyleRefusal);
-        return false;
-    }
-    auto* args = new juce::DynamicObject();
-    args->setProperty ("genre", target);
-    if (! writeVerbRequest || ! writeVerbRequest ("restyle", juce::var (args)))
-        return false;
-    status ("restyling to " + target + " (notes kept, sound swapped)...");
-    return true;
+    studio.agent.setSongName (studio.songSession.songName);
+    return studio.agent.verbs.restyle (selectedId == 1 ? juce::String() : genre); // id 1 is "(auto)"
 }
 
 void WindowActions::intensifyAction (const juce::String& section, double amount)
@@ -542,13 +507,14 @@ void WindowActions::resetLaneScaleAction()
 void WindowActions::pushUndoAction()
 {
     traced ("pushUndoAction");
-    studio.songSession.pushUndo();
+    studio.songSession.beginEdit();
 }
 
 void WindowActions::markSongEditedAction()
 {
     traced ("markSongEditedAction");
-    studio.songSession.markSongEditedAction();
+    if (! studio.songSession.finishEdit ("note edit", inPlaceEditSteps))
+        run (inPlaceEditRefused);
 }
 
 void WindowActions::undoButtonAction()

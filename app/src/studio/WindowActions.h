@@ -327,9 +327,14 @@ public:
     // third tap the tempo through commitBpmTextAction, as if typed.
     void tapTempoAction();
     TapTempo taps;
-    // Song editing.
+    // Song editing: the start of an edit a panel makes in place (the take
+    // guard, then the undo step) and its end (the song's limits; a refused
+    // edit is taken back).
     void pushUndoAction();
     void markSongEditedAction();
+    // The editors that changed the song in place (the roll, the score page)
+    // follow it again after such an edit was taken back.
+    std::function<void()> inPlaceEditRefused;
     void undoButtonAction();
     void redoButtonAction();
     // The ruler's section commands, carried out by the editing wiring.
@@ -566,8 +571,9 @@ public:
     // starts before the song), else looping off; the range is kept either way.
     void rulerLoopAction (double startBeat, double endBeat);
     // Faces, rack and library files.
-    // The rack's Faust effects: instruments/fx_*.dsp of the project, by name.
-    juce::StringArray listFaustFxFilesAction() { traced ("listFaustFxFilesAction"); return studio.paths.faustFxNames(); }
+    // The rack's Faust effects: the built-in designs, then the project's
+    // instruments/fx_*.dsp sources (bridge/EffectFactory.h).
+    juce::StringArray listFaustFxAction();
     // The live grid's play request: a stopped transport starts where it stands
     // (the song is not applied again, the position does not move), once a
     // pending open has built the edit.
@@ -606,8 +612,9 @@ private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
     // A verb that lands as a proposal waits for the pending take's verdict.
     bool proposalWaiting() const;
-    // One device-control write: traced, refused for an empty name or a value
-    // that is not a number, the save armed when the write says so.
+    // One device-control write: traced, refused for an empty name, a value
+    // that is not a number or by the take guard, the save armed when the
+    // write says so.
     template <typename Write>
     void writeDeviceParam (const char* operation, const juce::String& name, double value, Write&& write);
 
@@ -623,6 +630,8 @@ private:
         if (showStatus)
             showStatus (text);
     }
+    // A job whose tool is not there: one line in the transcript and the status line.
+    void refuseTool (const juce::String& reason);
     void readouts() const
     {
         if (refreshReadouts)

@@ -39,6 +39,15 @@ void LaneRecorder::armRecord (bool on)
         return refuse();
     if (! on)
         return stopAndFinish();
+    // A recording writes the song: it starts only when the take guard lets
+    // an edit in. One that has started always lands (its finish is not
+    // refused), so no performance is thrown away.
+    if (! context.session().editGuard())
+    {
+        if (hooks.setRecButton)
+            hooks.setRecButton (false);
+        return;
+    }
 
     const auto& song = context.song();
     const int lane = selected();
@@ -164,7 +173,7 @@ void LaneRecorder::finishAudioRecording (int engineTrack, int track)
                                               engine.capturedAudioClips (engineTrack, recordClipBase));
         using After = studio::AfterEdit;
         session.commit (std::move (f.song), "record audio", { f.added > 0 ? After::Save::now : After::Save::none,
-                                                              After::Engine::none, After::Lanes::none });
+                                                              After::Engine::none, After::Lanes::none, After::Guard::none });
         recTakesAdded = f.added;
         recLastTakeFile = f.lastFile;
         recLastTakeBeats = f.lastBeats;
@@ -199,7 +208,7 @@ void LaneRecorder::finishMidiRecording (int engineTrack, int track)
             using After = studio::AfterEdit;
             const bool kept = f.notesAdded > 0 || f.banked > 0;
             session.commit (std::move (f.song), "record", { kept ? After::Save::now : After::Save::none,
-                                                            After::Engine::none, After::Lanes::none });
+                                                            After::Engine::none, After::Lanes::none, After::Guard::none });
             if (f.lengthGrew && hooks.syncHorizontalScroll)
                 hooks.syncHorizontalScroll();
         }

@@ -124,6 +124,10 @@ int heldCount (const HeldBack&);
 // "x" over the focused hunk: drops every note the take adds in it, or gives
 // them back when all are already held. Returns the status line; empty when
 // nothing happens.
+// "x" on a take with no hunk at all (it changes settings only): there is a
+// take, and nothing in it to hold back.
+inline constexpr const char* noHunksInTakeText =
+    "this take changes no notes - nothing to hold back (cmd+K keeps it, cmd+backspace passes)";
 juce::String toggleHunkHold (HeldBack& held, const std::vector<TakeHunk>& hunks, int walkIndex, double loopStart,
                              double loopEnd, const SongChanges& changes, const Song& take);
 

@@ -292,6 +292,8 @@ void TakeReview::hearCardAction (const juce::String& track)
 void TakeReview::dropHunk()
 {
     const auto hunks = collectHunks (stand, context.session().song);
+    if (hunks.empty() && (stand.hasPendingTake || stand.auditioningTake))
+        return status (noHunksInTakeText); // a take of settings alone: nothing to hold back, and it is there
     const auto& engine = context.engineLink();
     const auto line = toggleHunkHold (stand.heldBackNotes, hunks, stand.walkIndex, engine.loopStart, engine.loopEnd,
                                       stand.takeChanges, stand.takeSong);
@@ -892,10 +894,12 @@ void TakeReview::pendingLayerGuardAction() { status (pendingLayerText (stand.has
 
 void TakeReview::takeOnStandGuardAction (int bus, double gainDb)
 {
-    if (stand.auditioningTake)
-        return status (takeOnStandText);
-
     auto& session = context.session();
+    if (session.takeGuard() == studio::SongSession::TakeGuard::stand)
+        return status (takeOnStandText);
+    if (! std::isfinite (gainDb) || ! session.editGuard())
+        return;
+
     auto& song = session.song;
     if (! juce::isPositiveAndBelow (bus, (int) song.buses.size()))
         return;

@@ -1,6 +1,7 @@
 #include "theme/DeviceStyle.h"
 #include "theme/SoundCategories.h"
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -8,12 +9,46 @@ namespace mivodaw
 {
 namespace
 {
-bool containsAny (const juce::String& s, std::initializer_list<const char*> words)
+// The words are plain ASCII: a byte search of the name's UTF-8 finds them
+// exactly where juce::String::contains would, at a fraction of its cost (a
+// mixer desk ranks the parameters of every strip's devices again and again).
+bool has (const juce::String& lowerName, const char* word) noexcept
+{
+    return std::strstr (lowerName.toRawUTF8(), word) != nullptr;
+}
+
+bool containsAny (const juce::String& s, std::initializer_list<const char*> words) noexcept
 {
     for (auto* w : words)
-        if (s.contains (w))
+        if (has (s, w))
             return true;
     return false;
+}
+
+// The category word of a device name (the rule of deviceStyleFor).
+const char* categoryOf (const juce::String& name)
+{
+    const auto n = name.toLowerCase();
+    if (has (n, "equal") || n == "eq" || n.startsWith ("eq "))
+        return "eq";
+    if (has (n, "compress") || has (n, "limit"))
+        return "dynamics";
+    if (has (n, "sampler"))
+        return "sampler";
+    if (containsAny (n, { "volume", "trim", "gain", "pan", "level" }))
+        return "utility";
+    if (n.startsWith ("fx_"))
+        return "effect";
+    if (containsAny (n, { "kick", "snare", "hat", "clap", "perc", "drum", "ride", "crash", "cymbal", "tom", "rim", "shaker",
+                          "cowbell", "clave", "conga", "bongo" }))
+        return "drum";
+    if (containsAny (n, { "bass", "sub", "reese" }))
+        return "bass";
+    if (containsAny (n, { "pad", "string", "vox" }))
+        return "pad";
+    if (containsAny (n, { "key", "organ", "clav", "rhodes", "piano" }))
+        return "keys";
+    return "voice";
 }
 } // namespace
 
@@ -24,29 +59,7 @@ DeviceStyle deviceStyleFor (const juce::String& name)
     style.colour = base.brighter (0.1f);
     style.darkColour = base.withRotatedHue (0.09f).darker (0.15f);
     style.tint = juce::Colours::transparentBlack;
-
-    const auto n = name.toLowerCase();
-    if (n.contains ("equal") || n == "eq" || n.startsWith ("eq "))
-        style.category = "eq";
-    else if (n.contains ("compress") || n.contains ("limit"))
-        style.category = "dynamics";
-    else if (n.contains ("sampler"))
-        style.category = "sampler";
-    else if (containsAny (n, { "volume", "trim", "gain", "pan", "level" }))
-        style.category = "utility";
-    else if (n.startsWith ("fx_"))
-        style.category = "effect";
-    else if (containsAny (n, { "kick", "snare", "hat", "clap", "perc", "drum", "ride", "crash", "cymbal", "tom", "rim",
-                               "shaker", "cowbell", "clave", "conga", "bongo" }))
-        style.category = "drum";
-    else if (containsAny (n, { "bass", "sub", "reese" }))
-        style.category = "bass";
-    else if (containsAny (n, { "pad", "string", "vox" }))
-        style.category = "pad";
-    else if (containsAny (n, { "key", "organ", "clav", "rhodes", "piano" }))
-        style.category = "keys";
-    else
-        style.category = "voice";
+    style.category = categoryOf (name);
     return style;
 }
 
@@ -77,7 +90,7 @@ int mainParamScore (const juce::String& category, const juce::String& parameterN
     int position = 0;
     for (auto* word : list)
     {
-        if (lower.contains (word))
+        if (has (lower, word))
             return 100 - 10 * position;
         ++position;
     }
@@ -86,7 +99,7 @@ int mainParamScore (const juce::String& category, const juce::String& parameterN
 
 juce::String trackStyleFor (const juce::String& trackName, const juce::String& sourceRef)
 {
-    const auto c = deviceStyleFor (sourceRef).category;
+    const juce::String c (categoryOf (sourceRef));
     if (c != "voice")
         return c;
     const auto t = (trackName + " " + sourceRef).toLowerCase();
@@ -94,7 +107,7 @@ juce::String trackStyleFor (const juce::String& trackName, const juce::String& s
         return "strings";
     if (containsAny (t, { "vox", "vocal", "sing", "choir" }))
         return "vocal";
-    if (t.contains ("lead"))
+    if (has (t, "lead"))
         return "lead";
     if (containsAny (t, { "guitar", "nylon", "banjo" }))
         return "guitar";
@@ -114,7 +127,7 @@ std::vector<int> rankParameters (const juce::String& category, const juce::Strin
 
 juce::String effectRankCategory (const juce::String& id, const juce::String& type)
 {
-    const auto c = deviceStyleFor (id.isNotEmpty() ? id : type).category;
+    const juce::String c (categoryOf (id.isNotEmpty() ? id : type));
     return c == "voice" ? juce::String ("effect") : c;
 }
 } // namespace mivodaw

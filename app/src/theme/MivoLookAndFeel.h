@@ -5,6 +5,7 @@
 // styles "primary", "danger", "confirm", "mute", "solo", "keycap", "row",
 // "rowdanger", "segment" and "glyph:<name>"; the "sevenseg" label; the "genre"
 // and "snapjewel" combo boxes. Everything else gets the plain style of its kind.
+#include "theme/MenuPlacement.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MivoLookAndFeel : public juce::LookAndFeel_V4
@@ -36,6 +37,9 @@ public:
     void drawMenuBarItem (juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText,
                           bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar, juce::MenuBarComponent&) override;
     int getPopupMenuBorderSize() override;
+    // Every pop-up inside the window it belongs to (theme/MenuPlacement.h).
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+    void preparePopupMenuWindow (juce::Component&) override;
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
@@ -74,5 +78,6 @@ public:
     static void drawFaderFill (juce::Graphics&, float x, float width, float cy, float sliderPos, juce::Slider&);
 
 private:
+    theme::MenuPlacement menuPlacement;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MivoLookAndFeel)
 };

@@ -100,6 +100,14 @@ StatusStripLayout layoutStatusStrip (juce::Rectangle<int> area, const StatusStri
     label ("XRUN");
     if (info.xruns > 0)
         value (juce::String (info.xruns), orange);
+
+    const auto rightFont = monoFontPlain (8.0f);
+    int right = x + w - 10 - ceilWidth (rightFont, info.songName + "   24-bit");
+    if (info.rtText.isNotEmpty())
+        right -= 26 + ceilWidth (stripLabelFont(), info.rtText);
+    const int left = c.x + 14, room = right - 14 - left;
+    if (room >= 40)
+        L.statusArea = { left, y, room, h };
     return L;
 }
 
@@ -151,6 +159,13 @@ void drawStatusStrip (juce::Graphics& g, juce::Rectangle<int> area, const Status
         g.drawText (L.screenText, r, juce::Justification::centred, true);
     }
 
+    if (info.statusText.isNotEmpty() && ! L.statusArea.isEmpty())
+    {
+        g.setFont (uiFont (10.5f));
+        g.setColour (textDim);
+        g.drawText (info.statusText, L.statusArea, juce::Justification::centredLeft, true);
+    }
+
     drawLed (g, green, info.midiActive, L.midiLamp.x, L.midiLamp.y, 2.4f);
     drawLed (g, pink, info.xruns > 0, L.xrunLamp.x, L.xrunLamp.y, 2.4f);
 
@@ -180,7 +195,7 @@ juce::String StatusStripPicture::keyFor (juce::Rectangle<int> area, const Status
     juce::String k;
     k << area.getWidth() << "x" << area.getHeight() << "@" << S << "|" << info.cpuLoad << "|" << info.ramGb << "|" << info.diskPercent << "|"
       << info.rateText << "|" << info.latencyText << "|" << info.xruns << (info.midiActive ? "|M|" : "|-|") << info.songName << "|"
-      << info.rtText;
+      << info.rtText << "|" << info.statusText;
     return k;
 }
 

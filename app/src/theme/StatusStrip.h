@@ -20,6 +20,7 @@ struct StatusStripInfo
     bool midiActive = false;
     juce::String songName;
     juce::String rtText;
+    juce::String statusText;        // the window's status line when the header has no room for it
 };
 
 // Where each cell of the strip lands and in which colours (what drawStatusStrip paints).
@@ -41,6 +42,9 @@ struct StatusStripLayout
     juce::Rectangle<float> screen;           // empty when there is no rate text
     juce::String screenText;
     juce::Point<float> midiLamp, xrunLamp;
+    // The free middle between the lamps and the song name (with the real-time
+    // badge), 14 px clear of both; empty when under 40 px.
+    juce::Rectangle<int> statusArea;
 };
 
 StatusStripLayout layoutStatusStrip (juce::Rectangle<int> area, const StatusStripInfo& info);

@@ -190,6 +190,7 @@ TEST (SidecarStop, ShutdownSignalsOnlyWhenThisWindowLaunchedTheSidecar)
 
     link.shutdown(); // never launched: no pid file read, nothing signalled
     EXPECT_TRUE (signals.empty());
+    EXPECT_TRUE (sidecarPidFile (root).existsAsFile()); // not ours to remove
 }
 
 // The exchange folder is elsewhere: the pid still comes from agent/ipc under
@@ -240,6 +241,8 @@ TEST (SidecarStop, AFakeSidecarChildGetsSigterm)
     link.shutdown();
     EXPECT_EQ (signalled, std::vector<int> { SIGTERM });
     EXPECT_EQ (marker.loadFileAsString(), "yes");
+    // The pid file named the producer this window stopped: it is gone with it.
+    EXPECT_FALSE (pidFile.exists());
 }
 
 //==============================================================================

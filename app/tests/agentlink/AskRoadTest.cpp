@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "agentlink/AgentLink.h"
 #include "agentlink/RecordingHooks.h"
+#include "song/SongFile.h"
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -100,6 +101,46 @@ TEST_F (AskRoad, MakeItFasterThenKeepIt)
     ASSERT_TRUE (pollUntil ([&] { return hooks.merged == 1; })) << hooks.log.joinIntoString ("\n");
     EXPECT_EQ (bpmOf (song()), 124.0);
     EXPECT_FALSE (take().exists());
+}
+
+TEST_F (AskRoad, TheFirstRunsAskLandsAStarterSongTheReaderTakesAndKeepingItMakesItTheSong)
+{
+    link->sendPrompt ("make a house track", false);
+    runToEnd();
+    ASSERT_EQ (hooks.takes, juce::StringArray ({ take().getFullPathName() })) << hooks.log.joinIntoString ("\n");
+    Song starter;
+    juce::String refusal;
+    ASSERT_TRUE (loadSong (take(), starter, refusal)) << refusal;
+    EXPECT_EQ (starter.bpm, 124.0);
+    ASSERT_GE (starter.tracks.size(), 4u);
+    ASSERT_LE (starter.tracks.size(), 6u);
+    juce::StringArray names;
+    for (const auto& t : starter.tracks)
+    {
+        names.add (t.name);
+        EXPECT_FALSE (t.notes.empty()) << t.name;
+    }
+    for (const char* role : { "Kick", "Bass", "Chords", "Lead" })
+        EXPECT_TRUE (names.contains (role)) << names.joinIntoString (", ");
+    EXPECT_EQ (hooks.running, 0);
+
+    link->requests.writeRequest ("accept", "");
+    ASSERT_TRUE (pollUntil ([&] { return hooks.merged == 1; })) << hooks.log.joinIntoString ("\n");
+    Song kept;
+    ASSERT_TRUE (loadSong (song(), kept));
+    EXPECT_EQ (kept.tracks.size(), starter.tracks.size());
+}
+
+TEST_F (AskRoad, EveryZeroTokenRequestEndsItsRun)
+{
+    // Each verb the stand-in cannot serve says so and ends: the window stops showing it working.
+    link->verbs.verb ("doctor", "Doctor", false);
+    ASSERT_TRUE (pollUntil ([&] { return hooks.running == 0; })) << hooks.log.joinIntoString ("\n");
+    EXPECT_TRUE (hooks.log.contains ("[doctor] doctor needs the model-backed producer"));
+    hooks.running = -1;
+    link->verbs.humTopline();
+    ASSERT_TRUE (pollUntil ([&] { return hooks.running == 0; })) << hooks.log.joinIntoString ("\n");
+    EXPECT_FALSE (link->events.runOutstanding());
 }
 
 TEST_F (AskRoad, PassTheTake)

@@ -118,21 +118,32 @@ TEST_F (RunnerTest, NoSongReportsTheReasonFromTheOutput)
     }
 }
 
-TEST_F (RunnerTest, AJobWithoutASongSaysDoneAndRevealsOnlyAnExistingFile)
+TEST_F (RunnerTest, AJobWithoutASongSaysDoneAndRevealsOnlyAFileItWrote)
 {
     const auto made = fake.root.getChildFile ("songs/x.mid");
     ASSERT_TRUE (run ("open(" + juce::JSON::toString (made.getFullPathName()) + ", 'w').write('M')\nprint('wrote x.mid')", {}, made));
     EXPECT_EQ (log.strings.getLast(), "[connector] job: in.x done - wrote x.mid");
     EXPECT_EQ (revealed, juce::StringArray ({ made.getFullPathName() }));
 
+    // What it promised is not there: no "done", nothing opens.
     revealed.clear();
     ASSERT_TRUE (run ("", {}, fake.root.getChildFile ("songs/nothing.mid")));
+    EXPECT_EQ (log.strings.getLast(), "ERROR: job: in.x ended without writing nothing.mid");
+    EXPECT_EQ (status.strings.getLast(), "job: in.x ended without writing nothing.mid");
+    EXPECT_TRUE (revealed.isEmpty());
+
+    // A folder is no file: a job that fills it is done, and nothing opens.
+    const auto folder = fake.root.getChildFile ("songs/stems");
+    folder.createDirectory();
+    ASSERT_TRUE (run ("open(" + juce::JSON::toString (folder.getChildFile ("a.wav").getFullPathName()) + ", 'w').write('R')", {}, folder));
     EXPECT_EQ (log.strings.getLast(), "[connector] job: in.x done");
     EXPECT_TRUE (revealed.isEmpty());
 
-    // A folder is no file: nothing opens.
-    ASSERT_TRUE (run ("", {}, fake.root.getChildFile ("songs")));
-    EXPECT_TRUE (revealed.isEmpty());
+    // A job that promises nothing is judged by its exit code alone.
+    ASSERT_TRUE (run ("print('listed 3')"));
+    EXPECT_EQ (log.strings.getLast(), "[connector] job: in.x done - listed 3");
+    ASSERT_TRUE (run ("print('listed 0')\nsys.exit(4)"));
+    EXPECT_EQ (log.strings.getLast(), "ERROR: job: in.x failed (exit 4) - listed 0");
 }
 
 TEST_F (RunnerTest, APluginScanReloadsTheListAfterItEnds)
@@ -140,7 +151,13 @@ TEST_F (RunnerTest, APluginScanReloadsTheListAfterItEnds)
     ASSERT_TRUE (run ("print('scanned 0')", {}, {}, true));
     EXPECT_EQ (reloads, 1);
     EXPECT_FALSE (runner.job.reloadPluginsAfter);
-    EXPECT_EQ (status.strings.getLast(), "connector done");
+    EXPECT_EQ (status.strings.getLast(), "plugin list reloaded"); // the reload is what the status ends on
+
+    // A scan that failed changed nothing: the list is not reloaded.
+    ASSERT_TRUE (run ("sys.exit(2)", {}, {}, true));
+    EXPECT_EQ (reloads, 1);
+    EXPECT_FALSE (runner.job.reloadPluginsAfter);
+    EXPECT_NE (status.strings.getLast(), "plugin list reloaded");
 }
 
 TEST_F (RunnerTest, TwoMebibytesOfOutputNeverBlockTheTool)
@@ -152,11 +169,25 @@ TEST_F (RunnerTest, TwoMebibytesOfOutputNeverBlockTheTool)
     EXPECT_EQ (log[1], "[connector] job: in.x -> big");
 }
 
-TEST_F (RunnerTest, AProgramThatCannotRunEndsAtOnceAndNoProcessGivesAnErrorCard)
+TEST_F (RunnerTest, AProgramThatIsNotThereIsRefusedAndNoProcessGivesAnErrorCard)
 {
-    ASSERT_TRUE (runner.start ({ "/nonexistent/tool" }, "ghost", song ("g"), {}, false));
-    ASSERT_TRUE (waitUntil ([this] { runner.poll(); return ! runner.job.running; }));
-    EXPECT_EQ (log.strings.getLast(), "ERROR: ghost produced no song");
+    EXPECT_FALSE (runner.start ({ "/nonexistent/tool" }, "ghost", song ("g"), {}, false));
+    EXPECT_EQ (log.strings.getLast(), "ERROR: ghost needs /nonexistent/tool, which is not here");
+    EXPECT_EQ (status.strings.getLast(), "ghost needs /nonexistent/tool, which is not here");
+    EXPECT_FALSE (runner.job.running);
+    EXPECT_TRUE (notices.isEmpty());
+
+    // A scratch copy of a refused job goes with it.
+    const auto scratch = fake.root.getChildFile ("scratch");
+    scratch.getChildFile ("song.json").create();
+    ConnectorRunner::JobRequest request;
+    request.args = { "python3", fake.tool ("gone.py").getFullPathName() };
+    request.title = "x -> x.als";
+    request.what = "Ableton Live export";
+    request.scratch = scratch;
+    EXPECT_FALSE (runner.start (request));
+    EXPECT_EQ (log.strings.getLast(), "ERROR: Ableton Live export needs tools/gone.py, which this build does not ship");
+    EXPECT_FALSE (scratch.exists());
 
     log.clear();
     EXPECT_FALSE (runner.start ({ "", "" }, "empty", {}, {}, false));

@@ -30,13 +30,13 @@ struct SinkTest : ::testing::Test
 const juce::String sheet = "DELIVERY SHEET - master.wav\nLUFS -14.1\nTrue peak -1.0 dBTP";
 } // namespace
 
-TEST_F (SinkTest, aMultiLineSheetIsOneEntryWithRoleFour)
+TEST_F (SinkTest, aMultiLineSheetIsOneReportCardEntry)
 {
     juce::Component window;
     useTarget();
     deliverySheetReadyAction (&window, sheet, sink)();
     ASSERT_EQ (received.size(), 1u);
-    EXPECT_EQ (received[0].role, 4);
+    EXPECT_EQ (received[0].role, 9); // a report card: a row per line
     EXPECT_EQ (received[0].text, sheet);
     EXPECT_TRUE (received[0].extras.isEmpty());
     EXPECT_FALSE (received[0].viaLogLine);

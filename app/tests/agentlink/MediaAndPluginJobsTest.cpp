@@ -4,6 +4,7 @@
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/MediaDecode.h"
 #include "agentlink/PluginJobs.h"
+#include "agentlink/SongExports.h"
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -139,12 +140,28 @@ TEST (PluginJobs, TheRescanIsAConnectorJobThatReloadsTheList)
     juce::StringArray log;
     int reloads = 0;
     runner.hooks.logLine = [&] (const juce::String& l) { log.add (l); };
+    juce::StringArray statuses;
+    runner.hooks.showStatus = [&] (const juce::String& s) { statuses.add (s); };
     runner.hooks.reloadPlugins = [&] { ++reloads; };
-    ASSERT_TRUE (startPluginRescan (runner, f.root)); // the renderer is missing: it ends at once
+    // The renderer is missing: the scan says so and starts nothing.
+    EXPECT_FALSE (startPluginRescan (runner, f.root));
+    EXPECT_EQ (log.strings.getLast(), "ERROR: plugin scan needs the renderer (app/build/kestrun_artefacts/Release/kestrun), which is not built here");
+    EXPECT_EQ (reloads, 0);
+
+    // A renderer that writes the list: the scan is done and the list reloaded.
+    const auto renderer = rendererProgram (f.root);
+    renderer.getParentDirectory().createDirectory();
+    renderer.replaceWithText ("#!/usr/bin/env python3\nopen(" + juce::JSON::toString (f.root.getChildFile ("app/plugins_cache.xml").getFullPathName())
+                              + ", 'w').write('<KNOWNPLUGINS/>')\n", false, false, "\n");
+    renderer.setExecutePermission (true);
+    ASSERT_TRUE (startPluginRescan (runner, f.root));
     EXPECT_TRUE (runner.job.reloadPluginsAfter);
-    ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }));
+    ASSERT_TRUE (waitUntil ([&] { runner.poll(); return ! runner.job.running; }, 60000));
     EXPECT_EQ (log.strings.getLast(), "[connector] plugin scan done");
     EXPECT_EQ (reloads, 1);
+    // The status line ends on the reload, not on the plain end of a job.
+    EXPECT_EQ (statuses.strings.getLast(), "plugin list reloaded") << statuses.joinIntoString (" | ");
+    EXPECT_FALSE (runner.job.reloadPluginsAfter);
 }
 
 TEST (PluginJobs, TheProbesLastLineNamesTheFileToHear)

@@ -192,8 +192,75 @@ class StandIn(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.root, "songs", "_prop_demo.json")))
         events = self.run_events(self.request("loops", text="drums"))
         self.assertIn("loop lab", events[0]["text"])
-        events = self.run_events(self.request("verb", verb="doctor", args={}), "verb_report")
-        self.assertEqual(events[-1]["verb"], "doctor")
+        events = self.run_events(self.request("verb", verb="doctor", args={}))
+        self.assertEqual([e["kind"] for e in events], ["verb_report", "done"])
+        self.assertEqual(events[0]["verb"], "doctor")
+
+    def test_every_request_kind_ends_with_done(self):
+        """However it answers, a request's last event is "done" (a verdict's
+        is "accepted", "rejected" or "error"): the window never waits for a
+        run that is over."""
+        requests = [
+            ("prompt", {"text": "faster"}), ("prompt", {"text": "make it sparkle"}), ("loops", {"text": "drums"}),
+            ("verb", {"verb": "doctor", "args": {}}), ("verb", {"verb": "prescribe", "args": {}}),
+            ("verb", {"verb": "color", "args": {"word": "warmer", "amount": 0.4}}),
+            ("verb", {"verb": "restyle", "args": {"genre": "funk"}}),
+            ("verb", {"verb": "intensify", "args": {"section": "Drop", "amount": 0.5}}),
+            ("verb", {"verb": "keep_jam", "args": {"take": "jam_house_1"}}), ("hum_topline", {}),
+            ("pick_variant", {"label": "B"}), ("audio_to_midi", {"track": "Kick"}), ("make_track", {}),
+            ("make_track", {"genre": "trap"}), ("something_new", {}),
+        ]
+        self.start()
+        for kind, fields in requests:
+            with self.subTest(kind=kind, fields=fields):
+                events = self.run_events(self.request(kind, **fields))
+                self.assertEqual(events[-1]["kind"], "done")
+                self.assertEqual(sum(1 for e in events if e["kind"] == "done"), 1)
+        for verdict, last in (("accept", "accepted"), ("reject", "rejected"), ("accept", "error")):
+            with self.subTest(verdict=verdict):
+                if verdict == "reject":
+                    self.run_events(self.request("prompt", text="louder"))
+                self.assertEqual(self.run_events(self.request(verdict), last)[-1]["kind"], last)
+
+    def test_make_a_house_track_hands_back_a_starter_song(self):
+        self.start()
+        events = self.run_events(self.request("prompt", text="make a house track"))
+        kinds = [e["kind"] for e in events]
+        self.assertEqual(kinds[-2:], ["proposal", "done"])
+        take = load_json(self.take_file("file"))
+        names = [t["name"] for t in take["tracks"]]
+        self.assertTrue(4 <= len(names) <= 6, names)
+        for role in ("Kick", "Bass", "Chords", "Lead"):
+            self.assertIn(role, names)
+        self.assertEqual(take["bpm"], 124.0)
+        self.assertEqual(take["lengthBars"], 8.0)
+        for track in take["tracks"]:
+            self.assertTrue(track["notes"], track["name"])
+            self.assertEqual(track["source"]["kind"], "faust")
+            for n in track["notes"]:
+                self.assertTrue(0 <= n["start"] < 32 and n["len"] > 0 and 0 < n["vel"] <= 1 and 0 <= n["pitch"] <= 127, n)
+        self.assertEqual(kinds.count("action"), len(names))
+        self.assertEqual(events[-1]["stats"]["actions"], len(names))
+        # KEEP it like any take.
+        self.run_events(self.request("accept"), "accepted")
+        self.assertEqual(load_json(os.path.join(self.root, "songs", "demo.json"))["bpm"], 124.0)
+
+    def test_make_track_follows_the_genre_table(self):
+        self.start()
+        cases = [("make_track", {"genre": "Trap"}, 140.0), ("make_track", {}, 124.0),
+                 ("prompt", {"text": "Make me a lo-fi beat"}, 84.0), ("prompt", {"text": "dnb"}, 172.0),
+                 ("prompt", {"text": "make a polka song"}, 110.0)]
+        for kind, fields, bpm in cases:
+            with self.subTest(kind=kind, fields=fields):
+                events = self.run_events(self.request(kind, **fields))
+                self.assertEqual(events[-2]["kind"], "proposal")
+                self.assertEqual(load_json(self.take_file("file"))["bpm"], bpm)
+        said = " ".join(e.get("text", "") for e in events if e["kind"] == "activity")
+        self.assertIn("polka is not in my small genre table", said)
+        # "make it faster" is no request for a track.
+        self.run_events(self.request("prompt", text="make it faster"))
+        take = load_json(self.take_file("file"))
+        self.assertEqual((take["bpm"], [t["name"] for t in take["tracks"]]), (124.0, ["Kick", "Bass"]))
 
     def test_conversation_log(self):
         """The asks, the replies and the verdicts, one object a line, per conversation."""
@@ -321,9 +388,20 @@ class StandIn(unittest.TestCase):
     def test_sigterm_ends_it(self):
         proc = self.start()
         wait_for(lambda: os.path.isfile(os.path.join(self.ipc, "alive")), "the heartbeat")
+        self.assertTrue(os.path.isfile(self.under_root("pid")))
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(proc.wait(timeout=DEADLINE_S), 0)
         self.assertFalse(os.path.exists(self.under_root("crashLog")))
+        self.assertFalse(os.path.exists(self.under_root("pid")), "the pid file goes with the process")
+
+    def test_a_pid_file_of_another_process_is_left_alone(self):
+        proc = self.start()
+        wait_for(lambda: os.path.isfile(os.path.join(self.ipc, "alive")), "the heartbeat")
+        with open(self.under_root("pid"), "w") as f:
+            f.write("1\n")  # another producer took the file over
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=DEADLINE_S), 0)
+        self.assertEqual(read_text(self.under_root("pid")).strip(), "1")
 
     def test_forced_exception_leaves_crash_log(self):
         proc = self.start({"MIVODAW_STANDIN_FAIL": "boom"})

@@ -104,6 +104,45 @@ struct DiskTurns : BackgroundAudioIO::Client
     std::atomic<std::uint64_t> turns { 0 };
 };
 
+// Plays the edit as a device would: one block per period, and in every
+// period the disk thread's turn (it services every stream and proxy once), so
+// that it reads ahead as it does in use. A frame it was not asked for in time
+// still comes back as silence, and a gap shows. Counts what the audio thread
+// allocates until stopCounting.
+struct PacedPlay
+{
+    static constexpr int block = 512;
+
+    PacedPlay (Edit& e, BackgroundAudioIO& io) : edit (e), disk (io)
+    {
+        mivodaw::test::resetCountedAllocations();
+        setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
+        edit.getTransport().play (false);
+    }
+
+    ~PacedPlay() { setRealtimeScopeHooks (nullptr, nullptr); }
+
+    // The allocations counted on the audio thread.
+    long long stopCounting()
+    {
+        setRealtimeScopeHooks (nullptr, nullptr);
+        return (long long) mivodaw::test::countedAllocations();
+    }
+
+    void operator() (int blocks)
+    {
+        for (int i = 0; i < blocks && ! ::testing::Test::HasFatalFailure(); ++i)
+        {
+            pump (edit, 1, &out, block);
+            ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
+        }
+    }
+
+    Edit& edit;
+    DiskTurns disk;
+    juce::AudioBuffer<float> out;
+};
+
 bool sameBitsFrom (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int& firstDifference)
 {
     firstDifference = -1;
@@ -243,26 +282,9 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     ASSERT_TRUE (waitForProxies());
     ASSERT_TRUE (waitUntil ([clip] { return clip->isReadyToPlay(); }));
 
-    mivodaw::test::resetCountedAllocations();
-    setRealtimeScopeHooks (enterStretchRealtime, exitStretchRealtime);
-
-    constexpr int block = 512;
-    edit->getTransport().play (false);
-    juce::AudioBuffer<float> out;
-
-    // As a device would: one block per period, and in every period the disk
-    // thread's turn (it services every stream and proxy once), so that it
-    // reads ahead as it does in use. A frame it was not asked for in time
-    // still comes back as silence, and a gap shows.
-    DiskTurns disk (engine->getBackgroundIO());
-    const auto paced = [&] (int blocks)
-    {
-        for (int i = 0; i < blocks && ! ::testing::Test::HasFatalFailure(); ++i)
-        {
-            pump (*edit, 1, &out, block);
-            ASSERT_TRUE (disk.waitForEveryClient()) << "the disk thread stalled";
-        }
-    };
+    PacedPlay paced (*edit, engine->getBackgroundIO());
+    constexpr int block = PacedPlay::block;
+    const auto& out = paced.out;
 
     // From the proxy: no live stretching.
     TimeStretcher::resetProfile();
@@ -291,8 +313,7 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
     EXPECT_EQ (TimeStretcher::getProfiledNanoseconds(), 0);
     TimeStretcher::setProfilingEnabled (false);
 
-    setRealtimeScopeHooks (nullptr, nullptr);
-    EXPECT_EQ (mivodaw::test::countedAllocations(), 0);
+    EXPECT_EQ (paced.stopCounting(), 0);
     edit->getTransport().stop (false, false);
 
     // No gap anywhere: every 5 ms of the output carries the loop's sound.
@@ -316,6 +337,77 @@ TEST_F (StretchProxyFixture, TempoChangeWhilePlayingGoesLiveWithoutAGapAndBackTo
 
 namespace
 {
+//==============================================================================
+// A first play whose proxy is never made (the disk thread held): the clip
+// plays live all along, through the cheap preview stretcher (its output is
+// not the proxy's: the clip's own stretcher would give the proxy's very
+// samples) without a gap and without allocating. Once the proxy is made it
+// takes over within a few blocks, the preview fading out under it with no
+// step beyond the loop's own, and from then on the output is the proxy's to
+// the last bit: the offline render's, which plays the proxy.
+TEST_F (StretchProxyFixture, AFirstPlayWithoutItsProxyPlaysThePreviewThenTheProxyToTheBit)
+{
+    makeEdit();
+    addLoop (0, loopFile ("firstplay.wav"), TimeStretcher::rubberband, 0.0, 30.0);
+    proxies().holdMaking (true);
+    edit->getTransport().ensureContextAllocated();
+    edit->compileGraphNow();
+    ASSERT_EQ (proxies().getNumPending(), 1);
+    auto* clip = dynamic_cast<AudioClipBase*> (getAudioTracks (*edit)[0]->getClips().getFirst());
+    ASSERT_NE (clip, nullptr);
+    ASSERT_TRUE (waitUntil ([clip] { return clip->isReadyToPlay(); }));
+
+    PacedPlay paced (*edit, engine->getBackgroundIO());
+    constexpr int block = PacedPlay::block;
+    const auto& out = paced.out;
+
+    paced (200); // 2.3 s with no proxy
+    ASSERT_EQ (proxies().getNumPending(), 1) << "the held disk thread made the proxy";
+    const int heldUntil = out.getNumSamples();
+    proxies().holdMaking (false);
+    while (proxies().getNumPending() > 0 && out.getNumSamples() < 20 * (int) stretchSr && ! HasFatalFailure())
+        paced (1);
+    ASSERT_EQ (proxies().getNumPending(), 0);
+    const int madeAt = out.getNumSamples();
+    paced ((25 * (int) stretchSr - out.getNumSamples()) / block);
+    EXPECT_EQ (paced.stopCounting(), 0);
+    edit->getTransport().stop (false, false);
+
+    const auto proxyRender = render ((double) out.getNumSamples() / stretchSr + 0.1);
+    ASSERT_GE (proxyRender.getNumSamples(), out.getNumSamples());
+    const auto equalAt = [&] (int i) { return out.getSample (0, i) == proxyRender.getSample (0, i) && out.getSample (1, i) == proxyRender.getSample (1, i); };
+
+    // The proxy's bits from some sample on, to the end.
+    int from = out.getNumSamples();
+    while (from > 0 && equalAt (from - 1))
+        --from;
+    EXPECT_GT (from, heldUntil) << "the own stretcher played while the proxy was held";
+    EXPECT_LT (from, madeAt + (int) stretchSr) << "the proxy took over late, or not to the bit";
+    int sameWhileHeld = 0;
+    for (int i = block; i < heldUntil; ++i)
+        sameWhileHeld += equalAt (i) ? 1 : 0;
+    EXPECT_LT (sameWhileHeld, heldUntil / 10) << "the preview played the proxy's samples";
+
+    // No gap: every 5 ms of the output carries the loop's sound.
+    float quietest = 1.0f;
+    for (int start = block; start + 220 <= out.getNumSamples(); start += 220)
+        quietest = std::min (quietest, peakOf (out, 0, start, 220));
+    EXPECT_GT (quietest, 0.02f);
+
+    // The handover (the 10 ms fade that ends where the bits match) steps no
+    // more than the loop does anywhere.
+    const auto largestStep = [] (const juce::AudioBuffer<float>& x, int a, int b)
+    {
+        float s = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = std::max (1, a); i < std::min (b, x.getNumSamples()); ++i)
+                s = std::max (s, std::abs (x.getSample (ch, i) - x.getSample (ch, i - 1)));
+        return s;
+    };
+    const int fade = (int) (0.01 * stretchSr);
+    EXPECT_LE (largestStep (out, from - fade - block, from + block), 1.1f * largestStep (proxyRender, 0, proxyRender.getNumSamples()));
+}
+
 //==============================================================================
 // The disk thread makes one proxy at a time, in the order the playhead reaches
 // the clips (the one under it, then those ahead, nearest first, then those

@@ -64,6 +64,33 @@ TEST (FileOpener, RevealShowsTheFolderAndMissingPathsStartNothing)
     EXPECT_EQ (r.calls[1][1], folder.getFullPathName());
 }
 
+TEST (FileOpener, WhatCameToNothingIsSaidWithThePath)
+{
+    const auto folder = test::makeTempFolder ("open");
+    const auto file = folder.getChildFile ("song.json");
+    file.replaceWithText ("{}");
+    const auto empty = folder.getChildFile ("empty_path");
+    empty.createDirectory();
+
+    EXPECT_EQ (base::FileOpener::whyNot (folder.getChildFile ("gone")), folder.getChildFile ("gone").getFullPathName() + " is not there");
+    {
+        // No xdg-open anywhere on the search path: the real opener starts nothing and says so.
+        test::ScopedEnv path ("PATH", empty.getFullPathName().toRawUTF8());
+        base::FileOpener opener;
+        EXPECT_EQ (opener.openOrSay (folder), "no file viewer (xdg-open) is installed - the path is " + folder.getFullPathName());
+        EXPECT_EQ (opener.revealOrSay (file), "no file viewer (xdg-open) is installed - the path is " + folder.getFullPathName());
+    }
+    // A viewer that is there but did not start.
+    const auto viewer = empty.getChildFile ("xdg-open");
+    viewer.replaceWithText ("#!/bin/sh\n", false, false, "\n");
+    viewer.setExecutePermission (true);
+    test::ScopedEnv path ("PATH", empty.getFullPathName().toRawUTF8());
+    base::FileOpener refusing ([] (const juce::StringArray&) { return false; });
+    EXPECT_EQ (refusing.openOrSay (file), "the file viewer did not start for " + file.getFullPathName());
+    Recorder r;
+    EXPECT_EQ (r.opener.openOrSay (file), "");
+}
+
 TEST (FileOpener, DetachedLaunchRunsWithoutAShell)
 {
     const auto folder = test::makeTempFolder ("open");

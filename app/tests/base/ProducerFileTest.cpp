@@ -6,11 +6,15 @@
 // Outside texts and numbers: cut, escaped and range checked.
 #include "ForkSupport.h"
 #include "TestSupport.h"
+#include "base/ActivitySink.h"
 #include "base/OutsideValues.h"
 #include "base/ProducerFile.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <climits>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +111,113 @@ TEST (ProducerFile, AFileThatGrowsPastItsLimitAfterTheOpenIsRefused)
     EXPECT_FALSE (f.readAll (bytes));
     EXPECT_TRUE (f.refusal().contains ("grew past the limit")) << f.refusal();
     EXPECT_EQ (bytes.getSize(), 0u);
+}
+
+// The window's files of the project root: a link is followed only while it
+// stays inside the root; a link out of it, a pipe, a device or a folder is
+// refused naming it (and where a link leads), each said once; only files
+// inside the root are ever opened, as the opener's watch sees them.
+TEST (ProducerFile, AFileOfTheRootOpensOnlyWhileItStaysInsideTheRoot)
+{
+    const auto base = test::makeTempFolder ("rootfiles");
+    const auto root = base.getChildFile ("project"), away = base.getChildFile ("away");
+    ASSERT_TRUE (root.getChildFile ("songs/crate").createDirectory() && away.getChildFile ("folder").createDirectory());
+    const auto secret = away.getChildFile ("secret.json");
+    secret.replaceWithText ("{\"bpm\": 666}");
+    away.getChildFile ("folder/loop.json").replaceWithText ("{\"bpm\": 667}");
+    const auto songs = root.getChildFile ("songs");
+    songs.getChildFile ("plain.json").replaceWithText ("{\"bpm\": 1}");
+    root.getChildFile ("library.json").replaceWithText ("{\"bpm\": 2}");
+    songs.getChildFile ("folder.json").createDirectory();
+    ASSERT_EQ (::mkfifo (songs.getChildFile ("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = [] (const juce::File& at, const juce::String& target) {
+        EXPECT_EQ (::symlink (target.toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+        return at;
+    };
+    const auto huge = songs.getChildFile ("huge.json");
+    huge.create();
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) 1 << 30), 0); // sparse: no disk
+
+    std::vector<juce::String> opened;
+    std::mutex openedLock;
+    ProducerFile::setRootOpenWatch ([&] (const juce::String& real) {
+        const std::lock_guard<std::mutex> l (openedLock);
+        opened.push_back (real);
+    });
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        bool opens;
+        juce::String refusal; // the whole reason, naming the file
+    };
+    char resolved[PATH_MAX];
+    ASSERT_NE (::realpath (away.getFullPathName().toRawUTF8(), resolved), nullptr);
+    const auto realAway = juce::String::fromUTF8 (resolved);
+    const Case cases[] = {
+        { "a plain file", songs.getChildFile ("plain.json"), true, {} },
+        { "a relative link inside the root", link (songs.getChildFile ("in.json"), "../library.json"), true, {} },
+        { "a link to a link inside the root", link (songs.getChildFile ("in2.json"), songs.getChildFile ("in.json").getFullPathName()), true, {} },
+        { "a link to a file outside", link (songs.getChildFile ("out.json"), secret.getFullPathName()), false,
+          "songs/out.json is a link to " + secret.getFullPathName() + ", outside the project root" },
+        { "a relative link that climbs out", link (songs.getChildFile ("up.json"), "../../away/secret.json"), false,
+          "songs/up.json is a link to " + secret.getFullPathName() + ", outside the project root" },
+        { "a file in a folder that leads out", link (songs.getChildFile ("crate/away"), away.getChildFile ("folder").getFullPathName()).getChildFile ("loop.json"), false,
+          "songs/crate/away/loop.json leads to " + away.getChildFile ("folder/loop.json").getFullPathName() + ", outside the project root" },
+        { "a link to /dev/zero", link (songs.getChildFile ("zero.json"), "/dev/zero"), false, "songs/zero.json is a link to /dev/zero, outside the project root" },
+        { "a named pipe without a writer", songs.getChildFile ("pipe.json"), false, "songs/pipe.json is a named pipe" },
+        { "a link to the pipe", link (songs.getChildFile ("pipe2.json"), "pipe.json"), false, "songs/pipe2.json is a named pipe" },
+        { "a folder", songs.getChildFile ("folder.json"), false, "songs/folder.json is a folder" },
+        { "over the limit", huge, false, "songs/huge.json is 1.0 GB, over the limit of 1.0 MB" },
+    };
+    activitySink().clearRecorded();
+    for (const auto& c : cases)
+    {
+        // In a child bounded by an alarm: a pipe that blocked would fail, not hang.
+        const int status = test::runInChild ([&]
+        {
+            auto f = ProducerFile::openInRoot (c.file, root, 1 << 20);
+            juce::MemoryBlock bytes;
+            const bool read = f.isOpen() && f.readAll (bytes);
+            ::_exit (read == c.opens && f.refusal() == c.refusal && ! f.isMissing() ? 0 : 1);
+        }, 10);
+        EXPECT_TRUE (test::exitedWith (status, 0)) << c.what;
+        auto f = ProducerFile::openInRoot (c.file, root, 1 << 20);
+        EXPECT_EQ (f.isOpen(), c.opens) << c.what;
+        EXPECT_EQ (f.refusal(), c.refusal) << c.what;
+        // Said once however often it is met (the listings run at every refresh).
+        ProducerFile::openInRoot (c.file, root, 1 << 20);
+        if (c.refusal.isNotEmpty())
+        {
+            EXPECT_EQ (activitySink().recordedTexts().indexOf ("[files] refused: " + c.refusal), activitySink().recordedTexts().size() - 1) << c.what;
+        }
+    }
+    EXPECT_EQ (activitySink().recordedTexts().size(), 8);
+    ProducerFile::setRootOpenWatch ({});
+    for (const auto& path : opened)
+        EXPECT_FALSE (path.startsWith (realAway)) << path;
+    EXPECT_EQ (opened.size(), 6u); // the three that open, twice each
+
+    // A link whose target is not there, and a file not there, are missing.
+    EXPECT_TRUE (ProducerFile::openInRoot (link (songs.getChildFile ("gone.json"), away.getChildFile ("none.json").getFullPathName()), root, 1 << 20).isMissing());
+    EXPECT_TRUE (ProducerFile::openInRoot (songs.getChildFile ("none.json"), root, 1 << 20).isMissing());
+
+    // Entries of a listing: a folder is asked for as a folder.
+    const auto kits = root.getChildFile ("kits");
+    ASSERT_TRUE (kits.getChildFile ("own").createDirectory());
+    EXPECT_EQ (ProducerFile::rootEntryRefusal (kits.getChildFile ("own"), root, true), "");
+    EXPECT_EQ (ProducerFile::rootEntryRefusal (link (kits.getChildFile ("far"), away.getChildFile ("folder").getFullPathName()), root, true),
+               "kits/far is a link to " + away.getChildFile ("folder").getFullPathName() + ", outside the project root");
+    EXPECT_EQ (ProducerFile::rootEntryRefusal (songs.getChildFile ("plain.json"), root, true), "songs/plain.json is not a folder");
+    EXPECT_EQ (ProducerFile::rootEntryRefusal (songs.getChildFile ("plain.json"), root), "");
+    EXPECT_EQ (ProducerFile::rootEntryRefusal (songs.getChildFile ("pipe.json"), root), "songs/pipe.json is a named pipe");
+
+    // Where a file (or one not written yet) really lies.
+    EXPECT_TRUE (ProducerFile::liesInRoot (songs.getChildFile ("in.json"), root));
+    EXPECT_TRUE (ProducerFile::liesInRoot (songs.getChildFile ("new.json"), root));
+    EXPECT_TRUE (ProducerFile::liesInRoot (songs.getChildFile ("not/made/yet.json"), root));
+    EXPECT_FALSE (ProducerFile::liesInRoot (songs.getChildFile ("out.json"), root));
+    EXPECT_FALSE (ProducerFile::liesInRoot (songs.getChildFile ("crate/away/new.json"), root));
 }
 
 //==============================================================================

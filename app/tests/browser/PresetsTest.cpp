@@ -18,6 +18,8 @@ std::vector<PresetEntry> library()
              { "Surge XT", "alpha pad", "Pads" },      { "Surge XT", "Dark Pad Slow", "Pads" } };
 }
 
+void keepShotOf (juce::Component& c, const char* name) { test::shoot (c, name); }
+
 juce::StringArray names (const PresetModel& m)
 {
     juce::StringArray out;
@@ -86,6 +88,72 @@ TEST (Presets, SearchPhrasesAliasesAndCounts)
     EXPECT_EQ (m.matches[0], &m.entries[0]);
     m.refresh ({});
     EXPECT_EQ (m.rows[0].group, "aaa first");
+}
+
+// The built-in instruments are sounds of the rail, grouped by the rail's
+// instrument categories, before the project's presets; each is heard, given
+// to a track, dragged and added as the browser rail's INSTRUMENTS row is.
+TEST (Presets, TheBuiltInInstrumentsAreSoundsOfTheRail)
+{
+    const auto folder = test::makeTempFolder ("sounds");
+    const juce::StringArray builtIn { "kick_808", "log_drum", "upright_bass", "nylon_guitar" };
+    auto sounds = readSounds (folder, builtIn);
+    ASSERT_EQ (sounds.size(), 4u) << "no library.json: the built-in instruments alone";
+    const char* groups[] = { "built-in drums", "built-in mallets + bells", "built-in bass", "built-in world + more" };
+    for (size_t i = 0; i < sounds.size(); ++i)
+    {
+        EXPECT_EQ (sounds[i].name, builtIn[(int) i]);
+        EXPECT_EQ (sounds[i].plugin, "__faust__") << "the probe's word for a built-in design";
+        EXPECT_EQ (presetGroup (sounds[i]), groups[i]);
+        EXPECT_TRUE (sounds[i].isRailItem());
+    }
+    EXPECT_EQ (dragDescription (sounds[0]), "INSTRUMENTS\nkick_808");
+
+    folder.getChildFile ("library.json").replaceWithText ("{ broken");
+    EXPECT_EQ (readSounds (folder, builtIn).size(), 4u) << "a broken library.json takes no built-in sound away";
+    folder.getChildFile ("library.json").replaceWithText (R"({"vst_presets": [{"plugin": "Surge XT", "name": "Noir Bass", "category": "Bass"}]})");
+    sounds = readSounds (folder, builtIn);
+    ASSERT_EQ (sounds.size(), 5u);
+    EXPECT_FALSE (sounds[4].isRailItem());
+    EXPECT_EQ (dragDescription (sounds[4]), "PRESETS\nSurge XT|Noir Bass");
+
+    PresetBrowser b;
+    b.setSize (230, 500);
+    b.resized();
+    b.setSounds (sounds);
+    EXPECT_EQ (b.searchBox.getTextToShowWhenEmpty(), "search 5 sounds... (dark pad, BASS, Surge)");
+    EXPECT_EQ (b.model.countText(), "5 sounds");
+    b.model.openGroups = { "built-in drums", "bass" };
+    b.refreshRows();
+
+    juce::StringArray calls;
+    b.onAudition = [&] (const PresetEntry& e) { calls.add ("hear " + e.plugin + " " + e.name); };
+    b.onPresetChosen = [&] (const PresetEntry& e) { calls.add ("preset " + e.name); };
+    b.onApplyNew = [&] (const PresetEntry& e) { calls.add ("new preset " + e.name); };
+    b.onRailItemDoubleClicked = [&] (const juce::String& s, const juce::String& n) { calls.add ("assign " + s + " " + n); };
+    b.onRailItemToTracks = [&] (const juce::String& s, const juce::String& n) { calls.add ("new " + s + " " + n); };
+    const auto rowOf = [&b] (const juce::String& name)
+    {
+        for (size_t r = 0; r < b.model.rows.size(); ++r)
+            if (b.model.rows[r].entry != nullptr && b.model.rows[r].entry->name == name)
+                return (int) r;
+        return -1;
+    };
+    const auto at = [&b] (int row)
+    {
+        const juce::Point<float> p (40.0f, (float) (PresetModel::topMargin + PresetModel::rowHeight * row + 10));
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &b.content, &b.content,
+                                 juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 2, false);
+    };
+    for (const auto* name : { "kick_808", "Noir Bass" })
+    {
+        const int r = rowOf (name);
+        ASSERT_GE (r, 0) << name;
+        b.content.mouseDown (at (r));
+        b.content.mouseDoubleClick (at (r));
+    }
+    EXPECT_EQ (calls.joinIntoString (" / "), "hear __faust__ kick_808 / assign INSTRUMENTS kick_808 / hear Surge XT Noir Bass / preset Noir Bass");
+    keepShotOf (b, "sounds_rail_built_in.png");
 }
 
 TEST (Presets, ABrokenLibraryListsNothing)

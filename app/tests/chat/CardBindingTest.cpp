@@ -63,6 +63,37 @@ TEST (CardBinding, NewAddedNotesGlowOnceAndReturningOnesAgain)
     EXPECT_EQ (card.flashNotes.back().second, 400u);
 }
 
+// A progress refresh binds every card again, mostly with nothing new: such a
+// bind leaves the card as it was (no glow, the same counts and lines), and a
+// track that moved on under the same changes still reaches the snapshot.
+TEST (CardBinding, ABindWithNothingNewLeavesTheCardAsItWas)
+{
+    auto song = songWith ("Bass", { cardNote (0, 36) });
+    studio::TakeCardState card;
+    TrackChanges entry;
+    entry.added = { cardNote (0, 40), cardNote (1, 41) };
+    entry.removed = { cardNote (2, 30) };
+    entry.lines.add ("Bass: 2 notes added");
+    bindTakeCard (card, song, 0, &entry, 1, 100, 400);
+    ASSERT_EQ (card.flashNotes.size(), 2u);
+
+    const auto again = entry;
+    bindTakeCard (card, song, 0, &again, 2, 900, 400);
+    EXPECT_EQ (card.flashNotes.size(), 2u);
+    EXPECT_EQ (card.flashNotes.back().second, 100u);
+    EXPECT_EQ (card.addedCount, 2);
+    EXPECT_EQ (card.removedCount, 1);
+    EXPECT_EQ (card.lines, entry.lines);
+    EXPECT_EQ (card.mode, 2);
+    EXPECT_EQ (card.snapshotChanges.added, entry.added);
+
+    song.tracks[0].notes.push_back (cardNote (4, 38));
+    bindTakeCard (card, song, 0, &again, 2, 1000, 400);
+    ASSERT_EQ (card.snapshotSong.tracks.size(), 1u);
+    EXPECT_EQ (card.snapshotSong.tracks[0].notes.size(), 2u);
+    EXPECT_EQ (card.flashNotes.size(), 2u);
+}
+
 TEST (CardBinding, TheGlowListIsCutToTheNewest48)
 {
     const auto song = songWith ("Bass", {});

@@ -9,6 +9,7 @@
 #include "chat/TranscriptPicture.h"
 #include "studio/Clipboard.h"
 #include "theme/Painters.h"
+#include "theme/MusicFont.h"
 #include "theme/Palette.h"
 #include <cmath>
 #include <optional>
@@ -248,6 +249,14 @@ TEST_F (PanelTest, BusyHeaderAndFloatingStatus)
     EXPECT_FALSE (chatpaint::runAnimationShows (420, 147, 1));
     EXPECT_TRUE (chatpaint::runAnimationShows (160, 148, 1));
 
+    // The run's notation glyphs are drawn with the program's own engraving
+    // font: without it the plain marks stand in their place.
+    theme::setMusicTypefaceMissingForTesting (true);
+    const auto withoutFont = render();
+    theme::setMusicTypefaceMissingForTesting (false);
+    EXPECT_TRUE (samePixels (floating, render())) << "the same moment painted twice";
+    EXPECT_FALSE (samePixels (floating, withoutFont)) << "the glyphs come from the embedded font";
+
     panel.offline = true;
     panel.busy = false;
     auto offline = render();
@@ -255,6 +264,27 @@ TEST_F (PanelTest, BusyHeaderAndFloatingStatus)
     panel.floatingStatus = false;
     panel.resized();
     save (render(), "chat_offline_header");
+}
+
+// While the producer is offline the header does not also say "online".
+TEST_F (PanelTest, TheHeaderNoteIsNotShownWhileTheProducerIsOffline)
+{
+    conversation();
+    const auto header = [this] (bool offline, const juce::String& note)
+    {
+        panel.offline = offline;
+        panel.headerNote = note;
+        panel.repaint();
+        const auto image = render();
+        return image.getClippedImage ({ 0, 0, image.getWidth(), 32 }).createCopy();
+    };
+    EXPECT_FALSE (samePixels (header (false, "KG online"), header (false, {})));
+    EXPECT_TRUE (samePixels (header (true, "KG online"), header (true, {})));
+    panel.offline = false;
+    panel.busy = false;
+    EXPECT_TRUE (chatpaint::headerNoteShows (panel.model));
+    panel.offline = true;
+    EXPECT_FALSE (chatpaint::headerNoteShows (panel.model));
 }
 
 TEST_F (PanelTest, PinningThePillAndCards)

@@ -210,6 +210,10 @@ TEST (DeckModel, ARefreshShowsFadesAndClears)
     d.hunkCount = 4;
     d.spanStartBeat = 0;
     d.spanChipArea = { 1, 1, 5, 5 };
+    d.composeStep = 1;
+    d.composeSteps = 3;
+    d.composeTry = 1;
+    d.planLabels = { "arc/late_hook" };
     r = refreshDeck (d, 0, 1400, true);
     EXPECT_TRUE (d.fadingOut);
     EXPECT_EQ (d.mode, 3);
@@ -223,6 +227,9 @@ TEST (DeckModel, ARefreshShowsFadesAndClears)
     EXPECT_EQ (d.loudHunks, -1);
     EXPECT_EQ (d.spanStartBeat, -1.0);
     EXPECT_TRUE (d.spanChipArea.isEmpty());
+    EXPECT_EQ (d.composeSteps, 0);
+    EXPECT_EQ (d.composeStep, 0);
+    EXPECT_TRUE (d.planLabels.isEmpty());
     EXPECT_EQ (d.flash, 1.0f); // counts were shown
     EXPECT_EQ (d.flashAt, 1400u);
 
@@ -272,6 +279,10 @@ TEST (DeckModel, Texts)
     EXPECT_EQ (keepButtonText (3, 3), "KEEP 0/3");
     EXPECT_EQ (spanLabelFor (5, 5), "b5");
     EXPECT_EQ (spanLabelFor (5, 8), "b5-8");
+    EXPECT_EQ (composeStepText (1, 3, 1), "step 1/3");
+    EXPECT_EQ (composeStepText (2, 3, 2), "step 2/3 try 2");
+    EXPECT_EQ (composeStepText (7, 3, 0), "step 3/3"); // a step past the plan reads as its last
+    EXPECT_EQ (composeStepText (1, 0, 1), "");         // no plan, no counter
     EXPECT_EQ (noteCountsText (3, 0, 1), "+3 / ~1");
     EXPECT_EQ (noteCountsText (0, 0, 0), "");
     EXPECT_EQ (matchJewelText (true, 1.5), "MATCHED +1.5 dB");

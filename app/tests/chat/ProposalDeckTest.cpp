@@ -4,6 +4,7 @@
 #include "../studio/StudioTestSupport.h"
 #include "chat/ProposalDeck.h"
 #include "studio/Studio.h"
+#include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
@@ -234,6 +235,38 @@ TEST_F (Deck, PicturesOfEveryMode)
     EXPECT_EQ (deck.itemsBar.getBounds(), juce::Rectangle<int> (14, 45, 1440 - 28, 20));
     ASSERT_EQ (deck.itemsBar.itemAreas.size(), 4u);
     EXPECT_FALSE (deck.itemsBar.itemAreas[3].isEmpty());
+}
+
+TEST_F (Deck, TheComposeStepAndThePlanLeadTheSummaryWhileATakeStreams)
+{
+    deck.setSize (1600, 44);
+    deck.refreshMode (1);
+    fillTake();
+    const auto plain = picture();
+    const int spanAlone = deck.spanChipArea.getX();
+    ASSERT_GT (spanAlone, 0);
+
+    deck.composeStep = 1;
+    deck.composeSteps = 3;
+    deck.composeTry = 1;
+    deck.planLabels = { "arc/late_hook" };
+    const auto composing = picture();
+    savePicture (picture (44, 2), "deck_composing.png");
+    // Two chips before the span chip: the counter and the plan's move, each its text's width and a gap.
+    const auto chipWidth = [] (const juce::String& text) { return theme::textWidth (theme::fontOf (9.5f, juce::Font::bold), text) + 26.0f + 5.0f; };
+    EXPECT_NEAR (deck.spanChipArea.getX() - spanAlone, chipWidth ("step 1/3") + chipWidth ("arc/late_hook"), 2.0f);
+    // Where the span chip stood, the counter shows now.
+    int differing = 0;
+    for (int y = 0; y < plain.getHeight(); ++y)
+        for (int x = spanAlone; x < deck.spanChipArea.getX(); ++x)
+            differing += plain.getPixelAt (x, y) != composing.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 200);
+
+    // Without a plan no counter shows, whatever the step.
+    deck.composeSteps = 0;
+    deck.planLabels.clear();
+    picture();
+    EXPECT_EQ (deck.spanChipArea.getX(), spanAlone);
 }
 
 TEST_F (Deck, TheLoudnessColourAndLevelBar)

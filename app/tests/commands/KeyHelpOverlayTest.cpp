@@ -130,6 +130,55 @@ TEST (KeyHelp, ColumnsPanelAndRowsFollowTheWindow)
     EXPECT_FLOAT_EQ (empty.panel.getHeight(), 360.0f);
 }
 
+// Every row stays inside the card from the first window size up: where the
+// sections' own columns would run past the card at the smallest scale (the
+// first column holds AGENT, TRANSPORT + VIEW and MIXER), the sections flow
+// through the three columns, each row once and in order; a tall window keeps
+// them in their own columns.
+TEST (KeyHelp, TheColumnsStayInsideTheCard)
+{
+    const auto rows = keyHelpRows (defaults());
+    int commands = 0;
+    for (const auto& r : rows)
+        commands += r.keyText.isNotEmpty() ? 1 : 0;
+    for (auto [w, h, flows] : { std::tuple { 1220, 720, true }, std::tuple { 1024, 768, true }, std::tuple { 1280, 800, true },
+                                std::tuple { 1366, 768, true }, std::tuple { 1600, 900, true }, std::tuple { 1920, 1080, false },
+                                std::tuple { 1920, 1400, false }, std::tuple { 2560, 1600, false } })
+    {
+        SCOPED_TRACE (juce::String (w) + "x" + juce::String (h));
+        const auto L = keyHelpLayout (w, h, rows);
+        EXPECT_EQ (L.flowed, flows);
+        const auto places = keyHelpRowPlaces (L);
+        ASSERT_EQ (places.size(), L.rows.size());
+        const auto P = L.panel;
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            EXPECT_GE (places[i].y, P.getY() + 48.0f - 0.01f) << L.rows[i].text;
+            EXPECT_LE (places[i].y + L.rowHeight, P.getBottom() - 30.0f + 0.01f) << L.rows[i].text;
+            EXPECT_GE (places[i].x, P.getX());
+            EXPECT_LE (places[i].x + L.columnWidth, P.getRight()) << L.rows[i].text;
+        }
+        // Each command once, in the table's order.
+        const auto byColumn = [] (const std::vector<KeyHelpRow>& list)
+        {
+            juce::StringArray out;
+            for (int c = 0; c < 3; ++c)
+                for (const auto& r : list)
+                    if (r.column == c && r.keyText.isNotEmpty())
+                        out.add (r.keyText + " " + r.text);
+            return out;
+        };
+        const auto placed = byColumn (L.rows), listed = byColumn (rows);
+        EXPECT_EQ (placed.size(), commands);
+        EXPECT_EQ (placed, listed);
+        if (! flows)
+        {
+            for (size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ (L.rows[i].column, rows[i].column);
+        }
+    }
+}
+
 TEST (KeyHelp, FadesInOverOneHundredFiftyMilliseconds)
 {
     EXPECT_FLOAT_EQ (keyHelpOpacity (0, 5000), 1.0f);

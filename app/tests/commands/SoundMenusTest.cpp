@@ -133,12 +133,13 @@ TEST (SoundMenus, TheSoundMenuTicksTheTracksSourceOnly)
     commands::SoundSources bare;
     bare.instruments = commands::offeredInstrumentNames();
     bare.kits = { "808", "909" };
+    bare.soundCount = "1,113"; // what the Sounds rail holds
     std::vector<juce::String> calls;
     const auto setSource = [&calls] (int t, const juce::String& c, const juce::String& i) { calls.push_back (juce::String (t) + " " + c + " " + i); };
     const auto browse = [&calls] (int t) { calls.push_back ("browse " + juce::String (t)); };
 
     const auto menu = commands::buildSoundMenu (song, 0, bare, setSource, browse);
-    EXPECT_EQ (textsOf (menu).joinIntoString ("|"), "Faust instrument|Sample kit|---|Browse 4,366 presets (Sounds rail)...");
+    EXPECT_EQ (textsOf (menu).joinIntoString ("|"), "Faust instrument|Sample kit|---|Browse 1,113 sounds (Sounds rail)...");
     EXPECT_EQ (ticked (menu), juce::StringArray ({ "808" }));
     EXPECT_TRUE (ticked (*subMenu (menu, "Faust instrument")).isEmpty());
     EXPECT_EQ (ticked (commands::buildSoundMenu (song, 1, bare, setSource, browse)).size(), 0) << "no such track";
@@ -148,7 +149,7 @@ TEST (SoundMenus, TheSoundMenuTicksTheTracksSourceOnly)
     full.sfz = { "cello" };
     const auto all = commands::buildSoundMenu (song, 0, full, setSource, browse);
     EXPECT_EQ (textsOf (all).joinIntoString ("|"),
-               "Faust instrument|Sample kit|VST3|Real instrument (sampled)|---|Browse 4,366 presets (Sounds rail)...");
+               "Faust instrument|Sample kit|VST3|Real instrument (sampled)|---|Browse 1,113 sounds (Sounds rail)...");
     for (juce::PopupMenu::MenuItemIterator it (all, true); it.next();)
         if (it.getItem().action && (it.getItem().text == "909" || it.getItem().text == "Surge XT" || it.getItem().text == "cello"
                                     || it.getItem().text.startsWith ("Browse")))

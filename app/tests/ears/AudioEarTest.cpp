@@ -131,8 +131,51 @@ TEST_F (AudioEarTest, AnEarThatCannotStartTurnsMicOff)
     root.getChildFile (".venv/bin").createDirectory();
     root.getChildFile (".venv/bin/python").replaceWithText ("not a program");
     ear.start (0.0);
-    EXPECT_TRUE (activitySink().recordedTexts().contains ("ERROR: the audio ear would not start (is arecord installed?)"));
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("ERROR: the audio ear would not start - it needs "
+                                                          + root.getChildFile (".venv/bin/python").getFullPathName()
+                                                          + ", which is not here - MIC is off"))
+        << activitySink().recordedTexts().joinIntoString ("\n");
     EXPECT_EQ (micOffs, 1);
     EXPECT_EQ (ear.micTakeFile, juce::File());
+}
+
+// The shipped follow tool on a machine without arecord (the search path an
+// empty folder): it says so and exits, and the next look turns MIC off with
+// its words, once.
+TEST_F (AudioEarTest, WithoutArecordTheEarSaysSoInOneLineAndMicGoesOff)
+{
+    for (const char* tool : { "tools/audio_follow.py", "tools/toolkit.py" })
+        ASSERT_TRUE (sourceRoot().getChildFile (tool).copyFileTo (root.getChildFile (tool)));
+    const auto python = juce::File ("/usr/bin/python3").getLinkedTarget();
+    ASSERT_TRUE (python.existsAsFile());
+    root.getChildFile (".venv/bin").createDirectory();
+    ASSERT_TRUE (python.createSymbolicLink (root.getChildFile (".venv/bin/python"), true));
+    const auto empty = root.getChildFile ("empty_path");
+    empty.createDirectory();
+    ScopedEnv path ("PATH", empty.getFullPathName().toRawUTF8());
+
+    ear.start (0.0);
+    ASSERT_NE (ear.micTakeFile, juce::File()) << "the tool itself starts";
+    EXPECT_EQ (micOffs, 0);
+    auto& process = studio.agentLink().earJob;
+    ASSERT_TRUE (process.waitForExit (60000));
+
+    ear.poll();
+    const auto lines = activitySink().recordedTexts();
+    EXPECT_TRUE (lines.contains ("ERROR: the audio ear stopped: error: arecord is not installed - MIC is off"))
+        << lines.joinIntoString ("\n");
+    EXPECT_EQ (micOffs, 1);
+    EXPECT_EQ (ear.micTakeFile, juce::File());
+    ear.poll();
+    EXPECT_EQ (micOffs, 1); // said once
+}
+
+TEST (AudioEarLines, TheLineOfAnEarThatEndedByItself)
+{
+    EXPECT_EQ (ears::AudioEar::endedLine (0, ""), "[ui] the audio ear's recording time is up - MIC is off");
+    EXPECT_EQ (ears::AudioEar::endedLine (1, "error: no capture device: arecord: main:830: audio open error: No such file or directory\n"),
+               "ERROR: the audio ear stopped: error: no capture device: arecord: main:830: audio open error: No such file or directory"
+               " - MIC is off");
+    EXPECT_EQ (ears::AudioEar::endedLine (9, ""), "ERROR: the audio ear stopped: it exited with code 9 and said nothing - MIC is off");
 }
 } // namespace mivodaw::test

@@ -135,7 +135,8 @@ struct RecordedDeck
         deck.loadReference (record);
         return pumpUntil ([&] {
             for (int i = before; i < statuses.size(); ++i)
-                if (statuses[i].contains (" reads ") || statuses[i].contains ("could not be measured"))
+                if (statuses[i].contains (" reads ") || statuses[i].contains ("could not be measured")
+                    || statuses[i].contains ("nothing to play"))
                     return true;
             return false;
         });

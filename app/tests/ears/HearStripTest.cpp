@@ -12,6 +12,7 @@
 #include "theme/MivoLookAndFeel.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <limits>
 #include <csignal>
 
 namespace mivodaw::test
@@ -306,6 +307,23 @@ TEST (HearTimeline, TheEarsPanelText)
     EXPECT_EQ (ears::earsPanelText (true, 0.4, 120.0), "EARS");
     EXPECT_EQ (ears::earsPanelText (false, 95.4, 120.0), "EARS");
     EXPECT_EQ (ears::earsPanelText (true, 3725.0, 90.0), "62:05 | 1396 BARS");
+    // With the song the bar lines follow, its bar count (the overview's):
+    // a 16-bar song's render with a 3-second tail, its tempo measured at 124.
+    EXPECT_EQ (ears::earsPanelText (true, 34.4, 124.0), "0:34 | 17 BARS");
+    EXPECT_EQ (ears::earsPanelText (true, 34.4, 124.0, 16), "0:34 | 16 BARS");
+    EXPECT_EQ (ears::earsPanelText (false, 34.4, 124.0, 16), "EARS");
+
+    // The song's whole bars, as the overview counts them (partial bars do not count).
+    const std::function<double (int)> sixEight = [] (int n) { return 3.0 * n; };
+    const struct
+    {
+        double beats;
+        const std::function<double (int)>* bars;
+        juce::int64 count;
+    } songs[] { { 64.0, nullptr, 16 }, { 66.0, nullptr, 16 }, { 63.9999999, nullptr, 16 }, { 0.4, nullptr, 0 },
+                { 48.0, &sixEight, 16 }, { 400000.0, nullptr, 100000 }, { std::numeric_limits<double>::infinity(), nullptr, 0 } };
+    for (const auto& c : songs)
+        EXPECT_EQ (ears::songBarCount (c.beats, c.bars != nullptr ? *c.bars : std::function<double (int)>()), c.count) << c.beats;
 }
 
 TEST (HearTimeline, ThePlaceholderHumpsFadeUpward)

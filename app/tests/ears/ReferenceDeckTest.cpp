@@ -5,6 +5,7 @@
 #include "EarsTestSupport.h"
 #include "ears/ReferenceRules.h"
 #include "studio/ReferenceDecode.h"
+#include <sys/stat.h>
 
 using namespace mivodaw;
 using namespace mivodaw::ears;
@@ -347,37 +348,47 @@ TEST (ReferenceDeck, DropsAndTheWaveformClick)
     d.pumpUntil ([&] { return d.deck.refJob == nullptr || ! d.deck.refJob->isThreadRunning(); });
 }
 
-TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndStillLoad)
+TEST (ReferenceDeck, RecordsThatCannotBeMeasuredSaySoAndOnlyReadableOnesPlay)
 {
     const auto folder = test::makeTempFolder ("deck");
     struct Case
     {
         juce::String name;
         std::function<juce::File (const juce::File&)> make;
+        bool readable;
     };
     const Case cases[] = {
-        { "text.wav", [] (const juce::File& f) { f.replaceWithText ("not audio at all"); return f; } },
-        { "empty.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2, 0, 0)); } },
-        { "wide.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2000, 4000, 4000)); } },
-        { "rf64.wav", [] (const juce::File& f) { return refWriteBytes (f, refRf64Claiming2To40()); } },
-        { "short.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 0.35, test::sine (440.0, 44100.0, 0.5f)); } },
-        { "silence.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 2.0, [] (int, int) { return 0.0f; }); } },
+        { "text.wav", [] (const juce::File& f) { f.replaceWithText ("not audio at all"); return f; }, false },
+        { "empty.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2, 0, 0)); }, false },
+        { "wide.wav", [] (const juce::File& f) { return refWriteBytes (f, refWavClaiming (2000, 4000, 4000)); }, false },
+        { "rf64.wav", [] (const juce::File& f) { return refWriteBytes (f, refRf64Claiming2To40()); }, false },
+        { "short.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 0.35, test::sine (440.0, 44100.0, 0.5f)); },
+          true },
+        { "silence.wav", [] (const juce::File& f) { return test::writeRecord (f, 44100.0, 2, 2.0, [] (int, int) { return 0.0f; }); },
+          true },
         // A hostile name as long as the file system allows: shown as it is, run as nothing.
         { "quote's $(touch x)\nname" + juce::String::repeatedString (".", 200) + ".wav",
-          [] (const juce::File& f) { f.replaceWithText ("x"); return f; } },
+          [] (const juce::File& f) { f.replaceWithText ("x"); return f; }, false },
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         RecordedDeck d (folder);
         const auto file = c.make (folder.getChildFile (c.name));
-        ASSERT_TRUE (file.existsAsFile()) << c.name;
-        ASSERT_TRUE (d.loadAndLand (file)) << c.name;
-        EXPECT_EQ (d.statuses.strings.getLast(), "reference: " + file.getFileName() + " could not be measured (unmatched)") << c.name;
+        ASSERT_TRUE (file.existsAsFile());
+        ASSERT_TRUE (d.loadAndLand (file));
+        EXPECT_EQ (d.statuses.strings.getLast(),
+                   c.readable ? "reference: " + file.getFileName() + " could not be measured (unmatched)"
+                              : "reference: " + file.getFileName() + " could not be read - nothing to play (LOAD another, or EJECT it)");
         EXPECT_TRUE (d.deck.loaded());
         EXPECT_EQ (d.deck.trimDb(), 0.0f);
-        // It still plays, at 0 dB.
+        // A readable one still plays, at 0 dB; one that could not be read offers no PLAY, and B plays nothing.
+        EXPECT_EQ (d.deck.playButton.isVisible(), c.readable);
+        EXPECT_EQ (d.deck.bButton.isVisible(), c.readable);
+        EXPECT_TRUE (d.deck.ejectButton.isVisible());
         d.deck.pressPlay();
-        EXPECT_EQ (d.played, file);
+        d.deck.pressB();
+        EXPECT_EQ (d.played, c.readable ? file : juce::File());
     }
     EXPECT_FALSE (folder.getChildFile ("x").exists());
     // A folder or a missing file loads nothing.
@@ -430,14 +441,15 @@ TEST (ReferenceDeck, AnMp3IsDecodedOnceAndPlayedAsItsCopy)
     EXPECT_FALSE (work.exists());
     EXPECT_FALSE (root.getChildFile ("pwned").exists());
 
-    // No decoder: the record loads, unmeasured.
+    // No decoder: the record loads, with nothing to play and no PLAY offered.
     const auto other = root.getChildFile ("other.MP3");
     other.replaceWithText ("x");
     RecordedDeck d (root);
     d.deck.decodeCommand = test::missingRecordDecoder (root);
     ASSERT_TRUE (d.loadAndLand (other));
-    EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be measured (unmatched)");
+    EXPECT_EQ (d.statuses.strings.getLast(), "reference: other.MP3 could not be decoded - nothing to play");
     EXPECT_TRUE (d.deck.loaded());
+    EXPECT_FALSE (d.deck.playButton.isVisible());
 }
 
 // A record ejected while it is measured lands nothing; with the mix's bands
@@ -646,4 +658,50 @@ TEST (ReferenceDeck, TwoDecodesOfOneMp3KeepApart)
     EXPECT_TRUE (second.statuses.strings.getLast().startsWith ("reference: slow.mp3 reads ")) << second.statuses.strings.getLast();
     // No work file is left behind.
     EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+// A record that is a pipe with no writer (named .mp3 or .wav) or a device is
+// never read: its decode never starts and the deck says so in one line. A
+// decode that never finishes (the decoder waits on its input for good) is
+// stopped at the deck's limit, with one line, and leaves no work file.
+TEST (ReferenceDeck, APipeOrADecodeThatNeverEndsEndsWithinTheLimitInOneLine)
+{
+    const auto root = test::makeTempFolder ("endless");
+    const auto calls = root.getChildFile ("fake_ffmpeg.py.calls");
+    for (const char* name : { "pipe.mp3", "pipe.wav" })
+    {
+        const auto pipe = root.getChildFile (name);
+        ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+        RecordedDeck d (root);
+        d.deck.decodeCommand = test::fakeRecordDecoder (root);
+        d.deck.loadReference (pipe);
+        const auto line = "reference: " + juce::String (name) + " is a named pipe - nothing to play";
+        ASSERT_TRUE (d.pumpUntil ([&] { return d.statuses.contains (line); })) << d.statuses.joinIntoString ("\n");
+        EXPECT_EQ (d.statuses.strings.getLast(), line);
+        EXPECT_FALSE (calls.exists()); // no decoder was started on it
+        d.deck.pressPlay();
+        EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+        EXPECT_EQ (d.statuses.strings.getLast(), line);
+    }
+
+    // A decoder that waits for good: stopped at the limit.
+    const auto stuck = root.getChildFile ("stuck_ffmpeg.py");
+    stuck.replaceWithText ("import time\nopen(__file__ + '.started', 'w').write('x')\ntime.sleep(3600)\n");
+    const auto record = root.getChildFile ("stream.mp3");
+    record.replaceWithText ("ID3 a stream that never ends");
+    RecordedDeck d (root);
+    d.deck.decodeLimitMs = 400;
+    d.deck.decodeCommand = [stuck] (const juce::File&, const juce::File& work)
+    { return juce::StringArray { "python3", stuck.getFullPathName(), work.getFullPathName() }; };
+    d.deck.loadReference (record);
+    const auto line = juce::String ("reference: stream.mp3 did not finish decoding within 0.4 s - nothing to play");
+    ASSERT_TRUE (d.pumpUntil ([&] { return d.statuses.contains (line); })) << d.statuses.joinIntoString ("\n");
+    EXPECT_TRUE (root.getChildFile ("stuck_ffmpeg.py.started").exists());
+    EXPECT_EQ (d.statuses.strings.getLast(), line);
+    EXPECT_FALSE (d.deck.decoding);
+    EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 0);
+    // Pressed now, PLAY has nothing to play and says so.
+    d.deck.pressPlay();
+    EXPECT_FALSE (refAnyPlay (d.calls)) << d.calls.joinIntoString (", ");
+    EXPECT_EQ (d.statuses.strings.getLast(), line);
 }

@@ -197,7 +197,12 @@ TEST_F (TrackFixture, ThePendingTakeRefusesTheCommandsThatAddTracks)
     EXPECT_EQ (names(), juce::StringArray ({ "A" }));
     EXPECT_EQ (undoDepth(), 0u);
     EXPECT_EQ (lastStatus(), "resolve the pending take first (KEEP/PASS)");
-    // Delete has no take guard.
+    // Nor does a delete go through: KEEP would bring the track back unsaid.
+    statuses.clear();
+    deleteTrackAt (ctx, 0);
+    EXPECT_EQ (names(), juce::StringArray ({ "A" }));
+    EXPECT_EQ (lastStatus(), "resolve the pending take first (KEEP/PASS)");
+    studio.takeStand().hasPendingTake = false;
     deleteTrackAt (ctx, 0);
     EXPECT_TRUE (names().isEmpty());
 }

@@ -144,6 +144,48 @@ TEST (LaneCanvasDecisions, GridLevelsSwitchWithHysteresisAfterTheFirstDecision)
         EXPECT_EQ (decideGridLevel (z.px, level), z.level) << z.px;
 }
 
+// The holds that keep a zoom near a threshold steady do not outlive a resize:
+// a canvas drawn at a large size (beat lines, drum steps) and then at a small
+// one (inside both holds' bands) is the canvas a fresh lane draws there, not
+// one striped with the large size's beat lines.
+TEST (LaneCanvasDecisions, AResizeDecidesTheGridAndTheStepsAfresh)
+{
+    SongTrack melodic;
+    melodic.name = "Bass";
+    melodic.sourceRef = "acid303";
+    for (int b = 0; b < 16; b += 2)
+        melodic.notes.push_back (spanNote (b, 1.0, 40 + b % 5));
+    SongTrack drums;
+    drums.name = "Kick";
+    drums.sourceRef = "kick_808";
+    for (int b = 0; b < 16; ++b)
+        drums.notes.push_back (spanNote (b, 0.25, 36));
+    for (const auto* t : { &melodic, &drums })
+    {
+        SCOPED_TRACE (t->name.toStdString());
+        auto big = stateOf (t, 3600, 90);
+        big.pixelsPerBeat = 210.0;
+        auto small = stateOf (t, 560, 90);
+        small.pixelsPerBeat = t == &drums ? 21.0 : 6.7;
+        LanePaintCache resized;
+        canvasOf (big, resized);
+        const auto after = canvasOf (small, resized);
+        LanePaintCache fresh;
+        const auto opened = canvasOf (small, fresh);
+        EXPECT_TRUE (samePixels (after, opened));
+        EXPECT_EQ (resized.gridLevel, fresh.gridLevel);
+        EXPECT_EQ (resized.stepModeState, fresh.stepModeState);
+    }
+    // A zoom at one size keeps its hold: no flicker at the threshold.
+    auto zoomed = stateOf (&melodic, 560, 90);
+    zoomed.pixelsPerBeat = 8.0;
+    LanePaintCache hold;
+    canvasOf (zoomed, hold);
+    zoomed.pixelsPerBeat = 6.7;
+    canvasOf (zoomed, hold);
+    EXPECT_EQ (hold.gridLevel, 2);
+}
+
 TEST (LaneCanvasDecisions, PitchRangeAndNoteColour)
 {
     SongTrack t;
@@ -188,8 +230,10 @@ TEST (LaneCanvasDecisions, PaintedRowsAndHitBoxesSpanTheSamePitches)
         { "the highest alone", { 127 }, {}, {}, 121, 12 },
         { "a take's added and removed notes widen it", { 60 }, { 72 }, { 40 }, 40, 32 },
         { "only a take's notes", {}, { 64 }, {}, 58, 12 },
-        { "pitches outside MIDI's range", { -3, 130 }, {}, {}, -3, 133 },
-        { "one pitch above MIDI's range", { 130 }, {}, {}, 124, 12 },
+        // A pitch outside MIDI's range is drawn at its nearer edge.
+        { "pitches outside MIDI's range", { -3, 130 }, {}, {}, 0, 127 },
+        { "one pitch above MIDI's range", { 130 }, {}, {}, 121, 12 },
+        { "pitches at an int's ends", { std::numeric_limits<int>::min(), 60, std::numeric_limits<int>::max() }, {}, {}, 0, 127 },
     };
     auto notesOf = [] (const std::vector<int>& pitches) {
         std::vector<SongNote> notes;

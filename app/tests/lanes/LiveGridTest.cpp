@@ -462,6 +462,44 @@ bool areaDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
 }
 } // namespace
 
+// On an empty launcher the seed banner is drawn over the first row, with and
+// without the cell pictures: its title's bright text shows where a release
+// seeds the grid, so no cell that looks empty seeds it. The double-click that
+// seeded from the banner does nothing more (no loop seeded under it).
+TEST_F (GridFixture, TheSeedBannerShowsOverTheCellsItCovers)
+{
+    openSong (test::smallSong (3));
+    for (const bool pictures : { true, false })
+    {
+        SCOPED_TRACE (pictures ? "cell pictures" : "painted directly");
+        const auto image = paintedGrid (grid, pictures);
+        ASSERT_FALSE (grid.seedButton.isEmpty());
+        const auto title = grid.seedButton.withTrimmedLeft (34).withWidth (130).reduced (0, 8);
+        int bright = 0;
+        for (int y = title.getY(); y < title.getBottom(); ++y)
+            for (int x = title.getX(); x < title.getRight(); ++x)
+                bright += image.getPixelAt (x, y).getPerceivedBrightness() > 0.75f ? 1 : 0;
+        EXPECT_GT (bright, 60) << "the banner's title is seen";
+        const auto mark = image.getPixelAt (grid.seedButton.getX() + 19, grid.seedButton.getCentreY());
+        EXPECT_GT (mark.getBlue(), 180) << "the accent mark";
+    }
+
+    int seeded = 0;
+    grid.onSeedFromSong = [&] { ++seeded; };
+    const auto at = grid.seedButton.getCentre();
+    grid.mouseUp (gridMouse (grid, at));
+    EXPECT_EQ (seeded, 1);
+    grid.mouseDoubleClick (gridMouse (grid, at, {}, 2));
+    grid.mouseUp (gridMouse (grid, at, {}, 2));
+    EXPECT_EQ (seeded, 1);
+    const auto cell = mivodaw::lanes::grid::cellAt (grid.view(), at.x, at.y);
+    ASSERT_TRUE (cell.valid());
+    EXPECT_FALSE (mivodaw::lanes::grid::isFilled (*grid.song, cell.track, cell.scene)) << "no loop seeded under the banner";
+    // A later single release on it seeds again.
+    grid.mouseUp (gridMouse (grid, at));
+    EXPECT_EQ (seeded, 2);
+}
+
 // Between whole repaints the timer repaints only parts of the grid: every
 // pixel that the pulse, the progress or the queued outline moves lies inside
 // them, and painting just them over the earlier picture gives the picture a

@@ -1,6 +1,10 @@
 // The window's connectors: the bay from the Connect button, an export and an
 // import run as connector jobs that the pulse sees to their end.
 #include "MainWindowTestSupport.h"
+#include "agentlink/PluginJobs.h"
+#include "agentlink/SongExports.h"
+#include "audioengine/Engine.h"
+#include "audioengine/PluginManager.h"
 
 using namespace mivodaw;
 using namespace mivodaw::test;
@@ -47,10 +51,49 @@ TEST_F (WindowFixture, AnImportOpensTheSongItWroteAndAMissingToolSaysSo)
     EXPECT_TRUE (transcriptHas ("[connector] als_import: My Set.als -> myset"));
     EXPECT_EQ (w->session.songName, "myset");
 
-    w->runImport ("flp_import.py", chosen); // not shipped: the interpreter's own line (cut at 120 characters)
+    // Not shipped: said in one line, whole, in the transcript and the status line; nothing starts.
+    w->runImport ("flp_import.py", chosen);
+    EXPECT_FALSE (w->agentLink.connectorRunning());
+    const juce::String line = "FL Studio import needs tools/flp_import.py, which this build does not ship";
+    EXPECT_TRUE (transcriptHas ("ERROR: " + line)) << activitySink().recordedTexts().joinIntoString ("\n");
+    EXPECT_EQ (w->statusLabel.getText(), line);
+    EXPECT_EQ (w->session.songName, "myset");
+}
+
+// A plug-in rescan (the renderer's scan, here a stand-in that writes the
+// list) reads the scanned list into the engine again, refills the rail's VST3
+// list and says "plugin list reloaded".
+TEST_F (WindowFixture, APluginRescanReloadsTheListAndTheRail)
+{
+    auto w = openWindow();
+    auto* engine = w->engineLink.getEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_FALSE (w->browserRail.model.vst3Plugins.contains ("Scanned Synth"));
+
+    juce::KnownPluginList scanned;
+    juce::PluginDescription d;
+    d.name = "Scanned Synth";
+    d.pluginFormatName = "VST3";
+    d.fileOrIdentifier = "/nowhere/Scanned Synth.vst3";
+    d.uniqueId = 77;
+    d.isInstrument = true;
+    scanned.addType (d);
+    // The scan promises the list: the stand-in renderer writes it during its run.
+    const auto written = root.getChildFile ("scanned_plugins.xml");
+    ASSERT_TRUE (scanned.createXml()->writeTo (written));
+    const auto renderer = rendererProgram (root);
+    ASSERT_TRUE (renderer.getParentDirectory().createDirectory());
+    ASSERT_TRUE (renderer.replaceWithText ("#!/usr/bin/env python3\nimport shutil, sys\nshutil.copyfile('"
+                                               + written.getFullPathName() + "', '"
+                                               + root.getChildFile ("app/plugins_cache.xml").getFullPathName() + "')\n",
+                                           false, false, "\n"));
+    ASSERT_TRUE (renderer.setExecutePermission (true));
+
+    ASSERT_TRUE (startPluginRescan (w->agentLink.tools.connectors, root));
     ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
-    bool said = false;
-    for (auto& l : activitySink().recordedTexts())
-        said = said || (l.startsWith ("ERROR: flp_import: My Set.als produced no song - ") && l.contains ("can't open file"));
-    EXPECT_TRUE (said) << activitySink().recordedTexts().joinIntoString ("\n");
+    EXPECT_EQ (w->statusLabel.getText(), "plugin list reloaded");
+    const auto types = engine->getPluginManager().knownPluginList.getTypes();
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0].name, "Scanned Synth");
+    EXPECT_TRUE (w->browserRail.model.vst3Plugins.contains ("Scanned Synth"));
 }

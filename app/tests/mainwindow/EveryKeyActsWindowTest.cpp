@@ -170,7 +170,12 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
         { "view.mix", { "view" } },
         { "view.live", { "view" } },
         { "view.score", { "view" } },
-        { "view.mixdock", { "dock" } },
+        { "view.mixdock", { "dock" }, [] (MainComponent& w, juce::File) {
+              // Room for the dock (with none, F10 says why and keeps the choice).
+              w.setSize (1600, 1000);
+              w.fxRackOpen = false;
+              w.resized();
+          } },
         { "view.factory", { "view" } },
         { "view.agentMode", { "stage" } },
         { "ask.inline", { "status" } },
@@ -264,6 +269,9 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
             EXPECT_EQ (w->statusLabel.getText(), command->help + " - not in this build yet");
         }
 
+        // A take one record put on the stand is not left for the next one's window.
+        for (const auto& take : root.getChildFile ("songs").findChildFiles (juce::File::findFiles, false, "_prop_*"))
+            take.deleteFile();
         if (w->uiScale != 1.0)
             w->studio.commandTable.run ("view.uiScaleReset");
         if (w->voiceMicButton.ear.voiceOn)

@@ -5,6 +5,7 @@
 // take's face stores nothing, and the pictures.
 #include "MainWindowTestSupport.h"
 #include "factory/FaceRules.h"
+#include "lanes/LaneMenus.h"
 #include "theme/StatusLed.h"
 #include "Support/ProcessorStandIns.h"
 
@@ -97,6 +98,38 @@ TEST_F (FaceWindow, TheLeadsVoiceFaceMovesThePluginAndTheSongWithoutAnUndoStep)
     w->frostVeil.seat();
     shoot (*w, "face_faust.png");
     theme::stillFrames = false;
+}
+
+// The lane menu's "Face: <instrument>" and "Face: <fx>" items open the face
+// of that slot of the lane's own track, as the factory's pots do.
+TEST_F (FaceWindow, TheLaneMenusFaceItemsOpenTheFace)
+{
+    open();
+    const int lead = trackNamed ("Lead");
+    ASSERT_GE (lead, 0);
+    ASSERT_LT (lead, w->lanes.size());
+    ASSERT_FALSE (w->session.song.tracks[(size_t) lead].fx.empty());
+    struct Case
+    {
+        int menuId;
+        const char* caption;
+    } cases[] = { { lanes::laneMenuId::faceInstrument, "faust voice  |  Lead" },
+                  { lanes::laneMenuId::faceBase + 0, "faust fx  |  Lead" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.caption);
+        w->closeFaceWindow();
+        ASSERT_EQ (chrome(), nullptr);
+        w->statusLabel.setText ({}, juce::dontSendNotification);
+        w->lanes[lead]->laneMenuAction (c.menuId);
+        ASSERT_NE (chrome(), nullptr) << w->statusLabel.getText();
+        EXPECT_EQ (chrome()->subtitle, c.caption);
+    }
+    // An effect slot the track does not have says so.
+    w->closeFaceWindow();
+    w->lanes[lead]->laneMenuAction (lanes::laneMenuId::faceBase + 40);
+    EXPECT_EQ (chrome(), nullptr);
+    EXPECT_EQ (w->statusLabel.getText(), "no plugin there to open");
 }
 
 TEST_F (FaceWindow, MissingSlotsSaySoAndLeaveAnOpenFaceAlone)

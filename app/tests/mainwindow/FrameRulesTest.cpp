@@ -153,3 +153,12 @@ TEST (FrameRules, JamStartRule)
     for (const auto& c : cases)
         EXPECT_EQ (jamStartDue (16.0, c.playing, c.beat), c.due) << c.beat;
 }
+
+TEST (FrameRules, AnUnresolvedSaveFailureStaysInFrontOfLaterStatusLines)
+{
+    const juce::String failure = "could not save demo.json: the file is read-only";
+    EXPECT_EQ (statusLineText ("transposed up", {}), "transposed up");
+    EXPECT_EQ (statusLineText ("transposed up", failure), failure + "  |  transposed up");
+    EXPECT_EQ (statusLineText (failure, failure), failure);
+    EXPECT_EQ (statusLineText ("", failure), ""); // the header paints a running job there
+}

@@ -40,7 +40,8 @@ TEST (HeaderLayout, MenuBarBrandAndPlateFollowTheWindowWidth)
         {
             EXPECT_TRUE (L.cpuMeterRect.isEmpty()) << c.w;
         }
-        EXPECT_EQ (L.headerInfoRect, R (0, 880, c.w, 20)) << c.w;
+        // The strip sits inside the machined frame where the frame shows (from 1400 wide).
+        EXPECT_EQ (L.headerInfoRect, c.w >= 1400 ? R (10, 870, c.w - 20, 20) : R (0, 880, c.w, 20)) << c.w;
         EXPECT_EQ (L.overlays, R (0, 0, c.w, 900)) << c.w;
     }
 
@@ -124,6 +125,39 @@ TEST (HeaderLayout, AStatusLabelSqueezedInTheHeaderMovesToTheToolbar)
     const auto roomy = layoutHeader (2560, 1440); // room in the header: it stays there
     EXPECT_EQ (roomy.statusLabel.getY(), roomy.header.getY() + 22);
     EXPECT_GE (roomy.statusLabel.getWidth(), 160);
+}
+
+// The status strip along the bottom: the whole strip inside the window and,
+// where the machined frame lies along the edges, inside the frame, under the
+// body. The status line has a readable place: 160 px or more in the header
+// or the toolbar, else the strip's free middle.
+TEST (HeaderLayout, TheStatusStripInsideTheFrameAndTheStatusLineReadable)
+{
+    const struct
+    {
+        int w, h;
+        bool framed;
+    } cases[] { { 1220, 720, false }, { 1399, 900, false }, { 1400, 600, false }, { 1400, 601, true },
+                { 1600, 1000, true }, { 1920, 1080, true }, { 3840, 2160, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h));
+        const auto L = layoutHeader (c.w, c.h);
+        EXPECT_EQ (machinedFrameSized (c.w, c.h), c.framed);
+        const R window (0, 0, c.w, c.h);
+        const auto inside = c.framed ? window.reduced (machinedFrameDepth) : window;
+        EXPECT_TRUE (inside.contains (L.headerInfoRect)) << L.headerInfoRect.toString();
+        EXPECT_EQ (L.headerInfoRect.getHeight(), 20);
+        EXPECT_EQ (L.headerInfoRect.getBottom(), inside.getBottom());
+        EXPECT_EQ (L.headerInfoRect.getWidth(), inside.getWidth());
+        EXPECT_LE (L.body.getBottom(), L.headerInfoRect.getY());
+        if (L.statusInStrip)
+            EXPECT_TRUE (L.statusLabel.isEmpty());
+        else
+            EXPECT_GE (L.statusLabel.getWidth(), 160);
+    }
+    EXPECT_TRUE (layoutHeader (1220, 720).statusInStrip);
+    EXPECT_FALSE (layoutHeader (2560, 1440).statusInStrip);
 }
 
 TEST (HeaderLayout, ATinyWindowGivesNoNegativeBounds)

@@ -129,14 +129,20 @@ TEST_F (WindowFixture, TypingAndPanicFromTheirKeys)
     EXPECT_EQ (w->statusLabel.getText(), "musical typing off");
 }
 
+// The scale keys as X delivers them (the key of the shifted symbol: '+',
+// '_' with a control code for its text, ')'), through the window's key path.
 TEST_F (WindowFixture, TheScaleKeysScaleTheWholeProgram)
 {
     auto w = openWindow();
-    const juce::KeyPress up ('=', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0),
-        reset ('0', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    const int ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
+    const juce::KeyPress up ('+', ctrlShift, '+'), down ('_', ctrlShift, 0x1f), reset (')', ctrlShift, ')');
     EXPECT_TRUE (w->keyPressed (up));
     EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
     EXPECT_EQ (w->statusLabel.getText(), "UI scale 110% (whole program - View menu or ctrl+shift+= / -)");
+    EXPECT_TRUE (w->keyPressed (up));
+    EXPECT_NEAR (w->uiScale, 1.2, 1e-9);
+    EXPECT_TRUE (w->keyPressed (down));
+    EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
     EXPECT_TRUE (w->keyPressed (reset));
     EXPECT_DOUBLE_EQ (w->uiScale, 1.0);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);

@@ -101,6 +101,28 @@ TEST_F (LiveWindow, AControllersMessagesReachTheTransportThePadsAndTheScenes)
     EXPECT_LE (theme::nowMs() - (juce::uint32) w->livePlay.hub.midiInMs.load(), 1000u);
 }
 
+// The scene keys in the live view: a scene the song has launches, a key past
+// its four scenes says there is no such scene and launches nothing.
+TEST_F (LiveWindow, SceneKeysPastTheSongsScenesSaySo)
+{
+    for (auto& t : w->session.song.tracks)
+        t.slots.clear();
+    w->session.song.scenes.clear();
+    w->viewTabAction (4);
+    ASSERT_TRUE (w->liveGrid.isVisible());
+    ASSERT_EQ (w->liveGrid.sceneCount(), 4);
+    const auto key = [&] (char c) { return w->keyPressed (juce::KeyPress (c, 0, (juce::juce_wchar) c)); };
+    EXPECT_TRUE (key ('4'));
+    EXPECT_EQ (w->liveGrid.currentScene, 3);
+    for (const char c : { '5', '8' })
+    {
+        w->setStatus ("-");
+        EXPECT_TRUE (key (c));
+        EXPECT_EQ (status(), "no scene " + juce::String::charToString (c) + " - this song has 4 scenes");
+        EXPECT_EQ (w->liveGrid.currentScene, 3) << "nothing launched";
+    }
+}
+
 TEST_F (LiveWindow, ShiftClickOnAMixerStripLearnsItsPanFromTheNextKnob)
 {
     auto& mixer = w->views.mixerPanel;

@@ -156,6 +156,80 @@ TEST (MainAreaLayout, JogWheelFrom1560AndDeviceRowUnfolds)
     EXPECT_EQ (L.deviceRow.getBottom() + 3, L.hearStrip.getY());
 }
 
+// The bottom panels and the device row never leave the lanes less than
+// their floor while the area can hold it: the device row folds first, then
+// the rack, tune and history panels give way in proportion; with room to
+// spare every height is the one the panel asks for.
+TEST (MainAreaLayout, TheLanesKeepTheirFloorAsThePanelsGiveWay)
+{
+    for (const int mainHeight : { 223, 300, 420, 549, 700, 881, 2000 })
+        for (int combo = 0; combo < 16; ++combo)
+        {
+            auto in = areaInputs (1220, 720);
+            in.main.setHeight (mainHeight);
+            in.lanes.assign (7, {});
+            in.fxRackOpen = (combo & 1) != 0;
+            in.tuneOpen = (combo & 2) != 0;
+            in.historyOpen = (combo & 4) != 0;
+            in.deviceRowFolded = (combo & 8) == 0;
+            const auto L = layoutMainArea (in);
+            SCOPED_TRACE (juce::String (mainHeight) + " combo " + juce::String (combo));
+            EXPECT_GE (L.lanesRect.getHeight(), laneAreaFloor);
+            const auto sum = [] (const MainAreaLayout& l) { return l.fxRack.getHeight() + l.tunePanel.getHeight() + l.historyPanel.getHeight(); };
+            auto page = in;
+            page.view = MainView::mixer; // no lanes to keep: the heights the panels ask for
+            const int wanted = sum (layoutMainArea (page));
+            if (sum (L) < wanted)
+            {
+                EXPECT_TRUE (L.deviceRowSqueezed || in.deviceRowFolded) << "the device row folds first";
+                EXPECT_LE (L.lanesRect.getHeight(), laneAreaFloor + 2) << "the panels give only what the floor needs";
+            }
+            else
+            {
+                EXPECT_EQ (sum (L), wanted);
+                if (! L.deviceRowSqueezed)
+                {
+                    EXPECT_EQ (L.deviceRow.getHeight(), deviceRowHeight (in.deviceRowFolded, 1.0f));
+                }
+            }
+            EXPECT_EQ (L.deviceRowHeight, L.deviceRow.getHeight());
+        }
+
+    // 1220x720's main area with the rack open: the open device row fits beside three lanes.
+    auto in = areaInputs (1220, 720);
+    in.main.setHeight (549);
+    in.fxRackOpen = true;
+    auto L = layoutMainArea (in);
+    EXPECT_FALSE (L.deviceRowSqueezed);
+    EXPECT_EQ (L.fxRack.getHeight(), 181);
+    EXPECT_EQ (L.deviceRow.getHeight(), 152);
+    EXPECT_EQ (L.lanesRect.getHeight(), 87);
+    // History too: the row folds, the rack (181 wanted) and History (200) share what is left.
+    in.historyOpen = true;
+    L = layoutMainArea (in);
+    EXPECT_TRUE (L.deviceRowSqueezed);
+    EXPECT_EQ (L.deviceRow.getHeight(), 18);
+    EXPECT_EQ (L.lanesRect.getHeight(), laneAreaFloor + 1) << "the shares round down";
+    EXPECT_EQ (L.fxRack.getHeight(), 181 * 331 / 381);
+    EXPECT_EQ (L.historyPanel.getHeight(), 200 * 331 / 381);
+    // The other pages keep the panels' own heights: no lanes to keep.
+    in.view = MainView::mixer;
+    L = layoutMainArea (in);
+    EXPECT_EQ (L.fxRack.getHeight(), 181);
+    EXPECT_EQ (L.historyPanel.getHeight(), 200);
+
+    // A lane made taller than the area it has is drawn as tall as the area.
+    in = areaInputs (1220, 720);
+    in.main.setHeight (549);
+    in.fxRackOpen = true;
+    in.lanes.assign (3, {});
+    in.lanes[1].heightOverride = 300;
+    L = layoutMainArea (in);
+    EXPECT_EQ (L.lanes[1].height, L.lanesRect.getHeight());
+    EXPECT_EQ (L.contentHeight, 2 * L.baseLaneHeight + L.lanesRect.getHeight());
+    EXPECT_EQ (L.lanes[2].contentTop, L.baseLaneHeight + L.lanesRect.getHeight());
+}
+
 TEST (MainAreaLayout, LiveViewDeckPagingAndPads)
 {
     struct Case

@@ -187,6 +187,7 @@ TEST_F (WindowFixture, DeadOutputIsHealedEveryHundredSixtyTicksAndTheHeartbeatIs
 
 TEST_F (WindowFixture, StatusTextAndReadoutsFollowTheDevice)
 {
+    setUiSetting ("lastSong", "demo_track"); // no first run: its welcome would hold the status line
     ScopedEnv b ("MIVODAW_BUFFER", "256");
     auto w = openWindow();
     EXPECT_EQ (w->statusLabel.getText().upToFirstOccurrenceOf ("|", false, false).trim(), "demo_track");
@@ -422,7 +423,7 @@ TEST_F (WindowFixture, PressesInTheWindowAndInTheProgramsOtherWindowsKeepTheRing
     ASSERT_NE (w->getPeer(), nullptr);
     ASSERT_NE (other.getPeer(), nullptr);
 
-    const auto inWindow = w->statusLabel.getBounds().getCentre().toFloat();
+    const auto inWindow = w->playButton.getBounds().getCentre().toFloat();
     ASSERT_NE (w->getComponentAt (inWindow.toInt()), w.get()) << "the press lands on a child";
     const auto click = [] (juce::ComponentPeer& peer, juce::Point<float> at, juce::int64 timeMs)
     {

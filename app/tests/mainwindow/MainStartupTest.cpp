@@ -137,12 +137,22 @@ TEST_F (WindowFixture, TheDemoOpensFirstAndTheLastSongAfter)
         // First run: the welcome status and the chat line.
         EXPECT_TRUE (activitySink().recordedTexts().joinIntoString ("\n").contains ("first run: the prompt is loaded"));
         EXPECT_EQ (getUiSetting ("lastSong"), "demo_track");
+        // The welcome holds the status line; the real-time door's word goes
+        // to the transcript meanwhile, its badges all the same.
+        pump (200);
+        EXPECT_EQ (w->statusLabel.getText(), MainComponent::firstRunWelcome);
+        const juce::String doorLine ("[rt] rtkit refused realtime for now () - retrying in the background");
+        w->rtStatusAction (doorLine);
+        EXPECT_EQ (w->statusLabel.getText(), MainComponent::firstRunWelcome);
+        EXPECT_TRUE (activitySink().recordedTexts().contains (doorLine));
     }
 
     activitySink().clearRecorded();
     {
         auto w = openWindow(); // lastSong is set now: no first run
         EXPECT_FALSE (activitySink().recordedTexts().joinIntoString ("\n").contains ("first run"));
+        w->rtStatusAction ("[rt] 2 audio threads now realtime (SCHED_RR 20 via rlimit)");
+        EXPECT_EQ (w->statusLabel.getText(), "[rt] 2 audio threads now realtime (SCHED_RR 20 via rlimit)");
         w->loadSong (root.getChildFile ("songs/v1_test.json"));
     }
     auto w = openWindow();
@@ -239,10 +249,20 @@ TEST_F (WindowFixture, TheStartViewSwitchOpensItsView)
         EXPECT_EQ (w->currentMainView(), mainwindow::MainView::arrangement);
     }
     {
-        // A face asked for at start by a track's name raises no error.
+        // A face asked for at start by a track's name opens, before the
+        // posted second phase of the song's opening has run.
         ScopedEnv face ("MIVODAW_TEST_PLUGINUI", "Bass");
         auto w = openWindow();
         EXPECT_FALSE (w->errorStack.isVisible());
+        auto* chrome = w->faceWindows.window();
+        ASSERT_NE (chrome, nullptr) << w->statusLabel.getText();
+        EXPECT_EQ (chrome->subtitle, "faust voice  |  Bass");
+        EXPECT_TRUE (w->frostVeil.isVisible());
+    }
+    {
+        ScopedEnv face ("MIVODAW_TEST_PLUGINUI", "No Such Track");
+        auto w = openWindow();
+        EXPECT_EQ (w->faceWindows.window(), nullptr);
     }
 }
 

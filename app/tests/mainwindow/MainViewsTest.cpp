@@ -273,6 +273,16 @@ TEST_F (WindowFixture, ScreenshotsAtTheWindowSizesAndTheLitXrunChip)
         const auto name = "window_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
         shoot (*w, name.toRawUTF8());
         EXPECT_EQ (w->jogWheel.getBounds().isEmpty(), size.x < 1560) << size.x;
+        // The wheel is named on the hear strip, just left of it.
+        EXPECT_EQ (w->jogLabel.getBounds().isEmpty(), size.x < 1560) << size.x;
+        if (! w->jogWheel.getBounds().isEmpty())
+        {
+            EXPECT_EQ (w->jogLabel.getText(), "JOG");
+            EXPECT_LE (w->jogLabel.getRight(), w->jogWheel.getX());
+            EXPECT_TRUE (w->hearStrip.getBounds().contains (w->jogLabel.getBounds())) << size.x;
+            EXPECT_GE (w->jogLabel.getFont().getStringWidthFloat ("JOG"), 1.0f);
+            EXPECT_LE (w->jogLabel.getFont().getStringWidthFloat ("JOG"), (float) w->jogLabel.getWidth());
+        }
         EXPECT_FALSE (w->views.navigator.getBounds().isEmpty());
         EXPECT_EQ (w->views.navigator.getRight(), w->views.area.lanesRect.getRight());
     }

@@ -491,8 +491,12 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
         set.replaceWithText ("not a set");
         before = songToText (w->session.song);
         w->filesDropped ({ set.getFullPathName() }, x, lane2->getY() + 3);
-        EXPECT_EQ (w->agentLink.tools.connectors.job.title, "als_import: set.als");
+        // Its importer is not shipped: the drop reaches it and says so.
+        EXPECT_TRUE (activitySink().recordedTexts().contains ("ERROR: Ableton Live import needs tools/als_import.py, which this build does not ship"));
         EXPECT_EQ (songToText (w->session.song), before);
+        test::fakeTool (root, "als_import.py", "");
+        w->filesDropped ({ set.getFullPathName() }, x, lane2->getY() + 3);
+        EXPECT_EQ (w->agentLink.tools.connectors.job.title, "als_import: set.als");
     }
 
     // Rail items: a groove on the bare canvas asks for a lane; outside the canvas nothing lands.

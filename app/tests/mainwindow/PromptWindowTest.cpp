@@ -4,6 +4,7 @@
 // toggles, the rail's and the rack's pins, and the history panel's close.
 #include "MainWindowTestSupport.h"
 #include "base/ActivitySink.h"
+#include "commands/SoundMenus.h"
 
 using namespace mivodaw;
 using namespace mivodaw::test;
@@ -293,6 +294,59 @@ TEST_F (WindowFixture, ThePlaceholderFollowsTheModeAndTheBoxWidth)
     ear.vadState = ear.pendingSlices = 0;
 }
 
+// The Sounds rail holds the built-in instruments and the project's presets,
+// and every text that counts them says how many it holds, from the start and
+// after each reload.
+TEST_F (WindowFixture, EveryTextThatCountsTheSoundsSaysTheRealCount)
+{
+    root.getChildFile ("library.json").replaceWithText (R"({"vst_presets": [
+        {"plugin": "Surge XT", "name": "Noir Bass", "category": "Bass"},
+        {"plugin": "Odin2", "name": "Shadow Lead", "category": "Leads"},
+        {"plugin": "Surge XT Effects", "name": "Plate", "category": ""}]})");
+    auto w = agentWindow (*this);
+    const auto builtIn = commands::offeredInstrumentNames().size();
+    const auto texts = [&w]
+    {
+        juce::StringArray out { w->presetBrowser.searchBox.getTextToShowWhenEmpty(), w->presetRailButton.getTooltip() };
+        const auto* entry = w->studio.commandTable.findMenuEntry ("view.soundsRail");
+        out.add (entry != nullptr ? w->studio.commandTable.captionOf (*entry) : juce::String());
+        const auto menu = w->buildSoundMenu (0);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text.startsWith ("Browse"))
+                out.add (it.getItem().text);
+        return out;
+    };
+    const auto expected = [] (int n)
+    {
+        const auto count = browser::thousands (n);
+        return juce::StringArray { "search " + count + " sounds... (dark pad, BASS, Surge)",
+                                   "the Sounds rail: " + count + " sounds - drag one onto any lane", "Sounds Rail (" + count + " sounds)",
+                                   "Browse " + count + " sounds (Sounds rail)..." };
+    };
+    ASSERT_GT (builtIn, 100);
+    EXPECT_EQ (w->presetBrowser.soundCount(), builtIn + 3);
+    EXPECT_EQ (texts(), expected (builtIn + 3));
+
+    // The rail shows them: groups of the built-in instruments beside the presets' own.
+    w->presetRailButton.triggerClick();
+    pump (30);
+    ASSERT_TRUE (w->presetBrowser.isVisible());
+    EXPECT_EQ (w->presetBrowser.model.countText(), browser::thousands (builtIn + 3) + " sounds");
+    juce::StringArray groups;
+    for (const auto& r : w->presetBrowser.model.rows)
+        groups.add (r.group);
+    EXPECT_TRUE (groups.contains ("built-in drums"));
+    EXPECT_TRUE (groups.contains ("bass"));
+
+    // A project without presets: the built-in instruments alone, counted again on the next opening.
+    root.getChildFile ("library.json").deleteFile();
+    w->presetRailButton.triggerClick();
+    w->presetRailButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (texts(), expected (builtIn));
+    EXPECT_FALSE (w->presetBrowser.model.rows.empty());
+}
+
 TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
 {
     auto w = agentWindow (*this);
@@ -301,7 +355,8 @@ TEST_F (WindowFixture, RailTogglesRailPinsAndTheRackTarget)
     EXPECT_TRUE (w->browserRail.isVisible());
     EXPECT_EQ (w->browserRail.getWidth(), 200);
     EXPECT_FALSE (w->presetBrowser.isVisible());
-    EXPECT_EQ (w->presetBrowser.searchBox.getTextToShowWhenEmpty(), "search 4,366 sounds... (dark pad, BASS, Surge)");
+    EXPECT_EQ (w->presetBrowser.searchBox.getTextToShowWhenEmpty(),
+               PresetBrowser::searchHintFor (commands::offeredInstrumentNames().size()));
 
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };

@@ -142,9 +142,12 @@ TEST_F (WindowFixture, AStoppedWindowRunsNoClockButThePulse)
         int restedTicks;
         bool awake;
     };
+    // The resting duty runs every 15 ticks, so a rest is seen up to one
+    // cadence after restMs has passed: the rested cases wait out both.
+    const int rested = (int) (mainwindow::TipKeeper::restMs / 33) + 15 + 1;
     for (const auto& c : std::vector<Case> { { "moved a moment ago", false, 30, true },
-                                             { "rested with no tip", false, 100, false },
-                                             { "rested under a tip", true, 100, true } })
+                                             { "rested with no tip", false, rested, false },
+                                             { "rested under a tip", true, rested, true } })
     {
         SCOPED_TRACE (c.what);
         w->tooltips.wake (theme::nowMs());
@@ -154,7 +157,7 @@ TEST_F (WindowFixture, AStoppedWindowRunsNoClockButThePulse)
         EXPECT_EQ (w->tooltips.isAwake(), c.awake);
         if (w->tooltips.isAwake())
             w->tooltips.window().hideTip();
-        ticks (*w, clock, 100);
+        ticks (*w, clock, rested);
         EXPECT_FALSE (w->tooltips.isAwake()) << "the tip gone, the rest lets the window go";
     }
 }

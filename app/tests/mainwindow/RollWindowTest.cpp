@@ -177,3 +177,44 @@ TEST_F (RollWindow, TheOperationMenuOffersThePocketAndTheRollDrawsIt)
     EXPECT_TRUE (w->statusLabel.getText().startsWith ("POCKET: swing_56"));
     EXPECT_EQ (undoDepth(), 0u) << "a pocket is a view, not an edit";
 }
+
+// When the note-operation menu closes, with an item chosen or dismissed, the
+// roll has the keys again (whatever took them while the menu was up), so
+// ctrl+C and ctrl+V act without another click in the roll.
+TEST_F (RollWindow, TheRollHasTheKeysAgainWhenItsMenuCloses)
+{
+    open();
+    juce::DocumentWindow window ("MIVO DAW", juce::Colours::black, juce::DocumentWindow::allButtons, true);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (w.get(), true);
+    window.setVisible (true);
+    w->openPianoRoll (1, false);
+    auto& roll = w->pianoRoll;
+    roll.grabKeyboardFocus();
+    if (! pumpUntil ([&] { return roll.hasKeyboardFocus (false); }, 3000))
+    {
+        window.clearContentComponent();
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    }
+    int chosen = 0;
+    const std::vector<std::function<void()>> actions { [&chosen] { ++chosen; } };
+    for (const int item : { 0, PianoRollEditor::OpsMenu::firstId })
+    {
+        SCOPED_TRACE (item == 0 ? "dismissed" : "an item chosen");
+        w->grabKeyboardFocus(); // where the keys went while the menu was up
+        ASSERT_TRUE (pumpUntil ([&] { return ! roll.hasKeyboardFocus (false); }, 2000));
+        roll.opsMenuClosed (item, actions);
+        const bool back = pumpUntil ([&] { return roll.hasKeyboardFocus (false); }, 3000);
+        // Tests beside this one share the display and may take its focus: the
+        // window must still hold it for the roll's to tell anything.
+        auto* peer = w->getPeer();
+        if (! back && ! (peer != nullptr && peer->isFocused()))
+        {
+            window.clearContentComponent();
+            GTEST_SKIP() << "the display gave the keyboard focus elsewhere";
+        }
+        EXPECT_TRUE (back) << "the roll did not take the keys back as its menu closed";
+    }
+    EXPECT_EQ (chosen, 1);
+    window.clearContentComponent();
+}

@@ -8,17 +8,6 @@
 using namespace mivodaw;
 using namespace mivodaw::test;
 
-namespace
-{
-bool transcriptHasLine (const std::function<bool (const juce::String&)>& match)
-{
-    for (const auto& l : activitySink().recordedTexts())
-        if (match (l))
-            return true;
-    return false;
-}
-} // namespace
-
 TEST_F (WindowFixture, ThePdfButtonWritesTheScoreUnderSongsAndAFailureKeepsTheLastOne)
 {
     auto w = openWindow();
@@ -79,14 +68,18 @@ TEST_F (WindowFixture, MidiAndXmlLeaveThroughTheirExporterTools)
     EXPECT_EQ (args[2].toString(), root.getChildFile ("songs/" + name + ".mid").getFullPathName());
     EXPECT_EQ (args[3].toString(), "--portable"); // last
 
-    // The MusicXML exporter is not shipped: the job's end says what the interpreter said.
+    // The MusicXML exporter is not shipped: one line says so, whole, and the
+    // status line the same; nothing starts and nothing says "done".
+    const int linesBefore = activitySink().recordedTexts().size();
     page.xmlButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return w->agentLink.connectorRunning(); }, 5000));
-    ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
-    const auto title = name + " -> " + name + ".musicxml";
-    EXPECT_TRUE (transcriptHasLine ([&] (const juce::String& l) { return l == "[connector] " + title + " ..."; }));
-    EXPECT_TRUE (transcriptHasLine ([&] (const juce::String& l) { return l.startsWith ("[connector] " + title) && l.contains ("musicxml_export.py"); }))
+    const juce::String refusal = "MusicXML export needs tools/musicxml_export.py, which this build does not ship";
+    ASSERT_TRUE (pumpUntil ([&] { return activitySink().recordedTexts().contains ("ERROR: " + refusal); }, 5000))
         << activitySink().recordedTexts().joinIntoString ("\n");
+    EXPECT_FALSE (w->agentLink.connectorRunning());
+    EXPECT_EQ (w->statusLabel.getText(), refusal);
+    const auto after = activitySink().recordedTexts();
+    for (int i = linesBefore; i < after.size(); ++i)
+        EXPECT_FALSE (after[i].contains ("done")) << after[i];
 }
 
 TEST_F (WindowFixture, ALyricAndChordsWrittenOnTheChartReachTheSongFileAndUndoTakesThemBack)

@@ -97,6 +97,37 @@ TEST_F (WindowFixture, NewSongOpensTheStarterSongAndTheListsFollow)
     EXPECT_EQ (w->browserRail.model.currentSong, "untitled_1");
 }
 
+// "+ NEW" leaves behind what belonged to the song before: its loop (bars 9
+// to 16 of a 16-bar song mean nothing on an 8-bar one) with the Loop button,
+// the ruler and the agent's pinned bars, and the master check's verdict.
+TEST_F (WindowFixture, ANewSongLeavesTheOldSongsLoopAndMasterCheckBehind)
+{
+    auto w = openWindow();
+    w->actions.rulerLoopAction (32.0, 64.0);
+    w->loopButton.setToggleState (true, juce::dontSendNotification);
+    w->engineLink.loopOn = true;
+    w->refreshPins();
+    ASSERT_TRUE (w->contextTray.shownPins.joinIntoString ("|").contains ("bars 9-16")) << w->contextTray.shownPins.joinIntoString ("|");
+    w->fxRack.masterReport = juce::JSON::parse (R"({"pass": false, "score": 0.4, "target": "club", "checks": []})");
+
+    w->newSongButton.triggerClick();
+    pump (30);
+    ASSERT_EQ (w->session.songName, "untitled_1");
+    EXPECT_LT (w->engineLink.loopStart, 0.0);
+    EXPECT_LT (w->engineLink.loopEnd, 0.0);
+    EXPECT_FALSE (w->engineLink.loopOn);
+    EXPECT_FALSE (w->loopButton.getToggleState());
+    EXPECT_LT (w->views.ruler.loopEnd, 0.0);
+    EXPECT_FALSE (w->contextTray.shownPins.joinIntoString ("|").contains ("bars ")) << w->contextTray.shownPins.joinIntoString ("|");
+    EXPECT_TRUE (w->fxRack.masterReport.isVoid());
+
+    // The same song opened again keeps its loop.
+    w->actions.rulerLoopAction (4.0, 8.0);
+    ASSERT_TRUE (w->loadSong (w->session.songFile));
+    EXPECT_EQ (w->engineLink.loopStart, 4.0);
+    EXPECT_EQ (w->engineLink.loopEnd, 8.0);
+}
+
 TEST_F (WindowFixture, AnOpenRestoresTheSongsGenre)
 {
     setUiSetting ("genreFor:v1_test", "techno|user");

@@ -5,6 +5,7 @@
 // MIVODAW_SHOT_DIR when it is set.
 #include "MainWindowTestSupport.h"
 #include "studio/TempoEdits.h"
+#include "takes/TakeHunks.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -63,6 +64,34 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
 
 // The tempo readout shows what is heard: the take's tempo while the take is
 // auditioned, the song's otherwise and once the take has gone.
+// The take keys on a take that changes only a setting: "x" says there is
+// nothing in it to hold back (there is a take on the stand); the first
+// ctrl+Backspace arms PASS and opens the note box, and the second, pressed
+// in that box, passes with what it holds instead of deleting a word of it.
+TEST_F (WindowFixture, TheTakeKeysOnATakeOfSettings)
+{
+    auto w = openWindow();
+    w->setSize (1600, 900);
+    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_TRUE (standLouderTake (*w, root));
+
+    EXPECT_TRUE (w->keyPressed (juce::KeyPress ('X', 0, 'x')));
+    EXPECT_EQ (w->statusLabel.getText(), takes::noHunksInTakeText);
+    EXPECT_TRUE (w->takeStand.hasPendingTake);
+
+    const juce::KeyPress pass (juce::KeyPress::backspaceKey, juce::ModifierKeys::ctrlModifier, 0);
+    EXPECT_TRUE (w->keyPressed (pass));
+    EXPECT_TRUE (w->takeStand.passArmed);
+    auto& box = w->proposalDeck.noteBox;
+    ASSERT_TRUE (box.isVisible());
+    box.setText ("too busy", false);
+    EXPECT_TRUE (box.keyPressed (pass));
+    EXPECT_FALSE (w->takeStand.hasPendingTake) << "passed";
+    const auto request = juce::JSON::parse (w->agentLink.exchangeDir.getChildFile ("request.json"));
+    EXPECT_EQ (request.getProperty ("type", {}).toString(), "reject");
+    EXPECT_EQ (request.getProperty ("reason", {}).toString(), "too busy");
+}
+
 TEST_F (WindowFixture, TheTempoReadoutShowsTheTempoThatIsHeard)
 {
     auto w = openWindow();

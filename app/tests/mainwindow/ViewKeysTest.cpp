@@ -120,11 +120,50 @@ TEST_F (WindowFixture, EveryViewKeyAndPageButtonLeavesItsPagesUp)
         }
     }
 
-    // The docked mixer's key flips it and stores it.
-    const bool dock = w->mixDockOn;
+}
+
+// F10 shows or hides the docked mixer and stores the choice; where the dock
+// has no place it says why and leaves the choice as it is.
+TEST_F (WindowFixture, TheDockKeyShowsTheDockOrSaysWhyItCannot)
+{
+    auto w = openWindow();
+    w->setSize (1600, 1000);
+    w->fxRackOpen = false;
+    w->resized();
+    ASSERT_TRUE (w->mixDockOn);
+    ASSERT_TRUE (w->views.mixDockPanel.isVisible());
     EXPECT_TRUE (w->studio.commandTable.run ("view.mixdock"));
-    EXPECT_EQ (w->mixDockOn, ! dock);
-    EXPECT_EQ (uiFlag ("mixDock"), ! dock);
+    EXPECT_FALSE (w->mixDockOn);
+    EXPECT_FALSE (w->views.mixDockPanel.isVisible());
+    EXPECT_FALSE (uiFlag ("mixDock"));
+    EXPECT_TRUE (w->studio.commandTable.run ("view.mixdock"));
+    EXPECT_TRUE (w->mixDockOn);
+    EXPECT_TRUE (w->views.mixDockPanel.isVisible());
+    EXPECT_TRUE (uiFlag ("mixDock"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setUp;
+        const char* status;
+    } cases[] {
+        { "the rack open at the first size", [&] { w->setSize (1220, 720); w->fxRackOpen = true; w->resized(); },
+          "no room for the docked mixer with the rack open - close it or make the window taller" },
+        { "the live view", [&] { w->setSize (1600, 1000); w->fxRackOpen = false; w->viewTabAction (4); },
+          "the docked mixer sits under the lanes - F5 for the arrange view, then F10" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.setUp();
+        pump (20);
+        ASSERT_FALSE (w->views.mixDockPanel.isVisible());
+        w->setStatus ("-");
+        EXPECT_TRUE (w->studio.commandTable.run ("view.mixdock"));
+        EXPECT_EQ (w->statusLabel.getText(), c.status);
+        EXPECT_TRUE (w->mixDockOn) << "the choice stays";
+        EXPECT_FALSE (w->views.mixDockPanel.isVisible());
+    }
 }
 
 TEST (RollFollow, TheTakeTrackOfTheSameNameWithoutItsNotes)

@@ -8,6 +8,7 @@
 #include "mainwindow/PortalFoot.h"
 #include "mainwindow/TransportLCD.h"
 #include "theme/Fonts.h"
+#include "theme/Palette.h"
 #include "theme/UiClock.h"
 
 using mivodaw::test::Canvas;

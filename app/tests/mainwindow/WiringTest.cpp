@@ -650,24 +650,34 @@ TEST_F (WindowFixture, GenreBoxVerbsAndJamColumn)
     EXPECT_EQ (t.jamVibeBox.getText(), "wave");
     EXPECT_DOUBLE_EQ (t.bandLevelSlider.getValue(), 1.5);
 
+    // Each click writes its request (taken away here, as the producer would).
     juce::StringArray verbs;
-    w->actions.writeVerbRequest = [&] (const juce::String& verb, const juce::var&)
+    const auto request = root.getChildFile ("agent/ipc/request.json");
+    const auto take = [&]
     {
-        verbs.add (verb);
-        return true;
+        if (request.existsAsFile())
+            verbs.add (juce::JSON::parse (request)["verb"].toString());
+        request.deleteFile();
     };
     ASSERT_EQ (t.verbButtons.size(), 5);
     ASSERT_EQ (t.colorButtons.size(), 3);
     for (auto* b : t.verbButtons)
+    {
         b->onClick();
+        take();
+    }
     for (auto* b : t.colorButtons)
+    {
         b->onClick();
+        take();
+    }
     EXPECT_EQ (verbs.joinIntoString (","), "doctor,prescribe,automix,humanize,finish,color,color,color");
 
     // FINISH clicks the "Finish" verb as a real click would.
     verbs.clear();
     t.finishButton.onClick();
     pump (50);
+    take();
     EXPECT_EQ (verbs.joinIntoString (","), "finish");
 
     t.genreBox.setSelectedId (4, juce::sendNotificationSync);

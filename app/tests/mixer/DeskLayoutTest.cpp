@@ -160,6 +160,12 @@ TEST (DeskLayout, StripRowsAppearWithTheStripHeight)
         EXPECT_EQ (! r.knobsB.isEmpty(), c.knobsB);
         EXPECT_EQ (! r.sendRow.isEmpty(), c.sends);
         EXPECT_EQ (! r.chipRow.isEmpty(), c.chips);
+        EXPECT_EQ (! r.sendCaption.isEmpty(), c.sends) << "a tall strip names its sends under their knobs";
+        if (c.sends)
+        {
+            EXPECT_EQ (r.sendCaption, juce::Rectangle<int> (16, r.sendRow.getBottom(), 88, 8));
+            EXPECT_EQ (r.chipRow.getY(), r.sendCaption.getBottom());
+        }
         EXPECT_TRUE (r.scopeRow.isEmpty()) << "only the master has a scope";
         // The dB well ends 6 px above the strip's bottom; the fader fills the rest.
         EXPECT_EQ (r.dbWell.getBottom(), 38 + c.h - 6);
@@ -173,6 +179,7 @@ TEST (DeskLayout, StripRowsAppearWithTheStripHeight)
     const auto tall = stripLayout ({ 0, 38, 100, 600 }, true);
     EXPECT_EQ (tall.scopeRow.getY(), tall.panRow.getY());
     EXPECT_EQ (tall.scopeRow.getBottom(), tall.chipRow.getY());
+    EXPECT_TRUE (tall.sendCaption.isEmpty()) << "the master sends nothing";
     const auto small = stripLayout ({ 0, 8, 100, 200 }, true);
     EXPECT_EQ (small.scopeRow.getHeight(), 28);
     EXPECT_EQ (small.scopeRow.getY(), small.toggleRow.getBottom());

@@ -4,6 +4,7 @@
 // MIVODAW_SHOT_DIR when it is set.
 #include "MixerTestSupport.h"
 #include "mixer/StripFaces.h"
+#include "theme/Fonts.h"
 #include "theme/Palette.h"
 
 using namespace mivodaw;
@@ -221,6 +222,76 @@ TEST (StripFaces, ChipCaptionsSendLevelsAndPlateColours)
     EXPECT_EQ (knobRowBColour (&filter, theme::textFaint), theme::accent);
     EXPECT_EQ (knobRowBColour (&verb, theme::textFaint), theme::violet);
     EXPECT_EQ (knobRowBColour (&odd, theme::textFaint), theme::yellow);
+}
+
+// A send knob says which bus it feeds and how much under it, shortened to
+// the room it has; a pan says where it stands.
+TEST (StripFaces, SendAndPanTextsSayWhatTheyAre)
+{
+    const auto font = theme::labelFont (6.5f);
+    const auto wide = font.getStringWidthFloat ("SPACE -10");
+    EXPECT_EQ (sendCaption ("space", -10.2, wide + 1.0f, font), "SPACE -10");
+    EXPECT_EQ (sendCaption ("space", -100.0, 200.0f, font), "SPACE OFF");
+    const auto cut = sendCaption ("space", -10.2, font.getStringWidthFloat ("SPA -10") + 0.5f, font);
+    EXPECT_EQ (cut, "SPA -10") << "the bus cut to fit, never below three letters";
+    EXPECT_EQ (sendCaption ("space", -10.2, font.getStringWidthFloat ("-10") + 0.5f, font), "-10");
+    EXPECT_EQ (sendCaption ("space", -10.2, 1.0f, font), "");
+    EXPECT_EQ (sendLevelText (-6.75), "-6.8 dB");
+    EXPECT_EQ (sendLevelText (-100.0), "off");
+    struct Pan
+    {
+        double pan;
+        const char* text;
+    };
+    for (const auto& p : { Pan { 0.0, "C" }, Pan { -0.4, "L 40" }, Pan { 0.251, "R 25" }, Pan { 3.0, "R 100" }, Pan { std::nan (""), "C" },
+                           Pan { 0.004, "C" } })
+        EXPECT_EQ (panText (p.pan), p.text) << p.pan;
+}
+
+// Hovering a track strip's send cell or pan row names it on the status line,
+// once as the pointer comes to it; the caption under the send knob follows
+// the send's level.
+TEST_F (StripFixture, TheSendKnobAndThePanSayWhatTheyAreOnHoverAndUnderTheKnob)
+{
+    auto& song = studio.songSession.song;
+    song.tracks[0].sends = { { "bus0", -10.0, false } };
+    desk->resized();
+    juce::StringArray hints;
+    desk->onHint = [&] (const juce::String& h) { hints.add (h); };
+    const auto rows = MixerPanel::stripLayout (desk->stripBounds (0), false);
+    ASSERT_FALSE (rows.sendCaption.isEmpty());
+    const auto mouse = [this] (juce::Point<int> p)
+    {
+        const auto t = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, desk.get(),
+                                 desk.get(), t, p.toFloat(), t, 0, false);
+    };
+    desk->mouseMove (mouse (rows.sendRow.getCentre()));
+    desk->mouseMove (mouse (rows.sendCaption.getCentre())); // the same send: no second hint
+    desk->mouseMove (mouse (rows.panRow.getCentre()));
+    desk->mouseMove (mouse (rows.faderZone.getCentre()));
+    EXPECT_EQ (hints, juce::StringArray ({ "T0  -  send to bus0: -10.0 dB   (press or drag up and down = the send level)",
+                                           "T0  -  pan C   (drag along = pan, dbl-click = centre)" }));
+
+    // The caption under the knob is drawn with the level it has now.
+    auto s = trackStrip();
+    const auto caption = stripLayout (s.bounds, false).sendCaption;
+    const auto at10 = areaOf (draw (s), caption);
+    song.tracks[0].sends[0].gainDb = -30.0;
+    const auto at30 = areaOf (draw (s), caption);
+    song.tracks[0].sends.clear();
+    const auto none = areaOf (draw (s), caption);
+    int lit = 0, moved = 0;
+    for (int y = 0; y < at10.getHeight(); ++y)
+        for (int x = 0; x < at10.getWidth(); ++x)
+        {
+            lit += at10.getPixelAt (x, y).getBrightness() > 0.45f ? 1 : 0;
+            moved += at10.getPixelAt (x, y) != at30.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (lit, 10) << "a caption is drawn";
+    EXPECT_GT (moved, 0) << "it follows the level";
+    test::keepShot (none, "strip_send_caption_none");
+    test::keepShot (at10, "strip_send_caption");
 }
 
 TEST_F (StripFixture, ChipsShowThreeInsertsAndCountTheRestAndABypassBakesANewFace)

@@ -2,7 +2,9 @@
 // handling and rendering.
 #include "PluginTestSupport.h"
 #include "plugins/FaustInstrumentCore.h"
+#include "plugins/FaustDesignRegistry.h"
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace mivodaw;
@@ -562,4 +564,86 @@ TEST (FaustInstrumentCore, TheAudioPathDoesNotAllocate)
     }
     test::setCountAllocationsOnThisThread (false);
     EXPECT_EQ (test::countedAllocations(), 0);
+}
+
+namespace
+{
+// A hit on a design after its warm-up: its noise is where the warm-up left it.
+std::vector<float> afterWarmUp (::dsp& d)
+{
+    FaustZoneUI zones;
+    d.buildUserInterface (&zones);
+    zones.setValue ("gate", 1.0f);
+    std::vector<float> left (512), right (512);
+    float* outs[2] = { left.data(), right.data() };
+    d.compute (512, nullptr, outs);
+    return left;
+}
+} // namespace
+
+// The pool's warm-ups run side by side on helper threads: each design ends in
+// the very state warmUpDsp alone leaves it in (the lengths go to the right
+// designs, the helpers flush denormals as the calling thread does), with
+// denormals kept or flushed.
+TEST (FaustInstrumentCore, WarmUpsSideBySideLeaveEachDesignAsAloneWould)
+{
+    for (const bool flush : { false, true })
+    {
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+        if (flush)
+            noDenormals.emplace();
+        std::vector<FaustDspPtr> alone, together;
+        std::vector<std::pair<::dsp*, int>> lengths;
+        for (int v = 0; v < 12; ++v)
+            for (auto* set : { &alone, &together })
+            {
+                set->emplace_back (createBuiltInDsp (v % 2 == 0 ? "snare" : "hat_metal"));
+                set->back()->init (48000);
+            }
+        for (int v = 0; v < 12; ++v)
+        {
+            const int length = warmUpLength (v, noiseSeed (v, "side_by_side"));
+            warmUpDsp (*alone[(size_t) v], length);
+            lengths.emplace_back (together[(size_t) v].get(), length);
+        }
+        warmUpAll (lengths);
+        for (size_t v = 0; v < alone.size(); ++v)
+            EXPECT_EQ (afterWarmUp (*alone[v]), afterWarmUp (*together[v])) << "design " << v << (flush ? " flushing" : "");
+    }
+}
+
+// Joining its first graph, an instrument leaves its clones' warm-ups to the
+// graph, which runs them once every plug-in is initialised: until then only
+// the prototype has warmed up, and afterwards twelve notes at once sound as
+// on an instrument that warmed up its pool itself.
+TEST (FaustInstrumentCore, WarmUpsLeftToTheGraphSoundAsWarmedAtOnce)
+{
+    test::TestVoiceConfig c;
+    c.noise = true;
+    Rig atOnce (c, "noise_voice", 12);
+
+    test::TestVoiceConfig laterConfig;
+    laterConfig.noise = true;
+    Rig later (laterConfig, "noise_voice", 12);
+    std::vector<std::function<void()>> work;
+    laterConfig.computedSamples->store (0);
+    later.core.initialise (48000.0, 512, 4096, &work);
+    const auto seed = noiseSeed (0, "noise_voice");
+    EXPECT_EQ (laterConfig.computedSamples->load(), warmUpLength (0, seed)) << "the clones warmed up before the graph ran the work";
+    ASSERT_EQ (work.size(), 1u);
+    for (auto& job : work)
+        job();
+    long long all = 0;
+    for (int v = 0; v < 12; ++v)
+        all += warmUpLength (v, seed);
+    EXPECT_EQ (laterConfig.computedSamples->load(), all);
+
+    std::initializer_list<std::pair<int, juce::MidiMessage>> chord = { { 0, on (48) }, { 0, on (50) }, { 0, on (52) }, { 0, on (53) },
+                                                                        { 0, on (55) }, { 0, on (57) }, { 0, on (59) }, { 0, on (60) },
+                                                                        { 0, on (62) }, { 0, on (64) }, { 0, on (65) }, { 0, on (67) } };
+    atOnce.block (chord);
+    later.block (chord);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (atOnce.buffer.getSample (ch, i), later.buffer.getSample (ch, i)) << ch << " " << i;
 }

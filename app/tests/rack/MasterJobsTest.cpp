@@ -104,10 +104,12 @@ TEST_F (MasterFixture, AFailedCheckSaysSoOnceAndKeepsTheLastReport)
     };
     const Case cases[] {
         { "an error", "print('log line'); print(json.dumps({'error': 'render failed: no kestrun'}))", "render failed: no kestrun" },
-        { "nothing", "pass", "" },
-        { "not an object", "print('[1, 2]')", "[1, 2]\n" },
-        { "100000 [", "sys.stdout.write('[' * 100000)", juce::String::repeatedString ("[", 240) },
-        { "2 MiB", "sys.stdout.write('x' * (2 << 20))", juce::String::repeatedString ("x", 240) },
+        { "nothing", "pass", "it exited with code 0 and said nothing" },
+        { "not an object", "print('[1, 2]')", "[1, 2]" },
+        { "a traceback", "print('rendering'); raise ValueError('no such bar')",
+          "Traceback (most recent call last): | print('rendering'); raise ValueError('no such bar') | ValueError: no such bar" },
+        { "100000 [", "sys.stdout.write('[' * 100000)", "..." + juce::String::repeatedString ("[", 137) },
+        { "2 MiB", "sys.stdout.write('x' * (2 << 20))", "..." + juce::String::repeatedString ("x", 137) },
     };
     tool ("master_report.py", juce::String ("print('''") + fixReport + "''')");
     check();
@@ -123,6 +125,18 @@ TEST_F (MasterFixture, AFailedCheckSaysSoOnceAndKeepsTheLastReport)
         EXPECT_EQ (reports.size(), 1u) << "the last report stays";
         EXPECT_FALSE (checkRunning);
     }
+}
+
+TEST_F (MasterFixture, AToolThatIsNotThereIsNamedAndNothingStarts)
+{
+    actions.masterCheckButtonAction();
+    EXPECT_FALSE (jobs().check.pending);
+    EXPECT_EQ (shown.strings.getLast(), "master check needs tools/master_report.py, which this build does not ship");
+    EXPECT_TRUE (logged ("ERROR: master check needs tools/master_report.py, which this build does not ship"));
+    actions.autoMasterButtonAction();
+    EXPECT_FALSE (jobs().autoMaster.pending);
+    EXPECT_EQ (shown.strings.getLast(), "auto-master needs tools/auto_master.py, which this build does not ship");
+    EXPECT_EQ (jobs().work.copy, juce::File()); // its working copy went with it
 }
 
 TEST_F (MasterFixture, AHungToolIsKilledAfterItsTimeLimit)

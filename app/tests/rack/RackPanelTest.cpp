@@ -8,7 +8,9 @@
 #include "../theme/ThemeTestSupport.h"
 #include "base/Json.h"
 #include "base/PluginGuard.h"
+#include "bridge/EffectFactory.h"
 #include "editing/RoutingEdits.h"
+#include "faust/effects/EffectDesigns.h"
 #include "rack/FxRackPanel.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -157,6 +159,102 @@ TEST_F (RackFixture, AddingAnEffectAppendsCommitsAndOneUndoRestores)
     rack->showTarget (FxRackPanel::Kind::master, 0);
     rack->addEntry (entry ("comp", "comp"));
     EXPECT_TRUE (song().master.empty());
+}
+
+// The add menu offers every built-in effect design under FAUST FX (the
+// project ships no instruments/fx_*.dsp of its own); each one chosen is the
+// song entry a demo song writes for it ({"id": "fx_delay"}), read back from
+// the file, built into the live chain and heard at once, and one undo takes
+// it away.
+TEST_F (RackFixture, EveryBuiltInEffectDesignIsOfferedAddedHeardAndUndone)
+{
+    rack->listFaustFx = [this] { return faustEffectChoices (studio.paths); };
+    const auto items = mivodaw::rack::addMenuItems (rack->listFaustFx(), {});
+    const auto faustHeader = std::find_if (items.begin(), items.end(), [] (const auto& i) { return i.header && i.text == "FAUST FX"; });
+    const auto builtInHeader = std::find_if (items.begin(), items.end(), [] (const auto& i) { return i.header && i.text == "BUILT-IN"; });
+    ASSERT_LT (faustHeader, builtInHeader);
+    EXPECT_EQ (std::count_if (builtInHeader, items.end(), [] (const auto& i) { return ! i.header; }), 2) << "eq (4-band) and comp stay";
+
+    auto s = test::namedTracks ({ "Keys" });
+    s.tracks[0].sourceRef = "test_sine";
+    for (double beat = 0.0; beat < 4.0; beat += 0.5)
+        s.tracks[0].notes.push_back ({ beat, 0.4, 60, 0.9, 1.0, {} });
+    openWithEngine (s);
+    studio.engine.getEngine()->getDeviceManager().closeDevices(); // the offline render has the engine to itself
+    rack->showTarget (FxRackPanel::Kind::track, 0);
+    const auto render = [this]
+    {
+        audio::Renderer::Parameters p (*studio.engine.getEdit());
+        p.time = { 0.0, 0.5 };
+        p.sampleRateForAudio = 48000.0;
+        p.blockSizeForAudio = 512;
+        juce::AudioBuffer<float> out;
+        EXPECT_TRUE (audio::Renderer::renderToBuffer (p, out).wasOk());
+        return out;
+    };
+    ASSERT_GT (render().getMagnitude (0, 24000), 0.01f) << "the dry track sounds";
+
+    int offered = 0;
+    for (const auto& design : faust::effectDesigns())
+    {
+        const juce::String name (design.name);
+        SCOPED_TRACE (name.toStdString());
+        const auto item = std::find_if (faustHeader, builtInHeader, [&] (const auto& i) { return ! i.header && i.text == name; });
+        ASSERT_NE (item, builtInHeader) << "offered under FAUST FX";
+        ++offered;
+        EXPECT_EQ (item->entry.id, name);
+        EXPECT_EQ (item->entry.type, "faustfx");
+
+        const auto depth = undoDepth();
+        rack->addEntry (item->entry);
+        ASSERT_EQ (chainIds(), juce::StringArray (name));
+        const auto saved = onDisk();
+        ASSERT_EQ (saved.tracks[0].fx.size(), 1u);
+        EXPECT_EQ (saved.tracks[0].fx[0].id, name) << "the file holds the entry and the reader reads it back";
+        EXPECT_EQ (saved.tracks[0].fx[0].type, "faustfx");
+        EXPECT_EQ (rack->pluginAt (0) != nullptr, true) << "the live chain plays it at once";
+
+        const auto out = render();
+        bool finite = out.getNumSamples() > 0;
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                finite = finite && std::isfinite (out.getSample (c, i));
+        EXPECT_TRUE (finite) << "the chain renders finite";
+
+        EXPECT_EQ (undoDepth(), depth + 1);
+        session.undo();
+        rack->rebuildModules();
+        EXPECT_TRUE (chainIds().isEmpty()) << "one undo takes the effect away";
+    }
+    EXPECT_EQ (offered, 28);
+}
+
+// The add slot and the empty rack's "+" lie under the strip the modules
+// scroll in; a click there reaches the rack's own zones, a click on a module
+// its module.
+TEST_F (RackFixture, TheAddSlotsTakeTheirClicks)
+{
+    open (mix());
+    rack->setBounds (0, 0, 1200, 186);
+    for (const int track : { 0, 1 }) // an empty chain (three slots), then two modules and the add slot
+    {
+        rack->showTarget (FxRackPanel::Kind::track, track);
+        paint();
+        const FxRackPanel::HitZone* slot = nullptr;
+        for (const auto& z : rack->hitZones)
+            if (z.word == "add" && z.area.getY() > 26.0f)
+                slot = &z;
+        ASSERT_NE (slot, nullptr);
+        const auto at = slot->area.getCentre().roundToInt();
+        EXPECT_EQ (rack->getComponentAt (at), rack.get()) << "track " << track;
+        if (! rack->modules.isEmpty())
+        {
+            const auto* m = rack->modules[0];
+            const auto inModule = rack->getLocalPoint (m, m->getLocalBounds().getCentre());
+            auto* hit = rack->getComponentAt (inModule);
+            EXPECT_TRUE (hit == m || m->isParentOf (hit));
+        }
+    }
 }
 
 TEST_F (RackFixture, MovesAndRemovalsRunAfterTheHandlerAndPastTheEndsDoNothing)

@@ -2,8 +2,11 @@
 // scratch project, in snapshot mode or in a window, and passes when the
 // program quits by itself with 0, every line the row names was printed (in
 // order), every capture decodes at the size its "[snapshot]" line gives and
-// is not one flat colour, and no file of the project changed or remained but
-// those the row allows.
+// is not one flat colour, every pair of captures the row names under
+// "differ" differs in at least the share of their pixels the pair names (1 %
+// when it names none: a staging that did nothing leaves its picture as the
+// one it must differ from), and no file of the project changed or remained
+// but those the row allows.
 #include "TestSupport.h"
 #include "base/Env.h"
 #include "base/ChildProcess.h"
@@ -31,10 +34,16 @@ struct RigRow
     juce::StringArray history;      // files under fixtures/rigs committed in turn as the row's song ({commit}: the last)
     std::vector<TimedAppend> appends;
     juce::StringArray lines, absent, pngs, mayChange, mustDelete; // pngs: exactly the captures the run writes
+    struct Difference
+    {
+        juce::String first, second;
+        double share = 0.01; // of the pixels, at least
+    };
+    std::vector<Difference> differ; // captures that must not look alike
     int ceilingMs = 0;
 };
 
-const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "absent", "pngs", "changes", "deleted", "ceiling_ms", "history" };
+const juce::StringArray rowKeys { "tag", "mode", "song", "folder", "switches", "fixtures", "appends", "lines", "absent", "pngs", "changes", "deleted", "ceiling_ms", "history", "differ" };
 
 juce::File tableFile() { return test::fixturesFolder().getParentDirectory().getChildFile ("rigs/scenarios.json"); }
 
@@ -127,6 +136,28 @@ RigRow readRow (const juce::var& v, int index)
     row.mustDelete = textList (v["deleted"], ok);
     if (! ok)
         return fail ("deleted", "not a list of texts");
+    if (v.hasProperty ("differ"))
+    {
+        if (! v["differ"].isArray())
+            return fail ("differ", "a list of pairs of captures");
+        for (const auto& entry : *v["differ"].getArray())
+        {
+            // [first, second] or [first, second, share]
+            RigRow::Difference d;
+            const int n = entry.isArray() ? entry.size() : 0;
+            const bool shareOk = n == 2 || (n == 3 && (entry[2].isDouble() || entry[2].isInt()) && (double) entry[2] > 0.0 && (double) entry[2] <= 1.0);
+            if (shareOk)
+            {
+                d.first = entry[0].isString() ? entry[0].toString() : juce::String();
+                d.second = entry[1].isString() ? entry[1].toString() : juce::String();
+                if (n == 3)
+                    d.share = (double) entry[2];
+            }
+            if (! shareOk || d.first == d.second || ! row.pngs.contains (d.first) || ! row.pngs.contains (d.second))
+                return fail ("differ", "each entry is two different captures of the row's pngs, then at most the share (0..1] they differ in");
+            row.differ.push_back (d);
+        }
+    }
     row.ceilingMs = (int) v["ceiling_ms"];
     if (row.ceilingMs <= 0)
         return fail ("ceiling_ms", "missing or not positive");
@@ -216,6 +247,20 @@ juce::String makeSongHistory (const juce::File& root, const juce::File& fixtures
             return {};
     const auto commit = git ({ "rev-parse", "HEAD" }).trim();
     return kept.moveFileTo (song) ? commit : juce::String();
+}
+
+// The share of pixels in which two pictures of one size differ (1 when the
+// sizes differ or one is missing).
+double differingShare (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return 1.0;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    long long differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
+    return (double) differing / ((double) a.getWidth() * a.getHeight());
 }
 
 // A row shows as its tag in the test's output.
@@ -353,6 +398,13 @@ TEST_P (RigTable, Runs)
                 varied = image.getPixelAt (x, y) != first;
         EXPECT_TRUE (varied) << png << " is one flat colour";
     }
+    for (const auto& d : row.differ)
+    {
+        const auto share = differingShare (juce::ImageFileFormat::loadFrom (snap.getChildFile (d.first)),
+                                           juce::ImageFileFormat::loadFrom (snap.getChildFile (d.second)));
+        EXPECT_GE (share, d.share) << d.first << " and " << d.second << " differ in " << share * 100.0 << " % of their pixels, not "
+                                   << d.share * 100.0 << " %";
+    }
     // To look at a row's captures: MIVODAW_RIG_KEEP=<folder> keeps them in <folder>/<tag>.
     if (base::envHasText ("MIVODAW_RIG_KEEP") && ! row.pngs.isEmpty())
         snap.copyDirectoryTo (juce::File::getCurrentWorkingDirectory().getChildFile (base::envText ("MIVODAW_RIG_KEEP")).getChildFile (row.tag));
@@ -414,6 +466,30 @@ TEST (RigTableReader, ABadRowNamesItselfAndTheKey)
                    "row " + juce::String (i) + " (" + history[(size_t) i].tag + ") key \"history\": a list of fixture files, for a row with a song");
     EXPECT_EQ (history[3].problem, "");
     EXPECT_EQ (history[3].history.joinIntoString (","), "a.json,b.json");
+
+    // A difference names two of the row's own captures.
+    const auto differ = readTable (R"([
+        {"tag": "fine", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png"], "differ": [["a.png", "b.png"]]},
+        {"tag": "stranger", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png"], "differ": [["a.png", "c.png"]]},
+        {"tag": "itself", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png"], "differ": [["a.png", "a.png"]]},
+        {"tag": "three", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png", "c.png"], "differ": [["a.png", "b.png", "c.png"]]},
+        {"tag": "flat", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png"], "differ": ["a.png", "b.png"]},
+        {"tag": "noshare", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png"], "differ": [["a.png", "b.png", 0]]},
+        {"tag": "toomuch", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png"], "differ": [["a.png", "b.png", 1.5]]},
+        {"tag": "wordshare", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png"], "differ": [["a.png", "b.png", "half"]]},
+        {"tag": "share", "mode": "snapshot", "ceiling_ms": 100, "pngs": ["a.png", "b.png"], "differ": [["a.png", "b.png"], ["b.png", "a.png", 0.25]]}
+    ])");
+    ASSERT_EQ (differ.size(), 9u);
+    EXPECT_EQ (differ[0].problem, "");
+    ASSERT_EQ (differ[0].differ.size(), 1u);
+    EXPECT_EQ (differ[0].differ[0].second, "b.png");
+    EXPECT_EQ (differ[0].differ[0].share, 0.01);
+    for (size_t i = 1; i < 8; ++i)
+        EXPECT_EQ (differ[i].problem, "row " + juce::String ((int) i) + " (" + differ[i].tag
+                                          + ") key \"differ\": each entry is two different captures of the row's pngs, then at most the share (0..1] they differ in");
+    EXPECT_EQ (differ[8].problem, "");
+    ASSERT_EQ (differ[8].differ.size(), 2u);
+    EXPECT_EQ (differ[8].differ[1].share, 0.25);
 
     const auto broken = readTable ("{ not json");
     ASSERT_EQ (broken.size(), 1u);

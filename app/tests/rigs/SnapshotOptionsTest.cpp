@@ -33,6 +33,10 @@ TEST (SnapshotOptions, snapshotCanvasTable)
     const Case cases[] = {
         { nullptr, 1680, 1020 }, { "1920", 1680, 1020 }, { "100x100", 640, 400 }, { "9000x5000", 7680, 4320 },
         { "1280x720", 1280, 720 }, { "axb", 640, 400 }, { "800x", 800, 400 }, { "x600", 640, 600 }, { "1000x700x3", 1000, 700 },
+        // Sides that are not whole numbers read as far as their digits go.
+        { "nanxnan", 640, 400 }, { "infxinf", 640, 400 }, { "-infx-inf", 640, 400 }, { "0x0", 640, 400 }, { "1e9x1e9", 640, 400 },
+        { "1000000000x1000000000", 7680, 4320 }, { "99999999999x99999999999", 7680, 4320 }, { "-99999999999x-5", 640, 400 },
+        { "1920.9x1080.9", 1920, 1080 },
     };
     for (auto& c : cases)
     {
@@ -44,7 +48,12 @@ TEST (SnapshotOptions, snapshotCanvasTable)
 TEST (SnapshotOptions, snapshotScaleTable)
 {
     struct Case { const char* value; float expected; };
-    const Case cases[] = { { nullptr, 1.0f }, { "0.1", 0.5f }, { "letters", 0.5f }, { "2.5", 2.5f }, { "7", 3.0f }, { "1.25", 1.25f } };
+    const Case cases[] = {
+        { nullptr, 1.0f }, { "0.1", 0.5f }, { "letters", 0.5f }, { "2.5", 2.5f }, { "7", 3.0f }, { "1.25", 1.25f },
+        // What is not a finite number goes to the lower end, as a word does.
+        { "nan", 0.5f }, { "NaN", 0.5f }, { "-nan", 0.5f }, { "inf", 0.5f }, { "infinity", 0.5f }, { "-inf", 0.5f },
+        { "0", 0.5f }, { "-0", 0.5f }, { "1e9", 3.0f }, { "-1e9", 0.5f }, { "1e999", 0.5f }, { "3.0000001", 3.0f },
+    };
     for (auto& c : cases)
     {
         ScopedEnv e ("MIVODAW_SNAP_SCALE", c.value);

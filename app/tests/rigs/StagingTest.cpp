@@ -4,6 +4,8 @@
 #include "rigs/SnapStaging.h"
 #include "rigs/SnapshotHarness.h"
 #include "song/SongChanges.h"
+#include "theme/StatusLed.h"
+#include <limits>
 
 using namespace mivodaw;
 using mivodaw::test::ScopedEnv;
@@ -61,33 +63,153 @@ TEST_F (StagingTest, AgentStagesTheMockTakeOnceAndAnotherViewClearsIt)
     EXPECT_FALSE (w->views.mixerPanel.isVisible());
 }
 
-TEST_F (StagingTest, TheAgentCaptureHidesTheInspectorUntilTheInspectorView)
+TEST_F (StagingTest, TheInspectorViewShowsTheInspectorOnTrackZeroUntilTheAgentCapture)
 {
+    ASSERT_FALSE (w->inspectorPanel.isVisible());
     harness.snapshotView (context, "inspector", "inspector.png");
     EXPECT_TRUE (w->inspectorOpen);
+    EXPECT_TRUE (w->inspectorPanel.isVisible());
+    EXPECT_FALSE (w->inspectorPanel.getBounds().isEmpty()); // laid out where the window shows it
+    EXPECT_EQ (w->selectedTracks, std::set<int> { 0 });
+    EXPECT_EQ (w->rollTrackIndex, 0);
+    ASSERT_TRUE (w->inspectorPanel.selectedTrack);
+    EXPECT_EQ (w->inspectorPanel.selectedTrack(), 0);
     harness.snapshotView (context, "agent", "agent_mode.png");
     EXPECT_FALSE (w->inspectorOpen);
     EXPECT_FALSE (w->inspectorPanel.isVisible());
     harness.snapshotView (context, "arrange", "main.png");
-    EXPECT_FALSE (w->inspectorOpen);
+    EXPECT_FALSE (w->inspectorPanel.isVisible());
     harness.snapshotView (context, "inspector", "inspector2.png");
-    EXPECT_TRUE (w->inspectorOpen);
+    EXPECT_TRUE (w->inspectorPanel.isVisible());
 }
 
-TEST_F (StagingTest, TheRollOpensOnTheFirstTrackWithNotesAndTheTowerOnlyScrolls)
+TEST_F (StagingTest, TheRollHighlightsItsBeatsAndTheTowerScrollsToBothEndsAndLightsAKey)
 {
     stage ("rolltop"); // without an earlier "roll": nothing opens
     EXPECT_FALSE (w->pianoRoll.isVisible());
+    // The first track with notes a melodic one, so the roll shows its key strip.
+    auto& tracks = w->session.song.tracks;
+    for (const char* drums : { "Kick", "Snare", "Hats" })
+        for (auto& t : tracks)
+            if (t.name == drums)
+                t.notes.clear();
     stage ("roll");
-    ASSERT_TRUE (w->pianoRoll.isVisible());
-    EXPECT_FALSE (w->session.song.tracks[(size_t) w->pianoRoll.trackIndex].notes.empty());
-    EXPECT_EQ (w->pianoRoll.playheadBeat, 6.0);
+    auto& roll = w->pianoRoll;
+    ASSERT_TRUE (roll.isVisible());
+    ASSERT_EQ (tracks[(size_t) roll.trackIndex].name, "Bass");
+    ASSERT_FALSE (roll.drumMode);
+    EXPECT_EQ (roll.regionStart, 4.0);
+    EXPECT_EQ (roll.regionEnd, 12.0);
+    EXPECT_EQ (roll.playheadBeat, 6.0);
+    test::shoot (*w, "roll.png"); // the first paint fits the rows to the notes
+
+    roll.scrollY = 300.0;
+    stage ("rolltop");
+    EXPECT_EQ (roll.scrollY, 0.0);
+    EXPECT_EQ (roll.previewPitch, -1);
     stage ("rollbot");
-    EXPECT_TRUE (w->pianoRoll.isVisible()); // the tower keeps the roll
+    EXPECT_TRUE (roll.isVisible()); // the tower keeps the roll
+    const double gridHeight = roll.getHeight() - std::min (roll.getHeight(), 64);
+    EXPECT_GT (roll.scrollY, 0.0);
+    EXPECT_DOUBLE_EQ (roll.scrollY, roll.rows.size() * (double) roll.rowHeight() - gridHeight); // the lowest row in view
+    EXPECT_EQ (roll.previewPitch, 12);
+
+    // A take's track shows read-only: the bottom scroll lights no key.
+    roll.previewPitch = -1;
+    roll.readOnly = true;
+    stage ("rollbot");
+    EXPECT_EQ (roll.previewPitch, -1);
+    roll.readOnly = false;
+
     stage ("history");
-    EXPECT_FALSE (w->pianoRoll.isVisible());
+    EXPECT_FALSE (roll.isVisible());
     EXPECT_TRUE (w->historyOpen);
     EXPECT_TRUE (w->historyButton.getToggleState());
+}
+
+TEST_F (StagingTest, TheDrumRollScrollsNowhereButStillLightsItsKey)
+{
+    stage ("roll");
+    auto& roll = w->pianoRoll;
+    ASSERT_TRUE (roll.isVisible());
+    ASSERT_TRUE (roll.drumMode); // demo_track's first track with notes is a drum
+    stage ("rollbot");
+    EXPECT_EQ (roll.scrollY, 0.0);
+    EXPECT_EQ (roll.previewPitch, 12);
+}
+
+TEST_F (StagingTest, TheFactoryLineCountsTheRackAndTheCircuitTurnsItRound)
+{
+    const auto& song = w->session.song;
+    auto& factory = w->factoryPanel;
+    const bool still = theme::stillFrames;
+    theme::stillFrames = true; // as in a snapshot run: the circuit view arms the spring itself
+    setSnapStillFrame (false);
+
+    testing::internal::CaptureStdout();
+    stage ("circuit");
+    auto line = juce::String (testing::internal::GetCapturedStdout());
+    ASSERT_TRUE (factory.isVisible());
+    int modules = 0;
+    for (const auto& unit : factory.units)
+        modules += (int) unit.modules.size();
+    ASSERT_EQ ((int) factory.units.size(), (int) (song.tracks.size() + song.buses.size()) + 1); // a unit per track, return and the master
+    ASSERT_GT (factory.pots.size(), 0);
+    ASSERT_GE (modules, (int) song.tracks.size()); // an instrument module per track at least
+    EXPECT_EQ (line, "[factory] units=" + juce::String ((int) factory.units.size()) + " pots=" + juce::String (factory.pots.size())
+                         + " circuit=1 modules=" + juce::String (modules) + "\n");
+    EXPECT_TRUE (factory.rearView);
+    for (auto* pot : factory.pots)
+        EXPECT_FALSE (pot->isVisible());
+    EXPECT_TRUE (factory.swaying);
+    EXPECT_TRUE (factory.swayRunning());
+    EXPECT_FLOAT_EQ (factory.swayScale, 0.55f);
+
+    testing::internal::CaptureStdout();
+    stage ("factory");
+    line = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE (line.contains (" circuit=0 ")) << line;
+    EXPECT_TRUE (line.startsWith ("[factory] units=" + juce::String ((int) factory.units.size()) + " pots=" + juce::String (factory.pots.size())));
+    EXPECT_FALSE (factory.rearView);
+    for (auto* pot : factory.pots)
+        EXPECT_TRUE (pot->isVisible());
+
+    // After the view cycles' captures the circuit shows its rear at rest.
+    stage ("main");
+    factory.swaying = false;
+    factory.swayScale = 1.0f;
+    setSnapStillFrame (true);
+    testing::internal::CaptureStdout();
+    stage ("circuit");
+    EXPECT_TRUE (juce::String (testing::internal::GetCapturedStdout()).contains (" circuit=1 "));
+    EXPECT_TRUE (factory.rearView);
+    EXPECT_FALSE (factory.swaying);
+    EXPECT_FLOAT_EQ (factory.swayScale, 1.0f);
+    setSnapStillFrame (false);
+    theme::stillFrames = still;
+}
+
+TEST_F (StagingTest, TheMasterRackShowsTheMockFailedCheck)
+{
+    stage ("rack");
+    ASSERT_TRUE (w->fxRackOpen);
+    stage ("rackmaster");
+    ASSERT_TRUE (w->fxRackOpen);
+    ASSERT_EQ (w->fxRack.kind, FxRackPanel::Kind::master);
+    EXPECT_EQ (juce::JSON::toString (w->fxRack.masterReport), juce::JSON::toString (mockMasterCheck()));
+    // The card paints the report: its verdict row and checks, and the chip that asks the producer to fix it.
+    const auto withReport = test::shoot (w->fxRack, "rack_master_card.png");
+    bool asksToFix = false;
+    for (const auto& zone : w->fxRack.hitZones)
+        asksToFix = asksToFix || zone.word == "fix";
+    EXPECT_TRUE (asksToFix);
+    w->fxRack.masterReport = juce::var();
+    const auto withoutReport = test::shoot (w->fxRack, "rack_master_empty.png");
+    int differing = 0;
+    for (int y = 0; y < withReport.getHeight(); y += 2)
+        for (int x = 0; x < withReport.getWidth(); x += 2)
+            differing += withReport.getPixelAt (x, y) != withoutReport.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 500);
 }
 
 TEST_F (StagingTest, PagesAndPanelsFollowTheirViews)
@@ -101,7 +223,7 @@ TEST_F (StagingTest, PagesAndPanelsFollowTheirViews)
     EXPECT_FALSE (w->liveGrid.isVisible());
     testing::internal::CaptureStdout();
     stage ("circuit");
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "[factory] units=0 pots=0 circuit=1 modules=0\n");
+    EXPECT_TRUE (juce::String (testing::internal::GetCapturedStdout()).startsWith ("[factory] units="));
     EXPECT_TRUE (w->factoryPanel.isVisible());
     EXPECT_FALSE (w->views.scorePage.isVisible());
     stage ("rackmaster");
@@ -131,6 +253,17 @@ TEST_F (StagingTest, ACaptureSaysItsSizeOnlyWhenWrittenAndItsLayoutAlways)
     const auto image = juce::ImageFileFormat::loadFrom (shots.getChildFile ("main.png"));
     EXPECT_EQ (image.getWidth(), 1680);
     EXPECT_EQ (image.getHeight(), 1020);
+
+    // A scale that leaves the picture no pixels: nothing to write, no size said, the layout line still.
+    context.scale = std::numeric_limits<float>::quiet_NaN();
+    shots.getChildFile ("empty.png").deleteFile();
+    testing::internal::CaptureStdout();
+    harness.snapshotView (context, "arrange", "empty.png");
+    const auto empty = juce::StringArray::fromLines (juce::String (testing::internal::GetCapturedStdout()).trimEnd());
+    ASSERT_EQ (empty.size(), 1) << empty.joinIntoString ("\n");
+    EXPECT_TRUE (empty[0].startsWith ("[layout] empty.png laneBottom="));
+    EXPECT_FALSE (shots.getChildFile ("empty.png").exists());
+    context.scale = 1.0f;
 
     // A folder that cannot be written: one line on standard error, the layout lines still.
     const auto blocked = shots.getChildFile ("blocked");

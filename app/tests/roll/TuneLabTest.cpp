@@ -313,11 +313,14 @@ TEST_F (TuneFixture, FailuresChangeNothingAndSayWhy)
     lab.runTune ("hard", 1.0f, false, {}, false);
     EXPECT_EQ (statuses.strings.getLast(), "tune lab: this track has no audio clip");
     openSong (tuneSong());
+    // No tool: named in one line and the status line, and nothing starts.
     root.getChildFile ("tools/retune.py").deleteFile();
     errors.clear();
     lab.runTune ("hard", 1.0f, false, {}, false);
-    finish();
-    EXPECT_EQ (errors, juce::StringArray ({ "tune lab: FAILED - see activity" }));
+    EXPECT_TRUE (scheduled.empty());
+    EXPECT_FALSE (lab.state.running);
+    EXPECT_EQ (statuses.strings.getLast(), "tune lab needs tools/retune.py, which this build does not ship");
+    EXPECT_EQ (lines().strings.getLast(), "ERROR: tune lab needs tools/retune.py, which this build does not ship");
     EXPECT_EQ (clip().file, "songs/take.wav");
 }
 

@@ -4,6 +4,7 @@
 // texts of the title and status lines, and the pages of the PDF with its
 // choice of engraving size.
 #include "ScorePageTestSupport.h"
+#include "theme/Fonts.h"
 
 using namespace mivodaw;
 using mivodaw::test::PageFixture;
@@ -151,14 +152,44 @@ TEST (ScoreFrame, ChipsAreLaidOutLeftToRightAndLeftOutWhenTheStripEnds)
     EXPECT_TRUE (chips[0].on);
     EXPECT_EQ (chips[12].tooltip, "page theme: LIGHT ivory / DARK slate - click flips");
 
-    // A strip that ends inside the CHART chip leaves it out and tries the next ones in its place.
+    // A strip that ends inside the CHART chip leaves it out and tries the
+    // next ones in its place: the - and + pair, which the chips before it
+    // always leave room for.
     const float chartX = chips[17].bounds.getX();
-    const auto cut = s.layoutHeaderChips ({ 8, 0, (int) (chartX - 8 + 39 + 4), 34 }, false, width);
-    juce::StringArray cutIds;
-    for (const auto& c : cut)
-        cutIds.add (juce::String (c.id));
-    EXPECT_EQ (cutIds.joinIntoString (" "), "100 101 102 103 201 202 204 208 216 232 300 301 404 400 500 401 405 402");
-    EXPECT_FLOAT_EQ (cut.back().bounds.getX(), chartX);
+    const auto idsOf = [] (const std::vector<HeaderChip>& list)
+    {
+        juce::StringArray ids;
+        for (const auto& c : list)
+            ids.add (juce::String (c.id));
+        return ids.joinIntoString (" ");
+    };
+    const auto cut = s.layoutHeaderChips ({ 8, 0, (int) (chartX - 8 + 44 + 4), 34 }, false, width);
+    EXPECT_EQ (idsOf (cut), "100 101 102 103 201 202 204 208 216 232 300 301 404 400 500 401 405 402 403");
+    EXPECT_FLOAT_EQ (cut[cut.size() - 2].bounds.getX(), chartX);
+    // Four pixels less: FIT yields to the pair, which keeps both its chips.
+    const auto tighter = s.layoutHeaderChips ({ 8, 0, (int) (chartX - 8 + 40 + 4), 34 }, false, width);
+    EXPECT_EQ (idsOf (tighter), "100 101 102 103 201 202 204 208 216 232 300 301 404 400 500 401 402 403");
+}
+
+// At every page width from 870 to 1268 px the larger-engraving chip is laid
+// out whole inside the header's strip, with the page's own label widths.
+TEST (ScoreFrame, ThePlusChipFitsAtEveryPageWidth)
+{
+    ScorePageState s;
+    const auto font = theme::labelFont (8.5f);
+    const auto width = [&font] (const juce::String& label) { return theme::textWidth (font, label); };
+    for (int w = 870; w <= 1268; w += 2)
+    {
+        const auto strip = score::headerSlots (w, 700).strip;
+        for (const bool musicFont : { true, false })
+        {
+            const auto chips = s.layoutHeaderChips (strip, musicFont, width);
+            const auto plus = std::find_if (chips.begin(), chips.end(), [] (const HeaderChip& c) { return c.id == 403; });
+            ASSERT_NE (plus, chips.end()) << "width " << w;
+            EXPECT_LE (plus->bounds.getRight(), (float) strip.getRight() - 4.0f) << "width " << w;
+            EXPECT_TRUE (std::any_of (chips.begin(), chips.end(), [] (const HeaderChip& c) { return c.id == 402; })) << "width " << w;
+        }
+    }
 }
 
 TEST_F (PageFixture, ChipClicksChangeTheDisplay)

@@ -199,6 +199,63 @@ TEST_F (PaintFixture, PrintLeavesOutTheChipsThePlayingBarTheLoopAndThePlayhead)
     EXPECT_EQ (colourCount (area, juce::Colour (0xff00ff00u), 60), 0);
 }
 
+// The selection is the page's: a selected head and its ring show in the
+// selection colour on screen and not at all in print.
+TEST_F (PaintFixture, PrintLeavesOutTheSelection)
+{
+    page->lightTheme = true;
+    show (scoreSong ({ wholeNotes ({ 72, 74, 76 }, 0) }, 5.0));
+    const auto head = headOf (0, 1); // a copy: painting makes the hits anew
+    page->selection[noteRefKey ({ head.track, head.note })] = { head.track, head.note };
+    image = paintPage();
+    const auto area = head.box.expanded (page->staffSpace).toNearestInt().translated (0, (int) -page->scrollY);
+    const auto mark = page->palette().accent2;
+    EXPECT_GT (colourCount (area, mark, 60), 6) << "on screen";
+    page->printing = true;
+    const auto selectedInPrint = paintPage();
+    page->selection.clear();
+    const auto plainPrint = paintPage();
+    page->printing = false;
+    // The sheet as printed (the page's status line under it is not part of the print).
+    int differing = 0;
+    for (int y = 0; y < plainPrint.getHeight() - 22; ++y)
+        for (int x = 0; x < plainPrint.getWidth(); ++x)
+            differing += selectedInPrint.getPixelAt (x, y) != plainPrint.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the print is the same with and without the selection";
+}
+
+// A dynamic mark stands clear of every note of its staff: phrases that open
+// on notes below the treble staff (and a loud one on a ledger line) push the
+// marks, and the lyric line with them, down until they clear the heads.
+TEST_F (PaintFixture, DynamicMarksNeverOverprintANote)
+{
+    auto t = scoreTrack ("Lead", {});
+    const std::vector<N> notes { { 0, 1, 55, 0.5 }, { 1, 1, 76, 0.5 }, { 2, 1, 77, 0.5 }, { 3, 1, 79, 0.5 },
+                                 { 8, 1, 53, 0.95 }, { 9, 1, 76, 0.95 }, { 10, 1, 60, 0.95 }, { 11, 1, 79, 0.95 },
+                                 { 16, 1, 72, 0.2 }, { 17, 1, 74, 0.2 }, { 18, 1, 76, 0.2 } };
+    for (const auto& n : notes)
+        t.notes.push_back ({ n.start, n.len, n.pitch, n.vel, 1.0, {} });
+    show (scoreSong ({ t }, 3.0));
+    ASSERT_FALSE (page->systems.empty());
+    ASSERT_EQ (page->staves[0].clef, 0) << "a treble staff, the low notes under it";
+    ASSERT_GE (page->staves[0].dynamics.size(), 2u);
+    int checked = 0;
+    for (const auto& d : page->staves[0].dynamics)
+    {
+        const int bar = page->barAtBeat (d.beat);
+        const int system = page->measureLayouts[(size_t) bar].system;
+        const auto box = page->dynamicMarkBox (system, 0, d.level, page->xAtBeat (bar, d.beat - page->barStart (bar)));
+        ASSERT_FALSE (box.isEmpty());
+        for (const auto& h : page->noteHeadHits)
+            if (h.staff == 0 && page->measureLayouts[(size_t) h.bar].system == system)
+            {
+                EXPECT_FALSE (box.intersects (h.box)) << "mark at beat " << d.beat << " over the note " << h.note;
+                ++checked;
+            }
+    }
+    EXPECT_GT (checked, 0);
+}
+
 TEST_F (PaintFixture, TheEmptyStandAndTheHelpCard)
 {
     struct Case

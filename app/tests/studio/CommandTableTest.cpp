@@ -271,6 +271,43 @@ TEST (CommandTable, ConditionsGateTheKeys)
     EXPECT_EQ (press (juce::KeyPress ('x', juce::ModifierKeys::ctrlModifier, 'x')), "");
 }
 
+// With shift held X names the press by the shifted symbol: ctrl+shift and
+// "=" arrives as '+', "-" as '_' (its text a control code under ctrl), "0"
+// as ')'. The scale keys act on what X sends, and on a rebind of the same form.
+TEST (CommandTable, ShiftedKeysMatchTheirUnshiftedBindings)
+{
+    CommandTable table;
+    addDefaultCommands (table);
+    juce::StringArray ran;
+    for (const auto& c : table.all())
+        table.bind (c.id, [&ran, id = c.id] { ran.add (id); });
+    constexpr int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
+    const struct
+    {
+        juce::KeyPress key;
+        const char* runs;
+    } cases[] {
+        { juce::KeyPress ('+', ctrl | shift, '+'), "view.uiScaleUp" },
+        { juce::KeyPress ('_', ctrl | shift, 0x1f), "view.uiScaleDown" },
+        { juce::KeyPress (')', ctrl | shift, ')'), "view.uiScaleReset" },
+        { juce::KeyPress ('=', ctrl | shift, 0), "view.uiScaleUp" }, // as a key description builds it
+        { juce::KeyPress ('+', ctrl, '+'), "" },                      // the keypad's plus with ctrl: no scale
+        { juce::KeyPress (')', ctrl, ')'), "" },
+        { juce::KeyPress ('!', ctrl | shift, '!'), "" },              // nothing bound there
+    };
+    for (const auto& c : cases)
+    {
+        ran.clear();
+        EXPECT_EQ (table.keyPressed (c.key), juce::String (c.runs).isNotEmpty()) << c.key.getTextDescription();
+        EXPECT_EQ (ran.joinIntoString (","), c.runs) << c.key.getTextDescription();
+    }
+    // A binding written "ctrl+shift+1" meets X's '!'.
+    ASSERT_TRUE (table.rebindKey ("transport.home", juce::KeyPress::createFromDescription ("ctrl+shift+1"), 0, "ctrl+shift+1"));
+    ran.clear();
+    EXPECT_TRUE (table.keyPressed (juce::KeyPress ('!', ctrl | shift, '!')));
+    EXPECT_EQ (ran.joinIntoString (","), "transport.home");
+}
+
 TEST (CommandTable, TheDialectMenuTicksAndSwitches)
 {
     const auto folder = test::makeTempFolder ("dialectmenu");

@@ -159,35 +159,6 @@ TEST_F (ActionsFixture, MetronomeClickLevelAndItsStatus)
     EXPECT_FLOAT_EQ (studio.engine.getEdit()->clickTrackGain.get(), 0.8f);
 }
 
-TEST_F (ActionsFixture, VerbsHandTheirRowAndWaitForAPendingTake)
-{
-    std::vector<std::pair<juce::String, juce::String>> requests;
-    actions.writeVerbRequest = [&] (const juce::String& verb, const juce::var& args)
-    {
-        requests.emplace_back (verb, juce::JSON::toString (args, true));
-        return true;
-    };
-
-    EXPECT_TRUE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
-    EXPECT_EQ (statuses[statuses.size() - 1], "Fix (zero tokens)...");
-    studio.takes.hasPendingTake = true;
-    EXPECT_FALSE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
-    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the pending take first (KEEP/PASS)"));
-    EXPECT_TRUE (actions.zeroTokenVerbAction ("doctor", "Doctor", false));
-    EXPECT_FALSE (actions.colorVerbAction ("warmer", "Warm+"));
-    studio.takes.hasPendingTake = false;
-    EXPECT_TRUE (actions.colorVerbAction ("warmer", "Warm+"));
-    actions.restyleVerbAction (1, "(auto)");
-    EXPECT_EQ (statuses[statuses.size() - 1], "RESTYLE needs a target - pick a genre in the box first");
-
-    ASSERT_EQ (requests.size(), 3u);
-    EXPECT_EQ (requests[0].first, "prescribe");
-    EXPECT_EQ (requests[0].second, "{}");
-    EXPECT_EQ (requests[1].first, "doctor");
-    EXPECT_EQ (requests[2].first, "color");
-    EXPECT_EQ (requests[2].second, R"({"word": "warmer", "amount": 0.4})");
-}
-
 // The verbs write through the agent link's request channel: request.json
 // holds the envelope with the verb and its arguments, and a click that
 // wrote nothing reports nothing.
@@ -202,6 +173,8 @@ struct VerbRequestFixture : ActionsFixture
         studio.agent.projectRoot = root;
         studio.agent.requests.exchangeDir = exchange;
         studio.agent.requests.later = nullptr; // nothing waits in these cases
+        // The agent link's own verbs report through the session's status line, as in the window.
+        studio.songSession.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
     }
 
     // The request written, parsed; the file is taken away (the producer read it).
@@ -216,6 +189,44 @@ struct VerbRequestFixture : ActionsFixture
         return juce::JSON::parse (text);
     }
 };
+
+TEST_F (VerbRequestFixture, VerbsWaitForAPendingTakeAndShowTheUserLineAndTheProducerWorking)
+{
+    openSong (test::smallSong (2));
+    int working = 0;
+    studio.agentHooks.onAgentWorking = [&] { ++working; };
+    const auto userLines = [] { return activitySink().recordedTexts(); };
+
+    EXPECT_TRUE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
+    EXPECT_EQ (statuses[statuses.size() - 1], "Fix (zero tokens)...");
+    EXPECT_EQ (takeRequest()["verb"].toString(), "prescribe");
+    EXPECT_EQ (working, 1);
+    EXPECT_TRUE (userLines().contains ("Fix"));
+
+    studio.takes.hasPendingTake = true;
+    studio.agent.setTakePending (true);
+    EXPECT_FALSE (actions.zeroTokenVerbAction ("prescribe", "Fix", true));
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] resolve the pending take first (KEEP/PASS)"));
+    EXPECT_TRUE (actions.zeroTokenVerbAction ("doctor", "Doctor", false)); // Doctor changes nothing: never held back
+    EXPECT_EQ (takeRequest()["verb"].toString(), "doctor");
+    EXPECT_FALSE (actions.colorVerbAction ("warmer", "Warm+"));
+    EXPECT_FALSE (actions.restyleVerbAction (10, "funk"));
+    EXPECT_FALSE (takeRequest().isObject());
+    EXPECT_EQ (working, 2);
+
+    studio.takes.hasPendingTake = false;
+    studio.agent.setTakePending (false);
+    EXPECT_TRUE (actions.colorVerbAction ("warmer", "Warm+"));
+    EXPECT_EQ (juce::JSON::toString (takeRequest()["args"], true), R"({"word": "warmer", "amount": 0.4})");
+    EXPECT_TRUE (userLines().contains ("Warm+"));
+    EXPECT_TRUE (actions.restyleVerbAction (10, "funk"));
+    takeRequest();
+    EXPECT_TRUE (userLines().contains ("RESTYLE to funk"));
+    EXPECT_EQ (working, 4);
+    EXPECT_FALSE (actions.restyleVerbAction (1, "(auto)"));
+    EXPECT_EQ (statuses[statuses.size() - 1], "RESTYLE needs a target - pick a genre in the box first");
+    EXPECT_EQ (working, 4);
+}
 
 TEST_F (VerbRequestFixture, RequestFileHoldsTheVerbAndItsArguments)
 {

@@ -342,7 +342,7 @@ TEST_F (TakeFixture, GuardsOnlyTalk)
     EXPECT_EQ (songToText (studio.songSession.song), before);
 }
 
-TEST_F (TakeFixture, TheBusLaneGainIsRefusedOnlyWhileTheTakeIsHeard)
+TEST_F (TakeFixture, TheBusLaneGainIsRefusedWhileATakeIsOnTheStand)
 {
     auto song = test::smallSong (2);
     SongBus verb, delay;
@@ -353,30 +353,36 @@ TEST_F (TakeFixture, TheBusLaneGainIsRefusedOnlyWhileTheTakeIsHeard)
     auto take = song;
     take.tracks[0].notes[0].pitch = 70;
     loadTake (take);
+    studio.songSession.hooks.setStatus = [this] (const juce::String& s) { statuses.add (s); };
 
     const auto busVolume = [this] (int bus)
     {
         const auto tracks = audio::getAudioTracks (*studio.engine.getEdit());
         return tracks[(int) studio.songSession.song.tracks.size() + bus]->getVolumePlugin()->getVolumeDb();
     };
+    enum Stand { noTake, pending, heard };
     const struct
     {
-        bool auditioning;
+        Stand stand;
         int bus;
         double gainDb;
         bool changes;
+        const char* status;
     } cases[] {
-        { false, 1, -7.5, true },   // on the stand but not heard: the song's bus takes it
-        { false, 2, -3.0, false },  // no such bus
-        { false, -1, -3.0, false },
-        { true, 0, -9.0, false },   // the take is heard: refused with its text
+        // KEEP puts the take in place of the song file: a gain set meanwhile would be lost.
+        { pending, 1, -7.5, false, "resolve the pending take first (KEEP/PASS)" },
+        { heard, 0, -9.0, false, "the take is on the stand - KEEP it (or PASS) before editing the song" },
+        { noTake, 1, -7.5, true, nullptr },
+        { noTake, 2, -3.0, false, nullptr },  // no such bus
+        { noTake, -1, -3.0, false, nullptr },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.bus) + (c.auditioning ? " auditioning" : ""));
-        if (studio.takes.auditioningTake != c.auditioning)
+        SCOPED_TRACE (juce::String (c.bus) + " stand " + juce::String ((int) c.stand));
+        if (studio.takes.auditioningTake != (c.stand == heard))
             review.setListenLive();
-        ASSERT_EQ (studio.takes.auditioningTake, c.auditioning);
+        ASSERT_EQ (studio.takes.auditioningTake, c.stand == heard);
+        studio.takes.hasPendingTake = c.stand != noTake;
         studio.songSession.saveCountdown = -1;
         statuses.clear();
         const auto before = songToText (studio.songSession.song);
@@ -395,14 +401,13 @@ TEST_F (TakeFixture, TheBusLaneGainIsRefusedOnlyWhileTheTakeIsHeard)
         EXPECT_EQ (busVolume (0), volumes[0]);
         EXPECT_EQ (busVolume (1), volumes[1]);
         EXPECT_EQ (studio.songSession.saveCountdown, -1);
-        if (c.auditioning)
+        if (c.status != nullptr)
         {
-            EXPECT_EQ (lastStatus(), "the take is on the stand - KEEP it (or PASS) before editing the song");
+            EXPECT_EQ (lastStatus(), juce::String (c.status));
         }
     }
 
     // The countdown writes the new gain into the song's file.
-    review.setListenLive(); // back on the song
     review.takeOnStandGuardAction (0, -4.0);
     for (int i = 0; i < 30; ++i)
         studio.songSession.tickSaveCountdown();
@@ -1186,11 +1191,10 @@ TEST_F (TakeFixture, ACardFindsItsTracksHunksWhateverTheHunksAreNamed)
         const char* songName;
         const char* takeName;
     };
-    // The hooks outlive each case: what they write into lives as long as they do.
+    // The hooks outlive each case: opening the next case's song finds the
+    // take the case before left on disk and says so through them.
     double highlightStart = -5, highlightEnd = -5;
-    juce::StringArray statuses;
     review.hooks.highlight = [&] (double a, double b) { highlightStart = a, highlightEnd = b; };
-    review.hooks.setStatus = [&] (const juce::String& s) { statuses.add (s); };
     for (const auto& c : std::vector<Case> { { "named alike", "T1", "T1" }, { "both unnamed", "", "" }, { "renamed by the take", "T1", "Lead" } })
     {
         auto song = test::smallSong (2);

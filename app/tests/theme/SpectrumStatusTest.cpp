@@ -3,6 +3,8 @@
 #include "theme/Palette.h"
 #include "theme/Spectrum.h"
 #include "theme/StatusStrip.h"
+#include "theme/Fonts.h"
+#include <cmath>
 
 using mivodaw::test::Canvas;
 using mivodaw::test::countOpaque;
@@ -213,4 +215,46 @@ TEST (StatusStrip, ThePictureIsTheStripAndIsBakedAgainWhenWhatItShowsChanges)
         EXPECT_EQ (picture.bakes - before, change.bakes ? 1 : 0) << change.what;
         EXPECT_LE (largestDifference (c.image, direct (info)), 1) << change.what;
     }
+}
+
+// The window's status line in the strip's free middle (when the header has no
+// room for it): clear of the lamps on the left and of the song name and the
+// real-time badge on the right, and drawn there.
+TEST (StatusStrip, TheStatusLineFitsBetweenTheLampsAndTheSongName)
+{
+    theme::StatusStripInfo info;
+    info.cpuLoad = 0.2f;
+    info.ramGb = 1.5f;
+    info.diskPercent = 77;
+    info.rateText = "44k · 512";
+    info.latencyText = "11.6 ms";
+    info.songName = "a rather long song name";
+    info.rtText = "NO RT";
+    info.statusText = "WELCOME - press Enter to hear your first track in ~15s (or type any genre: trap, dnb, amapiano, 128 more)";
+    for (const int width : { 1200, 1580, 3820 })
+    {
+        SCOPED_TRACE (width);
+        const juce::Rectangle<int> strip (10, 0, width, 20);
+        const auto l = theme::layoutStatusStrip (strip, info);
+        ASSERT_GE (l.statusArea.getWidth(), 300);
+        for (const auto& t : l.texts)
+            EXPECT_LE (t.area.getRight() + 14, l.statusArea.getX()) << t.text;
+        const int songWidth = (int) std::ceil (theme::textWidth (theme::monoFontPlain (8.0f), info.songName + "   24-bit"));
+        const int badgeWidth = (int) std::ceil (theme::textWidth (theme::labelFont (6.5f), info.rtText));
+        EXPECT_LE (l.statusArea.getRight() + 14, strip.getRight() - 10 - songWidth - 26 - badgeWidth);
+
+        juce::Image image (juce::Image::ARGB, strip.getRight(), 20, true);
+        {
+            juce::Graphics g (image);
+            theme::drawStatusStrip (g, strip, info);
+        }
+        int lit = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = l.statusArea.getX(); x < l.statusArea.getRight(); ++x)
+                lit += image.getPixelAt (x, y).getPerceivedBrightness() > 0.4f ? 1 : 0;
+        EXPECT_GT (lit, 200) << "the status text is drawn";
+    }
+    info.statusText.clear();
+    EXPECT_NE (theme::StatusStripPicture::keyFor ({ 0, 0, 900, 20 }, info, 1.0f),
+               theme::StatusStripPicture::keyFor ({ 0, 0, 900, 20 }, [&] { auto i = info; i.statusText = "x"; return i; }(), 1.0f));
 }

@@ -147,6 +147,47 @@ struct RetriggerRamp
 // The ramp of a retrigger: 3 ms.
 inline float retriggerRampStep (float rate) noexcept { return 1.0f / std::max (1.0f, 0.003f * rate); }
 
+// The velocity gain of a voice across a re-hit: a new gain that arrives while
+// the voice still sounds crosses in a straight line from the gain in use over
+// the retrigger ramp (a gain that jumped would scale the ringing sound in one
+// sample: a click), and a gain that arrives while the voice is silent (the
+// first hit, or a hit after the sound ended) takes effect at once, so such a
+// hit is exactly as before. Sounding: an output above 1e-5 (-100 dBFS, the
+// host's own silence) within the last 64 samples.
+struct VelocityRamp
+{
+    float value = 0.0f, from = 0.0f, target = 0.0f;
+    float weight = 1.0f; // of the target; 1 once the ramp is over
+    int heard = 0;       // samples left in which the voice counts as sounding
+
+    // Once per block, with the block's gain.
+    void aim (float gain) noexcept
+    {
+        if (gain == target)
+            return;
+        from = heard > 0 ? value : gain;
+        target = gain;
+        weight = heard > 0 ? 0.0f : 1.0f;
+        value = heard > 0 ? value : gain;
+    }
+
+    // Per sample: the gain to use (rampStep from retriggerRampStep).
+    float next (float rampStep) noexcept
+    {
+        if (weight < 1.0f)
+        {
+            value = from + (target - from) * weight;
+            weight = weight + rampStep >= 1.0f - 0.5f * rampStep ? 1.0f : weight + rampStep;
+        }
+        else
+            value = target;
+        return value;
+    }
+
+    // Per sample, with what the voice wrote.
+    void hear (float out) noexcept { heard = std::fabs (out) > 1.0e-5f ? 64 : (heard > 0 ? heard - 1 : 0); }
+};
+
 // Sample-and-hold: takes its input on a sample where its trigger rises
 // (GateCounters::step returns that) and holds it otherwise; 0 after clearing.
 struct SampleHold

@@ -41,13 +41,13 @@ void PunchKick::render (const float* zones, int count, float* left, float* right
     const blocks::AdsrShape bodyShape{ bodyAttack, bodyAttackStep, 1.0f / std::max (1.0f, fs * zones[Zones::decay]),
                                        0.0f, bodyRelease };
     const float clickLevel = zones[Zones::punch] * (0.6f * gain + 0.4f);
-    const float outputGain = 0.93f * gain;
     const float dropDrift = 0.05f * drift;
     const float driveDrift = 0.035f * drift;
     const float clickDrift = 0.08f * drift;
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (gain);
     for (int i = 0; i < count; ++i)
     {
         const bool rising = s.gate.step (gate, gateIsOff);
@@ -66,7 +66,8 @@ void PunchKick::render (const float* zones, int count, float* left, float* right
         const float clickEnv = blocks::ar (s.gate, clickAttack, clickAttackStep, clickRelease);
         const float mix =
             tail * tailEnv * tailSine + 1.6f * bodyEnv * bodySine + clickLevel * (1.0f + clickDrift * h) * clickEnv * q;
-        const float out = outputGain * std::tanh ((1.0f + driveDrift * h) * drive * mix);
+        const float out = 0.93f * s.velocity.next (rampStep) * std::tanh ((1.0f + driveDrift * h) * drive * mix);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

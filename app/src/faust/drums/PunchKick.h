@@ -60,6 +60,7 @@ private:
         blocks::SampleHold held;
         blocks::Section2 click;
         blocks::RetriggerRamp tailRetrigger, bodyRetrigger; // a hit on a sounding kick ramps from its levels
+        blocks::VelocityRamp velocity;                      // and from its velocity
     } state;
 };
 } // namespace mivodaw::faust::drums

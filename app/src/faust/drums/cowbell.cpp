@@ -64,6 +64,7 @@ void Cowbell::computeConstants()
     highStep = 845.0f / fs;
     attack = blocks::samplesOf (0.001f, fs);
     attackStep = 1.0f / attack;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Cowbell::clearState() { state = {}; }
@@ -74,20 +75,21 @@ void Cowbell::render (int count, float* const*, float* left, float* right)
     const auto band =
         drums::bandpassGainOver (std::tan (piOverRate * zones[C::tone]), 1.0f / 3.0f, blocks::SumOrder::oneFirst, 1.0f);
     const float release = 1.0f / std::max (1.0f, zones[C::decay] * fs);
-    const float level = 0.5f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, false);
+        const bool rising = s.gate.step (gate, false);
         s.low = blocks::advancePhase (s.low, lowStep, running);
         s.high = blocks::advancePhase (s.high, highStep, running);
         running = 1.0f;
         // -1, 0 or 1: the two squares (1 in their first half period) less 1.
         const float x = (s.low < 0.5f ? 1.0f : 0.0f) + (s.high < 0.5f ? 1.0f : 0.0f) - 1.0f;
-        const float out = s.band.bandpass<blocks::Norm::byDivision> (x, band.k, band.out) * level
-                          * blocks::ar (s.gate, attack, attackStep, release);
+        const float out = s.band.bandpass<blocks::Norm::byDivision> (x, band.k, band.out) * (0.5f * s.velocity.next (rampStep))
+                          * s.ramp.apply (rising, blocks::ar (s.gate, attack, attackStep, release), rampStep);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -47,6 +47,7 @@ private:
     float piOverRate = 1.0f;
     float lowStep = 0.0f, highStep = 0.0f;  // 587/fs, 845/fs
     float attack = 1.0f, attackStep = 1.0f; // N(0.001)
+    float rampStep = 1.0f;                  // the retrigger ramp
 
     struct State
     {
@@ -54,6 +55,8 @@ private:
         mivodaw::faust::blocks::GateCounters gate;
         float low = 0.0f, high = 0.0f;
         mivodaw::faust::blocks::Section2 band;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a hit on a sounding bell ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_cowbell

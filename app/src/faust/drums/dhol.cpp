@@ -78,6 +78,7 @@ void Dhol::computeConstants()
     bendRelease = 1.0f / blocks::samplesOf (0.06f, fs);
     bodyRelease = 1.0f / blocks::samplesOf (0.15f, fs);
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Dhol::clearState() { state = {}; }
@@ -94,14 +95,14 @@ void Dhol::render (int count, float* const*, float* left, float* right)
     const auto slap = drums::bandpassGainOver (std::tan (piOverRate * blocks::belowNyquist (9.0f * freq, fs)), 0.8333333f,
                                                blocks::SumOrder::oneFirst, zones[C::slap]);
     const blocks::AdsrShape body{ attack, attackStep, 1.0f / std::max (1.0f, zones[C::decay] * fs), 0.0f, bodyRelease };
-    const float level = 0.78f * zones[C::gain];
     const float step = freq * invRate;
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float n = s.noise.next();
         const float slapOut = s.slap.bandpass<blocks::Norm::byDivision> (
             n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slap.k, slap.out);
@@ -109,8 +110,10 @@ void Dhol::render (int count, float* const*, float* left, float* right)
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bend * bendEnv), running);
         running = 1.0f;
         const float o = blocks::sineRead (table, s.phase);
-        const float x = level * (slapOut + blocks::adsr (s.gate, body) * o);
+        const float level = 0.78f * s.velocity.next (rampStep);
+        const float x = level * (slapOut + s.bodyRamp.apply (rising, blocks::adsr (s.gate, body), rampStep) * o);
         const float out = s.output.lowpass<blocks::Norm::byDivision> (x, output.k, output.out);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

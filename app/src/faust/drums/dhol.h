@@ -59,6 +59,7 @@ private:
     float bendRelease = 1.0f;                       // 1/N(0.06)
     float bodyRelease = 1.0f;                       // 1/N(0.15)
     float invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
@@ -68,6 +69,8 @@ private:
         mivodaw::faust::blocks::Section2 slap;
         float phase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        mivodaw::faust::blocks::RetriggerRamp bodyRamp; // a hit on a sounding drum ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity;   // and from its velocity
     } state;
 };
 } // namespace fg_dhol

@@ -58,22 +58,25 @@ void Kick808::render (int count, float* const*, float* left, float* right)
     const float* table = blocks::sineTable();
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
-    const float gain = zones[C::gain];
     const float glide = zones[C::glide];
     const float step = zones[C::freq] * invRate;
-    const float shaperGain = (0.3f * gain + 0.7f) * zones[C::drive];
+    const float drive = zones[C::drive];
     const blocks::AdsrShape amp{ attack, attackStep, 1.0f / std::max (1.0f, fs * zones[C::decay]), 0.0f, ampRelease };
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         const bool rising = s.gate.step (gate, gateIsOff);
         const float pitch = blocks::ar (s.gate, attack, attackStep, pitchRelease);
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + glide * pitch), running);
         running = 1.0f;
-        const float y = gain * std::tanh (shaperGain * blocks::sineRead (table, s.phase));
+        // The velocity sets the level and the drive; both follow its ramp.
+        const float gain = s.velocity.next (rampStep);
+        const float y = gain * std::tanh ((0.3f * gain + 0.7f) * drive * blocks::sineRead (table, s.phase));
         const float out = s.retrigger.apply (rising, blocks::adsr (s.gate, amp), rampStep) * y;
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

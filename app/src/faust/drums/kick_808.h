@@ -59,6 +59,7 @@ private:
         mivodaw::faust::blocks::GateCounters gate;
         float phase = 0.0f;
         mivodaw::faust::blocks::RetriggerRamp retrigger; // a hit on a sounding kick ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity;   // and from its velocity
     } state;
 };
 } // namespace fg_kick_808

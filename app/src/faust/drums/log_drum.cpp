@@ -79,6 +79,7 @@ void LogDrum::computeConstants()
     toneAttackStep = 1.0f / toneAttack;
     twoOverRate = 2.0f / fs;
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void LogDrum::clearState() { state = {}; }
@@ -89,7 +90,6 @@ void LogDrum::render (int count, float* const*, float* left, float* right)
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
     const float freq = zones[C::freq];
-    const float gain = zones[C::gain];
     const auto knockGain = blocks::OutputGain::over (knockSection.a0, zones[C::knock]);
     const float knockStep = twoOverRate * freq;
     const float step = freq * invRate;
@@ -98,9 +98,10 @@ void LogDrum::render (int count, float* const*, float* left, float* right)
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         // The knock rises to 3.8 freq within 1 ms of the hit and sweeps back
         // to 2 freq over 28 ms (1 + 0.9 * 0 is exactly 1 afterwards).
         const float sweep = blocks::ar (s.gate, attack, attackStep, sweepRelease);
@@ -110,8 +111,11 @@ void LogDrum::render (int count, float* const*, float* left, float* right)
         const float knockOut = s.knock.lowpass (knockIn, knockSection, knockGain);
         s.phase = blocks::advancePhase (s.phase, step, running);
         running = 1.0f;
-        const float x = gain * (knockOut + blocks::adsr (s.gate, tone) * blocks::sineRead (table, s.phase));
+        const float x = s.velocity.next (rampStep)
+                        * (knockOut
+                           + s.toneRamp.apply (rising, blocks::adsr (s.gate, tone), rampStep) * blocks::sineRead (table, s.phase));
         const float out = s.output.lowpass (x, output.k, output.out);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -56,6 +56,7 @@ private:
     float toneRelease = 1.0f;                                 // 1/N(0.07)
     float toneAttack = 1.0f, toneAttackStep = 1.0f;           // N(0.004)
     float twoOverRate = 2.0f, invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
@@ -65,6 +66,8 @@ private:
         mivodaw::faust::blocks::Section2 knock;
         float phase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        mivodaw::faust::blocks::RetriggerRamp toneRamp; // a hit on a sounding drum ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity;  // and from its velocity
     } state;
 };
 } // namespace fg_log_drum

@@ -81,6 +81,7 @@ void Tabla::computeConstants()
     sineAttackStep = 1.0f / sineAttack;
     sineRelease = 1.0f / blocks::samplesOf (0.32f, fs);
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Tabla::clearState() { state = {}; }
@@ -107,15 +108,15 @@ void Tabla::render (int count, float* const*, float* left, float* right)
         drums::bandpassGainOver (std::tan (piOverRate * (2.4f * low)), 1.0f / 9.0f, blocks::SumOrder::oneFirst, 0.25f);
     const float bendDepth = 0.35f * zones[C::bend];
     const float step = low * invRate;
-    const float level = 0.4f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         const float rise = gate - s.gate.previousGate;
         const float impulse = rise > 0.0f ? rise : 0.0f;
-        s.gate.step (gate, false);
+        const bool rising = s.gate.step (gate, false);
         const float n = s.noise.next();
         const float h = s.slap.highpass<blocks::Norm::byDivision> (
             n * blocks::ar (s.gate, slapAttack, slapAttackStep, slapRelease), slapFilter.k, slapFilter.out);
@@ -125,13 +126,14 @@ void Tabla::render (int count, float* const*, float* left, float* right)
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bendDepth * bendEnv), running);
         running = 1.0f;
         const float o = blocks::sineRead (table, s.phase);
-        const float bass = s.modeC.bandpass<blocks::Norm::byDivision> (impulse, modeC.k, modeC.out)
-                               * blocks::ar (s.gate, attack, attackStep, modeRelease)
-                           + 0.9f * o * blocks::ar (s.gate, sineAttack, sineAttackStep, sineRelease);
-        const float out =
-            level
-            * (bassWeight * bass
-               + trebleWeight * blocks::ar (s.gate, trebleAttack, trebleAttackStep, trebleRelease) * treble);
+        const float bass =
+            s.modeC.bandpass<blocks::Norm::byDivision> (impulse, modeC.k, modeC.out)
+                * s.modeRamp.apply (rising, blocks::ar (s.gate, attack, attackStep, modeRelease), rampStep)
+            + 0.9f * o * s.sineRamp.apply (rising, blocks::ar (s.gate, sineAttack, sineAttackStep, sineRelease), rampStep);
+        const float trebleEnv =
+            s.trebleRamp.apply (rising, blocks::ar (s.gate, trebleAttack, trebleAttackStep, trebleRelease), rampStep);
+        const float out = 0.4f * s.velocity.next (rampStep) * (bassWeight * bass + trebleWeight * trebleEnv * treble);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

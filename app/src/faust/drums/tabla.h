@@ -60,6 +60,7 @@ private:
     float sineAttack = 1.0f, sineAttackStep = 1.0f;     // N(0.002)
     float sineRelease = 1.0f;                           // 1/N(0.32)
     float invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
@@ -68,6 +69,10 @@ private:
         mivodaw::faust::blocks::NoiseSource noise;
         mivodaw::faust::blocks::Section2 slap, modeA, modeB, modeC;
         float phase = 0.0f;
+        // A hit on a sounding drum ramps from the levels of its layers and
+        // from its velocity.
+        mivodaw::faust::blocks::RetriggerRamp modeRamp, sineRamp, trebleRamp;
+        mivodaw::faust::blocks::VelocityRamp velocity;
     } state;
 };
 } // namespace fg_tabla

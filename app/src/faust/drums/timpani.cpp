@@ -91,7 +91,6 @@ void Timpani::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float bend = zones[C::bend];
     const float freq = zones[C::freq];
-    const float gain = zones[C::gain];
     // A corner at or above half the rate would make the section unstable (high
     // notes, low rates): it is held below it.
     const auto thump =
@@ -103,6 +102,7 @@ void Timpani::render (int count, float* const*, float* left, float* right)
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         const bool rising = s.gate.step (gate, gateIsOff);
@@ -113,8 +113,9 @@ void Timpani::render (int count, float* const*, float* left, float* right)
         s.phase = blocks::advancePhase (s.phase, step * (1.0f + bend * bendEnv), running);
         running = 1.0f;
         const float sine = blocks::sineRead (table, s.phase);
-        const float x = gain * (thumpOut + s.retrigger.apply (rising, blocks::adsr (s.gate, tone), rampStep) * sine);
+        const float x = s.velocity.next (rampStep) * (thumpOut + s.retrigger.apply (rising, blocks::adsr (s.gate, tone), rampStep) * sine);
         const float out = s.output.lowpass (x, output.k, output.out);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

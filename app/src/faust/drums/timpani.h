@@ -70,6 +70,7 @@ private:
         float phase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
         mivodaw::faust::blocks::RetriggerRamp retrigger; // a hit on a sounding drum ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity;   // and from its velocity
     } state;
 };
 } // namespace fg_timpani

@@ -50,6 +50,7 @@ void EpBright::computeConstants()
     tineAttack = blocks::samplesOf (0.001f, fs);
     tineAttackStep = 1.0f / tineAttack;
     tineReleaseStep = 1.0f / blocks::samplesOf (0.09f, fs);
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void EpBright::clearState() { state = {}; }
@@ -69,13 +70,13 @@ void EpBright::render (int count, float* const*, float* left, float* right)
     const float depth = 0.9f * zones[C::tine];
     const blocks::AdsrShape ampShape { ampAttack, ampAttackStep, 0.75f / blocks::samplesOf (zones[C::decay], fs), 0.25f,
                                        ampReleaseStep };
-    const float outputGain = 0.34f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         s.thirdPhase = blocks::advancePhase (s.thirdPhase, thirdIncrement, running);
         s.secondPhase = blocks::advancePhase (s.secondPhase, secondIncrement, running);
         s.modulatorPhase = blocks::advancePhase (s.modulatorPhase, modulatorIncrement, running);
@@ -85,7 +86,8 @@ void EpBright::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
         const float x = (blocks::sineRead (sine, s.secondPhase) + 0.35f * blocks::sineRead (sine, s.thirdPhase)) * body
                         + blocks::sineRead (sine, s.tinePhase);
-        const float y = blocks::adsr (s.gate, ampShape) * outputGain * x;
+        const float y = s.ramp.apply (rising, blocks::adsr (s.gate, ampShape), rampStep) * (0.34f * s.velocity.next (rampStep)) * x;
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

@@ -43,11 +43,15 @@ private:
     float tineAttack = 1.0f, tineAttackStep = 1.0f; // n(0.001)
     float tineReleaseStep = 1.0f;                   // 1/n(0.09)
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float thirdPhase = 0.0f, secondPhase = 0.0f, modulatorPhase = 0.0f, tinePhase = 0.0f;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_ep_bright

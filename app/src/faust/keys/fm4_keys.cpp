@@ -55,6 +55,7 @@ void Fm4Keys::computeConstants()
     pitchLimit = 0.45f * fs;
     decaySlope = 0.3f / blocks::samplesOf (0.25f, fs);
     attackPole = blocks::glidePole (riseTau, fs, blocks::PoleForm::periodOverTau);
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Fm4Keys::clearState() { state = {}; }
@@ -89,14 +90,14 @@ void Fm4Keys::render (int count, float* const*, float* left, float* right)
                                                       blocks::PoleForm::periodOverTau);
 
     const float algo = zones[C::algo];
-    const float outputGain = 0.8f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
-        const float L = blocks::adsr (s.gate, level);
+        const bool rising = s.gate.step (gate, gateIsOff);
+        const float L = s.ramp.apply (rising, blocks::adsr (s.gate, level), rampStep);
         const float E = s.depth.step (depthTarget, depthPole);
 
         s.phase4 = blocks::advancePhase (s.phase4, g4 * k4, running);
@@ -118,7 +119,8 @@ void Fm4Keys::render (int count, float* const*, float* left, float* right)
         running = 1.0f;
         const float serial = blocks::sineRead (sine, s.phase1b);
 
-        const float y = (algo * paired + (1.0f - algo) * serial) * outputGain * L;
+        const float y = (algo * paired + (1.0f - algo) * serial) * (0.8f * s.velocity.next (rampStep)) * L;
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

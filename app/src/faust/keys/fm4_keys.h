@@ -50,6 +50,8 @@ private:
     float decaySlope = 1.0f;   // 0.3 / n(0.25)
     float attackPole = 0.0f;   // the depth envelope's 1 ms rise
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -58,6 +60,8 @@ private:
         float phase4 = 0.0f;
         float phase3a = 0.0f, phase2a = 0.0f, phase1a = 0.0f; // the paired arrangement
         float phase3b = 0.0f, phase2b = 0.0f, phase1b = 0.0f; // the serial stack
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_fm4_keys

@@ -45,6 +45,7 @@ void Fmbell::computeConstants()
     invRate = 1.0f / fs;
     attack = blocks::samplesOf (0.002f, fs);
     attackStep = 1.0f / attack;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Fmbell::clearState() { state = {}; }
@@ -64,20 +65,21 @@ void Fmbell::render (int count, float* const*, float* left, float* right)
     const float carrierIncrement = freq * invRate;
     const float brightStep = 1.0f / blocks::samplesOf (zones[C::bright], fs);
     const float decayStep = 1.0f / blocks::samplesOf (zones[C::decay], fs);
-    const float gain = zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float depth = blocks::ar (s.gate, attack, attackStep, brightStep);
-        const float level = blocks::ar (s.gate, attack, attackStep, decayStep);
+        const float level = s.ramp.apply (rising, blocks::ar (s.gate, attack, attackStep, decayStep), rampStep);
         s.modulatorPhase = blocks::advancePhase (s.modulatorPhase, modulatorIncrement, running);
         const float m = blocks::sineRead (sine, s.modulatorPhase);
         s.carrierPhase = blocks::advancePhase (s.carrierPhase, carrierIncrement * (1.0f + depth * index * m), running);
         running = 1.0f;
-        const float y = blocks::sineRead (sine, s.carrierPhase) * gain * level;
+        const float y = blocks::sineRead (sine, s.carrierPhase) * s.velocity.next (rampStep) * level;
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

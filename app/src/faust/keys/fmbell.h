@@ -41,11 +41,15 @@ private:
     float invRate = 1.0f;
     float attack = 1.0f, attackStep = 1.0f; // n(0.002)
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float modulatorPhase = 0.0f, carrierPhase = 0.0f;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_fmbell

@@ -82,6 +82,7 @@ void GamelanSaron::computeConstants()
     attackStep = 1.0f / attack;
     strikeShape = keys::strikeShape (0.001f, 0.008f, fs);
     output = keys::butterworth2 (keys::guardedTan (9000.0f, fs));
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void GamelanSaron::clearState() { state = {}; }
@@ -108,13 +109,13 @@ void GamelanSaron::render (int count, float* const*, float* left, float* right)
         twinIncrements[k] = ratios[k] * twinBase * invRate;
         shapes[k] = { attack, attackStep, 1.0f / std::max (1.0f, ringRates[k] * ring), 0.0f, releaseSteps[k] };
     }
-    const float level = 0.68f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float yStrike = s.strike.process (strike * s.noise.next() * keys::strike (s.gate, strikeShape), resonance);
 
         float pairs[numPairs];
@@ -122,13 +123,14 @@ void GamelanSaron::render (int count, float* const*, float* left, float* right)
         {
             s.phases[k] = blocks::advancePhase (s.phases[k], increments[k], running);
             s.twinPhases[k] = blocks::advancePhase (s.twinPhases[k], twinIncrements[k], running);
-            pairs[k] = blocks::adsr (s.gate, shapes[k])
+            pairs[k] = s.pairRamps[(size_t) k].apply (rising, blocks::adsr (s.gate, shapes[k]), rampStep)
                        * (blocks::sineRead (sine, s.phases[k]) + blocks::sineRead (sine, s.twinPhases[k]));
         }
         running = 1.0f;
         const float upper = levels[1] * pairs[1] + levels[2] * pairs[2] + levels[3] * pairs[3];
-        const float x = level * (0.5f * (shimmer * upper + pairs[0]) + yStrike);
+        const float x = 0.68f * s.velocity.next (rampStep) * (0.5f * (shimmer * upper + pairs[0]) + yStrike);
         const float out = s.output.lowpass (x, output.k, output.lowScale);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

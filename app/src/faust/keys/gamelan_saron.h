@@ -51,6 +51,8 @@ private:
     mivodaw::faust::keys::StrikeShape strikeShape;
     mivodaw::faust::keys::Butterworth2 output; // 9000 Hz
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -59,6 +61,10 @@ private:
         mivodaw::faust::blocks::ResonBandpassFilter strike;
         float phases[numPairs] {}, twinPhases[numPairs] {};
         mivodaw::faust::blocks::Section2 output;
+        // A hit on a sounding bar ramps from the level of each pair and from
+        // its velocity.
+        std::array<mivodaw::faust::blocks::RetriggerRamp, numPairs> pairRamps {};
+        mivodaw::faust::blocks::VelocityRamp velocity;
     } state;
 };
 } // namespace fg_gamelan_saron

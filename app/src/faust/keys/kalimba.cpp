@@ -82,6 +82,7 @@ void Kalimba::computeConstants()
     fundamentalAttackStep = 1.0f / fundamentalAttack;
     fundamentalReleaseStep = 1.0f / blocks::samplesOf (0.1f, fs);
     output = keys::butterworth2 (keys::guardedTan (7000.0f, fs));
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Kalimba::clearState() { state = {}; }
@@ -94,7 +95,6 @@ void Kalimba::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float click = zones[C::click];
     const float sparkle = zones[C::sparkle];
-    const float gain = zones[C::gain];
 
     const blocks::AdsrShape fundamentalShape { fundamentalAttack, fundamentalAttackStep,
                                                1.0f / blocks::samplesOf (zones[C::decay], fs), 0.0f, fundamentalReleaseStep };
@@ -103,19 +103,21 @@ void Kalimba::render (int count, float* const*, float* left, float* right)
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float x = click * s.noise.next() * keys::strike (s.gate, clickShape);
         const float yClick = s.click.highpass<blocks::Norm::byDivision> (x, clickFilter);
 
         s.fundamentalPhase = blocks::advancePhase (s.fundamentalPhase, fundamentalIncrement, running);
         s.overtonePhase = blocks::advancePhase (s.overtonePhase, overtoneIncrement, running);
         running = 1.0f;
-        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * blocks::adsr (s.gate, fundamentalShape);
-        const float overtone = blocks::sineRead (sine, s.overtonePhase) * sparkle * blocks::adsr (s.gate, overtoneShape);
+        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * s.fundamentalRamp.apply (rising, blocks::adsr (s.gate, fundamentalShape), rampStep);
+        const float overtone = blocks::sineRead (sine, s.overtonePhase) * sparkle * s.overtoneRamp.apply (rising, blocks::adsr (s.gate, overtoneShape), rampStep);
 
-        const float out = 0.664f * s.output.lowpass (gain * (fundamental + overtone + yClick), output.k, output.lowScale);
+        const float out = 0.664f * s.output.lowpass (s.velocity.next (rampStep) * (fundamental + overtone + yClick), output.k, output.lowScale);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

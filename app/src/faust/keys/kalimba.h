@@ -45,6 +45,8 @@ private:
     float fundamentalAttack = 1.0f, fundamentalAttackStep = 1.0f, fundamentalReleaseStep = 1.0f;
     mivodaw::faust::keys::Butterworth2 output; // 7000 Hz
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -53,6 +55,10 @@ private:
         mivodaw::faust::blocks::OnePole click;
         float fundamentalPhase = 0.0f, overtonePhase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        // A hit on a sounding bar ramps from the levels of its partials and
+        // from its velocity.
+        mivodaw::faust::blocks::RetriggerRamp overtoneRamp, fundamentalRamp;
+        mivodaw::faust::blocks::VelocityRamp velocity;
     } state;
 };
 } // namespace fg_kalimba

@@ -88,6 +88,7 @@ void KeysDark::computeConstants()
     filterShape = mivodaw::faust::blocks::adsrShape (0.01f, 0.7f, 0.3f, 0.4f, fs);
     ampShape = mivodaw::faust::blocks::adsrShape (0.006f, 0.5f, 0.55f, 0.35f, fs);
     vibratoShape = blocks::asrShape (0.6f, 0.3f, fs);
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void KeysDark::clearState() { state = {}; }
@@ -104,17 +105,17 @@ void KeysDark::render (int count, float* const*, float* left, float* right)
     const float vibrato = zones[C::vibrato];
     const float sub = zones[C::sub];
     const float subIncrement = freq * halfInvRate;
-    const float outputGain = 0.922f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
 
         // The cutoff's rise under its envelope; the filter stays below half
         // the rate (only reachable at rates under 18 kHz).
-        const float fc = blocks::belowNyquist (cutoff + sweep * blocks::adsr (s.gate, filterShape), fs);
+        const float fc = blocks::belowNyquist (cutoff + sweep * s.filterRamp.apply (rising, blocks::adsr (s.gate, filterShape), rampStep), fs);
         const float v = std::tan (piOverRate * fc);
 
         s.subPhase = blocks::advancePhase (s.subPhase, subIncrement, running);
@@ -131,7 +132,8 @@ void KeysDark::render (int count, float* const*, float* left, float* right)
         const auto k = blocks::tanSectionCoefficients (v, blocks::sqrt2, blocks::SumOrder::oneFirst);
         const float y = s.lowpass.lowpass<blocks::Norm::byDivision> (x, k, blocks::OutputGain::over (k.a0));
 
-        const float out = y * blocks::adsr (s.gate, ampShape) * outputGain;
+        const float out = y * s.ramp.apply (rising, blocks::adsr (s.gate, ampShape), rampStep) * (0.922f * s.velocity.next (rampStep));
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -59,6 +59,8 @@ private:
     mivodaw::faust::blocks::AdsrShape filterShape, ampShape;
     mivodaw::faust::blocks::AsrShape vibratoShape;
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -66,6 +68,9 @@ private:
         Triangle first, second;
         float subPhase = 0.0f, vibratoPhase = 0.0f;
         mivodaw::faust::blocks::Section2 lowpass;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::RetriggerRamp filterRamp; // and its cutoff from where it was
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_keys_dark

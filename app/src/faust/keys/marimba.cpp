@@ -74,6 +74,7 @@ void Marimba::computeConstants()
     fundamentalAttackStep = 1.0f / fundamentalAttack;
     fundamentalReleaseStep = 1.0f / blocks::samplesOf (0.12f, fs);
     output = keys::butterworth2 (keys::guardedTan (6000.0f, fs));
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Marimba::clearState() { state = {}; }
@@ -86,7 +87,6 @@ void Marimba::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float mallet = zones[C::mallet];
     const float shine = zones[C::shine];
-    const float gain = zones[C::gain];
 
     // Mallet resonance at twice the note, Q 1.5 (kept below half the rate).
     const auto resonance = blocks::resonLowpass (keys::guardedTan (2.0f * freq, fs), 0.6666667f, 1.0f, blocks::SumOrder::oneFirst,
@@ -98,19 +98,21 @@ void Marimba::render (int count, float* const*, float* left, float* right)
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float x = mallet * s.noise.next() * keys::strike (s.gate, malletShape);
         const float yMallet = s.mallet.process (x, resonance);
 
         s.overtonePhase = blocks::advancePhase (s.overtonePhase, overtoneIncrement, running);
         s.fundamentalPhase = blocks::advancePhase (s.fundamentalPhase, fundamentalIncrement, running);
         running = 1.0f;
-        const float overtone = blocks::sineRead (sine, s.overtonePhase) * shine * blocks::adsr (s.gate, overtoneShape);
-        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * blocks::adsr (s.gate, fundamentalShape);
+        const float overtone = blocks::sineRead (sine, s.overtonePhase) * shine * s.overtoneRamp.apply (rising, blocks::adsr (s.gate, overtoneShape), rampStep);
+        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * s.fundamentalRamp.apply (rising, blocks::adsr (s.gate, fundamentalShape), rampStep);
 
-        const float out = 0.646f * s.output.lowpass (gain * (yMallet + overtone + fundamental), output.k, output.lowScale);
+        const float out = 0.646f * s.output.lowpass (s.velocity.next (rampStep) * (yMallet + overtone + fundamental), output.k, output.lowScale);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

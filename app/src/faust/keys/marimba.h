@@ -46,6 +46,8 @@ private:
     float fundamentalAttack = 1.0f, fundamentalAttackStep = 1.0f, fundamentalReleaseStep = 1.0f;
     mivodaw::faust::keys::Butterworth2 output; // 6000 Hz
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -54,6 +56,10 @@ private:
         mivodaw::faust::blocks::ResonLowpassFilter mallet;
         float overtonePhase = 0.0f, fundamentalPhase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        // A hit on a sounding bar ramps from the levels of its partials and
+        // from its velocity.
+        mivodaw::faust::blocks::RetriggerRamp overtoneRamp, fundamentalRamp;
+        mivodaw::faust::blocks::VelocityRamp velocity;
     } state;
 };
 } // namespace fg_marimba

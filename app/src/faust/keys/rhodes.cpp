@@ -48,6 +48,7 @@ void Rhodes::computeConstants()
     ampReleaseStep = 1.0f / blocks::samplesOf (0.4f, fs);
     barkAttack = blocks::samplesOf (0.001f, fs);
     barkAttackStep = 1.0f / barkAttack;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Rhodes::clearState() { state = {}; }
@@ -67,20 +68,21 @@ void Rhodes::render (int count, float* const*, float* left, float* right)
     const float barkReleaseStep = 1.0f / blocks::samplesOf (zones[C::bark], fs);
     const blocks::AdsrShape ampShape { ampAttack, ampAttackStep, (1.0f - sustain) / blocks::samplesOf (zones[C::decay], fs),
                                        sustain, ampReleaseStep };
-    const float outputGain = 0.913f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         s.modulatorPhase = blocks::advancePhase (s.modulatorPhase, modulatorIncrement, running);
         const float m = blocks::sineRead (sine, s.modulatorPhase);
         const float bark = blocks::ar (s.gate, barkAttack, barkAttackStep, barkReleaseStep);
         s.carrierPhase = blocks::advancePhase (s.carrierPhase, carrierIncrement * (1.0f + depth * bark * m), running);
         running = 1.0f;
         const float c = blocks::sineRead (sine, s.carrierPhase);
-        const float y = outputGain * blocks::adsr (s.gate, ampShape) * c;
+        const float y = 0.913f * s.velocity.next (rampStep) * s.ramp.apply (rising, blocks::adsr (s.gate, ampShape), rampStep) * c;
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

@@ -43,11 +43,15 @@ private:
     float ampReleaseStep = 1.0f;                  // 1/n(0.4)
     float barkAttack = 1.0f, barkAttackStep = 1.0f; // n(0.001)
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float modulatorPhase = 0.0f, carrierPhase = 0.0f;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_rhodes

@@ -74,6 +74,7 @@ void SteelPan::computeConstants()
     fundamentalAttack = blocks::samplesOf (0.002f, fs);
     fundamentalAttackStep = 1.0f / fundamentalAttack;
     fundamentalReleaseStep = 1.0f / blocks::samplesOf (0.15f, fs);
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void SteelPan::clearState() { state = {}; }
@@ -85,7 +86,6 @@ void SteelPan::render (int count, float* const*, float* left, float* right)
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
     const float ping = zones[C::ping];
-    const float gain = zones[C::gain];
 
     // The output corner and the ping's centre (four times the note, Q 3),
     // both kept below half the rate.
@@ -100,9 +100,10 @@ void SteelPan::render (int count, float* const*, float* left, float* right)
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float yPing = s.ping.process (ping * s.noise.next() * keys::strike (s.gate, pingShape), resonance);
 
         s.octavePhase = blocks::advancePhase (s.octavePhase, octaveIncrement, running);
@@ -110,10 +111,11 @@ void SteelPan::render (int count, float* const*, float* left, float* right)
         s.fundamentalPhase = blocks::advancePhase (s.fundamentalPhase, fundamentalIncrement, running);
         running = 1.0f;
         const float partials = (0.55f * blocks::sineRead (sine, s.octavePhase) + 0.3f * blocks::sineRead (sine, s.partialPhase))
-                               * blocks::adsr (s.gate, partialShape);
-        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * blocks::adsr (s.gate, fundamentalShape);
+                               * s.partialRamp.apply (rising, blocks::adsr (s.gate, partialShape), rampStep);
+        const float fundamental = blocks::sineRead (sine, s.fundamentalPhase) * s.fundamentalRamp.apply (rising, blocks::adsr (s.gate, fundamentalShape), rampStep);
 
-        const float out = 0.56f * s.output.lowpass (gain * (yPing + partials + fundamental), output.k, output.lowScale);
+        const float out = 0.56f * s.output.lowpass (s.velocity.next (rampStep) * (yPing + partials + fundamental), output.k, output.lowScale);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -43,6 +43,8 @@ private:
     mivodaw::faust::blocks::AdsrShape partialShape;
     float fundamentalAttack = 1.0f, fundamentalAttackStep = 1.0f, fundamentalReleaseStep = 1.0f;
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -51,6 +53,10 @@ private:
         mivodaw::faust::blocks::ResonBandpassFilter ping;
         float octavePhase = 0.0f, partialPhase = 0.0f, fundamentalPhase = 0.0f;
         mivodaw::faust::blocks::Section2 output;
+        // A hit on a sounding pan ramps from the levels of its partials and
+        // from its velocity.
+        mivodaw::faust::blocks::RetriggerRamp partialRamp, fundamentalRamp;
+        mivodaw::faust::blocks::VelocityRamp velocity;
     } state;
 };
 } // namespace fg_steel_pan

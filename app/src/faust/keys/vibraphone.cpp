@@ -88,7 +88,6 @@ void Vibraphone::render (int count, float* const*, float* left, float* right)
     const bool gateIsOff = gate == 0.0f;
     const float motor = zones[C::motor];
     const float shine = zones[C::shine];
-    const float gain = zones[C::gain];
 
     // Mallet resonance at three times the note, Q 2 (kept below half the rate).
     const auto resonance = blocks::resonLowpass (keys::guardedTan (3.0f * freq, fs), 0.5f, 1.0f, blocks::SumOrder::oneFirst,
@@ -101,6 +100,7 @@ void Vibraphone::render (int count, float* const*, float* left, float* right)
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         const bool rising = s.gate.step (gate, gateIsOff);
@@ -118,7 +118,8 @@ void Vibraphone::render (int count, float* const*, float* left, float* right)
                                   * s.fundamentalRetrigger.apply (rising, blocks::adsr (s.gate, fundamentalShape), rampStep)
                                   * (1.0f + motor * blocks::sineRead (sine, s.motorPhase));
 
-        const float out = 0.578f * s.output.lowpass (gain * (yMallet + overtone + fundamental), output.k, output.lowScale);
+        const float out = 0.578f * s.output.lowpass (s.velocity.next (rampStep) * (yMallet + overtone + fundamental), output.k, output.lowScale);
+        s.velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

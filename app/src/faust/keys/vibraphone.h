@@ -56,6 +56,7 @@ private:
         mivodaw::faust::blocks::Section2 output;
         // A re-strike of a sounding bar ramps from its levels.
         mivodaw::faust::blocks::RetriggerRamp overtoneRetrigger, fundamentalRetrigger;
+        mivodaw::faust::blocks::VelocityRamp velocity; // a hit on a sounding bar ramps from its velocity
     } state;
 };
 } // namespace fg_vibraphone

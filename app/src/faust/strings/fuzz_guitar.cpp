@@ -25,6 +25,7 @@ void FuzzGuitar::computeConstants()
     lowCut = blocks::sectionCoefficients (c, blocks::sqrt2);
     lowCutScale = c * c * lowCut.invA0;
     scoopTan = std::tan (piOverRate * 650.0f);
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void FuzzGuitar::clearState()
@@ -40,6 +41,8 @@ void FuzzGuitar::clearState()
     scoopFilter = {};
     topFilter = {};
     lowFilter = {};
+    velocity = {};
+    subRamp = {};
 }
 
 FuzzGuitar::Tuning FuzzGuitar::tuning() const noexcept
@@ -56,14 +59,14 @@ void FuzzGuitar::render (int count, float* const*, float* left, float* right)
     const float sustain = zones[C::sustain];
     const float subLevel = zones[C::sub];
     const float subIncrement = 0.5f * zones[C::freq] / fs;
-    const float level = 0.22f * zones[C::gain];
     const auto loopLowpass = blocks::onePoleCoefficients (1.0f / std::tan (blocks::pi / fs * t.loopCutoff));
     const auto weights = blocks::lagrange5Weights (t.stringDelay);
     const auto scoop = blocks::resonBandpass (scoopTan, 1.1111112f, zones[C::scoop]); // Q 0.9
 
+    velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        gate.step (gateValue, gateIsOff);
+        const bool rising = gate.step (gateValue, gateIsOff);
         line.write (noise.next() * pluckShape (gate) + sustain * loopFilter.lowpass (previous, loopLowpass));
         const float y = blocks::lagrange5Read<4096> (line, weights);
         line.advance();
@@ -75,9 +78,10 @@ void FuzzGuitar::render (int count, float* const*, float* left, float* right)
 
         subPhase = blocks::advancePhase (subPhase, subIncrement, running);
         running = 1.0f;
-        const float sum = u + blocks::sineRead (sine, subPhase) * subLevel * subShape (gate);
+        const float sum = u + blocks::sineRead (sine, subPhase) * subLevel * subRamp.apply (rising, subShape (gate), rampStep);
         const float scooped = sum - scoopFilter.process (sum, scoop);
-        const float out = level * lowFilter.highpass (topFilter.lowpass (scooped, topCut), lowCut, lowCutScale);
+        const float out = 0.22f * velocity.next (rampStep) * lowFilter.highpass (topFilter.lowpass (scooped, topCut), lowCut, lowCutScale);
+        velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -68,5 +68,8 @@ private:
     mivodaw::faust::blocks::ResonBandpassFilter scoopFilter;
     mivodaw::faust::blocks::Butterworth3 topFilter;
     mivodaw::faust::blocks::Section2 lowFilter;
+    float rampStep = 1.0f; // the retrigger ramp
+    mivodaw::faust::blocks::VelocityRamp velocity; // a hit on a sounding string ramps from its velocity
+    mivodaw::faust::blocks::RetriggerRamp subRamp; // and from the level of its sub
 };
 } // namespace fg_fuzz_guitar

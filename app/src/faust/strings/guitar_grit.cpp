@@ -18,6 +18,7 @@ void GuitarGrit::computeConstants()
     midPush = blocks::resonBandpass (std::tan (piOverRate * 2900.0f), 0.625f, 3.0f); // Q 1.6
     topCut = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * 5500.0f), blocks::sqrt2);
     lowCut = blocks::onePoleCoefficients (1.0f / std::tan (piOverRate * 75.0f));
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void GuitarGrit::clearState()
@@ -31,6 +32,7 @@ void GuitarGrit::clearState()
     mid = {};
     topFilter = {};
     lowFilter = {};
+    velocity = {};
 }
 
 GuitarGrit::Tuning GuitarGrit::tuning() const noexcept
@@ -46,10 +48,10 @@ void GuitarGrit::render (int count, float* const*, float* left, float* right)
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
     const float sustain = zones[C::sustain];
-    const float level = 0.16408f * zones[C::gain];
     const auto loopLowpass = blocks::onePoleCoefficients (1.0f / std::tan (blocks::pi / fs * t.loopCutoff));
     const auto weights = blocks::lagrange5Weights (t.stringDelay);
 
+    velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         gate.step (gateValue, gateIsOff);
@@ -59,7 +61,8 @@ void GuitarGrit::render (int count, float* const*, float* left, float* right)
         previous = y;
         const float s = saturator.saturate (t.preGain * y);
         const float pushed = s + mid.process (s, midPush);
-        const float out = level * lowFilter.highpass (topFilter.lowpass (pushed, topCut, topCut.invA0), lowCut);
+        const float out = 0.16408f * velocity.next (rampStep) * lowFilter.highpass (topFilter.lowpass (pushed, topCut, topCut.invA0), lowCut);
+        velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

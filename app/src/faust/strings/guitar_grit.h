@@ -59,5 +59,7 @@ private:
     mivodaw::faust::blocks::ResonBandpassFilter mid;
     mivodaw::faust::blocks::Section2 topFilter;
     mivodaw::faust::blocks::OnePole lowFilter;
+    float rampStep = 1.0f; // the retrigger ramp
+    mivodaw::faust::blocks::VelocityRamp velocity; // a hit on a sounding string ramps from its velocity
 };
 } // namespace fg_guitar_grit

@@ -18,6 +18,7 @@ void Harp::computeConstants()
 {
     burstShape = strings::ArShape::of (0.001f, 0.01f, fs);
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Harp::clearState()
@@ -28,6 +29,8 @@ void Harp::clearState()
     phases = {};
     running = 0.0f;
     toneFilter = {};
+    velocity = {};
+    partialRamp = {};
 }
 
 // 4.5 times the note, held below the Nyquist frequency for high notes at low
@@ -38,7 +41,6 @@ void Harp::render (int count, float* const*, float* left, float* right)
 {
     const float* sine = blocks::sineTable();
     const float freq = zones[C::freq];
-    const float gain = zones[C::gain];
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
     const float piOverRate = blocks::pi / fs;
@@ -49,11 +51,12 @@ void Harp::render (int count, float* const*, float* left, float* right)
     for (size_t k = 0; k < 3; ++k)
         increments[k] = partialRatios[k] * freq * invRate;
 
+    velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        gate.step (gateValue, gateIsOff);
+        const bool rising = gate.step (gateValue, gateIsOff);
         const float r = pluckFilter.process (burstShape (gate) * noise.next(), resonance);
-        const float level = blocks::adsr<blocks::Divide::byLength> (gate, partialShape);
+        const float level = partialRamp.apply (rising, blocks::adsr<blocks::Divide::byLength> (gate, partialShape), rampStep);
         std::array<float, 3> s;
         for (size_t k = 0; k < 3; ++k)
         {
@@ -61,8 +64,9 @@ void Harp::render (int count, float* const*, float* left, float* right)
             s[k] = blocks::sineRead (sine, phases[k]);
         }
         running = 1.0f;
-        const float x = gain * (r + level * (s[0] + 0.3f * s[1] + 0.12f * s[2]));
+        const float x = velocity.next (rampStep) * (r + level * (s[0] + 0.3f * s[1] + 0.12f * s[2]));
         const float out = 0.608f * toneFilter.lowpass (x, tone, tone.invA0);
+        velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -52,5 +52,8 @@ private:
     std::array<float, 3> phases {};
     float running = 0.0f; // 0 on the first sample after a clear
     mivodaw::faust::blocks::Section2 toneFilter;
+    float rampStep = 1.0f; // the retrigger ramp
+    mivodaw::faust::blocks::VelocityRamp velocity; // a hit on a sounding string ramps from its velocity
+    mivodaw::faust::blocks::RetriggerRamp partialRamp; // and from the level of its partials
 };
 } // namespace fg_harp

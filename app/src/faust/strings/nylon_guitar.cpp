@@ -18,6 +18,7 @@ void NylonGuitar::computeConstants()
     bodyHigh = blocks::resonBandpass (std::tan (piOverRate * 420.0f), 0.16666667f, 0.22f); // Q 6
     bodyMid = blocks::resonBandpass (std::tan (piOverRate * 210.0f), 0.2f, 0.32f); // Q 5
     bodyLow = blocks::resonBandpass (std::tan (piOverRate * 100.0f), 0.25f, 0.4f); // Q 4
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void NylonGuitar::clearState()
@@ -32,6 +33,7 @@ void NylonGuitar::clearState()
     resonLow = {};
     resonMid = {};
     resonHigh = {};
+    velocity = {};
 }
 
 NylonGuitar::Tuning NylonGuitar::tuning() const noexcept
@@ -54,7 +56,6 @@ NylonGuitar::Tuning NylonGuitar::tuning() const noexcept
 void NylonGuitar::render (int count, float* const*, float* left, float* right)
 {
     const Tuning t = tuning();
-    const float g = zones[C::gain];
     const float b = zones[C::body];
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
@@ -66,6 +67,7 @@ void NylonGuitar::render (int count, float* const*, float* left, float* right)
     const auto weights = blocks::lagrange5Weights (t.stringDelay);
     const float dry = 1.0f - 0.5f * b;
 
+    velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         gate.step (gateValue, gateIsOff);
@@ -76,7 +78,8 @@ void NylonGuitar::render (int count, float* const*, float* left, float* right)
         line.advance();
         previous = y;
         const float body = resonHigh.process (y, bodyHigh) + resonMid.process (y, bodyMid) + resonLow.process (y, bodyLow);
-        const float out = g * (b * body + dry * y);
+        const float out = velocity.next (rampStep) * (b * body + dry * y);
+        velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

@@ -56,5 +56,7 @@ private:
     mivodaw::faust::blocks::DelayRing<8192> line;
     float previous = 0.0f;
     mivodaw::faust::blocks::ResonBandpassFilter resonLow, resonMid, resonHigh;
+    float rampStep = 1.0f; // the retrigger ramp
+    mivodaw::faust::blocks::VelocityRamp velocity; // a hit on a sounding string ramps from its velocity
 };
 } // namespace fg_nylon_guitar

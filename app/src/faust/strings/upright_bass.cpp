@@ -27,6 +27,7 @@ void UprightBass::computeConstants()
                    blocks::resonBandpass (std::tan (piOverRate * 240.0f), 0.2f, 0.65f) }; // Q 5
     outputLowpass = blocks::butterworth3 (1.0f / std::tan (piOverRate * 2700.0f));
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void UprightBass::clearState()
@@ -42,6 +43,8 @@ void UprightBass::clearState()
     sinePhase = 0.0f;
     running = 0.0f;
     outputFilter = {};
+    velocity = {};
+    envelopeRamp = {};
 }
 
 void UprightBass::render (int count, float* const*, float* left, float* right)
@@ -49,16 +52,16 @@ void UprightBass::render (int count, float* const*, float* left, float* right)
     const float* sine = blocks::sineTable();
     const float bodyLevel = zones[C::body];
     const float clickGain = 0.6f * zones[C::click];
-    const float level = 0.5f * zones[C::gain];
     const float gateValue = zones[C::gate];
     const bool gateIsOff = gateValue == 0.0f;
     const float sineIncrement = zones[C::freq] * invRate;
     const auto weights = blocks::lagrange5Weights (stringDelay());
     const auto shape = blocks::adsrShape (0.003f, zones[C::decay], 0.0f, 0.06f, fs);
 
+    velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        gate.step (gateValue, gateIsOff);
+        const bool rising = gate.step (gateValue, gateIsOff);
         // One noise value serves the click and the string's burst.
         const float n = noise.next();
         const float click = clickLow.lowpass (clickHigh.highpass (n * clickShape (gate), clickHighpass), clickLowpass,
@@ -73,9 +76,10 @@ void UprightBass::render (int count, float* const*, float* left, float* right)
                                + body[2].process (y, resonances[2]);
         sinePhase = blocks::advancePhase (sinePhase, sineIncrement, running);
         running = 1.0f;
-        const float env = blocks::adsr<blocks::Divide::byLength> (gate, shape);
+        const float env = envelopeRamp.apply (rising, blocks::adsr<blocks::Divide::byLength> (gate, shape), rampStep);
         const float x = env * (bodyLevel * resonant + 0.35f * blocks::sineRead (sine, sinePhase) + y + click);
-        const float out = level * outputFilter.lowpass (x, outputLowpass);
+        const float out = 0.5f * velocity.next (rampStep) * outputFilter.lowpass (x, outputLowpass);
+        velocity.hear (out);
         left[i] = out;
         right[i] = out;
     }

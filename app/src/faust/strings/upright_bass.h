@@ -60,5 +60,8 @@ private:
     float sinePhase = 0.0f;
     float running = 0.0f; // 0 on the first sample after a clear
     mivodaw::faust::blocks::Butterworth3 outputFilter;
+    float rampStep = 1.0f; // the retrigger ramp
+    mivodaw::faust::blocks::VelocityRamp velocity; // a hit on a sounding string ramps from its velocity
+    mivodaw::faust::blocks::RetriggerRamp envelopeRamp; // and from its level
 };
 } // namespace fg_upright_bass

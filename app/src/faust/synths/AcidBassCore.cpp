@@ -16,6 +16,7 @@ void AcidBassCore::computeConstants (float rate)
     piOverRate = blocks::pi / fs;
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void AcidBassCore::render (const Controls& c, int count, float* left, float* right)
@@ -33,10 +34,11 @@ void AcidBassCore::render (const Controls& c, int count, float* left, float* rig
     blocks::MovingBankLevels levels;
     // tan() of the cutoff is recomputed only when the cutoff moves.
     float lastCutoff = -1.0f, g = 0.0f;
+    s.velocity.aim (c.gain);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (c.gate, gateIsOff);
-        const float filterEnv = blocks::adsr (s.gate, filterShape);
+        const bool rising = s.gate.step (c.gate, gateIsOff);
+        const float filterEnv = s.filterRamp.apply (rising, blocks::adsr (s.gate, filterShape), rampStep);
         const float cutoff = std::min (12000.0f, c.cutoff + c.sweepDepth * filterEnv);
         if (cutoff != lastCutoff)
         {
@@ -48,8 +50,9 @@ void AcidBassCore::render (const Controls& c, int count, float* left, float* rig
         running = 1.0f;
         const float osc = -0.63661975f * blocks::bankRead (saw, levels.choose (s.glided, nyquist), s.phase);
         const float low = s.filter.process (osc, g, damping);
-        const float x = low * c.gain * blocks::adsr (s.gate, ampShape);
+        const float x = low * s.velocity.next (rampStep) * s.ampRamp.apply (rising, blocks::adsr (s.gate, ampShape), rampStep);
         const float y = 0.4f * s.saturator.process (x);
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

@@ -30,6 +30,7 @@ private:
     float ampDecay = 0.0f;                        // 0.4/n(0.3)
     float ampRelease = 1.0f;                      // 1/n(0.15)
     float piOverRate = 0.0f, invRate = 1.0f, nyquist = 0.5f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
@@ -39,6 +40,10 @@ private:
         float phase = 0.0f;
         blocks::SvfLowpass filter;
         blocks::AllpassSaturator saturator;
+        // A note on a sounding voice ramps from its level, its cutoff and its
+        // velocity.
+        blocks::RetriggerRamp ampRamp, filterRamp;
+        blocks::VelocityRamp velocity;
     } state;
 };
 } // namespace mivodaw::faust::synths

@@ -81,6 +81,7 @@ void LeadLegato::computeConstants()
     vibratoFade = blocks::asrShape (0.3f, 0.2f, fs);
     invRate = 1.0f / fs;
     nyquist = 0.5f * fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void LeadLegato::clearState() { state = {}; }
@@ -104,13 +105,13 @@ void LeadLegato::render (int count, float* const*, float* left, float* right)
     const blocks::AdsrShape amp { attackLength, 1.0f / attackLength, decaySlope, 0.85f,
                                   1.0f / std::max (1.0f, zones[C::release] * fs) };
     const float vibratoDepth = 0.006f * zones[C::vibrato];
-    const float outputGain = 0.5f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
     blocks::MovingBankLevels levels;
     float lastCutoff = -1.0f;
     blocks::SectionCoefficients lowpass;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         s.cutoff = smoothPole * s.cutoff + smoothGain * cutoffTarget;
@@ -119,7 +120,7 @@ void LeadLegato::render (int count, float* const*, float* left, float* right)
             lowpass = blocks::sectionCoefficients (1.0f / std::tan (piOverRate * s.cutoff), blocks::sqrt2);
             lastCutoff = s.cutoff;
         }
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         s.vibratoPhase = blocks::advancePhase (s.vibratoPhase, vibratoIncrement, running);
         const float lfo = blocks::sineRead (sine, s.vibratoPhase);
         // The vibrato fades in over 0.3 s of each note and out within 0.2 s of its end.
@@ -133,7 +134,8 @@ void LeadLegato::render (int count, float* const*, float* left, float* right)
         const float q = blocks::sineRead (sine, s.phase);
         const float x = -(0.39470425f * read + 0.38f * q);
         const float filtered = s.lowpass.lowpass (x, lowpass, lowpass.invA0);
-        const float y = filtered * blocks::adsr (s.gate, amp) * outputGain;
+        const float y = filtered * s.ramp.apply (rising, blocks::adsr (s.gate, amp), rampStep) * (0.5f * s.velocity.next (rampStep));
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

@@ -47,6 +47,8 @@ private:
     mivodaw::faust::blocks::AsrShape vibratoFade; // in over 0.3 s, out over 0.2 s
     float invRate = 1.0f, nyquist = 0.5f;
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -56,6 +58,8 @@ private:
         float logGlide = 0.0f;
         float phase = 0.0f;
         mivodaw::faust::blocks::Section2 lowpass;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_lead_legato

@@ -51,6 +51,7 @@ void Sub808Slide::computeConstants()
     punchAttackStep = 1.0f / punchAttack;
     punchRelease = 1.0f / blocks::samplesOf (0.05f, fs);
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Sub808Slide::clearState() { state = {}; }
@@ -72,21 +73,22 @@ void Sub808Slide::render (int count, float* const*, float* left, float* right)
     const float glideInput = (1.0f - pole) * logFreq;
     const float baseIncrement = freq * invRate;
     const float decaySlope = 1.0f / std::max (1.0f, fs * zones[C::decay]);
-    const float outputGain = 0.85f * zones[C::gain];
     const blocks::AdsrShape amp { attackLength, attackStep, decaySlope, 0.0f, releaseStep };
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         s.logGlide = pole * s.logGlide + glideInput;
         const float glideFactor = s.logGlide == logFreq ? 1.0f : std::exp (s.logGlide - logFreq);
         const float punch = blocks::ar (s.gate, punchAttack, punchAttackStep, punchRelease);
         s.phase = blocks::advancePhase (s.phase, (1.0f + boom * punch) * baseIncrement * glideFactor, running);
         running = 1.0f;
         const float v = std::tanh (drive * blocks::sineRead (table, s.phase));
-        const float y = outputGain * v * blocks::adsr (s.gate, amp);
+        const float y = 0.85f * s.velocity.next (rampStep) * v * s.ramp.apply (rising, blocks::adsr (s.gate, amp), rampStep);
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

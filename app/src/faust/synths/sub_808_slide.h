@@ -43,12 +43,16 @@ private:
     float punchRelease = 1.0f;                      // 1/n(0.05)
     float invRate = 1.0f;
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float logGlide = 0.0f;
         float phase = 0.0f;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_sub_808_slide

@@ -77,6 +77,7 @@ void SubClean::computeConstants()
     invRate = 1.0f / fs;
     attackLength = blocks::samplesOf (0.004f, fs);
     attackStep = 1.0f / attackLength;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void SubClean::clearState() { state = {}; }
@@ -86,11 +87,10 @@ void SubClean::render (int count, float* const*, float* left, float* right)
     const float* table = blocks::sineTable();
     const float drift = zones[C::drift];
     const float freq = zones[C::freq];
-    const float gain = zones[C::gain];
     const float gate = zones[C::gate];
     const bool gateIsOff = gate == 0.0f;
     const float harmonic = zones[C::harmonic];
-    const float harmonicsGain = gain * zones[C::harmonics];
+    const float harmonics = zones[C::harmonics];
     const float releaseStep = 1.0f / std::max (1.0f, fs * zones[C::release]);
     const float decaySlope = 0.2f / std::max (1.0f, fs * zones[C::decay]);
     const blocks::AdsrShape amp { attackLength, attackStep, decaySlope, 0.8f, releaseStep };
@@ -100,6 +100,7 @@ void SubClean::render (int count, float* const*, float* left, float* right)
     // computed here and again at each rising edge.
     float detune = std::exp2 (s.held * drift / 3000.0f);
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
         const float noise = s.noise.next();
@@ -116,9 +117,11 @@ void SubClean::render (int count, float* const*, float* left, float* right)
         const float saturated = std::tanh (4.0f * osc + 0.8f);
         const float blocked = s.dc.process (saturated);
         const float hp = s.hp.highpass (blocked, highpass, highpassScale);
-        s.gate.step (gate, gateIsOff);
-        const float env = blocks::adsr (s.gate, amp);
-        const float y = std::tanh (gain * env * (osc + harmonicsGain * hp));
+        const bool rising = s.gate.step (gate, gateIsOff);
+        const float env = s.ramp.apply (rising, blocks::adsr (s.gate, amp), rampStep);
+        const float gain = s.velocity.next (rampStep);
+        const float y = std::tanh (gain * env * (osc + gain * harmonics * hp));
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

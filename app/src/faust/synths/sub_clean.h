@@ -45,6 +45,8 @@ private:
     float twoOverRate = 2.0f, invRate = 1.0f;
     float attackLength = 1.0f, attackStep = 1.0f;        // n(0.004)
 
+    float rampStep = 1.0f; // the retrigger ramp
+
     struct State
     {
         int started = 0;
@@ -54,6 +56,8 @@ private:
         float harmonicPhase = 0.0f, phase = 0.0f;
         mivodaw::faust::blocks::DcBlocker dc;
         mivodaw::faust::blocks::Section2 hp;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a note on a sounding voice ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_sub_clean

@@ -46,6 +46,7 @@ void Subdrop::computeConstants()
     pitchAttack = blocks::samplesOf (0.001f, fs);
     pitchAttackStep = 1.0f / pitchAttack;
     invRate = 1.0f / fs;
+    rampStep = blocks::retriggerRampStep (fs);
 }
 
 void Subdrop::clearState() { state = {}; }
@@ -61,18 +62,20 @@ void Subdrop::render (int count, float* const*, float* left, float* right)
     const float pitchRelease = 1.0f / std::max (1.0f, fs * fall);
     const float ampRelease = 1.0f / std::max (1.0f, ampReleaseRate * fall);
     const float baseIncrement = zones[C::freq] * invRate;
-    const float outputGain = 0.85f * zones[C::gain];
 
     State s = state;
     float running = s.started != 0 ? 1.0f : 0.0f;
+    s.velocity.aim (zones[C::gain]);
     for (int i = 0; i < count; ++i)
     {
-        s.gate.step (gate, gateIsOff);
+        const bool rising = s.gate.step (gate, gateIsOff);
         const float pitchEnv = blocks::ar (s.gate, pitchAttack, pitchAttackStep, pitchRelease);
         s.phase = blocks::advancePhase (s.phase, (ratio + (1.0f - ratio) * pitchEnv) * baseIncrement, running);
         running = 1.0f;
         const float v = std::tanh (depth * blocks::sineRead (table, s.phase));
-        const float y = outputGain * v * blocks::ar (s.gate, ampAttack, ampAttackStep, ampRelease);
+        const float y = 0.85f * s.velocity.next (rampStep) * v
+                        * s.ramp.apply (rising, blocks::ar (s.gate, ampAttack, ampAttackStep, ampRelease), rampStep);
+        s.velocity.hear (y);
         left[i] = y;
         right[i] = y;
     }

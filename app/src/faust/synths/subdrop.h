@@ -40,12 +40,15 @@ private:
     float ampReleaseRate = 2.2f;                      // 2.2 fs
     float pitchAttack = 1.0f, pitchAttackStep = 1.0f; // n(0.001)
     float invRate = 1.0f;
+    float rampStep = 1.0f; // the retrigger ramp
 
     struct State
     {
         int started = 0;
         mivodaw::faust::blocks::GateCounters gate;
         float phase = 0.0f;
+        mivodaw::faust::blocks::RetriggerRamp ramp;    // a hit on a sounding drop ramps from its level
+        mivodaw::faust::blocks::VelocityRamp velocity; // and from its velocity
     } state;
 };
 } // namespace fg_subdrop

@@ -1,4 +1,5 @@
 #include "lanes/grid/GridModel.h"
+#include "theme/PaintReach.h"
 #include "bridge/BridgeRoutines.h"
 #include "studio/HookRules.h"
 #include "theme/TrackColour.h"
@@ -228,7 +229,7 @@ std::vector<NoteBar> noteWindowBars (juce::Rectangle<float> window, const SongSl
         const float bw = juce::jmax (1.5f, (float) (juce::jmin (L - n.start, n.len) / L) * w - 0.6f);
         const float cy = hi == lo ? window.getCentreY()
                                   : window.getY() + h - 1.5f - (float) (n.pitch - lo) / (float) (hi - lo) * (h - 3.0f);
-        const float vel = (float) juce::jlimit (0.0, 1.0, n.vel);
+        const float vel = (float) theme::shownShare (n.vel);
         bars.push_back ({ { x, cy - 0.9f, bw, 1.8f }, playing ? 0.4f : 0.45f + vel / 2.0f });
     }
     return bars;
