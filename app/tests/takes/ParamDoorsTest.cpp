@@ -163,6 +163,15 @@ TEST_F (ParamDoorFixture, EverySurfaceThatTurnsARunningParameterAsksTheTakeGuard
         auto* knob = f.firstFaceKnob();
         return knob != nullptr ? knobTurn (knob, knob->param) : Turn {};
     };
+    // The mixer strip of the second track, as the window wires it: its first knob.
+    const auto mixerKnob = [] (F& f) {
+        f.mixer = std::make_unique<MixerPanel> (f.studio, false);
+        f.mixer->pluginAt = [&f] (int t, int s) { return f.studio.engine.trackPluginAt (t, s); };
+        f.mixer->onParamEdited = [&f] (int t, int s, const juce::String& id, double v) { f.actions.setTrackParamAction (t, s, id, v); };
+        f.mixer->setBounds (0, 0, 1200, 600);
+        f.mixer->rebuildKnobSets();
+        return f.mixer->knobRowA.size() < 2 || f.mixer->knobRowA[1].count == 0 ? studio::ParamView() : f.mixer->knobRowA[1].params[0];
+    };
     const std::vector<ParamDoor> doors {
         // Device faces: a track's voice and effect, the FX rack's master
         // slot (written back), the factory's master slot (moves the plug-in only).
@@ -210,17 +219,22 @@ TEST_F (ParamDoorFixture, EverySurfaceThatTurnsARunningParameterAsksTheTakeGuard
               return Turn {};
           } },
         // The mixer strip's first knob (the voice's best parameter).
-        { "mixer knob", true, true, [] (F& f) {
-              f.mixer = std::make_unique<MixerPanel> (f.studio, false);
-              f.mixer->pluginAt = [&f] (int t, int s) { return f.studio.engine.trackPluginAt (t, s); };
-              f.mixer->onParamEdited = [&f] (int t, int s, const juce::String& id, double v) { f.actions.setTrackParamAction (t, s, id, v); };
-              f.mixer->setBounds (0, 0, 1200, 600);
-              f.mixer->rebuildKnobSets();
-              if (f.mixer->knobRowA.size() < 2 || f.mixer->knobRowA[1].count == 0)
+        { "mixer knob", true, true, [mixerKnob] (F& f) {
+              const auto p = mixerKnob (f);
+              if (! p.isSet())
                   return Turn {};
-              const auto p = f.mixer->knobRowA[1].params[0];
               const float to = p.normalisedBaseValue() < 0.5f ? 0.8f : 0.2f;
               return Turn { p, [&f, to] { f.mixer->apply ({ { mixer::DeskDo::knob, 1, 0, to, {} } }, {}); } };
+          } },
+        // The same knob set back to its default (a double click).
+        { "mixer knob to default", true, true, [mixerKnob] (F& f) {
+              const auto p = mixerKnob (f);
+              if (! p.isSet() || ! p.defaultValue().has_value())
+                  return Turn {};
+              // Away from the default first, as a turn before the double click left it.
+              const auto r = p.range();
+              p.set (r.convertFrom0to1 (r.convertTo0to1 (*p.defaultValue()) < 0.5f ? 0.8f : 0.2f));
+              return Turn { p, [&f] { f.mixer->apply ({ { mixer::DeskDo::knobDefault, 1, 0, 0.0, {} } }, {}); } };
           } },
         // The live deck's Q-LINK pot on the selected lane's voice.
         { "live deck pot", true, true, [] (F& f) {
