@@ -33,7 +33,7 @@ enum class Way
     dangling
 };
 
-const char* nameOf (Way w)
+const char* wayName (Way w)
 {
     switch (w)
     {
@@ -158,7 +158,7 @@ TEST (RootWriteDoors, EveryDoorWritesThroughLinksOnlyWhileTheyStayInsideTheRoot)
     for (const auto& door : doors())
         for (const auto way : { Way::plain, Way::linkInside, Way::linkOutside, Way::dangling })
         {
-            SCOPED_TRACE (juce::String (door.name) + " through " + nameOf (way));
+            SCOPED_TRACE (juce::String (door.name) + " through " + wayName (way));
             const auto base = test::makeTempFolder ("rootwrite");
             const auto root = base.getChildFile ("project"), outside = base.getChildFile ("outside");
             ASSERT_TRUE (root.getChildFile ("songs").createDirectory() && outside.createDirectory());
