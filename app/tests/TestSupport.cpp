@@ -20,6 +20,16 @@ juce::File makeTempFolder (const juce::String& hint)
 
 juce::File fixturesFolder() { return juce::File (MIVODAW_TEST_FIXTURES_DIR); }
 juce::File sourceRoot() { return juce::File (MIVODAW_SOURCE_ROOT_DIR); }
+juce::File builtRenderer() { return juce::File (MIVODAW_TEST_RENDERER); }
+
+int hangDeadlineScale() noexcept
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 4;
+#else
+    return 1;
+#endif
+}
 
 ScopedEnv::ScopedEnv (const char* n, const char* value) : name (n)
 {

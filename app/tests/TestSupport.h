@@ -18,6 +18,15 @@ juce::File fixturesFolder();
 // Repository root (the folder holding app/, songs/, agent/).
 juce::File sourceRoot();
 
+// The renderer program built in the same tree as these tests (the Release
+// tree's or the sanitised tree's), so a tree runs its own renderer.
+juce::File builtRenderer();
+
+// How many times longer a deadline that only catches a hang waits in this
+// tree: 4 in the sanitised trees (the program runs several times slower
+// there), 1 in the optimised one.
+int hangDeadlineScale() noexcept;
+
 // Allocation counting. The test main replaces global operator new/delete; an
 // allocation is counted only on a thread that has switched counting on (audio,
 // worker and render threads mark themselves through the engine's hook).

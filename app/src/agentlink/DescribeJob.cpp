@@ -1,4 +1,5 @@
 #include "agentlink/DescribeJob.h"
+#include "base/RootWrites.h"
 #include "agentlink/ExchangeFolder.h"
 #include "base/Env.h"
 #include "base/Json.h"
@@ -30,12 +31,20 @@ DescribeJob::Request DescribeJob::request (const juce::File& root, const juce::F
             return r;
         }
     }
-    exchange.createDirectory();
+    if (! base::makeFolderInRoot (exchange))
+    {
+        r.status = "describe could not write its request - " + exchange.getFullPathName() + " cannot be written";
+        return r;
+    }
     auto* req = new juce::DynamicObject();
     req->setProperty ("seq", ++seq);
     req->setProperty ("text", text);
     req->setProperty ("k", 24);
-    exchange.getChildFile ("describe_req.json").replaceWithText (juce::JSON::toString (juce::var (req), true) + "\n");
+    if (! base::replaceTextInRoot (exchange.getChildFile ("describe_req.json"), juce::JSON::toString (juce::var (req), true) + "\n"))
+    {
+        r.status = "describe could not write its request";
+        return r;
+    }
     r.sent = true;
     r.seq = seq;
     r.status = "listening for '" + text + "'...";

@@ -1,4 +1,5 @@
 #include "agentlink/KeyStore.h"
+#include "base/RootWrites.h"
 #include "agentlink/PrivateFiles.h"
 #include <cerrno>
 #include <cstring>
@@ -16,7 +17,7 @@ KeyDialogOutcome applyKeyDialog (const juce::File& projectRoot, int result, cons
     const auto file = keyFile (projectRoot);
     if (key.isNotEmpty())
     {
-        file.getParentDirectory().createDirectory();
+        base::makeFolderInRoot (file.getParentDirectory());
         const auto written = replaceWithPrivateFile (file, key.toStdString(), 0600);
         if (written.failed())
             return { "[ui] BYOK key NOT saved - " + written.getErrorMessage(), false };

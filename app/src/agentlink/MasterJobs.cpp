@@ -1,4 +1,5 @@
 #include "agentlink/MasterJobs.h"
+#include "base/RootWrites.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/PrivateFiles.h"
 #include "agentlink/ToolJson.h"
@@ -144,7 +145,7 @@ MasterWorkCopy MasterWorkCopy::stage (const juce::File& cacheRoot, const juce::F
         return w;
     }
     const auto copy = w.folder.getChildFile ("mivodaw_am_" + songName + ".json");
-    if (songFile.copyFileTo (copy))
+    if (base::copyInRoot (songFile, copy))
         w.copy = copy;
     return w;
 }

@@ -1,4 +1,5 @@
 #include "agentlink/MediaDecode.h"
+#include "base/RootWrites.h"
 
 namespace mivodaw
 {
@@ -57,8 +58,21 @@ juce::StringArray ffmpegDecodeCommand (const juce::File& source, const juce::Fil
 
 void MediaDecoder::decodeMedia (const juce::File& root, const Song& song, const juce::File& source, int trackIndex, double beat)
 {
-    root.getChildFile ("songs/media").createDirectory();
     const auto target = decodedTargetFor (root, source);
+    // The decoder writes where it is told: a media folder linked out of the
+    // root is refused before it starts, and the drop is not placed.
+    auto refused = base::rootWriteRefusal (target.getParentDirectory(), true);
+    for (const auto& file : { decodeWorkFile (target), target })
+        if (refused.isEmpty())
+            refused = base::rootWriteRefusal (file);
+    if (refused.isEmpty() && target.getParentDirectory().createDirectory().failed())
+        refused = "its folder " + target.getParentDirectory().getFullPathName() + " could not be made";
+    if (refused.isNotEmpty())
+    {
+        if (notify)
+            notify (2, "can't import " + source.getFileName() + ": " + refused);
+        return;
+    }
 
     for (auto& j : jobs)
         if (j.target == target)

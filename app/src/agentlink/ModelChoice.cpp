@@ -1,4 +1,5 @@
 #include "agentlink/ModelChoice.h"
+#include "base/RootWrites.h"
 #include "agentlink/ToolJson.h"
 #include "base/WholeFile.h"
 
@@ -137,7 +138,7 @@ ModelChooser::Shown ModelChooser::set (const juce::String& id, bool announce)
     if (choice.isNotEmpty())
     {
         // A failed write is not reported: the choice holds until the program ends.
-        folder.createDirectory();
+        base::makeFolderInRoot (folder);
         const auto bytes = choice.toStdString();
         writeFileWhole (choiceFile(), bytes.data(), bytes.size());
     }

@@ -1,4 +1,5 @@
 #include "agentlink/RequestChannel.h"
+#include "base/RootWrites.h"
 #include "base/Json.h"
 #include "base/OutsideValues.h"
 #include "base/OwnerOnly.h"
@@ -219,7 +220,7 @@ void RequestChannel::takeBackUnreadAsk()
     const auto request = requestFile();
     const auto withdrawn = request.getSiblingFile ("request.json.withdrawn");
     withdrawn.deleteFile();
-    if (! request.moveFileTo (withdrawn)) // the producer took it meanwhile: it runs there
+    if (! base::moveInRoot (request, withdrawn)) // the producer took it meanwhile: it runs there
         return;
     // The exchange folder is the producer's too: only a plain file is read
     // back (a link or a pipe put under the name is not this window's ask).
@@ -233,7 +234,7 @@ void RequestChannel::takeBackUnreadAsk()
     }
     if (! parsed.isObject() || ! base::isJsonNumber (parsed["id"]) || base::outsideInt (parsed["id"], -1) != unreadAsk.id)
     {
-        withdrawn.moveFileTo (request); // another request: it stays the producer's
+        base::moveInRoot (withdrawn, request); // another request: it stays the producer's
         return;
     }
     withdrawn.deleteFile();

@@ -1,4 +1,5 @@
 #include "agentlink/RoutePreview.h"
+#include "base/RootWrites.h"
 #include "agentlink/ToolJson.h"
 #include "base/OutsideValues.h"
 #include "base/OwnerOnly.h"
@@ -61,7 +62,7 @@ std::vector<RouteAnswer> RoutePreview::poll (const juce::String& songName, const
         dueMs = 0;
         ++seq;
         const auto body = requestText (seq, songName, promptText).toStdString();
-        exchangeDir.createDirectory();
+        base::makeFolderInRoot (exchangeDir);
         writeFileWhole (requestFile(), body.data(), body.size(), base::ownerOnlyFileMode); // a failed write: the next edit tries again
         if (promptText.trim().isEmpty())
             updates.push_back ({});

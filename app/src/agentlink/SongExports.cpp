@@ -1,4 +1,5 @@
 #include "agentlink/SongExports.h"
+#include "base/RootWrites.h"
 #include "agentlink/ConnectorJob.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/PrivateFiles.h"
@@ -101,7 +102,8 @@ bool startStemsExport (ConnectorRunner& runner, const juce::File& root, const ju
                        const juce::File& scratch)
 {
     const auto plan = stemsExportPlan (root, songName, songFile);
-    plan.output.createDirectory();
+    if (! base::makeFolderInRoot (plan.output))
+        return false;
     return startExportJob (runner, plan, scratch);
 }
 

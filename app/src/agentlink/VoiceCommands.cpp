@@ -1,4 +1,5 @@
 #include "agentlink/VoiceCommands.h"
+#include "base/RootWrites.h"
 #include "agentlink/ExchangeFolder.h"
 #include "base/Env.h"
 
@@ -56,7 +57,8 @@ bool startVoiceServer (base::ChildProcess& server, const juce::File& root, const
 {
     if (server.isRunning() || root == juce::File())
         return false;
-    exchangeDir.createDirectory();
+    if (! base::makeFolderInRoot (exchangeDir))
+        return false;
     server.environment = { "MIVODAW_STT_IDLE_S=" + sttIdleSeconds() };
     return server.start (voiceServerCommand (root, exchangeDir), base::ChildProcess::Output::fileAppended,
                          exchangeDir.getChildFile ("voice_ear.log"))

@@ -1,4 +1,5 @@
 #include "agentlink/VoiceEar.h"
+#include "base/RootWrites.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/ToolJson.h"
 #include "agentlink/VoiceCommands.h"
@@ -118,7 +119,7 @@ void VoiceEar::setVoiceMode (bool on)
     ipcDir.getChildFile ("voice_req.json").deleteFile();
     ipcDir.getChildFile ("voice_res.json").deleteFile();
     takeFile = ipcDir.getChildFile ("voice_take.raw");
-    ipcDir.createDirectory();
+    base::makeFolderInRoot (ipcDir);
     takeFile.deleteFile();
 
     if (! startRecorder())

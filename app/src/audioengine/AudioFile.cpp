@@ -1,4 +1,5 @@
 #include "AudioFile.h"
+#include "base/RootWrites.h"
 #include "Engine.h"
 #include "StretchProxy.h"
 #include "base/AudioReaderGuard.h"
@@ -117,7 +118,7 @@ bool AudioProxy::start()
         return false;
     }
 
-    if (! proxyFile.getParentDirectory().createDirectory())
+    if (! base::makeFolderInRoot (proxyFile.getParentDirectory()))
     {
         finish (false, "cannot create the folder " + proxyFile.getParentDirectory().getFullPathName());
         return false;

@@ -41,7 +41,8 @@ void CompressorPlugin::initialise (const PluginInitialisationInfo& info)
 }
 
 // The gain of each detector level, and the level over the threshold (log 2)
-// of the last one. Also built for AVX2 where the processor has it.
+// of the last one. Also built for AVX2 where the processor has it (unless
+// the build goes without load-time picks: MIVODAW_TARGET_CLONES).
 //
 // Eight levels at a time, in the compiler's vector types: fastLog2 and
 // fastExp2 (FastLog.h) written out lane by lane with the same
@@ -52,9 +53,13 @@ void CompressorPlugin::initialise (const PluginInitialisationInfo& info)
 // at 0, so the lanes below the threshold need no case of their own. The
 // lanes are written inline: a function passing eight floats by value would
 // change its calling convention between the two builds.
-__attribute__ ((target_clones ("avx2", "default"))) float compressorGains (const float* __restrict envelopes, float* __restrict gains,
-                                                                               int n, float threshold, float log2Threshold, float slope,
-                                                                               float log2MakeUp) noexcept
+#if MIVODAW_NO_TARGET_CLONES
+ #define MIVODAW_ALSO_FOR_AVX2
+#else
+ #define MIVODAW_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
+#endif
+MIVODAW_ALSO_FOR_AVX2 float compressorGains (const float* __restrict envelopes, float* __restrict gains, int n,
+                                             float threshold, float log2Threshold, float slope, float log2MakeUp) noexcept
 {
     using Floats = float __attribute__ ((vector_size (32)));
     using Ints = std::int32_t __attribute__ ((vector_size (32)));

@@ -6,6 +6,14 @@ namespace mivodaw::audio
 {
 LevelMeasurer::Client::Client() noexcept { reset(); }
 
+LevelMeasurer::Client::~Client() { detach(); }
+
+void LevelMeasurer::Client::detach()
+{
+    if (source != nullptr)
+        source->removeClient (*this);
+}
+
 void LevelMeasurer::Client::reset() noexcept
 {
     for (auto& l : levels)
@@ -45,22 +53,32 @@ LevelMeasurer::LevelMeasurer (std::shared_ptr<RealtimeReclaimer> r) : reclaimer 
         c.store (nullptr);
 }
 
-LevelMeasurer::~LevelMeasurer() = default;
+LevelMeasurer::~LevelMeasurer()
+{
+    // No pass runs this measurer any more (its plug-in has left every graph);
+    // its clients are told it is gone.
+    for (auto& slot : clients)
+        if (auto* c = slot.exchange (nullptr))
+            c->source = nullptr;
+}
 
 void LevelMeasurer::addClient (Client& c)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
 
-    for (auto& slot : clients)
-        if (slot.load() == &c)
-            return;
+    if (c.source == this)
+        return;
+    c.detach();
 
     for (auto& slot : clients)
     {
         Client* expected = nullptr;
 
         if (slot.compare_exchange_strong (expected, &c))
+        {
+            c.source = this;
             return;
+        }
     }
 }
 
@@ -77,6 +95,9 @@ void LevelMeasurer::removeClient (Client& c)
         if (slot.compare_exchange_strong (expected, nullptr))
             found = true;
     }
+
+    if (c.source == this)
+        c.source = nullptr;
 
     if (found && reclaimer != nullptr)
         reclaimer->waitForRunningPasses();

@@ -24,12 +24,15 @@ public:
         float dB = silenceDb;
     };
 
-    // A reader. Lives as long as its owner wants; remove it from the measurer
-    // before destroying it.
+    // A reader. It and its measurer know each other, so either may go first:
+    // a client destroyed while attached leaves its measurer, and a measurer
+    // destroyed (its edit replaced) lets its clients go, which then read
+    // silence until attached again.
     class Client
     {
     public:
         Client() noexcept;
+        ~Client();
 
         // The loudest level since the last read (silenceDb when none), and
         // clears it. Any thread.
@@ -37,19 +40,28 @@ public:
         float getAndClearLevelDb (int channel) noexcept { return getAndClearAudioLevel (channel).dB; }
         void reset() noexcept;
 
+        // Message thread.
+        bool isAttached() const noexcept { return source != nullptr; }
+        void detach(); // leaves the measurer it is attached to, if any
+
     private:
         friend class LevelMeasurer;
         void updateLevel (int channel, float dB, juce::uint32 time) noexcept;
 
         std::array<std::atomic<float>, maxChannels> levels;
         std::array<std::atomic<juce::uint32>, maxChannels> times;
+        LevelMeasurer* source = nullptr; // message thread
+
+        JUCE_DECLARE_NON_COPYABLE (Client)
     };
 
     explicit LevelMeasurer (std::shared_ptr<RealtimeReclaimer>);
     ~LevelMeasurer();
 
-    // Message thread. removeClient returns only when no audio thread can
-    // still be writing to that client.
+    // Message thread, as is the measurer's destruction. removeClient
+    // returns only when no audio thread can still be writing to that client.
+    // A client attached elsewhere leaves that measurer first; one that finds
+    // every slot taken stays unattached.
     void addClient (Client&);
     void removeClient (Client&);
     int getNumClients() const noexcept;

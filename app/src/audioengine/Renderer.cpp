@@ -1,4 +1,5 @@
 #include "Renderer.h"
+#include "base/RootWrites.h"
 #include "AudioFileUtils.h"
 #include "Edit.h"
 #include "EditPlaybackContext.h"
@@ -177,7 +178,7 @@ Renderer::Result Renderer::renderToFile (const Parameters& p, const BlockObserve
     const double sr = p.sampleRateForAudio > 0.0 ? p.sampleRateForAudio : 44100.0;
     const TimeRange range = p.time.isEmpty() ? TimeRange (0.0, p.edit.getLength()) : p.time;
 
-    if (! p.destFile.getParentDirectory().createDirectory())
+    if (! base::makeFolderInRoot (p.destFile.getParentDirectory()))
     {
         result.outcome = juce::Result::fail ("cannot create the folder " + p.destFile.getParentDirectory().getFullPathName());
         return result;

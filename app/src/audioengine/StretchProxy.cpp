@@ -1,4 +1,5 @@
 #include "StretchProxy.h"
+#include "base/RootWrites.h"
 #include "base/Env.h"
 #include "base/WholeFile.h"
 #include <algorithm>
@@ -191,7 +192,7 @@ bool StretchProxy::start()
         return false;
     }
 
-    if (! proxyFile.getParentDirectory().createDirectory())
+    if (! base::makeFolderInRoot (proxyFile.getParentDirectory()))
     {
         job = std::move (j);
         finish (false, "cannot create the folder " + proxyFile.getParentDirectory().getFullPathName());

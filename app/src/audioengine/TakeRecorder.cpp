@@ -1,4 +1,5 @@
 #include "TakeRecorder.h"
+#include "base/RootWrites.h"
 #include "base/Threads.h"
 #include "AudioFileUtils.h"
 #include "Edit.h"
@@ -27,7 +28,7 @@ juce::File TakeRecorder::getRecordingsFolder() const
     if (folder == juce::File())
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mivodaw-recordings");
 
-    folder.createDirectory();
+    base::makeFolderInRoot (folder); // refused: the recorder's own writer says why
     return folder;
 }
 

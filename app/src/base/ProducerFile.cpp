@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,68 @@ bool ProducerFile::liesInRoot (const juce::File& file, const juce::File& root)
         rest = "/" + part.getFileName() + rest;
     }
     return false;
+}
+
+juce::String ProducerFile::writeRefusal (const juce::File& target, const juce::File& root, bool folder)
+{
+    const auto refuse = [] (const juce::String& why)
+    {
+        sayRootRefusal (why);
+        return why;
+    };
+    if (root == juce::File())
+        return {}; // no project: nothing it has to stay inside
+    const auto realRoot = realFolder (root);
+    if (realRoot.isEmpty())
+        return refuse (producerFileLabel (target) + ": the project root " + oneLine (root.getFullPathName(), outsideNameChars)
+                       + " is not there");
+    if (! target.isAChildOf (root))
+        return refuse (rootFileLabel (target, root) + " lies outside the project root");
+
+    // Every part of the path below the root, from the top down to the target.
+    std::vector<juce::File> parts;
+    for (auto part = target; part != root && part.isAChildOf (root); part = part.getParentDirectory())
+        parts.insert (parts.begin(), part);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const auto& part = parts[i];
+        const auto path = part.getFullPathName();
+        const auto label = rootFileLabel (part, root);
+        struct stat own {};
+        if (::lstat (path.toRawUTF8(), &own) != 0)
+        {
+            if (errno == ENOENT)
+                return {}; // the rest is made by the write, inside what was looked at
+            return refuse (label + " cannot be looked at: " + systemError (errno));
+        }
+        if (S_ISLNK (own.st_mode))
+        {
+            char resolved[PATH_MAX];
+            if (::realpath (path.toRawUTF8(), resolved) == nullptr)
+            {
+                char to[PATH_MAX] {};
+                const auto n = ::readlink (path.toRawUTF8(), to, sizeof (to) - 1);
+                const auto where = n > 0 ? oneLine (juce::String::fromUTF8 (to, (int) n), outsideNameChars) : juce::String ("?");
+                return refuse (label + " is a link to " + where + ", which is not there");
+            }
+            const auto real = juce::String::fromUTF8 (resolved);
+            if (! liesInside (real, realRoot))
+                return refuse (label + " is a link to " + oneLine (real, outsideNameChars) + ", outside the project root");
+            if (::stat (resolved, &own) != 0)
+                return refuse (label + " cannot be looked at: " + systemError (errno));
+        }
+        const bool last = i + 1 == parts.size();
+        if (! last || folder)
+        {
+            if (! S_ISDIR (own.st_mode))
+                return refuse (label + " is not a folder");
+        }
+        else if (! S_ISREG (own.st_mode))
+        {
+            return refuse (label + " " + kindOf (own.st_mode));
+        }
+    }
+    return {};
 }
 
 void ProducerFile::setRootOpenWatch (std::function<void (const juce::String&)> watch)

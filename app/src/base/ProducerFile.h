@@ -49,6 +49,17 @@ public:
     // its folder's real path and its name) lies inside `root`.
     static bool liesInRoot (const juce::File& file, const juce::File& root);
 
+    // Why a write to `target` of the root (a file, or with `folder` a folder
+    // to make or write into; there or not yet) is not to be made: a symbolic
+    // link on its way from the root, or the target itself, that leads out of
+    // the root, or to nothing that is there (a write through it would make
+    // its target wherever it points); a target that is a pipe, a device or
+    // (for a file) a folder; a target that lies outside the root. Said once
+    // like a refusal of openInRoot; empty when the write may go ahead.
+    // Links that stay inside the root are written through. No root (a song
+    // kept outside any project): nothing to stay inside, no refusal.
+    static juce::String writeRefusal (const juce::File& target, const juce::File& root, bool folder = false);
+
     // Tests watch what openInRoot opens: the real path of every file it
     // opened, as it opened it (an empty function stops the watch). Any thread.
     static void setRootOpenWatch (std::function<void (const juce::String& realPath)>);

@@ -1,4 +1,5 @@
 #include "base/WholeFile.h"
+#include "base/RootWrites.h"
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +55,8 @@ bool writeFileWhole (const juce::File& target, const void* data, std::size_t siz
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
+    if (base::rootWriteRefusal (target).isNotEmpty())
+        return false;
 
     const auto dir = target.getParentDirectory();
     if (! dir.isDirectory())
@@ -94,6 +97,11 @@ WholeFileWriter::WholeFileWriter (juce::File t, TemporaryName naming) : target (
     if (target.getFullPathName().isEmpty() || target.isDirectory())
     {
         openError = "no file to write: \"" + target.getFullPathName() + "\"";
+        return;
+    }
+    if (const auto refused = rootWriteRefusal (target); refused.isNotEmpty())
+    {
+        openError = refused;
         return;
     }
 
@@ -151,6 +159,12 @@ juce::Result WholeFileWriter::commit()
         return juce::Result::fail ("writing " + temporary.getFullPathName() + " failed");
     }
 
+    // A folder swapped for a link while the file was written is not followed.
+    if (const auto refused = rootWriteRefusal (target); refused.isNotEmpty())
+    {
+        abandon();
+        return juce::Result::fail (refused);
+    }
     if (! renameOver (temporary, target))
     {
         abandon();

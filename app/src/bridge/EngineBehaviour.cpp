@@ -1,4 +1,5 @@
 #include "bridge/EngineBehaviour.h"
+#include "base/RootWrites.h"
 #include "base/Env.h"
 #include "audioengine/AudioFileUtils.h"
 
@@ -26,7 +27,7 @@ juce::File MivodawEngineBehaviour::getDefaultFolderForAudioRecordings()
 {
     auto folder = getProjectPaths().recordingsFolder();
     if (folder != juce::File())
-        folder.createDirectory();
+        base::makeFolderInRoot (folder);
     return folder;
 }
 

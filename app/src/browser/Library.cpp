@@ -1,4 +1,5 @@
 #include "browser/Library.h"
+#include "base/RootWrites.h"
 #include "base/Json.h"
 #include "base/ProducerFile.h"
 #include "base/ProjectPaths.h"
@@ -106,7 +107,7 @@ juce::File keepLoopInCrate (const juce::File& root, const juce::File& loopFile, 
     Song loop;
     if (doc.isVoid() || ! songFromVar (doc, loop))
         return {};
-    if (! crateFolder (root).createDirectory())
+    if (! base::makeFolderInRoot (crateFolder (root)))
         return {};
     const auto target = crateFolder (root).getChildFile (crateFileName (prompt, now, cardNumber));
     auto out = songToVar (loop);
@@ -119,11 +120,11 @@ juce::File keepLoopInCrate (const juce::File& root, const juce::File& loopFile, 
         obj->setProperty ("_crate", juce::var (crate));
     }
     const auto text = juce::JSON::toString (out, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
-    if (! target.replaceWithText (text, false, false, "\r\n"))
+    if (! base::replaceTextInRoot (target, text, false, false, "\r\n"))
         return {};
     const auto wav = loopFile.withFileExtension ("wav");
     if (wav.existsAsFile())
-        wav.moveFileTo (target.withFileExtension ("wav"));
+        base::moveInRoot (wav, target.withFileExtension ("wav"));
     return target;
 }
 

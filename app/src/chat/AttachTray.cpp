@@ -1,4 +1,5 @@
 #include "chat/AttachTray.h"
+#include "base/RootWrites.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include <algorithm>
@@ -209,7 +210,7 @@ bool copyWhole (const juce::File& source, const juce::File& target)
 {
     // Hidden from the tray (a dot name) while it is written.
     const auto temp = target.getSiblingFile ("." + target.getFileName() + ".part").getNonexistentSibling (false);
-    if (source.copyFileTo (temp) && temp.getSize() == source.getSize() && temp.moveFileTo (target))
+    if (base::copyInRoot (source, temp) && temp.getSize() == source.getSize() && base::moveInRoot (temp, target))
         return true;
     temp.deleteFile();
     return false;
@@ -218,7 +219,11 @@ bool copyWhole (const juce::File& source, const juce::File& target)
 Report attachFiles (const juce::StringArray& paths, const juce::File& inbox, const juce::String& songName)
 {
     Report r;
-    inbox.createDirectory();
+    if (! base::makeFolderInRoot (inbox))
+    {
+        r.status = "attach failed - songs/.attach cannot be written";
+        return r;
+    }
     for (const auto& path : paths)
     {
         if (! juce::File::isAbsolutePath (path))

@@ -1,4 +1,5 @@
 #include "chat/Conversations.h"
+#include "base/RootWrites.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include <cmath>
@@ -72,7 +73,8 @@ juce::String readConversationId (const juce::File& folder, const juce::String& s
 
 bool writeConversationId (const juce::File& folder, const juce::String& song, const juce::String& id)
 {
-    folder.createDirectory();
+    if (! base::makeFolderInRoot (folder))
+        return false;
     const auto bytes = id.toStdString();
     return writeFileWhole (folder.getChildFile (song + ".conv"), bytes.data(), bytes.size());
 }

@@ -3,6 +3,9 @@
 #include "chat/ChatFlow.h"
 #include "chat/FrozenRun.h"
 #include "chat/TakeRack.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mivodaw::chat
 {
@@ -11,13 +14,30 @@ TakeCardsFlow::TakeCardsFlow (studio::PanelContext& c, ChatPanel& p, studio::Car
 {
 }
 
+juce::Component* TakeCardsFlow::heldCard (juce::Component* card) const
+{
+#if ! defined(NDEBUG)
+    if (card != nullptr && std::none_of (panel.model.entries.begin(), panel.model.entries.end(),
+                                         [card] (const auto& e) { return e.card.get() == card; }))
+    {
+        std::fprintf (stderr, "card lifetime broken: the take's card index holds a card the transcript has deleted\n");
+        std::fflush (stderr);
+        std::abort();
+    }
+#endif
+    return card;
+}
+
 studio::TakeCardView* TakeCardsFlow::liveCard (const juce::String& name) const
 {
     const auto it = index.cardsByKey.find (name);
-    return it == index.cardsByKey.end() ? nullptr : dynamic_cast<studio::TakeCardView*> (it->second);
+    return it == index.cardsByKey.end() ? nullptr : dynamic_cast<studio::TakeCardView*> (heldCard (it->second));
 }
 
-studio::RackCardView* TakeCardsFlow::liveRackCard() const { return dynamic_cast<studio::RackCardView*> (index.currentRackCard); }
+studio::RackCardView* TakeCardsFlow::liveRackCard() const
+{
+    return dynamic_cast<studio::RackCardView*> (heldCard (index.currentRackCard));
+}
 
 juce::StringArray TakeCardsFlow::liveTracks() const
 {
@@ -50,7 +70,7 @@ std::vector<size_t> heldNoteIndexes (const Song& flowSong, const SongChanges& ch
 void TakeCardsFlow::markHeldNotes (const std::map<juce::String, std::set<juce::String>>& held)
 {
     for (const auto& [name, component] : index.cardsByKey)
-        if (auto* card = dynamic_cast<studio::TakeCardView*> (component); card != nullptr && card->state.frozen == 0)
+        if (auto* card = dynamic_cast<studio::TakeCardView*> (heldCard (component)); card != nullptr && card->state.frozen == 0)
         {
             auto marks = heldNoteIndexes (flowSong, flowChanges, name, held);
             if (marks != card->state.heldNotes)
@@ -167,7 +187,7 @@ void TakeCardsFlow::settle (int verdict)
 {
     const int frozen = verdict == 1 ? 2 : verdict == 2 ? 3 : 1;
     for (const auto& [name, component] : index.cardsByKey)
-        if (auto* card = dynamic_cast<studio::TakeCardView*> (component))
+        if (auto* card = dynamic_cast<studio::TakeCardView*> (heldCard (component)))
         {
             freezeTakeCard (card->state, frozen);
             card->stateChanged();
@@ -222,10 +242,10 @@ void TakeCardsFlow::resizeCards()
 {
     const int w = panel.getWidth();
     for (auto* component : index.midiCards)
-        if (auto* card = dynamic_cast<studio::TakeCardView*> (component))
+        if (auto* card = dynamic_cast<studio::TakeCardView*> (heldCard (component)))
             setCardHeight (*card, flowCardHeight (w, card->state.settingsOnly, ! card->state.automation.empty()));
     for (auto* component : index.rackCards)
-        if (auto* card = dynamic_cast<studio::RackCardView*> (component))
+        if (auto* card = dynamic_cast<studio::RackCardView*> (heldCard (component)))
             setCardHeight (*card, std::max (40, cardRowsHeight (card->state, rackCardWidth (w))));
 }
 

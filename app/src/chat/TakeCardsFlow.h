@@ -69,6 +69,13 @@ public:
     studio::RackCardView* liveRackCard() const;
 
 private:
+    // The index's lifetime rule, checked in debug builds wherever the index
+    // hands out a card: the window forgets a card before the transcript
+    // deletes it (chat.onCardRemoved), so every card it holds is one of the
+    // transcript's. A card the index outlived stops the run here, saying so,
+    // instead of a read of freed memory later.
+    juce::Component* heldCard (juce::Component*) const;
+
     studio::TakeCardView* makeMidiCard (int height);
     void wireLive (studio::TakeCardView&);
     void setCardHeight (juce::Component&, int height);

@@ -1,4 +1,5 @@
 #include "ears/ReferencePlayer.h"
+#include "base/RootWrites.h"
 #include "base/AudioReaderGuard.h"
 #include "base/ChildProcess.h"
 #include "base/OutsideValues.h"
@@ -441,7 +442,13 @@ juce::File ReferencePlayer::Job::decodedCopy()
     // folder it made first fails this one's attempt, and the next one finds it.
     const auto media = target.getParentDirectory();
     for (int attempt = 0; attempt < 3 && ! media.isDirectory(); ++attempt)
-        media.createDirectory();
+        base::makeFolderInRoot (media);
+    if (const auto refused = base::rootWriteRefusal (work).isNotEmpty() ? base::rootWriteRefusal (work) : base::rootWriteRefusal (target);
+        refused.isNotEmpty())
+    {
+        failure = base::oneLine (file.getFileName(), base::outsideNameChars) + " was not decoded - " + refused;
+        return {};
+    }
     if (argv.isEmpty() || argv[0].isEmpty() || ! media.isDirectory())
         return {};
     base::ChildProcess decoder;
@@ -466,7 +473,7 @@ juce::File ReferencePlayer::Job::decodedCopy()
     }
     // Another decode of the same record may have finished meanwhile: its copy
     // stays (it may be playing already) and this one's output goes.
-    if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && (done() || work.moveFileTo (target)))
+    if (decoder.exitCode() == 0 && work.existsAsFile() && work.getSize() > 0 && (done() || base::moveInRoot (work, target)))
     {
         work.deleteFile();
         return target;

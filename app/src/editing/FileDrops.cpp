@@ -1,4 +1,5 @@
 #include "editing/FileDrops.h"
+#include "base/RootWrites.h"
 #include "base/ActivitySink.h"
 #include "base/Json.h"
 #include "editing/TrackCommands.h"
@@ -264,7 +265,7 @@ bool dropDspFile (EditContext& ctx, const juce::File& file, int lane, const File
         juce::MemoryBlock bytes;
         juce::String why;
         const bool read = readAtMost (file, maxDspFileBytes, bytes);
-        if (! read || ! folder.createDirectory() || ! studio::writeNewFile (target, bytes.getData(), bytes.getSize(), why))
+        if (! read || ! base::makeFolderInRoot (folder) || ! studio::writeNewFile (target, bytes.getData(), bytes.getSize(), why))
         {
             notifyOf (hooks, 2, "couldn't copy " + file.getFileName());
             return false;

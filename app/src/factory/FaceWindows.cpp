@@ -129,6 +129,10 @@ bool FaceWindows::spawnFaceWindow (const FacePlugin& described, const juce::Stri
         faustFace->title = described.name;
         faustFace->trackName = name;
         faustFace->kindLabel = faust ? "FAUST DSP" : "ENGINE PLUGIN";
+        // The plug-in plays the song (or the take on the stand): a turn meets
+        // the take guard before it moves it, as every knob on a song value
+        // does. A hosted plug-in's values are its own, not the song's.
+        faustFace->turnGuard = [this] { return context.session().editGuard(); };
         faustFace->build (described.parameters, faust ? factory : WriteBackFactory());
         face = std::move (faustFace);
         kindWord = described.kind == FacePlugin::Kind::faustVoice ? "faust voice" : described.kind == FacePlugin::Kind::faustFx ? "faust fx" : "engine plugin";

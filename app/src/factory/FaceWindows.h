@@ -6,8 +6,9 @@
 // once; a Faust knob's write-back keeps the value in the song (no undo step,
 // the save armed). At most one window is open: another replaces it, and the
 // window closes it before every change of the engine's objects so no face
-// outlives the plug-in it shows. While the engine plays a take, knobs move
-// the take's plug-in only and store nothing. Message thread.
+// outlives the plug-in it shows. A knob on a plug-in the song plays asks
+// the take guard first: while a take is on the stand a turn moves neither
+// the plug-in nor the song. Message thread.
 #include "factory/Faces.h"
 #include "studio/FacePlugins.h"
 #include "studio/PanelContext.h"

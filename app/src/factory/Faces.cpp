@@ -311,6 +311,9 @@ FaceKnob::FaceKnob (juce::Colour c, mivodaw::studio::ParamView view, WriteBack b
     setName (param.name());
     onValueChange = [this]
     {
+        // A turn the song may not take moves nothing: what is heard stays the song.
+        if (mayTurn && ! mayTurn())
+            return setValue (param.baseValue(), juce::dontSendNotification);
         // The running plug-in at once; the song through the write-back. A
         // stale handle (its plug-in gone) moves nothing and stores nothing.
         if (param.set ((float) getValue()) && writeBack)
@@ -505,7 +508,11 @@ void FaustFace::build (const std::vector<mivodaw::studio::ParamView>& params, co
         names.add (p.name());
     const auto plan = factory::faceRules::faustPlan (style.category, names);
     for (const auto& p : params)
-        addAndMakeVisible (knobs.add (new FaceKnob (style.colour, p, factory ? factory (p.id()) : FaceKnob::WriteBack())));
+    {
+        auto* knob = knobs.add (new FaceKnob (style.colour, p, factory ? factory (p.id()) : FaceKnob::WriteBack()));
+        knob->mayTurn = turnGuard;
+        addAndMakeVisible (knob);
+    }
     if (plan.moneyKnob >= 0)
         lead = knobs[plan.moneyKnob];
     for (const auto& [name, members] : plan.sections)

@@ -31,6 +31,10 @@ public:
     juce::Colour knobColour;
     mivodaw::studio::ParamView param;
     WriteBack writeBack;
+    // Asked before a turn moves the running plug-in (the take guard of a
+    // value the song keeps): refused, the plug-in and the song stay as they
+    // are and the knob goes back to the set value. Empty: every turn goes.
+    std::function<bool()> mayTurn;
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     // The timer's step: the parameter's value, unless the knob is held.
@@ -107,6 +111,8 @@ public:
 
     // A write-back per parameter id (empty: the knobs move the plug-in only).
     using WriteBackFactory = std::function<FaceKnob::WriteBack (const juce::String& parameterId)>;
+    // What every knob asks before a turn (FaceKnob::mayTurn); set before build.
+    std::function<bool()> turnGuard;
     // Knobs for every parameter: the money knob among the first 24, the rest
     // in sections by the words of their names; sized and kept in step at 8 Hz.
     void build (const std::vector<mivodaw::studio::ParamView>&, const WriteBackFactory&);

@@ -7,6 +7,7 @@
 #include "studio/HeaderRules.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
+#include <vector>
 
 namespace header
 {
@@ -38,6 +39,14 @@ struct ToolbarControls
     juce::TextButton jamButton { "JAM" }, micButton { "MIC" }, toSongButton { "-> Song" };
     juce::ComboBox jamGenreBox, jamVibeBox;
     juce::Slider bandLevelSlider;
+
+    // The live view's controls the layout seats in the main area: the jam
+    // column, STOP ALL and the pad-page buttons.
+    std::vector<juce::Component*> liveView()
+    {
+        return { &jamGenreBox, &jamVibeBox, &jamButton, &micButton, &toSongButton,
+                 &bandLevelSlider, &stopAllButton, &padBankPrevButton, &padBankNextButton };
+    }
 
     // Take review.
     juce::TextButton auditionButton { "Audition: off" }, keepButton { "KEEP" }, passButton { "PASS" },

@@ -815,7 +815,7 @@ std::int64_t LiveGrid::cellKeyOf (const grid::GridView& v, int j, int i, float S
         // A waveform cell looks different once its peaks have arrived.
         const auto file = juce::File::isAbsolutePath (slot.audioFile) ? juce::File (slot.audioFile) : projectRoot.getChildFile (slot.audioFile);
         const auto peaks = TrackLane::peaksFor (file, this);
-        key ^= (std::int64_t) (peaks != nullptr ? 1 + (std::int64_t) peaks->bins.size() : 0) * 0x9E3779B97F4A7Cll;
+        key ^= (std::int64_t) ((peaks != nullptr ? 1 + (std::uint64_t) peaks->bins.size() : 0) * 0x9E3779B97F4A7Cull);
     }
     return key;
 }
@@ -848,21 +848,20 @@ void LiveGrid::updateLayer (const grid::GridView& v, float S, juce::Rectangle<in
         cellKeys = layer.cellKeys;
     }
 
-    std::int64_t headerKey = layer.headerKey;
+    // A hash: it wraps, so it is built in unsigned arithmetic.
+    std::uint64_t headerKey = layer.headerKey;
     const bool headerShown = area.getY() < grid::headerRow;
     if (headerShown || whole)
     {
-        // Mixed in unsigned arithmetic: the products wrap, as a hash may.
-        std::uint64_t h = recording ? 0x2545F4914F6CDD1Dull : 0;
+        headerKey = recording ? 0x2545F4914F6CDD1Dull : 0;
         for (int i = 0; i < v.scenes; ++i)
         {
             const int x = grid::cellLeft (v, i);
             if (x + v.cellWidth < grid::nameColumn || x > getWidth())
                 continue;
-            h = h * 1099511628211ull + (std::uint64_t) grid::sceneTitle (s, i).hashCode64();
-            h = h * 31u + (std::uint64_t) (columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131);
+            headerKey = headerKey * 1099511628211ull + (std::uint64_t) grid::sceneTitle (s, i).hashCode64();
+            headerKey = headerKey * 31u + (std::uint64_t) (columnLed (i, v.tracks) * 7 + grid::filledInColumn (s, i) * 131);
         }
-        headerKey = (std::int64_t) h;
     }
     const auto rows = grid::rowsIn (v, juce::jmax (area.getY(), grid::headerRow - 2), juce::jmin (area.getBottom(), getHeight() + 4), 4);
     const auto columns = grid::columnsIn (v, juce::jmax (area.getX(), grid::nameColumn - 4), juce::jmin (area.getRight(), getWidth() + 4), 4);

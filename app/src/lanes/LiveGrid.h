@@ -166,7 +166,8 @@ private:
     struct StillLayer
     {
         juce::Image image;
-        std::int64_t frameKey = 0, headerKey = 0;
+        std::int64_t frameKey = 0;
+        std::uint64_t headerKey = 0;
         std::vector<std::int64_t> plateKeys, cellKeys;
         bool valid = false;
     };

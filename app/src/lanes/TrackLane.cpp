@@ -152,14 +152,11 @@ void TrackLane::attachMeter (audio::LevelMeasurer& m)
     detachMeter();
     levelClient.reset();
     m.addClient (levelClient);
-    levelSource = &m;
 }
 
 void TrackLane::detachMeter()
 {
-    if (levelSource != nullptr)
-        levelSource->removeClient (levelClient);
-    levelSource = nullptr;
+    levelClient.detach();
     levelDb = -100.0f;
 }
 
@@ -229,16 +226,16 @@ void TrackLane::showHeaderChildren()
 void TrackLane::paint (juce::Graphics& g)
 {
     refreshSources();
-    if (track != paintCache.lastTrack || changes != paintCache.lastChanges)
+    if (track != paintCache.lastTrack || shownChanges != paintCache.lastChanges)
     {
         paintCache.lastTrack = track;
-        paintCache.lastChanges = changes;
+        paintCache.lastChanges = shownChanges;
         pictureStale = true;
     }
     if (pictureStale)
         paintCache.needsRedraw = true;
     const auto state = paintState();
-    lanes::stampArrivals (paintCache, changes, state.nowMs, arrivalAnimation, state.stillMode);
+    lanes::stampArrivals (paintCache, state.changes, state.nowMs, arrivalAnimation, state.stillMode);
     lanes::paintLane (g, state, paintCache);
     pictureStale = paintCache.needsRedraw;
     fxChipRect = paintCache.chips.fx;
@@ -269,7 +266,7 @@ lanes::LanePaintState TrackLane::paintState() const
     s.width = getWidth();
     s.height = getHeight();
     s.track = track;
-    s.changes = changes;
+    s.changes = changes();
     s.trackIndex = trackIndex;
     s.colour = accentColour();
     s.selected = laneSelected;

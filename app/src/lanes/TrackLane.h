@@ -43,7 +43,6 @@ public:
     // What the rebuild sets.
     int trackIndex = -1; // -1 on bus rows
     const mivodaw::SongTrack* track = nullptr;
-    const mivodaw::TrackChanges* changes = nullptr;
     double tempo = 120.0;
     double lengthBeats = 16.0;
     std::vector<double> sectionBeats;
@@ -81,9 +80,9 @@ public:
     int hiddenChipCount = 0;
 
     //==============================================================================
-    // Level meter: the engine measurer of the lane's track, when attached.
+    // Level meter: reads the engine measurer of the lane's track, when
+    // attached (a measurer that goes with its edit lets the lane go).
     mivodaw::audio::LevelMeasurer::Client levelClient;
-    mivodaw::audio::LevelMeasurer* levelSource = nullptr;
     float levelDb = -100.0f;
 
 
@@ -149,13 +148,18 @@ public:
 
     void attachMeter (mivodaw::audio::LevelMeasurer&);
     void detachMeter();
-    bool isAttached() const noexcept { return levelSource != nullptr; }
+    bool isAttached() const noexcept { return levelClient.isAttached(); }
 
     //==============================================================================
     // Callbacks (each may be empty).
     std::function<double (double)> barToBeat, beatToBar;
     std::function<const mivodaw::SongTrack*()> trackSource;
     std::function<const mivodaw::TrackChanges*()> changesSource;
+    // The take's changes to the lane's track (null: none) as the take stand
+    // holds them now. They are asked of changesSource at every read: a clear
+    // or the next take replaces the record, so the lane keeps no pointer
+    // into it.
+    const mivodaw::TrackChanges* changes() const { return changesSource ? changesSource() : nullptr; }
     std::function<void()> onOpenRoll, onDeleteTrack, onDuplicateLoopBars, onClearLoopNotes, onHistory;
     std::function<void (int slot)> onOpenFace;
     std::function<void()> onOpenRack, onTakesChip, onModsChip;
@@ -250,6 +254,7 @@ public:
 
 private:
     void refreshSources();
+    const mivodaw::TrackChanges* shownChanges = nullptr; // what the picture shows (compared, never read)
     void refreshOpaque();
     bool onBackdropAlone = false;
     void runPress (const mivodaw::lanes::PressOutcome&, const juce::MouseEvent&);

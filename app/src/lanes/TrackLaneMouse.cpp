@@ -17,13 +17,10 @@ void TrackLane::refreshSources()
             pictureStale = true;
         }
     }
-    if (changesSource)
+    if (auto* c = changes(); c != shownChanges)
     {
-        if (auto* c = changesSource(); c != changes)
-        {
-            changes = c;
-            pictureStale = true;
-        }
+        shownChanges = c;
+        pictureStale = true;
     }
 }
 
@@ -59,7 +56,7 @@ void TrackLane::mouseDown (const juce::MouseEvent& e)
     in.track = track;
     in.clip = clipAt (in.view, track, e.x, e.y);
     in.noteUnder = noteAt (in.view, track, e.x, e.y);
-    in.onSelectedBlock = overSelectedNote (in.view, track, changes, selectedNotes, e.x, e.y);
+    in.onSelectedBlock = overSelectedNote (in.view, track, changes(), selectedNotes, e.x, e.y);
     in.showsDrumSteps = showsDrumSteps();
     in.clipIsSelected = selectedClips.count (in.clip.clip) > 0;
     in.hasClipSelection = ! selectedClips.empty();

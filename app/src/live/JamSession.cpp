@@ -1,4 +1,5 @@
 #include "JamSession.h"
+#include "base/RootWrites.h"
 #include "base/ActivitySink.h"
 #include "base/ProjectPaths.h"
 #include <cmath>
@@ -165,7 +166,16 @@ void JamSession::armCheck()
 void JamSession::start()
 {
     const auto folder = songsFolder().getChildFile (".jamlive_ipc");
-    folder.createDirectory();
+    // The band writes its song and its phrases where it is told: a folder or
+    // a song name linked out of the root keeps the jam from starting.
+    if (base::rootWriteRefusal (folder, true).isNotEmpty()
+        || base::rootWriteRefusal (songsFolder().getChildFile ("_jamlive.json")).isNotEmpty()
+        || ! base::makeFolderInRoot (folder))
+    {
+        context.logLine ("ERROR: the jam did not start - its files in songs/ cannot be written (see the [files] line)");
+        say ("the jam did not start - its files cannot be written");
+        return;
+    }
     liveFile = folder.getChildFile ("live.jsonl");
     liveFile.deleteFile();
     tail = EventTail();
@@ -335,7 +345,7 @@ void JamSession::finishSession()
 void JamSession::requestEnd()
 {
     if (stopFile != juce::File())
-        stopFile.replaceWithText ("1");
+        base::replaceTextInRoot (stopFile, "1");
     if (player != nullptr)
         player->trimAfterCurrent();
     ending = true;
@@ -378,7 +388,7 @@ void JamSession::keepTake (const juce::File& sessionSong)
     if (sessionSong.existsAsFile())
     {
         const auto target = jamTakeTarget (songsFolder(), genre);
-        if (sessionSong.moveFileTo (target))
+        if (base::moveInRoot (sessionSong, target))
             name = target.getFileNameWithoutExtension();
     }
     if (rescanSongs)
@@ -394,7 +404,7 @@ void JamSession::vibeChosen (const juce::String& vibe)
 {
     if (! running || vibeFile == juce::File())
         return;
-    vibeFile.replaceWithText (vibe.toLowerCase());
+    base::replaceTextInRoot (vibeFile, vibe.toLowerCase());
     say ("vibe -> " + vibe + " (the band bends)");
 }
 } // namespace mivodaw::live

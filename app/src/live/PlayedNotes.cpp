@@ -1,4 +1,5 @@
 #include "live/PlayedNotes.h"
+#include "base/RootWrites.h"
 
 namespace mivodaw::live
 {
@@ -40,7 +41,7 @@ juce::String humanNoteLine (double startBeats, int pitch, float velocity)
 
 bool appendHumanNote (const JamNotes& jam, juce::uint32 nowMs, int pitch, float velocity)
 {
-    if (! jam.wanted())
+    if (! jam.wanted() || base::rootWriteRefusal (jam.humanFile).isNotEmpty())
         return false;
     juce::FileOutputStream out (jam.humanFile, 16384);
     if (! out.openedOk())

@@ -1,4 +1,5 @@
 #include "RoomLog.h"
+#include "base/RootWrites.h"
 #include "base/ActivitySink.h"
 
 namespace mivodaw::live
@@ -24,7 +25,11 @@ void RoomLog::save()
         return;
     }
     const auto folder = root.getChildFile ("songs/takes");
-    folder.createDirectory();
+    if (! base::makeFolderInRoot (folder))
+    {
+        say ("the room log was not saved - songs/takes cannot be written");
+        return;
+    }
     const auto name = songName ? songName() : juce::String();
     const auto target = folder.getNonexistentChildFile ((name.isNotEmpty() ? name : juce::String ("song")) + "_room", ".wav", true);
     tap->requestDump (target, 60.0);

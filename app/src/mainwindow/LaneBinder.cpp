@@ -119,7 +119,6 @@ void LaneBinder::bindStackHooks (TrackLane& lane)
         return; // bus rows keep the automatic height
     const int i = lane.trackIndex;
     lane.changesSource = [this, i] { return changesOfRow (i); };
-    lane.changes = changesOfRow (i);
     lane.onHeightChanged = [this, i] (int h) { laneHeightAction (i, h); };
     lane.onHeightsCommitted = [this] { saveLaneHeightsAction(); };
 }

@@ -236,8 +236,10 @@ void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
         m.viewStartBeat = lane->viewStartBeat;
         m.pixelsPerBeat = lane->pixelsPerBeat;
         m.lengthBeats = lane->lengthBeats;
-        m.track = lane->track;
-        m.changes = lane->changes;
+        // What the lane shows now: the song or the take's record may have
+        // been replaced since it last painted.
+        m.track = lane->trackSource ? lane->trackSource() : lane->track;
+        m.changes = lane->changes();
         shown.push_back (m);
     }
     const auto& song = studio.songSession.song;

@@ -77,7 +77,9 @@ void LiveDeck::rebind()
         // modulator's swing on top of it is what the device plays, and
         // writing it back would shift the song's value by it on every turn.
         pot->readValue = [param] { return param->getBaseValue(); };
-        pot->writeValue = [this, param] (float v) {
+        pot->writeValue = [this, pot, param] (float v) {
+            if (mayTurn && ! mayTurn())
+                return pot->setValue (param->getBaseValue(), juce::dontSendNotification);
             param->setParameter (v, juce::sendNotification);
             if (setFxParam)
                 setFxParam (param->getParameterName(), (double) param->getBaseValue());

@@ -10,9 +10,9 @@
 // made again for the device's parameters ordered by how much a user reaches
 // for them on that kind of device (8 pots from 1100 px, else 4). A pot holds
 // its parameter by reference count, so an engine rebuild that deletes the
-// device leaves it harmless until the next tick rebinds. A pot turn sets the
-// parameter at once and writes the track's value (saved, no undo step); a
-// fader press is one undo step for its whole drag.
+// device leaves it harmless until the next tick rebinds. A pot turn the take
+// guard lets through sets the parameter at once and writes the track's value
+// (saved, no undo step); a fader press is one undo step for its whole drag.
 #include "audioengine/AutomatableParameter.h"
 #include "audioengine/Plugin.h"
 #include "factory/Pot.h"
@@ -41,6 +41,9 @@ public:
     std::function<juce::String()> styleLabel;
     std::function<void (int step)> stepSelection;
     std::function<void (const juce::String& name, double value)> setFxParam;
+    // The take guard a pot turn meets before it moves the device (the song
+    // keeps the value): false, and the pot goes back to the set value.
+    std::function<bool()> mayTurn;
     std::function<void (double gainDb)> setMasterLevel;
     std::function<void (double amount)> setBandLevel;
     std::function<void()> pushUndo;

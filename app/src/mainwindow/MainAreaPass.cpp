@@ -157,14 +157,18 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
     const bool arrangement = currentMainView() == mainwindow::MainView::arrangement;
     views.laneHidden.assign ((size_t) lanes.size(), false);
     views.laneSlices.resize ((size_t) lanes.size(), { -1, -1 });
-    for (int i = 0; i < lanes.size() && i < (int) L.lanes.size(); ++i)
+    // Every lane's visibility is the pass's, also where the view placed none
+    // (a page over the lanes): lowering the stage shows them all first.
+    for (int i = 0; i < lanes.size(); ++i)
     {
-        const auto& p = L.lanes[(size_t) i];
         auto* lane = lanes[i];
-        views.laneHidden[(size_t) i] = p.hidden;
-        lane->setVisible (L.lanesShown && ! p.hidden);
-        if (! arrangement)
+        const bool placed = i < (int) L.lanes.size();
+        const bool hidden = placed && L.lanes[(size_t) i].hidden;
+        views.laneHidden[(size_t) i] = hidden;
+        lane->setVisible (L.lanesShown && placed && ! hidden);
+        if (! arrangement || ! placed)
             continue;
+        const auto& p = L.lanes[(size_t) i];
         lane->setBounds (p.bounds);
         const std::pair<int, int> slice { p.sliceTop, p.sliceHeight };
         if (views.laneSlices[(size_t) i] != slice)

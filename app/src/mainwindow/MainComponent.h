@@ -1010,6 +1010,15 @@ private:
     std::unique_ptr<juce::VBlankAttachment> pulseRefreshes; // from the constructor's end to the shutdown
     void shutdownInOrder();
 
+public:
+    // The services (the studio, built first) outlive every member of the
+    // window: the hooks the window put into them go before any member does,
+    // so nothing a member's teardown sets off in a service reaches a member
+    // already gone. The last step of the shutdown (public: tests look at it).
+    void unhookServices();
+
+private:
+
     // The open rename dialog: a second rename replaces it, and it closes with the window (MainTrackWiring.cpp).
     std::unique_ptr<juce::AlertWindow> renameDialogBox;
 

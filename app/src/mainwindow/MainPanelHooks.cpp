@@ -159,7 +159,9 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
         if (const auto next = studio::steppedSelection ((int) session.song.tracks.size(), rollTrackIndex, step))
             views.mixerPanel.onOpenRack (*next);
     }, 1);
-    // A pot turn: the selected track's source value is written and saved, no undo step.
+    // A pot turn: the take guard before the device moves, then the selected
+    // track's source value is written and saved, no undo step.
+    studio.hookRegistry.bind ("deck.mayTurn", "", deck.mayTurn, [this] { return session.editGuard(); });
     studio.hookRegistry.bind ("deck.setFxParam", "setTrackParamAction", deck.setFxParam,
               [this, selected] (const juce::String& name, double v) { actions.setTrackParamAction (selected(), -1, name, v); },
               juce::String(), 0.0);

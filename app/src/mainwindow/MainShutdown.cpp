@@ -54,4 +54,20 @@ void MainComponent::shutdownInOrder()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
     juce::Logger::setCurrentLogger (nullptr);
+    unhookServices();
+}
+
+void MainComponent::unhookServices()
+{
+    session.hooks = {};
+    studio.agentHooks.clearSeams();
+    engineLink.onPlayStateChanged = {};
+    for (auto* poll : { &agentLink.candidatesPoll, &agentLink.parsePreviewPoll, &agentLink.pinsRefresh, &agentLink.jamPoll,
+                        &agentLink.runStarted })
+        *poll = {};
+    agentLink.askOptions = {};
+    agentLink.switchModel = {};
+    agentLink.rememberPrompt = {};
+    agentLink.sidecar.showOffline = {};
+    studio.cardMaker() = {};
 }

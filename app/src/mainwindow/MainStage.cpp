@@ -52,9 +52,11 @@ void MainComponent::placeStage (bool agentOn)
 }
 
 // While the stage is up its veil lies over the whole main area: the lanes
-// and their views, the device row, the side rails and the live view's
-// panels fade behind it with the stage instead of being drawn over it. Only
-// those still above the veil are moved (a rebuild adds lanes on top).
+// and their views, the pages (the factory is brought to the front when it
+// opens), the device row, the side rails and the live view's panels and jam
+// column fade behind it with the stage instead of being drawn over the
+// agent column. Only those still above the veil are moved (a rebuild adds
+// lanes on top).
 void MainComponent::keepMainAreaUnderTheVeil()
 {
     std::vector<juce::Component*> under { &views.ruler, &views.navigator, &views.hScrollBar, &views.vScrollBar,
@@ -62,7 +64,9 @@ void MainComponent::keepMainAreaUnderTheVeil()
                                           &views.tallerRowsButton, &views.backButton, &views.mixerPanel, &views.mixDockPanel,
                                           &views.scorePage, &views.mixerViewButton, &views.liveViewButton, &deviceRow,
                                           &headerBar.jogWheel, &hearStrip, &browserRail, &presetBrowser, &padGrid, &jamStrip,
-                                          &liveDeck, &tunePanel };
+                                          &liveDeck, &tunePanel, &factoryPanel, &liveGrid, &pianoRoll, &fxRack };
+    for (auto* control : headerBar.toolbar.liveView())
+        under.push_back (control);
     for (auto* header : views.familyHeaders)
         under.push_back (header);
     for (auto* lane : lanes)

@@ -160,7 +160,7 @@ rigs::StageState readStageState (const MainComponent& w, int stage)
         rigs::StageLane l;
         l.hasTrack = lane->track != nullptr;
         l.track = l.hasTrack ? lane->track->name : juce::String();
-        const auto* diff = lane->changesSource ? lane->changesSource() : lane->changes;
+        const auto* diff = lane->changes();
         l.hasDiff = diff != nullptr;
         if (diff != nullptr)
         {

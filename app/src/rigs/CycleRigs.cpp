@@ -32,7 +32,8 @@ void settleForCycleShot (MainComponent& w)
     w.layoutGhostPanes();
     for (auto* lane : w.lanes)
     {
-        const bool ghosts = lane->changes != nullptr && (! lane->changes->added.empty() || ! lane->changes->removed.empty());
+        const auto* changes = lane->changes();
+        const bool ghosts = changes != nullptr && (! changes->added.empty() || ! changes->removed.empty());
         auto& cache = lane->paintCache;
         cache.animateUntil = 0.0;
         cache.ghostSinceMs = 0.0;

@@ -63,10 +63,8 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
     if (w->takeReview != nullptr && w->takeReview->hooks.refreshHunkResiduals)
         w->takeReview->hooks.refreshHunkResiduals (takes::collectHunks (stand, session.song));
     stand.hasPendingTake = true;
-    for (int i = 0; i < w->lanes.size(); ++i)
+    for (auto* lane : w->lanes) // they read the take's record from the stand
     {
-        auto* lane = w->lanes[i];
-        lane->changes = i < (int) stand.takeChanges.tracks.size() ? &stand.takeChanges.tracks[(size_t) i] : nullptr;
         lane->pictureStale = true;
         lane->repaint();
     }
@@ -87,8 +85,6 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
 
     if (w->takeReview != nullptr)
         w->takeReview->clearTake();
-    // The lanes were handed entries of the take's change record, which is gone now.
-    w->rebuildLanes();
     deleteRigJournal (session.journalFolder(), "_rig_lens");
 }
 } // namespace mivodaw

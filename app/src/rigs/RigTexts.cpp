@@ -42,7 +42,8 @@ juce::String snapLaneState (const TrackLane* lane)
     if (lane == nullptr)
         return {};
     const auto& cache = lane->paintCache;
-    const bool ghosts = lane->changes != nullptr && (! lane->changes->added.empty() || ! lane->changes->removed.empty());
+    const auto* changes = lane->changes();
+    const bool ghosts = changes != nullptr && (! changes->added.empty() || ! changes->removed.empty());
     const auto b = lane->getBounds();
     juce::String s;
     s << "sel=" << (int) lane->laneSelected << " lvl=" << juce::String (lane->meterLevel, 1)

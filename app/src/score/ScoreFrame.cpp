@@ -1,4 +1,5 @@
 #include "score/ScoreFrame.h"
+#include "base/RootWrites.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
 #include "theme/Palette.h"
@@ -42,7 +43,7 @@ juce::String scorePrefsText (const ScorePrefs& prefs)
 
 bool writeScorePrefs (const juce::File& file, const ScorePrefs& prefs)
 {
-    if (! file.getParentDirectory().createDirectory())
+    if (! base::makeFolderInRoot (file.getParentDirectory()))
         return false;
     const auto text = scorePrefsText (prefs).toStdString();
     return writeFileWhole (file, text.data(), text.size());

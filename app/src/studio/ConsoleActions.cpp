@@ -1,4 +1,5 @@
 #include "studio/ConsoleActions.h"
+#include "base/RootWrites.h"
 #include "agentlink/RequestChannel.h"
 #include "base/ActivitySink.h"
 #include "base/FileOpener.h"
@@ -37,7 +38,7 @@ void openConstitutionAction (const juce::File& projectRoot, base::FileOpener& op
     const auto file = constitutionFile (projectRoot);
     if (! file.existsAsFile())
     {
-        file.getParentDirectory().createDirectory();
+        base::makeFolderInRoot (file.getParentDirectory());
         const auto text = constitutionTemplate().toStdString();
         writeFileWhole (file, text.data(), text.size());
     }

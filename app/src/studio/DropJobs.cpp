@@ -1,4 +1,5 @@
 #include "studio/DropJobs.h"
+#include "base/RootWrites.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/Json.h"
@@ -104,7 +105,6 @@ void DropJobs::importAudio (const juce::File& file, int lane, double beat)
     beat = std::max (0.0, song.barToBeat (std::floor (song.beatToBar (std::max (0.0, beat)))));
     if (probeAudioFile (file) > 0.0)
         return probeLoopTempo (file, file, lane, beat);
-    root.getChildFile ("songs/media").createDirectory();
     if (const auto cached = decodedTargetFor (root, file); cached.existsAsFile() && probeAudioFile (cached) > 0.0)
         return probeLoopTempo (file, cached, lane, beat);
     if (ffmpegDecodeCommand (file, {}, exists)[0].isEmpty())
@@ -201,7 +201,7 @@ void DropJobs::poll()
         if (! timedOut && probeAudioFile (job.part) > 0.0)
         {
             job.target.deleteFile();
-            if (job.part.moveFileTo (job.target) || (job.part.copyFileTo (job.target) && job.part.deleteFile()))
+            if (base::moveInRoot (job.part, job.target) || (base::copyInRoot (job.part, job.target) && job.part.deleteFile()))
                 result = job.target;
         }
         if (result == juce::File())

@@ -628,7 +628,6 @@ void EngineLink::attachMasterMeter()
         {
             masterLevelClient.reset();
             meter->measurer.addClient (masterLevelClient);
-            masterMeasurer = &meter->measurer;
             masterMeterOn = true;
             return;
         }
@@ -636,10 +635,7 @@ void EngineLink::attachMasterMeter()
 
 void EngineLink::detachMasterMeter()
 {
-    if (masterMeasurer != nullptr)
-        masterMeasurer->removeClient (masterLevelClient);
-
-    masterMeasurer = nullptr;
+    masterLevelClient.detach();
     masterMeterOn = false;
 }
 

@@ -340,7 +340,6 @@ private:
     std::unique_ptr<audio::Edit> edit;
     Song engineSong;
     audio::LevelMeasurer::Client masterLevelClient;
-    audio::LevelMeasurer* masterMeasurer = nullptr;
     std::unique_ptr<LinkBridge> linkBridge;
     std::vector<Listener*> listeners;
     std::uint64_t releases = 0;

@@ -1,4 +1,5 @@
 #include "studio/SongJournal.h"
+#include "base/RootWrites.h"
 #include "base/Json.h"
 #include "song/SongFile.h"
 #include "song/SongSaving.h"
@@ -89,13 +90,16 @@ bool kernelCopy (const juce::File& from, const juce::File& to)
 bool writeJournalEntry (const juce::File& songFile, const juce::File& folder, const juce::String& songName,
                         juce::int64 stampMs)
 {
-    folder.createDirectory();
     const auto entry = folder.getChildFile (songName + "-" + juce::String (stampMs) + ".json");
+    if (! base::makeFolderInRoot (folder) || base::rootWriteRefusal (entry).isNotEmpty())
+        return false;
     return kernelCopy (songFile, entry) || songFile.copyFileTo (entry);
 }
 
 juce::String journalFailureReason (const juce::File& folder)
 {
+    if (const auto refused = base::rootWriteRefusal (folder, true); refused.isNotEmpty())
+        return refused;
     if (folder.existsAsFile())
         return folder.getFullPathName() + " is a file, not a folder";
     if (! folder.isDirectory())
@@ -141,6 +145,11 @@ KeptDamage keepDamagedFile (const juce::File& songFile)
     const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     const auto from = source.getFullPathName(), to = temporary.getFullPathName();
+    if (const auto refused = base::rootWriteRefusal (temporary); refused.isNotEmpty() || base::rootWriteRefusal (target).isNotEmpty())
+    {
+        kept.failure = refused.isNotEmpty() ? refused : base::rootWriteRefusal (target);
+        return kept;
+    }
     const bool placed = ::link (from.toRawUTF8(), to.toRawUTF8()) == 0 || kernelCopy (source, temporary)
                         || source.copyFileTo (temporary);
     if (placed && ::rename (to.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)

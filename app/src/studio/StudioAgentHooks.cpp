@@ -12,6 +12,27 @@ namespace mivodaw::studio
 {
 StudioAgentHooks::StudioAgentHooks (SongSession& s, TakeStand& t) : session (s), stand (t) {}
 
+void StudioAgentHooks::clearSeams()
+{
+    onRunning = {};
+    onPromptText = {};
+    onKeepReleased = {};
+    onOtherEvent = {};
+    onTakeChanged = {};
+    onMerged = {};
+    onAgentWorking = {};
+    onVariantPicked = {};
+    onKeptJamCleared = {};
+    onStemsImport = {};
+    onReceipt = {};
+    genreBoxTextSource = {};
+    onAgentGenre = {};
+    onStreamingText = {};
+    onLoopItems = {};
+    onReviewReadouts = {};
+    onRailCard = {};
+}
+
 void StudioAgentHooks::logLine (const juce::String& line) { mivodaw::logLine (line); }
 
 void StudioAgentHooks::showStatus (const juce::String& text)

@@ -36,6 +36,8 @@ public:
     std::function<void (const juce::StringArray&)> onLoopItems;  // the loop lab's cards
     std::function<void()> onReviewReadouts;                      // the proposal deck repaints
     std::function<void (int, const juce::String&, const juce::String&, const juce::var&)> onRailCard; // the action rail
+    // Empties every seam above (the window that filled them is going).
+    void clearSeams();
 
     void logLine (const juce::String& line) override;
     void showStatus (const juce::String& text) override;

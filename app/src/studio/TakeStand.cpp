@@ -1,4 +1,5 @@
 #include "studio/TakeStand.h"
+#include "base/RootWrites.h"
 #include "studio/ProducerSongs.h"
 #include "studio/Verification.h"
 #include "agentlink/TakeMerge.h"
@@ -253,14 +254,15 @@ bool archivePassedTake (const juce::File& songsDir, const juce::String& songName
         return false;
 
     const auto folder = songsDir.getChildFile (".passed");
-    if (! folder.createDirectory())
+    if (! base::makeFolderInRoot (folder))
         return false;
 
     // Two passes within one millisecond never overwrite each other.
     auto target = folder.getChildFile (songName + "-" + juce::String (nowMs) + ".json");
     while (target.exists())
         target = folder.getChildFile (songName + "-" + juce::String (++nowMs) + ".json");
-    if (std::rename (proposal.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (base::rootWriteRefusal (proposal).isNotEmpty() || base::rootWriteRefusal (target).isNotEmpty()
+        || std::rename (proposal.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         return false;
 
     const auto held = passedTakes (songsDir, songName);
@@ -275,7 +277,8 @@ bool restagePassedTake (const juce::File& songsDir, const juce::String& songName
     if (held.isEmpty())
         return false;
     const auto proposal = songsDir.getChildFile ("_prop_" + songName + ".json");
-    return std::rename (held.getLast().getFullPathName().toRawUTF8(), proposal.getFullPathName().toRawUTF8()) == 0;
+    return base::rootWriteRefusal (held.getLast()).isEmpty() && base::rootWriteRefusal (proposal).isEmpty()
+           && std::rename (held.getLast().getFullPathName().toRawUTF8(), proposal.getFullPathName().toRawUTF8()) == 0;
 }
 
 //==============================================================================
@@ -352,7 +355,7 @@ juce::var verdictRecord (int verdict, double nowSeconds, const Song& cardSong, c
 
 bool appendVerdictRecord (const juce::File& ledger, const juce::var& record)
 {
-    if (! ledger.getParentDirectory().createDirectory())
+    if (! base::makeFolderInRoot (ledger.getParentDirectory()) || base::rootWriteRefusal (ledger).isNotEmpty())
         return false;
 
     if (ledger.getSize() > 700000)

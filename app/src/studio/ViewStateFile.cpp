@@ -1,4 +1,5 @@
 #include "studio/ViewStateFile.h"
+#include "base/RootWrites.h"
 #include "base/ActivitySink.h"
 #include "base/Json.h"
 #include "base/WholeFile.h"
@@ -99,7 +100,7 @@ juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File& file, const 
     // Not what this file should hold: keep it for the user instead of writing
     // over it, beside any copy kept earlier.
     const auto aside = freeAsideFor (file);
-    if (! file.moveFileTo (aside))
+    if (! base::moveInRoot (file, aside))
     {
         reportFailedWrite (what, "[ui] " + what + " file " + file.getFullPathName() + " is not " + kind
                                      + " and could not be moved aside - " + what + " not saved");
@@ -112,6 +113,11 @@ juce::DynamicObject::Ptr settingsObjectToReplace (const juce::File& file, const 
 
 bool writeSettingsObject (const juce::File& file, juce::DynamicObject& object, const juce::String& what)
 {
+    if (const auto refused = base::rootWriteRefusal (file.getParentDirectory(), true); refused.isNotEmpty())
+    {
+        reportFailedWrite (what, "[ui] " + what + " not saved: " + refused);
+        return false;
+    }
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
     {
         reportFailedWrite (what, "[ui] " + what + " not saved: " + made.getErrorMessage());

@@ -1,4 +1,5 @@
 #include "takes/TakeRecording.h"
+#include "base/RootWrites.h"
 #include "song/SongFile.h"
 #include "studio/Positions.h"
 #include <algorithm>
@@ -153,7 +154,10 @@ AudioFinish finishAudioRecording (const Song& song, int track, const juce::File&
     f.changed = true;
     auto& t = f.song.tracks[(size_t) track];
     const auto folder = projectRoot.getChildFile ("songs/takes");
-    folder.createDirectory();
+    // A takes folder that cannot be written keeps every clip where it was
+    // recorded, and says where: nothing of the recording is lost.
+    const bool placeable = base::makeFolderInRoot (folder);
+    int kept = 0;
     for (const auto& clip : clips)
     {
         if (! clip.file.existsAsFile())
@@ -164,8 +168,12 @@ AudioFinish finishAudioRecording (const Song& song, int track, const juce::File&
             continue;
         }
         const auto target = freeTakeFile (folder, songName, t.name);
-        if (! target.isAChildOf (folder) || ! clip.file.moveFileTo (target))
+        if (! placeable || ! target.isAChildOf (folder) || ! base::moveInRoot (clip.file, target))
+        {
+            f.logLines.add ("[rec] the take stays at " + clip.file.getFullPathName() + " - songs/takes cannot be written");
+            ++kept;
             continue;
+        }
         f.toDelete.add (clip.file);
         SongAudioClip c;
         c.file = "songs/takes/" + target.getFileName();
@@ -183,9 +191,10 @@ AudioFinish finishAudioRecording (const Song& song, int track, const juce::File&
     f.song.lengthBars = juce::jmax (f.song.lengthBars, std::ceil (f.song.beatToBar (end)));
     if (f.added > 0)
         f.logLines.add ("[rec] " + juce::String (f.added) + " audio take(s) -> songs/takes, on '" + t.name + "' (part of the song now)");
-    else
+    else if (kept == 0)
         f.logLines.add (nothing);
-    f.status = f.added > 0 ? "audio take recorded" : "record stopped";
+    f.status = kept > 0 ? "audio take not placed - songs/takes cannot be written"
+               : f.added > 0 ? "audio take recorded" : "record stopped";
     return f;
 }
 

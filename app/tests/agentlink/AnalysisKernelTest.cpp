@@ -79,7 +79,12 @@ TEST (BaseEars, AHungToolIsKilledAfter60SecondsAndTheJobIsFreeAgain)
     std::uint32_t now = 4000000000u; // the counter wraps on the way
     ears.nowMs = [&] { return now; };
     ASSERT_TRUE (ears.measure (f.root, "s"));
-    ASSERT_TRUE (waitUntil ([&] { return ears.drain.byteCount >= 300000; }, 30000)); // drained while it runs
+    const auto drained = [&ears] // the count is the drain thread's, shared under its lock
+    {
+        const juce::ScopedLock sl (ears.drain.lock);
+        return ears.drain.byteCount;
+    };
+    ASSERT_TRUE (waitUntil ([&] { return drained() >= 300000; }, 30000)); // drained while it runs
     for (int i = 0; i < 1000; ++i)
         EXPECT_FALSE (ears.poll()) << "polled often, still within its minute";
     now += BaseEars::maxRunMs;

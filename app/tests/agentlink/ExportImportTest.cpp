@@ -164,7 +164,7 @@ TEST (MasterExport, NoTemporaryCopyWithoutLiveMutesAndAFailedStartIsLogged)
 TEST (MasterExport, TheRealRendererWritesTheDemoSongsWav)
 {
     FakeRoot f;
-    const auto kestrun = sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto kestrun = test::builtRenderer();
     ASSERT_TRUE (kestrun.existsAsFile()) << "the renderer is built with everything else";
     rendererProgram (f.root).getParentDirectory().createDirectory();
     ASSERT_TRUE (kestrun.createSymbolicLink (rendererProgram (f.root), true));

@@ -234,3 +234,50 @@ TEST_F (Mixing, MasterChainRunsInOrderBeforeTheMasterVolume)
 
     meter->measurer.removeClient (client);
 }
+
+// A meter goes with its edit and a lane with its rebuild, in either order:
+// the measurer writes to no client that is gone, and a client whose measurer
+// is gone reads silence and leaves nothing.
+TEST (LevelMeters, AMeasurerAndItsClientsMayGoInEitherOrder)
+{
+    juce::AudioBuffer<float> loud (2, 64);
+    loud.clear();
+    loud.setSample (0, 10, 0.5f);
+    loud.setSample (1, 20, 0.5f);
+
+    LevelMeasurer::Client outlives;
+    {
+        LevelMeasurer measurer (nullptr);
+        auto goesFirst = std::make_unique<LevelMeasurer::Client>();
+        measurer.addClient (outlives);
+        measurer.addClient (*goesFirst);
+        EXPECT_TRUE (outlives.isAttached());
+        EXPECT_EQ (measurer.getNumClients(), 2);
+
+        goesFirst.reset(); // a lane deleted while still attached
+        EXPECT_EQ (measurer.getNumClients(), 1);
+        measurer.processBuffer (loud, 0, 64); // writes to the client that stayed only
+        EXPECT_NEAR (outlives.getAndClearLevelDb (0), -6.02f, 0.01f);
+
+        LevelMeasurer other (nullptr);
+        other.addClient (outlives); // moving to another meter leaves the first
+        EXPECT_EQ (measurer.getNumClients(), 0);
+        EXPECT_EQ (other.getNumClients(), 1);
+        measurer.addClient (outlives);
+        EXPECT_EQ (other.getNumClients(), 0);
+    } // the edit is replaced: its meter goes while the client is attached
+
+    EXPECT_FALSE (outlives.isAttached());
+    outlives.detach(); // nothing to leave
+    EXPECT_EQ (outlives.getAndClearLevelDb (0), LevelMeasurer::silenceDb);
+
+    LevelMeasurer full (nullptr);
+    std::vector<std::unique_ptr<LevelMeasurer::Client>> many;
+    for (int i = 0; i < LevelMeasurer::maxClients + 1; ++i)
+    {
+        many.push_back (std::make_unique<LevelMeasurer::Client>());
+        full.addClient (*many.back());
+    }
+    EXPECT_EQ (full.getNumClients(), LevelMeasurer::maxClients);
+    EXPECT_FALSE (many.back()->isAttached()); // no slot: not attached, and says so
+}

@@ -9,6 +9,7 @@
 #include "Support/ForgedImages.h"
 #include "base/ImageOpener.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +27,19 @@ juce::File writeForgedImage (const juce::File& folder, const ForgedImage& f)
         file.replaceWithData (f.bytes.getData(), f.bytes.getSize());
     return file;
 }
+
+// The address space this process has mapped, in bytes (0 when unknown).
+rlim_t mappedBytes()
+{
+    unsigned long long pages = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose (statm);
+    }
+    return (rlim_t) pages * (rlim_t) ::sysconf (_SC_PAGESIZE);
+}
 } // namespace
 
 class ForgedImageFiles : public ::testing::TestWithParam<size_t>
@@ -42,7 +56,11 @@ TEST_P (ForgedImageFiles, AreRefusedFromTheirHeaderOrDecodedAtTheirSize)
     // header's size, 2 decoded at another size, 3 refused without a reason.
     const int status = test::runInChild ([&]
     {
-        const rlim_t ceiling = (rlim_t) 1536 << 20; // the opener's own worst case is about 320 MB
+        // The opener's own worst case is about 320 MB. The ceiling is counted
+        // from what the child has mapped already: under AddressSanitizer that
+        // is terabytes of reserved shadow, and an absolute ceiling would
+        // refuse its first large allocation.
+        const rlim_t ceiling = mappedBytes() + ((rlim_t) 1536 << 20);
         const rlimit limit { ceiling, ceiling };
         ::setrlimit (RLIMIT_AS, &limit);
         juce::String why;

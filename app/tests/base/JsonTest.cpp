@@ -39,7 +39,9 @@ TEST (Json, ValidDocumentsReadAsJuceReadsThem)
         " \t\r\n[ ]\r\n ",
         R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
         R"([0, -0, 1, -1, 2147483647, 2147483648, -2147483647, -2147483648, -2147483649])",
-        R"([9223372036854775807, -9223372036854775807, -9223372036854775808, 12345678901234])",
+        // -9223372036854775808 is read by this reader alone (NumbersFollowTheGrammarAndKeepTheirValue):
+        // the framework's parser overflows a signed integer on it.
+        R"([9223372036854775807, -9223372036854775807, 12345678901234])",
         R"([1.5, -0.0, 0.0, 1e5, 1E5, 1e+5, 1e-5, -2.5E-3, 123.456e2, 0.1, 1.0e40, 6.0e-6, 0.00006])",
         R"([124.0, 0.56, -6.0, 0.123456789012345, 1234567.0, 1.234567e6, 192000.0])",
         R"({"name": "Bass \"sub\"", "path": "a\\b\/c", "ws": "\b\f\n\r\t", "bell": "\a"})",

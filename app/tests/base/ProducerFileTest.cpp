@@ -294,3 +294,78 @@ TEST (OutsideValues, NumbersAreRangeCheckedBeforeACast)
     EXPECT_EQ (base::saturatedInt64 (-1e300), std::numeric_limits<juce::int64>::min());
     EXPECT_EQ (base::saturatedInt64 (std::nan (""), 5), 5);
 }
+
+// A write into the root goes through links only while they stay inside it:
+// a folder or a file of the path that is a link out of the root, or to
+// nothing that is there, is refused naming it and where it leads, once;
+// a pipe or a folder where a file goes is refused too. Plain parts, links
+// inside and parts not made yet may be written.
+TEST (ProducerFile, AWriteIntoTheRootFollowsLinksOnlyWhileTheyStayInside)
+{
+    const auto base = test::makeTempFolder ("rootwrites");
+    const auto root = base.getChildFile ("project"), away = base.getChildFile ("away");
+    // A folder of its own name: a refusal is said once per process, and
+    // other tests meet songs/ names of their own.
+    const juce::String dir = base.getFileName();
+    const auto songs = root.getChildFile (dir);
+    ASSERT_TRUE (songs.getChildFile ("real").createDirectory() && away.createDirectory());
+    songs.getChildFile ("plain.json").replaceWithText ("{}");
+    ASSERT_EQ (::mkfifo (songs.getChildFile ("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = [] (const juce::File& at, const juce::String& target) {
+        EXPECT_EQ (::symlink (target.toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+        return at;
+    };
+    char resolved[PATH_MAX];
+    ASSERT_NE (::realpath (away.getFullPathName().toRawUTF8(), resolved), nullptr);
+    const auto realAway = juce::String::fromUTF8 (resolved);
+    const auto gone = away.getChildFile ("gone").getFullPathName();
+    link (songs.getChildFile (".journal"), "real");
+    link (songs.getChildFile ("media"), realAway);
+    link (songs.getChildFile ("takes"), gone);
+    link (songs.getChildFile ("inside.json"), "plain.json");
+    link (songs.getChildFile ("out.json"), realAway + "/x.json");
+    link (songs.getChildFile ("dangling.json"), "nothing.json");
+
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        bool folder;
+        juce::String refusal;
+    };
+    const Case cases[] = {
+        { "a plain file", songs.getChildFile ("plain.json"), false, {} },
+        { "a file not made yet", songs.getChildFile ("new.json"), false, {} },
+        { "folders not made yet", songs.getChildFile ("a/b/c.json"), false, {} },
+        { "a plain folder", songs.getChildFile ("real"), true, {} },
+        { "a file in a folder linked inside", songs.getChildFile (".journal/demo-1.json"), false, {} },
+        { "a folder linked inside", songs.getChildFile (".journal"), true, {} },
+        { "a file linked inside", songs.getChildFile ("inside.json"), false, {} },
+        { "a file in a folder linked out", songs.getChildFile ("media/a.wav"), false,
+          dir + "/media is a link to " + realAway + ", outside the project root" },
+        { "a folder linked out", songs.getChildFile ("media"), true, dir + "/media is a link to " + realAway + ", outside the project root" },
+        { "a file linked out", songs.getChildFile ("out.json"), false,
+          dir + "/out.json is a link to " + realAway + "/x.json, which is not there" },
+        { "a folder linked to nothing", songs.getChildFile ("takes/t.wav"), false, dir + "/takes is a link to " + gone + ", which is not there" },
+        { "a file linked to nothing", songs.getChildFile ("dangling.json"), false, dir + "/dangling.json is a link to nothing.json, which is not there" },
+        { "a pipe", songs.getChildFile ("pipe.json"), false, dir + "/pipe.json is a named pipe" },
+        { "a folder where a file goes", songs.getChildFile ("real"), false, dir + "/real is a folder" },
+        { "a file where a folder goes", songs.getChildFile ("plain.json/x.json"), false, dir + "/plain.json is not a folder" },
+        { "outside the root", away.getChildFile ("y.json"), false, "away/y.json lies outside the project root" },
+    };
+    activitySink().clearRecorded();
+    int refusals = 0;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (ProducerFile::writeRefusal (c.target, root, c.folder), c.refusal) << c.what;
+        ProducerFile::writeRefusal (c.target, root, c.folder); // said once however often it is met
+        if (c.refusal.isNotEmpty() && activitySink().recordedTexts().contains ("[files] refused: " + c.refusal))
+            ++refusals;
+    }
+    EXPECT_EQ (refusals, 9);
+    EXPECT_EQ (activitySink().recordedTexts().size(), 8) << activitySink().recordedTexts().joinIntoString ("\n"); // two cases share a line
+    // A link out that a file written later would follow is refused before
+    // the write: nothing was made outside.
+    EXPECT_TRUE (away.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+    EXPECT_EQ (ProducerFile::writeRefusal (songs.getChildFile ("media/a.wav"), juce::File()), "") << "no project: no rule";
+}

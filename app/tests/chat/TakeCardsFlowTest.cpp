@@ -5,6 +5,7 @@
 // as marked cards, and the heights follow the chat's width. Pictures of the
 // live and frozen cards go to MIVODAW_TEST_ARTIFACTS (or a temporary folder).
 #include "../studio/StudioTestSupport.h"
+#include "ForkSupport.h"
 #include "chat/ConversationReplay.h"
 #include "chat/FrozenRun.h"
 #include "chat/TakeCardsFlow.h"
@@ -532,4 +533,33 @@ TEST_F (FlowTest, RackCardDrawsItsChainWithChevronsAndHighlightedReadouts)
     // (both effects), but at the plain pair's height: top + 14.
     const int secondTip = 12 + 2 * (118 + 14) - 7;
     EXPECT_GT (brightness (secondTip, top + 14), brightness (secondTip, top + 14 + 9) + 0.1f);
+}
+
+// The index's lifetime rule, enforced where it hands out a card: a card the
+// transcript deleted without the index forgetting it stops a debug build at
+// the lookup, naming the rule, instead of a read of freed memory later.
+TEST_F (FlowTest, ACardTheIndexOutlivedStopsADebugRunAtTheLookup)
+{
+#if defined(NDEBUG)
+    GTEST_SKIP() << "the check is the debug builds'";
+#else
+    stream (takeChanging (1));
+    ASSERT_NE (flow.liveCard ("Kick"), nullptr);
+    const auto said = makeTempFolder ("lifetime").getChildFile ("stderr.txt");
+    const int status = runInChild ([this, &said]
+    {
+        if (std::freopen (said.getFullPathName().toRawUTF8(), "w", stderr) == nullptr)
+            ::_exit (2);
+        panel.onCardRemoved = nullptr; // the forget is missing
+        panel.clearTranscript();
+        flow.liveCard ("Kick");
+        ::_exit (0);
+    });
+    EXPECT_TRUE (killedBy (status, SIGABRT)) << status;
+    EXPECT_TRUE (said.loadFileAsString().startsWith ("card lifetime broken")) << said.loadFileAsString();
+
+    panel.clearTranscript(); // with the forget: nothing left to find
+    EXPECT_EQ (flow.liveCard ("Kick"), nullptr);
+    EXPECT_EQ (flow.liveRackCard(), nullptr);
+#endif
 }

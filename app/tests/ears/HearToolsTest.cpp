@@ -102,7 +102,7 @@ TEST (HearTools, AGivenTempoIsKeptAndBadInputIsOneLine)
 
 TEST (HearTools, ASongRendersWholeThroughTheRenderer)
 {
-    const auto kestrun = sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto kestrun = test::builtRenderer();
     ASSERT_TRUE (kestrun.existsAsFile());
     ScopedEnv renderer ("MIVODAW_KESTRUN", kestrun.getFullPathName().toRawUTF8());
     const auto root = makeProjectRoot();

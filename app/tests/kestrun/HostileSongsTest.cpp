@@ -30,7 +30,7 @@ std::unique_ptr<juce::AudioFormatReader> readHostileWav (const juce::File& f)
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (f.createInputStream().release(), true));
 }
 
-juce::File renderer() { return test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun"); }
+juce::File renderer() { return test::builtRenderer(); }
 
 // Runs the renderer program with the fixture project root (for run-time
 // compiled sources); answers its exit code and everything it printed.

@@ -214,7 +214,7 @@ namespace
 // renderer program itself (the pan-law switch is read once per process).
 double renderedLeftRms (const juce::File& song, const juce::String& panLaw)
 {
-    const auto program = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto program = test::builtRenderer();
     const auto out = song.getSiblingFile ("panlaw_" + panLaw + ".wav");
     juce::ChildProcess child;
     juce::StringArray command { "/usr/bin/env" };
@@ -247,7 +247,7 @@ double renderedLeftRms (const juce::File& song, const juce::String& panLaw)
 
 TEST (Kestrun, AttenuateTakesTheCentreCompensationOut)
 {
-    const auto program = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto program = test::builtRenderer();
 
     if (! program.existsAsFile())
         GTEST_SKIP() << "the renderer is not built";

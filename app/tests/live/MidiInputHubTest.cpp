@@ -4,6 +4,7 @@
 // task whose window has gone does nothing.
 #include "LiveTestSupport.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace mivodaw;
 using namespace mivodaw::live;
@@ -127,4 +128,37 @@ TEST_F (HubFixture, DeviceNamesOfAnyShapeAreOnlyLookedUp)
     hub->handleMessage ("grid " + juce::String (MidiInputHub::maxDevices + 2), juce::MidiMessage::noteOn (1, 18, (juce::uint8) 127));
     drainPosted();
     EXPECT_EQ (targets.seen.joinIntoString (" | "), "pad 43 | on 18 1.00");
+}
+
+// The hub as the system drives it: messages arrive on a thread of their own
+// while the message thread attaches devices and runs the posted tasks. Every
+// task runs once, in the order the MIDI thread posted it (the thread-checked
+// tree also checks that the two threads share only what the hub publishes).
+TEST_F (HubFixture, TheMidiThreadPostsWhileTheMessageThreadAttachesAndRuns)
+{
+    constexpr int notes = 400;
+    std::atomic<bool> done { false };
+    std::thread midi ([this, &done]
+    {
+        for (int i = 0; i < notes; ++i)
+        {
+            hub->handleMessage ("Keys", juce::MidiMessage::noteOn (1, 36 + i % 48, (juce::uint8) 127));
+            hub->handleMessage (i % 2 == 0 ? "Grid Pad" : "Late Grid", juce::MidiMessage::noteOff (1, 60));
+        }
+        done = true;
+    });
+    for (int i = 0; ! done.load(); ++i)
+    {
+        if (i < 100)
+            hub->deviceAttached ("Device " + juce::String (i)); // a hot-plug now and then
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    midi.join();
+    drainPosted();
+
+    juce::StringArray expected;
+    for (int i = 0; i < notes; ++i)
+        expected.addArray ({ "on " + juce::String (36 + i % 48) + " 1.00", "off 60" });
+    EXPECT_EQ (targets.seen, expected);
+    EXPECT_GT (hub->midiInMs.load(), 0);
 }

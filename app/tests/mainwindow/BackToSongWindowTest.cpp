@@ -183,6 +183,9 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     w->takeReview->loadTake ("_prop_" + name);
     setPanes();
     const auto panes = glass.panes;
+    // The flash lasts 380 ms of the theme clock, held still here: a slow run
+    // (the sanitised tree, a loaded machine) cannot end it before it is looked at.
+    theme::setClockForTesting ([] { return 5000000u; });
     w->headerBar.toolbar.passButton.triggerClick();
     w->headerBar.toolbar.passButton.triggerClick();
     pump (20);

@@ -179,13 +179,13 @@ TEST_F (WindowFixture, TheLanesShowTheTakesChangesWhileATakeIsShown)
     w->takeStand.takeSong = take;
     w->takeStand.takeChanges = mivodaw::describeSongChanges (w->session.song, take);
     w->rebuildLanes();
-    EXPECT_EQ (w->lanes[1]->changes, nullptr); // no take on the stand yet
+    EXPECT_EQ (w->lanes[1]->changes(), nullptr); // no take on the stand yet
 
     w->takeStand.hasPendingTake = true;
     w->rebuildLanes();
-    ASSERT_NE (w->lanes[1]->changes, nullptr);
-    EXPECT_EQ (w->lanes[1]->changes->added.size(), 1u);
-    EXPECT_TRUE (w->lanes[0]->changes == nullptr || w->lanes[0]->changes->added.empty());
+    ASSERT_NE (w->lanes[1]->changes(), nullptr);
+    EXPECT_EQ (w->lanes[1]->changes()->added.size(), 1u);
+    EXPECT_TRUE (w->lanes[0]->changes() == nullptr || w->lanes[0]->changes()->added.empty());
 
     w->takeStand.hasPendingTake = false;
     w->agentBusy = true; // composing: the records follow without a rebuild

@@ -232,8 +232,7 @@ TEST_F (BinderFixture, LanesReadTheTakeChangesOnlyWhileATakeIsShown)
 
     binder.rebuild(); // no take: no records
     ASSERT_EQ (lanes.size(), 2);
-    EXPECT_EQ (lanes[1]->changes, nullptr);
-    EXPECT_EQ (lanes[1]->changesSource(), nullptr);
+    EXPECT_EQ (lanes[1]->changes(), nullptr);
 
     composing = true; // the source follows without a rebuild
     EXPECT_EQ (lanes[1]->changesSource(), &changes.tracks[1]);
@@ -245,11 +244,62 @@ TEST_F (BinderFixture, LanesReadTheTakeChangesOnlyWhileATakeIsShown)
     studio.songSession.song.buses = { bus };
     binder.rebuild();
     ASSERT_EQ (lanes.size(), 4); // 2 tracks, 1 layer, 1 bus row
-    EXPECT_EQ (lanes[1]->changes, &changes.tracks[1]);
+    EXPECT_EQ (lanes[1]->changes(), &changes.tracks[1]);
     EXPECT_EQ (lanes[2]->changesSource(), &changes.tracks[2]);
     EXPECT_FALSE (lanes[3]->changesSource); // bus rows have none
     changes.tracks.resize (1); // fewer records than lanes: none, no reading past the end
     EXPECT_EQ (lanes[1]->changesSource(), nullptr);
+}
+
+// The take's change record is the stand's: a clear empties it, a new take
+// replaces it, each between two rebuilds. A lane reads the record as it is
+// now, never an entry of the one replaced: a marquee drag over one lane in
+// that pause (its pitch band is laid out from the lane's notes and the take's)
+// reads only live records.
+TEST_F (BinderFixture, ARecordAClearReplacedIsNeverReadThroughTheLanes)
+{
+    openSong (test::smallSong (3));
+    binder.takeChanges = &studio.takes.takeChanges;
+    binder.layoutWindow = [this] {
+        for (int i = 0; i < lanes.size(); ++i)
+            lanes[i]->setBounds (0, 20 + 80 * i, 1000, 76);
+    };
+    auto take = studio.songSession.song;
+    SongNote high;
+    high.start = 1.0;
+    high.len = 1.0;
+    high.pitch = 96;
+    take.tracks[1].notes.push_back (high);
+    studio.takes.takeSong = take;
+    studio.takes.takeChanges = describeSongChanges (studio.songSession.song, take);
+    studio.takes.hasPendingTake = true;
+    binder.rebuild();
+    ASSERT_EQ (lanes.size(), 3);
+    ASSERT_NE (lanes[1]->changesSource(), nullptr);
+    const juce::Rectangle<int> withinOneLane (214, 104, 700, 68);
+    const auto songNotes = studio.songSession.song.tracks[1].notes.size();
+    const auto selectsSongNotes = [&]
+    {
+        binder.marqueeSelect (withinOneLane, false);
+        const auto notes = binder.selection.notesOf (1);
+        return ! notes.empty() && *notes.rbegin() < songNotes;
+    };
+    EXPECT_TRUE (selectsSongNotes());
+
+    // The clear: the record goes, the lanes are not rebuilt yet.
+    studio.takes.hasPendingTake = false;
+    studio.takes.takeChanges = {};
+    EXPECT_EQ (lanes[1]->changesSource(), nullptr);
+    EXPECT_TRUE (selectsSongNotes());
+
+    // A new take whose record is laid out elsewhere, again before a rebuild.
+    for (int i = 0; i < 5; ++i)
+        take.tracks.push_back (take.tracks[0]);
+    studio.takes.takeSong = take;
+    studio.takes.takeChanges = describeSongChanges (studio.songSession.song, take);
+    studio.takes.hasPendingTake = true;
+    ASSERT_EQ (lanes[1]->changesSource(), &studio.takes.takeChanges.tracks[1]);
+    EXPECT_TRUE (selectsSongNotes());
 }
 
 namespace

@@ -305,6 +305,32 @@ TEST_F (WindowFixture, ClosingWithNothingPendingWritesNothing)
     EXPECT_TRUE (activitySink().recordedTexts().isEmpty());
 }
 
+// The services are built first and go last: the hooks the window put into
+// them are taken out before its members go, so a service that a member's
+// teardown sets off (a stop, a song hook, an agent event) reaches nothing.
+TEST_F (WindowFixture, TheServicesLetGoOfTheWindowsHooksBeforeItsMembersGo)
+{
+    auto w = openWindow();
+    ASSERT_TRUE (w->session.hooks.showSongName);
+    ASSERT_TRUE (w->studio.agentHooks.onTakeChanged);
+    ASSERT_TRUE (w->engineLink.onPlayStateChanged);
+    ASSERT_TRUE (w->studio.cardMaker().midiCard);
+    w->unhookServices();
+
+    w->playButton.setButtonText ("held");
+    w->engineLink.startPlayback();
+    w->engineLink.stopPlayback();
+    EXPECT_EQ (w->playButton.getButtonText(), "held");
+    const auto& h = w->session.hooks;
+    EXPECT_FALSE (h.setStatus || h.notify || h.showSongName || h.loadTake);
+    const auto& a = w->studio.agentHooks;
+    EXPECT_FALSE (a.onRunning || a.onTakeChanged || a.onMerged || a.onReceipt || a.onReviewReadouts || a.onRailCard
+                  || a.onStreamingText || a.genreBoxTextSource);
+    const auto& link = w->agentLink;
+    EXPECT_FALSE (link.candidatesPoll || link.jamPoll || link.askOptions || link.switchModel || link.sidecar.showOffline);
+    EXPECT_FALSE (w->studio.cardMaker().midiCard || w->studio.cardMaker().rackCard);
+}
+
 TEST_F (WindowFixture, DeferredCallsAreDroppedWhenTheWindowIsGone)
 {
     int ran = 0;

@@ -6,6 +6,8 @@
 #include "mainwindow/RailWires.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
+#include <set>
+#include <typeinfo>
 
 using R = juce::Rectangle<int>;
 using P = juce::Point<float>;
@@ -296,3 +298,54 @@ TEST_F (WindowFixture, SettledStageVeilIsOpaque)
     EXPECT_FALSE (w->stageVeil.isVisible());
 }
 
+
+// AGENT raises the stage over whatever page was up: nothing that page shows
+// (the live view's jam column and pads, the factory rack, the grid) may be
+// drawn over the agent column. At the default window size and a large one,
+// after each page, every visible child above the chat column that overlaps
+// it is one of the column's own.
+TEST_F (WindowFixture, NoPageLeftBehindIsDrawnOverTheStagesColumn)
+{
+    auto w = openWindow();
+    const std::set<juce::Component*> columnOwn { &w->inspectorPanel, &w->errorStack, &w->frostVeil, &w->dropVeil,
+                                                 &w->ghostGlass };
+    const struct
+    {
+        const char* page;
+        int view;
+    } pages[] { { "ARRANGE", 1 }, { "SCORE", 2 }, { "MIX", 3 }, { "LIVE", 4 }, { "FACTORY", 5 } };
+    for (const auto size : { R (0, 0, 1220, 720), R (0, 0, 1920, 1080) })
+        for (const auto& p : pages)
+        {
+            SCOPED_TRACE (juce::String (p.page) + " then AGENT at " + size.toString());
+            w->setBounds (size);
+            w->viewTabAction (p.view);
+            w->viewTabAction (0);
+            for (int i = 0; i < 40 && w->stageBlend < 1.0f; ++i)
+                w->tickPulse();
+            ASSERT_EQ (w->stageBlend, 1.0f);
+            ASSERT_TRUE (w->chatPanel.isVisible());
+            const auto column = w->chatPanel.getBounds();
+            const int chat = w->getIndexOfChildComponent (&w->chatPanel);
+            juce::StringArray over;
+            for (int i = chat + 1; i < w->getNumChildComponents(); ++i)
+            {
+                auto* c = w->getChildComponent (i);
+                if (c->isVisible() && c->getBounds().intersects (column) && columnOwn.count (c) == 0)
+                    over.add (juce::String (typeid (*c).name()) + " '" + c->getName() + c->getTitle() + "' "
+                              + c->getBounds().toString());
+            }
+            EXPECT_TRUE (over.isEmpty()) << over.joinIntoString ("\n");
+            // Back to the page: it shows again, over nothing of the stage's.
+            w->viewTabAction (p.view);
+            for (int i = 0; i < 40 && w->stageBlend > 0.0f; ++i)
+                w->tickPulse();
+            EXPECT_FALSE (w->stageVeil.isVisible());
+            // A page over the lanes keeps them hidden once the stage is down.
+            if (p.view != 1)
+            {
+                for (auto* lane : w->lanes)
+                    EXPECT_FALSE (lane->isVisible()) << "a lane over the " << p.page << " page";
+            }
+        }
+}

@@ -240,6 +240,11 @@ TEST_F (PluginEngineFixture, ACrashInsideTheBundleLeavesItsFlightMarkerAndACrash
     if (child == 0)
     {
         ::alarm (20);
+        // The guard writes its receipt and hands the signal on to the action
+        // it replaced. In the sanitised tree that is the sanitizer's report,
+        // which ends the child with an abort; with the default action the
+        // signal itself ends it, as it ends the program.
+        ::signal (SIGSEGV, SIG_DFL);
         ::setenv ("MIVODAW_TEST_CLAP_CRASH", "1", 1);
         clap->initialise ({ 44100.0, 512 });
         ::_exit (0); // not reached

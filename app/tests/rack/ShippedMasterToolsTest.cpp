@@ -19,7 +19,7 @@ struct ToolRoot
     {
         root.getChildFile ("songs").createDirectory();
         // The renderer the tools start, at the place they look for it.
-        const auto renderer = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+        const auto renderer = test::builtRenderer();
         const auto place = root.getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
         place.getParentDirectory().createDirectory();
         renderer.createSymbolicLink (place, true);

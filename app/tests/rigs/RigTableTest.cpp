@@ -323,7 +323,8 @@ TEST_P (RigTable, Runs)
         argv.addArray ({ "--snapshot", snap.getFullPathName() });
     ASSERT_TRUE (child.start (argv));
 
-    // Read until the program lets go of its output; appends land on time; killed past the ceiling plus 30 s.
+    // Read until the program lets go of its output; appends land on time; killed past the ceiling plus 30 s
+    // (four times that in a sanitised tree, where the program runs several times slower).
     const auto started = juce::Time::getMillisecondCounter();
     juce::MemoryOutputStream out;
     size_t nextAppend = 0;
@@ -340,7 +341,7 @@ TEST_P (RigTable, Runs)
             const auto& a = row.appends[nextAppend++];
             root.getChildFile (a.file).appendText (fill (a.line, root, snap, tmp) + "\n", false, false, "\n");
         }
-        if (elapsed > row.ceilingMs + 30000)
+        if (elapsed > (row.ceilingMs + 30000) * test::hangDeadlineScale())
         {
             child.kill();
             quitByItself = false;

@@ -54,7 +54,7 @@ TEST (RetuneTool, TheStandInRendersThroughTheRetunerAndReports)
                                    "--track", "vox", "--style", "hard", "--strength", "1.00", "--report", report.getFullPathName(),
                                    "--f0", "fcpe", "--region", "16.000", "32.000" };
 
-    const auto kestrun = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto kestrun = test::builtRenderer();
     ASSERT_TRUE (kestrun.existsAsFile()) << "the renderer is built with everything else";
     const auto r = runRetune (root, kestrun.getFullPathName(), args);
     ASSERT_EQ (r.code, 0) << r.output;

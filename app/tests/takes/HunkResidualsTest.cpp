@@ -430,7 +430,7 @@ namespace
 juce::File renderWith (const juce::File& song, const juce::File& out)
 {
     base::ChildProcess p;
-    p.start ({ test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun").getFullPathName(), "render",
+    p.start ({ test::builtRenderer().getFullPathName(), "render",
                song.getFullPathName(), out.getFullPathName() },
              base::ChildProcess::Output::nullDevice);
     p.waitForExit (120000);
@@ -440,7 +440,7 @@ juce::File renderWith (const juce::File& song, const juce::File& out)
 
 TEST (HunkResidualTool, TwoRendersNullWhereTheyAgree)
 {
-    const auto kestrun = test::sourceRoot().getChildFile ("app/build/kestrun_artefacts/Release/kestrun");
+    const auto kestrun = test::builtRenderer();
     ASSERT_TRUE (kestrun.existsAsFile()) << "the renderer is built with everything else";
     const auto dir = test::makeTempFolder ("residual_renders");
 

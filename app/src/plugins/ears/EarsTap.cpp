@@ -1,4 +1,5 @@
 #include "EarsTap.h"
+#include "base/RootWrites.h"
 #include "base/Threads.h"
 #include "base/Env.h"
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -239,7 +240,8 @@ void EarsTap::dumpRoomLog (const juce::File& file, double seconds)
     const std::int64_t n = std::min (available, wanted) & ~static_cast<std::int64_t> (1);
     const int frames = static_cast<int> (n / 2);
     bool ok = false;
-    if (n > 3 && roomRate > 0.0)
+    // A takes folder linked out of the project root is not written through.
+    if (n > 3 && roomRate > 0.0 && base::makeFolderInRoot (file.getParentDirectory()) && base::rootWriteRefusal (file).isEmpty())
     {
         juce::AudioBuffer<float> buffer (2, frames);
         std::int64_t pos = (static_cast<std::int64_t> (roomWriteIndex) + size - n) % size;
@@ -249,7 +251,6 @@ void EarsTap::dumpRoomLog (const juce::File& file, double seconds)
                 buffer.setSample (c, f, roomLog[static_cast<size_t> (pos)]);
                 pos = (pos + 1) % size;
             }
-        file.getParentDirectory().createDirectory();
         file.deleteFile();
         auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
         if (stream->openedOk())
