@@ -59,6 +59,7 @@ void MainComponent::shutdownInOrder()
 
 void MainComponent::unhookServices()
 {
+    listening.clear();
     session.hooks = {};
     studio.agentHooks.clearSeams();
     engineLink.onPlayStateChanged = {};

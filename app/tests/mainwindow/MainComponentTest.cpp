@@ -317,12 +317,12 @@ TEST_F (WindowFixture, TheServicesLetGoOfTheWindowsHooksBeforeItsMembersGo)
     ASSERT_TRUE (w->studio.cardMaker().midiCard);
     w->unhookServices();
 
-    w->playButton.setButtonText ("held");
+    w->headerBar.playButton.setButtonText ("held");
     w->engineLink.startPlayback();
     w->engineLink.stopPlayback();
-    EXPECT_EQ (w->playButton.getButtonText(), "held");
+    EXPECT_EQ (w->headerBar.playButton.getButtonText(), "held");
     const auto& h = w->session.hooks;
-    EXPECT_FALSE (h.setStatus || h.notify || h.showSongName || h.loadTake);
+    EXPECT_FALSE (h.showSongName || h.loadTake || h.openingSweep || h.reloadHistory);
     const auto& a = w->studio.agentHooks;
     EXPECT_FALSE (a.onRunning || a.onTakeChanged || a.onMerged || a.onReceipt || a.onReviewReadouts || a.onRailCard
                   || a.onStreamingText || a.genreBoxTextSource);

@@ -77,11 +77,15 @@ struct ParamDoorFixture : TakeFixture
     juce::Component window;
     std::unique_ptr<live::LivePlay> livePlay;
 
+    studio::Connection statusHeard;
+
     ParamDoorFixture()
     {
-        const auto say = [this] (const juce::String& s) { statuses.add (s); };
-        studio.songSession.hooks.setStatus = say;
-        actions.showStatus = say;
+        statusHeard = studio.statusLine.listen ([this] (const studio::StatusNotice& n)
+        {
+            if (n.kind == studio::StatusNotice::Kind::status)
+                statuses.add (n.text);
+        });
     }
     ~ParamDoorFixture() override { dropSurfaces(); }
 
