@@ -15,6 +15,7 @@
 #include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
+#include "rack/RackBindings.h"
 
 using namespace mivodaw;
 
@@ -83,54 +84,11 @@ void MainComponent::bindFactoryHooks()
     studio.hookRegistry.bind ("factory.setSendDb", "sendPatchAction", f.setSendDb,
               [this] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
 
-    bindRackHooks();
-}
-
-void MainComponent::bindRackHooks()
-{
-    auto& r = fxRack;
-    r.song = &session.song;
-    studio.hookRegistry.bind ("rack.onChainRebuild", "rackChainChangedAction", r.onChainRebuild, [this] { actions.rackChainChangedAction(); });
-    studio.hookRegistry.bind ("rack.onSongChanged", "armSaveCountdownAction", r.onSongChanged, [this] { actions.armSaveCountdownAction(); });
-    studio.hookRegistry.bind ("rack.pluginAt", "", r.pluginAt, [this] (int i)
-    {
-        return engineLink.rackPluginAt ((int) fxRack.kind, fxRack.targetIndex, i);
-    }, 0);
-    studio.hookRegistry.bind ("rack.openEditor", "openRackFaceAction", r.openEditor, [this] (int slot) { actions.openRackFaceAction (slot); }, 0);
-    studio.hookRegistry.bind ("rack.onClose", "closeRackAction", r.onClose, [this] { actions.closeRackAction(); });
-    studio.hookRegistry.bind ("rack.onMasterCheck", "masterCheckButtonAction", r.onMasterCheck, [this] { actions.masterCheckButtonAction(); });
-    studio.hookRegistry.bind ("rack.onAutoMaster", "autoMasterButtonAction", r.onAutoMaster, [this] { actions.autoMasterButtonAction(); });
-    studio.hookRegistry.bind ("rack.askAgent", "askAboutAction", r.askAgent, [this] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
-    studio.hookRegistry.bind ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [this] { actions.refreshPinsAction(); });
-    studio.hookRegistry.bind ("rack.listFaustFx", "listFaustFxAction", r.listFaustFx, [this] { return actions.listFaustFxAction(); });
-    studio.hookRegistry.bind ("rack.listPlugins", "", r.listPlugins, [this] { return engineLink.knownPluginNamesAction(); });
-    studio.hookRegistry.bind ("rack.logLine", "", r.logLine, [this] (const juce::String& line) { if (line.isNotEmpty()) studio.logLine (line); }, juce::String());
-
-    actions.closeRackHook = [this]
-    {
-        viewState.setPanel (studio::Panel::fxRack, false);
-        if (fxRack.contextModule != -1) // a closed rack pins no effect
-        {
-            fxRack.contextModule = -1;
-            refreshPins();
-        }
-        resized();
-        repaint();
-    };
+    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    // Opening the rack seats it, points the rails and the lanes at its
+    // target and reads the lanes' meters: the window's own.
     actions.openRackHook = [this] (int code) { openSelectedRack (code); };
     actions.openTrackRackHook = [this] (int t, int fx) { openTrackRackAt (t, fx); };
-    actions.masterCacheFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
-    actions.masterView.running = [this] (bool check, bool autoMaster)
-    {
-        fxRack.masterCheckRunning = check;
-        fxRack.autoMasterRunning = autoMaster;
-        fxRack.repaint();
-    };
-    actions.masterView.report = [this] (const juce::var& report)
-    {
-        fxRack.masterReport = report;
-        fxRack.repaint();
-    };
 }
 
 void MainComponent::bindGridAndStripHooks()

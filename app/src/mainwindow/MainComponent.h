@@ -834,7 +834,6 @@ private:
     void wireOverlayButtons();
     void bindPanelHooks();
     void bindFactoryHooks();
-    void bindRackHooks();
     // The rack opened on a chain (MainRackWiring.cpp): shown, pointed at the
     // target, its meters bound to the target's level, the status line; and
     // the mixer's selection (a track >= 0, the master -1, bus b -2 - b),

@@ -41,15 +41,14 @@ void MainComponent::wireControls()
         }
     }));
     // Another song: the Loop button, the ruler and the roll lose the old
-    // loop, the agent's pins their bars, the master rack the old verdict.
+    // loop, the agent's pins their bars (the master rack drops the old
+    // verdict itself: rack/RackBindings).
     listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
         if (change.kind != studio::SongChange::Kind::otherSong)
             return;
         if (takeReview != nullptr && takeReview->hooks.loopChanged)
             takeReview->hooks.loopChanged();
-        fxRack.masterReport = juce::var();
-        fxRack.repaint();
         refreshPins();
     }));
 

@@ -135,7 +135,7 @@ public:
     };
 
     //==============================================================================
-    // The window's hooks.
+    // Its hooks (rack/RackBindings fills them).
     mivodaw::Song* song = nullptr;
     std::function<void()> onChainRebuild;
     std::function<void()> onSongChanged;
@@ -222,6 +222,8 @@ public:
     float levelShown = 1.0f; // the level the strips were last asked to repaint at (none yet)
 
     mivodaw::studio::PanelContext& context;
+    // What the binding listens to (rack/RackBindings), for the panel's life.
+    mivodaw::studio::Connection listening;
 
 private:
     std::unordered_map<juce::int64, juce::Image> pictures;

@@ -1,0 +1,56 @@
+#include "rack/RackBindings.h"
+
+namespace mivodaw::rack
+{
+void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks, RackSeams seams)
+{
+    r.song = &ctx.session().song;
+    hooks.bind ("rack.onChainRebuild", "rackChainChangedAction", r.onChainRebuild, [&actions] { actions.rackChainChangedAction(); });
+    hooks.bind ("rack.onSongChanged", "armSaveCountdownAction", r.onSongChanged, [&actions] { actions.armSaveCountdownAction(); });
+    hooks.bind ("rack.pluginAt", "", r.pluginAt, [&r, &ctx] (int i)
+    {
+        return ctx.engineLink().rackPluginAt ((int) r.kind, r.targetIndex, i);
+    }, 0);
+    hooks.bind ("rack.openEditor", "openRackFaceAction", r.openEditor, [&actions] (int slot) { actions.openRackFaceAction (slot); }, 0);
+    hooks.bind ("rack.onClose", "closeRackAction", r.onClose, [&actions] { actions.closeRackAction(); });
+    hooks.bind ("rack.onMasterCheck", "masterCheckButtonAction", r.onMasterCheck, [&actions] { actions.masterCheckButtonAction(); });
+    hooks.bind ("rack.onAutoMaster", "autoMasterButtonAction", r.onAutoMaster, [&actions] { actions.autoMasterButtonAction(); });
+    hooks.bind ("rack.askAgent", "askAboutAction", r.askAgent, [&actions] (const juce::String& t) { actions.askAboutAction (t); }, juce::String());
+    hooks.bind ("rack.onContextChanged", "refreshPinsAction", r.onContextChanged, [&actions] { actions.refreshPinsAction(); });
+    hooks.bind ("rack.listFaustFx", "listFaustFxAction", r.listFaustFx, [&actions] { return actions.listFaustFxAction(); });
+    hooks.bind ("rack.listPlugins", "", r.listPlugins, [&ctx] { return ctx.engineLink().knownPluginNamesAction(); });
+    hooks.bind ("rack.logLine", "", r.logLine, [&ctx] (const juce::String& line) { if (line.isNotEmpty()) ctx.logLine (line); }, juce::String());
+
+    actions.closeRackHook = [&r, &ctx, &actions, relayout = std::move (seams.relayout)]
+    {
+        ctx.view().setPanel (studio::Panel::fxRack, false);
+        if (r.contextModule != -1) // a closed rack pins no effect
+        {
+            r.contextModule = -1;
+            actions.refreshPinsAction();
+        }
+        if (relayout)
+            relayout();
+    };
+    actions.masterCacheFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
+    actions.masterView.running = [&r] (bool check, bool autoMaster)
+    {
+        r.masterCheckRunning = check;
+        r.autoMasterRunning = autoMaster;
+        r.repaint();
+    };
+    actions.masterView.report = [&r] (const juce::var& report)
+    {
+        r.masterReport = report;
+        r.repaint();
+    };
+    // Another song: the master card loses the old song's verdict.
+    r.listening = ctx.session().listen ([&r] (const studio::SongChange& change)
+    {
+        if (change.kind != studio::SongChange::Kind::otherSong)
+            return;
+        r.masterReport = juce::var();
+        r.repaint();
+    });
+}
+} // namespace mivodaw::rack

@@ -1,0 +1,21 @@
+#pragma once
+// The FX rack binds itself: its hooks to the window's operations
+// (studio/WindowActions) and to the services it reads (the song, the engine
+// link's plug-ins, the transcript), the master check's outcome to its card,
+// and another song to a card without the old verdict. Every hook is listed
+// in the hook registry. Message thread.
+#include "rack/FxRackPanel.h"
+#include "studio/HookRegistry.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::rack
+{
+// What the rack needs of the window that no service holds.
+struct RackSeams
+{
+    // The window lays itself out again and repaints (the rack has closed).
+    std::function<void()> relayout;
+};
+
+void bindRack (FxRackPanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, RackSeams);
+} // namespace mivodaw::rack
