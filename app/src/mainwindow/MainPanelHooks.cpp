@@ -9,6 +9,7 @@
 #include "agentlink/ExchangeFolder.h"
 #include "base/Env.h"
 #include "commands/KeyHelpOverlay.h"
+#include "roll/TuneBindings.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
@@ -61,26 +62,9 @@ void MainComponent::bindStubPanelHooks()
     deviceRow.runOnOwnersClock();
     fxRack.stopTimer();
 
-    auto& tune = tunePanel;
-    auto& lab = actions.tuneLab;
-    lab.rollTrack = [this] { return rollTrackIndex; };
-    lab.later = [this] (int ms, std::function<void()> fn) { actions.later (ms, std::move (fn)); };
-    lab.repaint = [this] { tunePanel.repaint(); };
-    lab.python = [this] { return pythonExe (paths.root); };
-    studio.hookRegistry.bind ("tune.onTune", "tuneAction", tune.onTune,
-              [this] (const juce::String& style, float strength, bool wet, const juce::String& guide, bool region)
-              { actions.tuneAction (style, strength, wet, guide, region); },
-              juce::String ("hard"), 1.0f, false, juce::String(), false);
-    studio.hookRegistry.bind ("tune.onLive", "liveRetuneAction", tune.onLive,
-              [this] (bool on, float amount, float ms) { actions.liveRetuneAction (on, amount, ms); }, false, 1.0f, 40.0f);
-    studio.hookRegistry.bind ("tune.onHear", "goToBeatWithRunway", tune.onHear, [this] (double b) { actions.goToBeatWithRunway (b); }, 0.5);
-    studio.hookRegistry.bind ("tune.onClose", "", tune.onClose, [this]
-    {
-        actions.tuneLab.closeLab();
-        viewState.setPanel (studio::Panel::tune, false);
-        resized();
-        repaint();
-    });
+    roll::bindTune (tunePanel, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    // The interpreter the tune job runs under is the agent link's to know.
+    actions.tuneLab.python = [this] { return pythonExe (paths.root); };
 
     auto& round = roundStrip;
     studio.hookRegistry.bind ("round.onPlay", "playRoundAction", round.onPlay, [this] (const juce::File& f) { actions.playRoundAction (f); }, juce::File());

@@ -2,8 +2,8 @@
 // The tune lab's panel under the arrangement: style chips, strength, the
 // EARS/GUIDE/REGION chips, TUNE and LIVE, and the last job's report, every
 // position computed while painting from the panel's size. It paints the
-// lab's plain state (studio/TuneLab) and hands its presses to the window's
-// hooks; the job itself is the lab's. Message thread.
+// lab's plain state (studio/TuneLab) and hands its presses to its hooks
+// (roll/TuneBindings binds them); the job itself is the lab's. Message thread.
 #include "studio/PanelContext.h"
 #include "studio/TuneLab.h"
 #include <juce_gui_basics/juce_gui_basics.h>

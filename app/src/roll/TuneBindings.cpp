@@ -1,0 +1,26 @@
+#include "roll/TuneBindings.h"
+
+namespace mivodaw::roll
+{
+void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks, TuneSeams seams)
+{
+    auto& lab = actions.tuneLab;
+    lab.rollTrack = [&ctx] { return ctx.selection().pointedTrack; };
+    lab.later = [&actions] (int ms, std::function<void()> fn) { actions.later (ms, std::move (fn)); };
+    lab.repaint = [&tune] { tune.repaint(); };
+    hooks.bind ("tune.onTune", "tuneAction", tune.onTune,
+                [&actions] (const juce::String& style, float strength, bool wet, const juce::String& guide, bool region)
+                { actions.tuneAction (style, strength, wet, guide, region); },
+                juce::String ("hard"), 1.0f, false, juce::String(), false);
+    hooks.bind ("tune.onLive", "liveRetuneAction", tune.onLive,
+                [&actions] (bool on, float amount, float ms) { actions.liveRetuneAction (on, amount, ms); }, false, 1.0f, 40.0f);
+    hooks.bind ("tune.onHear", "goToBeatWithRunway", tune.onHear, [&actions] (double b) { actions.goToBeatWithRunway (b); }, 0.5);
+    hooks.bind ("tune.onClose", "", tune.onClose, [&ctx, &actions, relayout = std::move (seams.relayout)]
+    {
+        actions.tuneLab.closeLab();
+        ctx.view().setPanel (studio::Panel::tune, false);
+        if (relayout)
+            relayout();
+    });
+}
+} // namespace mivodaw::roll

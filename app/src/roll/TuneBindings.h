@@ -1,0 +1,21 @@
+#pragma once
+// The tune panel binds itself: TUNE, LIVE and a report row's hear to the
+// window's operations (studio/WindowActions), its close to the view, and the
+// lab's side (the pointed track, the posted polls, the panel's repaint) to
+// the selection, the operations and the panel. Every hook is listed in the
+// hook registry. Message thread.
+#include "roll/TunePanel.h"
+#include "studio/HookRegistry.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::roll
+{
+// What the panel needs of the window that no service holds.
+struct TuneSeams
+{
+    // The window lays itself out again and repaints (the lab has closed).
+    std::function<void()> relayout;
+};
+
+void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, TuneSeams);
+} // namespace mivodaw::roll

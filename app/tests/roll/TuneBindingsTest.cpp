@@ -1,0 +1,65 @@
+// The tune panel bound over the services alone (no window): the lab follows
+// the pointed track, TUNE reaches the lab's job (and its refusal the status
+// line), and the close takes the lab out of the view.
+#include "../studio/StudioTestSupport.h"
+#include "base/ActivitySink.h"
+#include "roll/TuneBindings.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct TuneBindingFixture : ::testing::Test
+{
+    test::ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    test::ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File root = test::makeProjectRoot();
+    test::FakeClock clock;
+    studio::Studio studio { base::ProjectPaths { root } };
+    studio::WindowActions actions { studio };
+    TunePanel tune { studio, actions.tuneLab.state };
+    juce::StringArray statuses, traced;
+    studio::Connection heard = test::hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
+    int relayouts = 0;
+
+    TuneBindingFixture()
+    {
+        activitySink().clearRecorded();
+        actions.trace = [this] (const char* name) { traced.add (name); };
+        roll::bindTune (tune, studio, actions, studio.hookRegistry, { [this] { ++relayouts; } });
+    }
+
+    void open (const Song& s)
+    {
+        const auto f = root.getChildFile ("songs/demo.json");
+        ASSERT_TRUE (saveSong (s, f));
+        ASSERT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+    }
+};
+} // namespace
+
+TEST_F (TuneBindingFixture, TheLabFollowsThePointedTrackAndTheCloseLeavesTheView)
+{
+    open (test::smallSong (2));
+    juce::StringArray bound;
+    for (const auto& b : studio.hookRegistry.bindings())
+        bound.add (b.hook);
+    EXPECT_EQ (bound.joinIntoString (","), "tune.onTune,tune.onLive,tune.onHear,tune.onClose");
+
+    studio.currentSelection.pointedTrack = 1;
+    ASSERT_TRUE (actions.tuneLab.openLab());
+    EXPECT_EQ (actions.tuneLab.state.trackName, "T1");
+    studio.viewState.setPanel (studio::Panel::tune, true);
+
+    // TUNE on a track without an audio clip: the lab's refusal on the status line.
+    tune.onTune ("hard", 1.0f, false, {}, false);
+    EXPECT_TRUE (traced.contains ("tuneAction"));
+    EXPECT_EQ (statuses[statuses.size() - 1], "tune lab: this track has no audio clip");
+
+    // The close cross: the lab closes, the view loses it, the window lays itself out.
+    tune.onClose();
+    EXPECT_FALSE (actions.tuneLab.open);
+    EXPECT_FALSE (studio.viewState.tuneOpen);
+    EXPECT_EQ (relayouts, 1);
+}
