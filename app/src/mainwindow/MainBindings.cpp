@@ -15,6 +15,7 @@
 #include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
+#include "rack/InspectorBindings.h"
 #include "rack/RackBindings.h"
 
 using namespace mivodaw;
@@ -136,30 +137,10 @@ void MainComponent::bindGridAndStripHooks()
 
 void MainComponent::bindOverlayHooks()
 {
-    auto& i = inspectorPanel;
-    studio.hookRegistry.bind ("inspector.getSong", "", i.getSong, [this] { return &session.song; });
-    studio.hookRegistry.bind ("inspector.selectedTrack", "", i.selectedTrack, [this] { return selectedTracks.empty() ? -1 : rollTrackIndex; });
-    studio.hookRegistry.bind ("inspector.trackLevelDb", "", i.trackLevelDb,
+    rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
+    // The track meters are the lanes'.
+    studio.hookRegistry.bind ("inspector.trackLevelDb", "", inspectorPanel.trackLevelDb,
               [this] (int l) { return juce::isPositiveAndBelow (l, lanes.size()) ? lanes[l]->levelDb : -100.0f; }, 0);
-    studio.hookRegistry.bind ("inspector.pluginAt", "", i.pluginAt, [this] (int t, int fx) { return engineLink.trackPluginAt (t, fx); }, 0, -1);
-    studio.hookRegistry.bind ("inspector.persistParam", "setTrackParamAction", i.persistParam,
-              [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
-    studio.hookRegistry.bind ("inspector.showHint", "", i.showHint, studio.statusLine.setter(), juce::String());
-    studio.hookRegistry.bind ("inspector.setGainDb", "setStripGainAction", i.setGainDb, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, 0.0);
-    studio.hookRegistry.bind ("inspector.setPan", "setStripPanRepaintAction", i.setPan,
-              [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.0);
-    studio.hookRegistry.bind ("inspector.toggleMuteSolo", "toggleMuteSoloAction", i.toggleMuteSolo, [this] (int t, int w) { actions.toggleMuteSoloAction (t, w); }, 0, 1);
-    studio.hookRegistry.bind ("inspector.setFxBypass", "setFxBypassAction", i.setFxBypass, [this] (int t, int s, bool b) { actions.setFxBypassAction (t, s, b); }, 0, 0, false);
-    studio.hookRegistry.bind ("inspector.openTrackRack", "openTrackRackAction", i.openTrackRack, [this] (int t, int fx) { actions.openTrackRackAction (t, fx); }, 0, 0);
-    studio.hookRegistry.bind ("inspector.setSendDb", "setSendLevelAction", i.setSendDb,
-              [this] (int t, const juce::String& b, double dB) { actions.setSendLevelAction (t, b, dB); }, 0, juce::String(), 0.0);
-    studio.hookRegistry.bind ("inspector.pullSend", "sendPatchAction", i.pullSend,
-              [this] (int t, const juce::String& b) { actions.sendPatchAction (t, b, -100.0); }, 0, juce::String());
-    studio.hookRegistry.bind ("inspector.onClose", "", i.onClose, [this]
-    {
-        viewState.setPanel (studio::Panel::inspector, false);
-        inspectorPanel.setVisible (false);
-    });
 
     auto& bay = connectorBay;
     studio.hookRegistry.bind ("bay.syncMode", "", bay.syncMode, [this] { return livePlay.sync.currentSource(); });
@@ -266,7 +247,6 @@ void MainComponent::bindMixerHooks()
         m.masterScopeMode = dock.masterScopeMode = 1;
     if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
         m.signalOpen = true;
-    actions.stripRepaint.inspector = [this] { inspectorPanel.repaint(); };
     actions.stripRepaint.mixerPage = [this] { views.mixerPanel.repaint(); };
 
     // The lanes: their rows, meters and operations (a strip is its lane's header).

@@ -5,12 +5,12 @@
 // with its best four knobs, and a send row per return bus. Drags turn them
 // (shift for fine), double-clicks reset, hovering explains in the status line.
 //
-// It holds no song data: everything is read at paint time through the hooks
-// the window binds. The layout, texts and drag arithmetic are the plain model
-// rack/InspectorModel. The parameter lists hold parameter handles
-// (studio::ParamView), rebuilt for a new track or device set and every 36
-// ticks, and dropped by forgetEngine before every engine change, so a list
-// never outlives its edit. A 12 Hz timer moves the meter, and draws the whole
+// It holds no song data: everything is read at paint time through its hooks
+// (rack/InspectorBindings binds them). The layout, texts and drag arithmetic
+// are the plain model rack/InspectorModel. The parameter lists hold
+// parameter handles (studio::ParamView), rebuilt for a new track or device
+// set and every 36 ticks, and dropped by forgetEngine before every engine
+// change, so a list never outlives its edit. A 12 Hz timer moves the meter, and draws the whole
 // column again once another track is pointed. Message thread.
 #include "rack/InspectorCurves.h"
 #include "rack/InspectorModel.h"
@@ -26,7 +26,7 @@ public:
     explicit InspectorPanel (mivodaw::studio::PanelContext&);
     ~InspectorPanel() override;
 
-    // Hooks the window binds (each may be empty: that gesture does nothing).
+    // Its hooks (rack/InspectorBindings; each may be empty: that gesture does nothing).
     std::function<const mivodaw::Song*()> getSong;
     std::function<int()> selectedTrack;
     std::function<float (int track)> trackLevelDb;

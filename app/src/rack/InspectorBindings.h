@@ -1,0 +1,15 @@
+#pragma once
+// The inspector binds itself: what it reads to the song, the selection and
+// the engine link's plug-ins, its gestures to the window's operations
+// (studio/WindowActions), its hints to the status line and its close to the
+// view; a strip's level or pan set from anywhere repaints it. Every hook is
+// listed in the hook registry. The track meters are the lanes', so the
+// window binds trackLevelDb. Message thread.
+#include "rack/InspectorPanel.h"
+#include "studio/HookRegistry.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::rack
+{
+void bindInspector (InspectorPanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+} // namespace mivodaw::rack

@@ -1,0 +1,56 @@
+// The inspector bound over the services alone (no window): it points where
+// the selection points, its VOL knob sets the song's gain and asks for its
+// own repaint, its hints reach the status line and its close the view.
+#include "../editing/EditingTestSupport.h"
+#include "Support/RepaintAsks.h"
+#include "rack/InspectorBindings.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct InspectorBindingFixture : test::EditingFixture
+{
+    test::ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    studio::WindowActions actions { studio };
+    InspectorPanel inspector { studio };
+    test::RepaintAsks* repaints = new test::RepaintAsks(); // the panel owns it
+
+    InspectorBindingFixture()
+    {
+        rack::bindInspector (inspector, studio, actions, studio.hookRegistry);
+        inspector.setBounds (0, 0, 360, 1000);
+        inspector.setVisible (true);
+        inspector.setCachedComponentImage (repaints);
+    }
+};
+} // namespace
+
+TEST_F (InspectorBindingFixture, ItPointsWithTheSelectionAndItsKnobSetsTheSong)
+{
+    open (test::smallSong (2));
+    EXPECT_EQ (inspector.getSong(), &session.song);
+
+    // The pointed track while any lane is selected, none otherwise.
+    auto& selected = studio.currentSelection;
+    selected.pointedTrack = 1;
+    EXPECT_EQ (inspector.selectedTrack(), -1);
+    selected.laneSelection = { 0, 1 };
+    EXPECT_EQ (inspector.selectedTrack(), 1);
+
+    // VOL: the song's gain, the save armed, the column repainted.
+    session.saveCountdown = 0;
+    repaints->asks = 0;
+    inspector.setGainDb (1, -6.5);
+    EXPECT_DOUBLE_EQ (session.song.tracks[1].gainDb, -6.5);
+    EXPECT_EQ (session.saveCountdown, 30);
+    EXPECT_GT (repaints->asks, 0);
+
+    inspector.showHint ("T1  -  VOLUME -6.5 dB");
+    EXPECT_EQ (lastStatus(), "T1  -  VOLUME -6.5 dB");
+
+    studio.viewState.setPanel (studio::Panel::inspector, true);
+    inspector.onClose();
+    EXPECT_FALSE (studio.viewState.inspectorOpen);
+    EXPECT_FALSE (inspector.isVisible());
+}
