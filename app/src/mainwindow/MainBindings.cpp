@@ -15,29 +15,17 @@
 #include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
+#include "factory/FactoryBindings.h"
 
 using namespace mivodaw;
 
 void MainComponent::bindPanelHooks()
 {
     studio.hookRegistry.clear();
-    bindFactoryHooks();
-    bindGridAndStripHooks();
-    bindOverlayHooks();
-    bindEditorHooks();
-    bindMixerHooks();
-    bindRulerAndScoreHooks();
-    // Panels reached only through their hooks (MainPanelHooks.cpp).
-    bindStubPanelHooks();
-    bindLiveDeckAndVoiceHooks();
-    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
-    bindPromptAndRailHooks();
-}
-
-void MainComponent::bindFactoryHooks()
-{
+    factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
+    // What the factory page reads of the header's analyser, the ears tap, the
+    // deck's loudness and the lanes' meters.
     auto& f = factoryPanel;
-    f.song = &session.song;
     f.spectrum = &headerBar.spectrum;
     studio.hookRegistry.bind ("factory.masterSamples", "", f.masterSamples, [this] (float* left, float* right, int count)
     {
@@ -48,21 +36,7 @@ void MainComponent::bindFactoryHooks()
         return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
                                         tap.writeHead.load (std::memory_order_acquire), count, left, right);
     }, nullptr, nullptr, 0);
-    studio.hookRegistry.bind ("factory.setTrackParam", "setTrackParamAction", f.setTrackParam,
-              [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
-    studio.hookRegistry.bind ("factory.setBusParam", "setBusFxParamAction", f.setBusParam,
-              [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); }, 0, 0, juce::String(), 0.0f);
-    studio.hookRegistry.bind ("factory.setMasterParam", "setMasterFxParamAction", f.setMasterParam,
-              [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); }, 0, juce::String(), 0.0f);
     studio.hookRegistry.bind ("factory.lastTakeText", "", f.lastTakeText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
-    studio.hookRegistry.bind ("factory.statusText", "", f.statusText, [this] { return studio::factoryTitleText (session.song, session.songName); });
-    studio.hookRegistry.bind ("factory.receiptsFile", "", f.receiptsFile, [this] { return paths.below ("agent/receipts.jsonl"); });
-    studio.hookRegistry.bind ("factory.songName", "", f.songName, [this] { return session.songName; });
-    studio.hookRegistry.bind ("factory.trackPluginAt", "", f.trackPluginAt, [this] (int t, int s) { return engineLink.trackPluginAt (t, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.masterPluginAt", "", f.masterPluginAt, [this] (int i) { return engineLink.masterPluginAt (i); }, 0);
-    studio.hookRegistry.bind ("factory.busPluginAt", "", f.busPluginAt,
-              [this] (int b, int s) { return engineLink.busPluginAt ((int) session.song.tracks.size(), b, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.trackColour", "", f.trackColour, [this] (int i) { return studio::hookTrackColour (session.song, i); }, 0);
     studio.hookRegistry.bind ("factory.trackLevelDb", "", f.trackLevelDb,
               [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; }, 0);
     studio.hookRegistry.bind ("factory.returnLevelDb", "", f.returnLevelDb, [this] (int b)
@@ -70,20 +44,17 @@ void MainComponent::bindFactoryHooks()
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
     }, 0);
-    studio.hookRegistry.bind ("factory.masterLevelDb", "", f.masterLevelDb, [this] { return engineLink.masterLevelDb; });
-    studio.hookRegistry.bind ("factory.openTrackFace", "openFace", f.openTrackFace, [this] (int t, int s) { actions.openFace (t, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.openMasterFace", "openMasterFaceAction", f.openMasterFace, [this] (int s) { actions.openMasterFaceAction (s); }, 0);
-    studio.hookRegistry.bind ("factory.openBusFace", "openBusFaceAction", f.openBusFace, [this] (int b, int s) { actions.openBusFaceAction (b, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.selectTrack", "tracksSelectedAction", f.selectTrack, [this] (int i) { actions.tracksSelectedAction (i, false); }, 0);
-    studio.hookRegistry.bind ("factory.setTrackGain", "setStripGainWithGroupsAction", f.setTrackGain,
-              [this] (int i, double dB) { actions.setStripGainWithGroupsAction (i, dB); }, 0, 0.0);
-    studio.hookRegistry.bind ("factory.setTrackPan", "setStripPanAction", f.setTrackPan, [this] (int i, double p) { actions.setStripPanAction (i, p); }, 0, 0.0);
-    studio.hookRegistry.bind ("factory.setMasterGain", "setMasterGainAction", f.setMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
-              session.song.masterGainDb);
-    studio.hookRegistry.bind ("factory.setSendDb", "sendPatchAction", f.setSendDb,
-              [this] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
-
     bindRackHooks();
+    bindGridAndStripHooks();
+    bindOverlayHooks();
+    bindEditorHooks();
+    bindMixerHooks();
+    bindRulerAndScoreHooks();
+    // Panels reached only through their hooks (MainPanelHooks.cpp).
+    bindStubPanelHooks();
+    bindLiveDeckAndVoiceHooks();
+    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
+    bindPromptAndRailHooks();
 }
 
 void MainComponent::bindRackHooks()
@@ -442,30 +413,10 @@ void MainComponent::bindRulerAndScoreHooks()
     actions.stripMuteHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripMuteAction (t, on); };
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
-    bindFaceWindows();
-    actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
-    actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
-    {
-        laneBinder.selection.setNoteSelection (m);
-        laneBinder.syncSelection();
-        refreshPins();
-    };
-    laneBinder.windowSteps.pointScorePage = [this]
-    {
-        views.scorePage.song = &session.song;
-        views.scorePage.clearSelection();
-    };
-    actions.scoreChartEdited = [this] { views.scorePage.chartTextEdited(); };
-    // The PDF export's writer is the page's own.
-    actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
-}
-
-void MainComponent::bindFaceWindows()
-{
-    auto& fw = faceWindows;
-    fw.setStatus = studio.statusLine.setter();
-    fw.layoutGhostPanes = [this] { layoutGhostPanes(); };
-    fw.levelOf = [this] (const juce::String& name) -> float
+    factory::bindFaceWindows (faceWindows, studio, actions);
+    // What the face windows read of the lanes' meters, the ghost panes and the rack's chain.
+    faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    faceWindows.levelOf = [this] (const juce::String& name) -> float
     {
         if (name == "MASTER")
             return engineLink.masterLevelDb;
@@ -483,13 +434,22 @@ void MainComponent::bindFaceWindows()
                 return lanes[t]->levelDb;
         return -100.0f;
     };
-    fw.writeTrackParam = [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); };
-    fw.writeBusParam = [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
-    fw.writeMasterParam = [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
-    actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
     laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
-    actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
-    actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
     actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };
     factoryPanel.facesOpen = deviceRow.facesOpen = true;
+    actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
+    actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
+    {
+        laneBinder.selection.setNoteSelection (m);
+        laneBinder.syncSelection();
+        refreshPins();
+    };
+    laneBinder.windowSteps.pointScorePage = [this]
+    {
+        views.scorePage.song = &session.song;
+        views.scorePage.clearSelection();
+    };
+    actions.scoreChartEdited = [this] { views.scorePage.chartTextEdited(); };
+    // The PDF export's writer is the page's own.
+    actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
 }
