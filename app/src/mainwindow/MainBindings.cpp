@@ -16,6 +16,7 @@
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
 #include "factory/FactoryBindings.h"
+#include "score/ScoreBindings.h"
 
 using namespace mivodaw;
 
@@ -380,36 +381,9 @@ void MainComponent::bindRulerAndScoreHooks()
     studio.hookRegistry.bind ("ruler.onIntensify", "intensifyAction", r.onIntensify,
               [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
 
-    auto& sc = views.scorePage;
-    studio.hookRegistry.bind ("score.onBeforeEdit", "pushUndoAction", sc.onBeforeEdit, [this] { actions.pushUndoAction(); });
-    studio.hookRegistry.bind ("score.onNotesEdited", "markSongEditedAction", sc.onNotesEdited, pianoRoll.onNotesChanged);
-    studio.hookRegistry.bind ("score.auditionNoteOn", "scoreNoteAuditionAction", sc.auditionNoteOn,
-              [this] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
-    studio.hookRegistry.bind ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.onPreviewStop);
-    studio.hookRegistry.bind ("score.onSelectionChanged", "setNoteSelectionAction", sc.onSelectionChanged,
-              [this] (const std::map<int, std::set<int>>& m) { actions.setNoteSelectionAction (m); }, std::map<int, std::set<int>>());
-    studio.hookRegistry.bind ("score.onSelectionAction", "sendTextAction", sc.onSelectionAction, [this] (const juce::String& t) { actions.sendTextAction (t); },
-              juce::String());
-    studio.hookRegistry.bind ("score.onExport", "exportScore", sc.onExport, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
-    studio.hookRegistry.bind ("score.trackColour", "", sc.trackColour, [this] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
-    studio.hookRegistry.bind ("score.getPlayheadBeat", "", sc.getPlayheadBeat,
-              [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0; });
-    studio.hookRegistry.bind ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
-    studio.hookRegistry.bind ("score.getTitle", "", sc.getTitle, [this] { return session.songName; });
-    studio.hookRegistry.bind ("score.onSeek", "seekSongBeat", sc.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     // A press on a rung of the stage veil's section ladder seeks to that section.
     studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    studio.hookRegistry.bind ("score.loopRange", "", sc.loopRange, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
-    studio.hookRegistry.bind ("score.setTrackMuted", "setStripMuteAction", sc.setTrackMuted, [this] (int t, bool on) { actions.setStripMuteAction (t, on); },
-              0, false);
-    studio.hookRegistry.bind ("score.setTrackSoloed", "setStripSoloAction", sc.setTrackSoloed, [this] (int t, bool on) { actions.setStripSoloAction (t, on); },
-              0, false);
-    studio.hookRegistry.bind ("score.isTrackMuted", "", sc.isTrackMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
-    studio.hookRegistry.bind ("score.isTrackSoloed", "", sc.isTrackSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
-    studio.hookRegistry.bind ("score.onLyricEdited", "applyLyricEdit", sc.onLyricEdited,
-              [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); }, 0, juce::String());
-    studio.hookRegistry.bind ("score.onHarmonyEdited", "applyHarmonyEdit", sc.onHarmonyEdited,
-              [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
     actions.stripMuteHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripMuteAction (t, on); };
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
@@ -449,7 +423,4 @@ void MainComponent::bindRulerAndScoreHooks()
         views.scorePage.song = &session.song;
         views.scorePage.clearSelection();
     };
-    actions.scoreChartEdited = [this] { views.scorePage.chartTextEdited(); };
-    // The PDF export's writer is the page's own.
-    actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
 }
