@@ -17,29 +17,18 @@
 #include "commands/WindowToggles.h"
 #include "rack/InspectorBindings.h"
 #include "rack/RackBindings.h"
+#include "factory/FactoryBindings.h"
+#include "score/ScoreBindings.h"
 
 using namespace mivodaw;
 
 void MainComponent::bindPanelHooks()
 {
     studio.hookRegistry.clear();
-    bindFactoryHooks();
-    bindGridAndStripHooks();
-    bindOverlayHooks();
-    bindEditorHooks();
-    bindMixerHooks();
-    bindRulerAndScoreHooks();
-    // Panels reached only through their hooks (MainPanelHooks.cpp).
-    bindStubPanelHooks();
-    bindLiveDeckAndVoiceHooks();
-    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
-    bindPromptAndRailHooks();
-}
-
-void MainComponent::bindFactoryHooks()
-{
+    factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
+    // What the factory page reads of the header's analyser, the ears tap, the
+    // deck's loudness and the lanes' meters.
     auto& f = factoryPanel;
-    f.song = &session.song;
     f.spectrum = &headerBar.spectrum;
     studio.hookRegistry.bind ("factory.masterSamples", "", f.masterSamples, [this] (float* left, float* right, int count)
     {
@@ -50,21 +39,7 @@ void MainComponent::bindFactoryHooks()
         return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
                                         tap.writeHead.load (std::memory_order_acquire), count, left, right);
     }, nullptr, nullptr, 0);
-    studio.hookRegistry.bind ("factory.setTrackParam", "setTrackParamAction", f.setTrackParam,
-              [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
-    studio.hookRegistry.bind ("factory.setBusParam", "setBusFxParamAction", f.setBusParam,
-              [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); }, 0, 0, juce::String(), 0.0f);
-    studio.hookRegistry.bind ("factory.setMasterParam", "setMasterFxParamAction", f.setMasterParam,
-              [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); }, 0, juce::String(), 0.0f);
     studio.hookRegistry.bind ("factory.lastTakeText", "", f.lastTakeText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
-    studio.hookRegistry.bind ("factory.statusText", "", f.statusText, [this] { return studio::factoryTitleText (session.song, session.songName); });
-    studio.hookRegistry.bind ("factory.receiptsFile", "", f.receiptsFile, [this] { return paths.below ("agent/receipts.jsonl"); });
-    studio.hookRegistry.bind ("factory.songName", "", f.songName, [this] { return session.songName; });
-    studio.hookRegistry.bind ("factory.trackPluginAt", "", f.trackPluginAt, [this] (int t, int s) { return engineLink.trackPluginAt (t, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.masterPluginAt", "", f.masterPluginAt, [this] (int i) { return engineLink.masterPluginAt (i); }, 0);
-    studio.hookRegistry.bind ("factory.busPluginAt", "", f.busPluginAt,
-              [this] (int b, int s) { return engineLink.busPluginAt ((int) session.song.tracks.size(), b, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.trackColour", "", f.trackColour, [this] (int i) { return studio::hookTrackColour (session.song, i); }, 0);
     studio.hookRegistry.bind ("factory.trackLevelDb", "", f.trackLevelDb,
               [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; }, 0);
     studio.hookRegistry.bind ("factory.returnLevelDb", "", f.returnLevelDb, [this] (int b)
@@ -72,20 +47,17 @@ void MainComponent::bindFactoryHooks()
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
     }, 0);
-    studio.hookRegistry.bind ("factory.masterLevelDb", "", f.masterLevelDb, [this] { return engineLink.masterLevelDb; });
-    studio.hookRegistry.bind ("factory.openTrackFace", "openFace", f.openTrackFace, [this] (int t, int s) { actions.openFace (t, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.openMasterFace", "openMasterFaceAction", f.openMasterFace, [this] (int s) { actions.openMasterFaceAction (s); }, 0);
-    studio.hookRegistry.bind ("factory.openBusFace", "openBusFaceAction", f.openBusFace, [this] (int b, int s) { actions.openBusFaceAction (b, s); }, 0, 0);
-    studio.hookRegistry.bind ("factory.selectTrack", "tracksSelectedAction", f.selectTrack, [this] (int i) { actions.tracksSelectedAction (i, false); }, 0);
-    studio.hookRegistry.bind ("factory.setTrackGain", "setStripGainWithGroupsAction", f.setTrackGain,
-              [this] (int i, double dB) { actions.setStripGainWithGroupsAction (i, dB); }, 0, 0.0);
-    studio.hookRegistry.bind ("factory.setTrackPan", "setStripPanAction", f.setTrackPan, [this] (int i, double p) { actions.setStripPanAction (i, p); }, 0, 0.0);
-    studio.hookRegistry.bind ("factory.setMasterGain", "setMasterGainAction", f.setMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
-              session.song.masterGainDb);
-    studio.hookRegistry.bind ("factory.setSendDb", "sendPatchAction", f.setSendDb,
-              [this] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
-
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    bindGridAndStripHooks();
+    bindOverlayHooks();
+    bindEditorHooks();
+    bindMixerHooks();
+    bindRulerAndScoreHooks();
+    // Panels reached only through their hooks (MainPanelHooks.cpp).
+    bindStubPanelHooks();
+    bindLiveDeckAndVoiceHooks();
+    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
+    bindPromptAndRailHooks();
     // Opening the rack seats it, points the rails and the lanes at its
     // target and reads the lanes' meters: the window's own.
     actions.openRackHook = [this] (int code) { openSelectedRack (code); };
@@ -347,63 +319,16 @@ void MainComponent::bindRulerAndScoreHooks()
     studio.hookRegistry.bind ("ruler.onIntensify", "intensifyAction", r.onIntensify,
               [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
 
-    auto& sc = views.scorePage;
-    studio.hookRegistry.bind ("score.onBeforeEdit", "pushUndoAction", sc.onBeforeEdit, [this] { actions.pushUndoAction(); });
-    studio.hookRegistry.bind ("score.onNotesEdited", "markSongEditedAction", sc.onNotesEdited, pianoRoll.onNotesChanged);
-    studio.hookRegistry.bind ("score.auditionNoteOn", "scoreNoteAuditionAction", sc.auditionNoteOn,
-              [this] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
-    studio.hookRegistry.bind ("score.auditionNoteOff", "guideNotesOffAction", sc.auditionNoteOff, pianoRoll.onPreviewStop);
-    studio.hookRegistry.bind ("score.onSelectionChanged", "setNoteSelectionAction", sc.onSelectionChanged,
-              [this] (const std::map<int, std::set<int>>& m) { actions.setNoteSelectionAction (m); }, std::map<int, std::set<int>>());
-    studio.hookRegistry.bind ("score.onSelectionAction", "sendTextAction", sc.onSelectionAction, [this] (const juce::String& t) { actions.sendTextAction (t); },
-              juce::String());
-    studio.hookRegistry.bind ("score.onExport", "exportScore", sc.onExport, [this] (const juce::String& f) { actions.exportScore (f); }, juce::String());
-    studio.hookRegistry.bind ("score.trackColour", "", sc.trackColour, [this] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
-    studio.hookRegistry.bind ("score.getPlayheadBeat", "", sc.getPlayheadBeat,
-              [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0; });
-    studio.hookRegistry.bind ("score.isPlaying", "", sc.isPlaying, [this] { return engineLink.isPlaying(); });
-    studio.hookRegistry.bind ("score.getTitle", "", sc.getTitle, [this] { return session.songName; });
-    studio.hookRegistry.bind ("score.onSeek", "seekSongBeat", sc.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     // A press on a rung of the stage veil's section ladder seeks to that section.
     studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    studio.hookRegistry.bind ("score.loopRange", "", sc.loopRange, [this] { return std::pair { engineLink.loopStart, engineLink.loopEnd }; });
-    studio.hookRegistry.bind ("score.setTrackMuted", "setStripMuteAction", sc.setTrackMuted, [this] (int t, bool on) { actions.setStripMuteAction (t, on); },
-              0, false);
-    studio.hookRegistry.bind ("score.setTrackSoloed", "setStripSoloAction", sc.setTrackSoloed, [this] (int t, bool on) { actions.setStripSoloAction (t, on); },
-              0, false);
-    studio.hookRegistry.bind ("score.isTrackMuted", "", sc.isTrackMuted, [this] (int t) { return engineLink.mutedTracks.count (t) > 0; }, 0);
-    studio.hookRegistry.bind ("score.isTrackSoloed", "", sc.isTrackSoloed, [this] (int t) { return engineLink.soloedTracks.count (t) > 0; }, 0);
-    studio.hookRegistry.bind ("score.onLyricEdited", "applyLyricEdit", sc.onLyricEdited,
-              [this] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); }, 0, juce::String());
-    studio.hookRegistry.bind ("score.onHarmonyEdited", "applyHarmonyEdit", sc.onHarmonyEdited,
-              [this] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
     actions.stripMuteHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripMuteAction (t, on); };
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
-    bindFaceWindows();
-    actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
-    actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
-    {
-        laneBinder.selection.setNoteSelection (m);
-        laneBinder.syncSelection();
-        refreshPins();
-    };
-    laneBinder.windowSteps.pointScorePage = [this]
-    {
-        views.scorePage.song = &session.song;
-        views.scorePage.clearSelection();
-    };
-    actions.scoreChartEdited = [this] { views.scorePage.chartTextEdited(); };
-    // The PDF export's writer is the page's own.
-    actions.writeScorePdf = [this] (const juce::File& target) { return views.scorePage.exportPdf (target); };
-}
-
-void MainComponent::bindFaceWindows()
-{
-    auto& fw = faceWindows;
-    fw.setStatus = studio.statusLine.setter();
-    fw.layoutGhostPanes = [this] { layoutGhostPanes(); };
-    fw.levelOf = [this] (const juce::String& name) -> float
+    factory::bindFaceWindows (faceWindows, studio, actions);
+    // What the face windows read of the lanes' meters, the ghost panes and the rack's chain.
+    faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    faceWindows.levelOf = [this] (const juce::String& name) -> float
     {
         if (name == "MASTER")
             return engineLink.masterLevelDb;
@@ -421,13 +346,19 @@ void MainComponent::bindFaceWindows()
                 return lanes[t]->levelDb;
         return -100.0f;
     };
-    fw.writeTrackParam = [this] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); };
-    fw.writeBusParam = [this] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
-    fw.writeMasterParam = [this] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
-    actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
     laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
-    actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
-    actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
     actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };
     factoryPanel.facesOpen = deviceRow.facesOpen = true;
+    actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
+    actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
+    {
+        laneBinder.selection.setNoteSelection (m);
+        laneBinder.syncSelection();
+        refreshPins();
+    };
+    laneBinder.windowSteps.pointScorePage = [this]
+    {
+        views.scorePage.song = &session.song;
+        views.scorePage.clearSelection();
+    };
 }

@@ -308,7 +308,6 @@ public:
     // Closes the device face on the frost veil (its close, a click on the
     // veil, Escape): the face goes, a shown veil hides and the ghost panes follow.
     void closeFaceWindow();
-    void bindFaceWindows();
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
     // A lane's banked takes (MainBankWiring.cpp).
@@ -833,7 +832,6 @@ private:
     void wireTakeReview();
     void wireOverlayButtons();
     void bindPanelHooks();
-    void bindFactoryHooks();
     // The rack opened on a chain (MainRackWiring.cpp): shown, pointed at the
     // target, its meters bound to the target's level, the status line; and
     // the mixer's selection (a track >= 0, the master -1, bus b -2 - b),

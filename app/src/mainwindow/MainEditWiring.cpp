@@ -84,15 +84,6 @@ void MainComponent::wireEditing()
             return;
         refreshRulerCopies();
         pianoRoll.songReplaced();
-        views.scorePage.endGesture();
-    }));
-    // After an undo or redo the score page drops its selection (unless it
-    // holds it) and lays out again. (The restore replaced the song whole:
-    // the piano roll has already followed it as it was replaced.)
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (change.kind == studio::SongChange::Kind::restored)
-            views.scorePage.songRestored();
     }));
     // The roll's proposal notes: the take's record of its track, found by
     // name whenever the roll opens or the take changes.

@@ -10,6 +10,7 @@
 #include "base/Env.h"
 #include "commands/KeyHelpOverlay.h"
 #include "roll/TuneBindings.h"
+#include "factory/FactoryBindings.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
@@ -36,20 +37,9 @@ void MainComponent::bindStubPanelHooks()
             addChildComponent (c);
     wireStage(); // the action rails and the patch field, hidden too (MainStage.cpp)
 
-    auto& port = factoryPort;
-    studio.hookRegistry.bind ("port.onDive", "", port.onDive, [this] { flushPendingLayout(); });
-    studio.hookRegistry.bind ("port.onPlayPause", "", port.onPlayPause, [this] { togglePlayAction(); });
-    studio.hookRegistry.bind ("port.onStop", "", port.onStop, [this] { stopButtonAction(); });
-    studio.hookRegistry.bind ("port.onSeek", "seekSongBeat", port.onSeek, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    studio.hookRegistry.bind ("port.onSelectTrack", "tracksSelectedAction", port.onSelectTrack,
-              [this] (int t, bool add) { actions.tracksSelectedAction (t, add); }, 0, false);
-    studio.hookRegistry.bind ("port.onToggleMute", "toggleMuteAction", port.onToggleMute, [this] (int t) { actions.toggleMuteAction (t); }, 0);
-    studio.hookRegistry.bind ("port.onToggleSolo", "toggleSoloAction", port.onToggleSolo, [this] (int t) { actions.toggleSoloAction (t); }, 0);
-    studio.hookRegistry.bind ("port.onLoop", "loopRangeAction", port.onLoop, [this] (double a, double b) { actions.loopRangeAction (a, b); },
-              0.0, 4.0);
-    studio.hookRegistry.bind ("port.onStripGain", "setStripGainWithGroupsAction", port.onStripGain,
-              [this] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
-    studio.hookRegistry.bind ("port.onGestureStart", "pushUndoAction", port.onGestureStart, [this] { actions.pushUndoAction(); });
+    factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry);
+    // Diving back to the lanes lowers the stage (the window's layout).
+    studio.hookRegistry.bind ("port.onDive", "", factoryPort.onDive, [this] { flushPendingLayout(); });
 
     auto& pads = padGrid;
     studio.hookRegistry.bind ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });

@@ -201,6 +201,10 @@ public:
     // The header's parts as the last resized placed them.
     score::HeaderSlots slots;
 
+    // The song session's notices the page hears (its binding connects them,
+    // score/ScoreBindings.h); dropped with the page.
+    std::vector<studio::Connection> songListening;
+
 private:
     studio::PanelContext& context;
 

@@ -1,0 +1,70 @@
+// The factory page's, the flip panel's and the face windows' hooks, bound
+// once at construction. Every closure reads the services when it is called.
+#include "factory/FactoryBindings.h"
+#include "studio/HookRules.h"
+
+using namespace mivodaw;
+
+namespace factory
+{
+void bindFactory (FactoryPanel& f, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
+                  const FactorySeams& seams)
+{
+    auto& session = context.session();
+    auto& engine = context.engineLink();
+    f.song = &session.song;
+    hooks.bind ("factory.setTrackParam", "setTrackParamAction", f.setTrackParam,
+                [&actions] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
+    hooks.bind ("factory.setBusParam", "setBusFxParamAction", f.setBusParam,
+                [&actions] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); }, 0, 0, juce::String(), 0.0f);
+    hooks.bind ("factory.setMasterParam", "setMasterFxParamAction", f.setMasterParam,
+                [&actions] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); }, 0, juce::String(), 0.0f);
+    hooks.bind ("factory.statusText", "", f.statusText, [&session] { return studio::factoryTitleText (session.song, session.songName); });
+    hooks.bind ("factory.receiptsFile", "", f.receiptsFile, [paths = seams.paths] { return paths.below ("agent/receipts.jsonl"); });
+    hooks.bind ("factory.songName", "", f.songName, [&session] { return session.songName; });
+    hooks.bind ("factory.trackPluginAt", "", f.trackPluginAt, [&engine] (int t, int s) { return engine.trackPluginAt (t, s); }, 0, 0);
+    hooks.bind ("factory.masterPluginAt", "", f.masterPluginAt, [&engine] (int i) { return engine.masterPluginAt (i); }, 0);
+    hooks.bind ("factory.busPluginAt", "", f.busPluginAt,
+                [&engine, &session] (int b, int s) { return engine.busPluginAt ((int) session.song.tracks.size(), b, s); }, 0, 0);
+    hooks.bind ("factory.trackColour", "", f.trackColour, [&session] (int i) { return studio::hookTrackColour (session.song, i); }, 0);
+    hooks.bind ("factory.masterLevelDb", "", f.masterLevelDb, [&engine] { return engine.masterLevelDb; });
+    hooks.bind ("factory.openTrackFace", "openFace", f.openTrackFace, [&actions] (int t, int s) { actions.openFace (t, s); }, 0, 0);
+    hooks.bind ("factory.openMasterFace", "openMasterFaceAction", f.openMasterFace, [&actions] (int s) { actions.openMasterFaceAction (s); }, 0);
+    hooks.bind ("factory.openBusFace", "openBusFaceAction", f.openBusFace, [&actions] (int b, int s) { actions.openBusFaceAction (b, s); }, 0, 0);
+    hooks.bind ("factory.selectTrack", "tracksSelectedAction", f.selectTrack, [&actions] (int i) { actions.tracksSelectedAction (i, false); }, 0);
+    hooks.bind ("factory.setTrackGain", "setStripGainWithGroupsAction", f.setTrackGain,
+                [&actions] (int i, double dB) { actions.setStripGainWithGroupsAction (i, dB); }, 0, 0.0);
+    hooks.bind ("factory.setTrackPan", "setStripPanAction", f.setTrackPan, [&actions] (int i, double p) { actions.setStripPanAction (i, p); }, 0, 0.0);
+    hooks.bind ("factory.setMasterGain", "setMasterGainAction", f.setMasterGain, [&actions] (double dB) { actions.setMasterGainAction (dB); },
+                session.song.masterGainDb);
+    hooks.bind ("factory.setSendDb", "sendPatchAction", f.setSendDb,
+                [&actions] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
+}
+
+void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+{
+    auto& engine = context.engineLink();
+    hooks.bind ("port.onPlayPause", "", port.onPlayPause, [&engine] { engine.togglePlayAction(); });
+    hooks.bind ("port.onStop", "", port.onStop, [&engine] { engine.stopButtonAction(); });
+    hooks.bind ("port.onSeek", "seekSongBeat", port.onSeek, [&actions] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    hooks.bind ("port.onSelectTrack", "tracksSelectedAction", port.onSelectTrack,
+                [&actions] (int t, bool add) { actions.tracksSelectedAction (t, add); }, 0, false);
+    hooks.bind ("port.onToggleMute", "toggleMuteAction", port.onToggleMute, [&actions] (int t) { actions.toggleMuteAction (t); }, 0);
+    hooks.bind ("port.onToggleSolo", "toggleSoloAction", port.onToggleSolo, [&actions] (int t) { actions.toggleSoloAction (t); }, 0);
+    hooks.bind ("port.onLoop", "loopRangeAction", port.onLoop, [&actions] (double a, double b) { actions.loopRangeAction (a, b); }, 0.0, 4.0);
+    hooks.bind ("port.onStripGain", "setStripGainWithGroupsAction", port.onStripGain,
+                [&actions] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
+    hooks.bind ("port.onGestureStart", "pushUndoAction", port.onGestureStart, [&actions] { actions.pushUndoAction(); });
+}
+
+void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions)
+{
+    fw.setStatus = context.status().setter();
+    fw.writeTrackParam = [&actions] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); };
+    fw.writeBusParam = [&actions] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };
+    fw.writeMasterParam = [&actions] (int s, const juce::String& n, float v) { actions.setMasterFxParamAction (s, n, v); };
+    actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
+    actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
+    actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
+}
+} // namespace factory

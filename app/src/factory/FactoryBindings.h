@@ -1,0 +1,31 @@
+#pragma once
+// The factory folder's panels bound to the services, each hook listed in
+// the hook registry: the factory page's (its rack's song, plug-ins, meters,
+// pots and faces), the stage's flip panel's (transport, selection, mute and
+// solo, loop, strip gain) and the face windows' (status, the knobs' song
+// writes, and the face hooks of the window's operations). What only the
+// window can answer (the lanes' meters, the ears tap on the master chain,
+// the deck's loudness, the header's analyser, the stage's lowering, the
+// rack's chain) it binds itself, right after these. Message thread.
+#include "base/ProjectPaths.h"
+#include "factory/FaceWindows.h"
+#include "factory/FactoryPanel.h"
+#include "factory/FactoryPort.h"
+#include "studio/WindowActions.h"
+
+namespace factory
+{
+// What the factory page reads that no service holds: the project root (the
+// receipts of agent/receipts.jsonl, whose pots the page marks).
+struct FactorySeams
+{
+    mivodaw::base::ProjectPaths paths;
+};
+
+void bindFactory (FactoryPanel&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
+                  const FactorySeams&);
+void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&);
+// The face windows' hooks and the window operations' face hooks (the rack's
+// slot is the window's: it reads the rack's chain).
+void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
+} // namespace factory

@@ -1,0 +1,60 @@
+// The score page's hooks and listeners, bound once at construction. Every
+// closure reads the services when it is called.
+#include "score/ScoreBindings.h"
+#include "studio/HookRules.h"
+
+namespace mivodaw
+{
+void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+{
+    auto& session = context.session();
+    auto& engine = context.engineLink();
+    hooks.bind ("score.onBeforeEdit", "pushUndoAction", page.onBeforeEdit, [&actions] { actions.pushUndoAction(); });
+    hooks.bind ("score.onNotesEdited", "markSongEditedAction", page.onNotesEdited, [&actions] { actions.markSongEditedAction(); });
+    hooks.bind ("score.auditionNoteOn", "scoreNoteAuditionAction", page.auditionNoteOn,
+                [&actions] (int t, int p, float v) { actions.scoreNoteAuditionAction (t, p, v); }, 0, 60, 0.5f);
+    hooks.bind ("score.auditionNoteOff", "guideNotesOffAction", page.auditionNoteOff, [&actions] { actions.guideNotesOffAction(); });
+    hooks.bind ("score.onSelectionChanged", "setNoteSelectionAction", page.onSelectionChanged,
+                [&actions] (const std::map<int, std::set<int>>& m) { actions.setNoteSelectionAction (m); }, std::map<int, std::set<int>>());
+    hooks.bind ("score.onSelectionAction", "sendTextAction", page.onSelectionAction, [&actions] (const juce::String& t) { actions.sendTextAction (t); },
+                juce::String());
+    hooks.bind ("score.onExport", "exportScore", page.onExport, [&actions] (const juce::String& f) { actions.exportScore (f); }, juce::String());
+    hooks.bind ("score.trackColour", "", page.trackColour, [&session] (int i) { return studio::trackColourOrAccent (session.song, i); }, -1);
+    hooks.bind ("score.getPlayheadBeat", "", page.getPlayheadBeat,
+                [&engine] { return engine.getEdit() != nullptr ? engine.playheadBeat() : -1.0; });
+    hooks.bind ("score.isPlaying", "", page.isPlaying, [&engine] { return engine.isPlaying(); });
+    hooks.bind ("score.getTitle", "", page.getTitle, [&session] { return session.songName; });
+    hooks.bind ("score.onSeek", "seekSongBeat", page.onSeek, [&actions] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    hooks.bind ("score.loopRange", "", page.loopRange, [&engine] { return std::pair { engine.loopStart, engine.loopEnd }; });
+    hooks.bind ("score.setTrackMuted", "setStripMuteAction", page.setTrackMuted, [&actions] (int t, bool on) { actions.setStripMuteAction (t, on); },
+                0, false);
+    hooks.bind ("score.setTrackSoloed", "setStripSoloAction", page.setTrackSoloed, [&actions] (int t, bool on) { actions.setStripSoloAction (t, on); },
+                0, false);
+    hooks.bind ("score.isTrackMuted", "", page.isTrackMuted, [&engine] (int t) { return engine.mutedTracks.count (t) > 0; }, 0);
+    hooks.bind ("score.isTrackSoloed", "", page.isTrackSoloed, [&engine] (int t) { return engine.soloedTracks.count (t) > 0; }, 0);
+    hooks.bind ("score.onLyricEdited", "applyLyricEdit", page.onLyricEdited,
+                [&actions] (int i, const juce::String& t) { actions.applyLyricEdit (i, t); }, 0, juce::String());
+    hooks.bind ("score.onHarmonyEdited", "applyHarmonyEdit", page.onHarmonyEdited,
+                [&actions] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
+
+    actions.scoreChartEdited = [&page] { page.chartTextEdited(); };
+    // The PDF export's writer is the page's own.
+    actions.writeScorePdf = [&page] (const juce::File& target) { return page.exportPdf (target); };
+
+    page.songListening.clear();
+    // A song replaced whole (opened again, an outside save adopted, a take
+    // kept) ends the page's gesture.
+    page.songListening.push_back (session.listen ([&page] (const studio::SongChange& change)
+    {
+        if (change.remakesLanes())
+            page.endGesture();
+    }));
+    // After an undo or redo the page drops its selection (unless it holds
+    // it) and lays out again.
+    page.songListening.push_back (session.listen ([&page] (const studio::SongChange& change)
+    {
+        if (change.kind == studio::SongChange::Kind::restored)
+            page.songRestored();
+    }));
+}
+} // namespace mivodaw

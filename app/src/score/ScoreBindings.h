@@ -1,0 +1,15 @@
+#pragma once
+// The score page bound to the services, each hook listed in the hook
+// registry: its edits (undo step, the song marked edited, lyrics and
+// chords), its guide notes, its selection and ask, the export, the
+// transport it reads and seeks, the tracks' mute and solo; the window's
+// operations' chart and PDF hooks; and the song session's notices it
+// follows (a song replaced ends its gesture, an undo or redo lets its
+// selection go). Message thread.
+#include "score/ScorePage.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw
+{
+void bindScore (ScorePage&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+} // namespace mivodaw

@@ -1,0 +1,101 @@
+// The factory folder binds itself over a bare studio (the null device, no
+// window): the page's, the flip panel's and the face windows' hooks reach
+// the song through the window's operations, each listed in the registry.
+#include "../studio/StudioTestSupport.h"
+#include "factory/FactoryBindings.h"
+#include "base/UiSettings.h"
+
+using namespace mivodaw;
+using mivodaw::test::ScopedEnv;
+
+namespace
+{
+struct FactoryBindingFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File root = test::makeProjectRoot();
+    ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
+    test::FakeClock clock;
+    studio::Studio studio { base::ProjectPaths { root } };
+    studio::WindowActions actions { studio };
+    theme::DeviceDeck deck;
+    FactoryPanel page { studio };
+    FactoryPort port;
+    factory::FaceWindows faces { studio, deck };
+    juce::StringArray traced;
+
+    FactoryBindingFixture()
+    {
+        uiSettingsFile().deleteFile();
+        studio.engine.createEngine (studio.paths, true);
+        actions.trace = [this] (const char* name) { traced.add (name); };
+        const auto f = root.getChildFile ("songs/demo.json");
+        saveSong (test::smallSong (2), f);
+        EXPECT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+        factory::bindFactory (page, studio, actions, studio.hookRegistry, { studio.paths });
+        factory::bindFactoryPort (port, studio, actions, studio.hookRegistry);
+        factory::bindFaceWindows (faces, studio, actions);
+    }
+    ~FactoryBindingFixture() override { uiSettingsFile().deleteFile(); }
+
+    const Song& song() const { return studio.songSession.song; }
+};
+} // namespace
+
+TEST_F (FactoryBindingFixture, ThePagePortAndFacesWriteTheSongThroughTheOperations)
+{
+    ASSERT_NE (studio.engine.getEdit(), nullptr);
+    EXPECT_EQ (page.song, &studio.songSession.song);
+    EXPECT_EQ (page.songName(), "demo");
+    EXPECT_EQ (page.receiptsFile(), root.getChildFile ("agent/receipts.jsonl"));
+
+    const struct
+    {
+        const char* hook;
+        const char* operation;
+        std::function<void()> fire;
+        std::function<bool()> landed;
+    } cases[] {
+        { "factory.setTrackGain", "setStripGainWithGroupsAction", [&] { page.setTrackGain (1, -6.0); },
+          [&] { return song().tracks[1].gainDb == -6.0; } },
+        { "factory.setMasterGain", "setMasterGainAction", [&] { page.setMasterGain (-3.0); }, [&] { return song().masterGainDb == -3.0; } },
+        { "factory.setTrackParam", "setTrackParamAction", [&] { page.setTrackParam (0, -1, "cutoff", 0.25f); },
+          [&] { return song().tracks[0].params.count ("cutoff") == 1 && song().tracks[0].params.at ("cutoff") == 0.25f; } },
+        { "port.onStripGain", "setStripGainWithGroupsAction", [&] { port.onStripGain (0, -9.0); },
+          [&] { return song().tracks[0].gainDb == -9.0; } },
+        { "", "setTrackParamAction", [&] { faces.writeTrackParam (1, -1, "drive", 0.5f); },
+          [&] { return song().tracks[1].params.count ("drive") == 1 && song().tracks[1].params.at ("drive") == 0.5f; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.operation);
+        traced.clear();
+        studio.songSession.saveCountdown = 0;
+        c.fire();
+        EXPECT_TRUE (traced.contains (c.operation)) << traced.joinIntoString (", ");
+        EXPECT_TRUE (c.landed());
+        EXPECT_EQ (studio.songSession.saveCountdown, 30) << "the save armed";
+        if (juce::String (c.hook).isNotEmpty())
+        {
+            const auto& rows = studio.hookRegistry.bindings();
+            const auto row = std::find_if (rows.begin(), rows.end(), [&] (const auto& b) { return b.hook == c.hook; });
+            ASSERT_NE (row, rows.end());
+            EXPECT_EQ (row->operation, c.operation);
+        }
+    }
+    EXPECT_FALSE (studio.songSession.history.canUndo()) << "a pot or a fader leaves no undo step of its own";
+
+    // The port's transport reaches the engine link, and the face hooks of the
+    // window's operations reach the face windows (an empty slot opens none and says so).
+    port.onPlayPause();
+    EXPECT_TRUE (studio.engine.isPlaying());
+    port.onStop();
+    EXPECT_FALSE (studio.engine.isPlaying());
+    juce::StringArray statuses;
+    auto heard = test::hearStatus (studio.statusLine, [&] (const juce::String& s) { statuses.add (s); });
+    actions.openMasterFaceAction (7);
+    EXPECT_TRUE (statuses.contains ("no plugin there to open")) << statuses.joinIntoString (" | ");
+    EXPECT_FALSE (faces.isOpen());
+}

@@ -1,0 +1,79 @@
+// The score page binds itself over a bare studio (the null device, no
+// window): a lyric typed on THE CHART lands in the song as one undo step
+// and the page lets its selection go; an undo restores the song and the
+// page, hearing the session, lets go of a selection made since.
+#include "../studio/StudioTestSupport.h"
+#include "base/UiSettings.h"
+#include "score/ScoreBindings.h"
+
+using namespace mivodaw;
+using mivodaw::test::ScopedEnv;
+
+namespace
+{
+struct ScoreBindingFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File home = test::makeTempFolder ("home");
+    ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
+    juce::File root = test::makeProjectRoot();
+    test::FakeClock clock;
+    studio::Studio studio { base::ProjectPaths { root } };
+    studio::WindowActions actions { studio };
+    ScorePage page { studio };
+    juce::StringArray traced;
+
+    ScoreBindingFixture()
+    {
+        uiSettingsFile().deleteFile();
+        studio.engine.createEngine (studio.paths, true);
+        actions.trace = [this] (const char* name) { traced.add (name); };
+        const auto f = root.getChildFile ("songs/demo.json");
+        saveSong (test::smallSong (2), f);
+        EXPECT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+        page.song = &studio.songSession.song;
+        page.setSize (1200, 800);
+        page.setVisible (true);
+        bindScore (page, studio, actions, studio.hookRegistry);
+    }
+    ~ScoreBindingFixture() override { uiSettingsFile().deleteFile(); }
+
+    juce::String lyricsText() const { return juce::JSON::toString (studio.songSession.song.extra.getProperty ("lyrics", {}), true); }
+    void select() { page.selection[noteRefKey ({ 0, 0 })] = { 0, 0 }; }
+};
+} // namespace
+
+TEST_F (ScoreBindingFixture, ALyricLandsInTheSongAndAnUndoLetsThePagesSelectionGo)
+{
+    const auto& rows = studio.hookRegistry.bindings();
+    const auto row = std::find_if (rows.begin(), rows.end(), [] (const auto& b) { return b.hook == "score.onLyricEdited"; });
+    ASSERT_NE (row, rows.end());
+    EXPECT_EQ (row->operation, "applyLyricEdit");
+    EXPECT_EQ (page.getTitle(), "demo");
+
+    select();
+    page.layoutDirty = false;
+    page.onLyricEdited (0, "hello");
+    EXPECT_TRUE (traced.contains ("applyLyricEdit"));
+    EXPECT_TRUE (lyricsText().contains ("hello")) << lyricsText();
+    EXPECT_TRUE (studio.songSession.history.canUndo()) << "one undo step";
+    EXPECT_TRUE (page.selection.empty()) << "the page was told of the chart's edit";
+    EXPECT_TRUE (page.layoutDirty);
+    EXPECT_TRUE (traced.contains ("setNoteSelectionAction")) << "the let-go selection handed on";
+
+    select();
+    traced.clear();
+    studio.songSession.undo();
+    EXPECT_FALSE (lyricsText().contains ("hello")) << lyricsText();
+    EXPECT_TRUE (page.selection.empty()) << "the restore let the selection go";
+    EXPECT_TRUE (traced.contains ("setNoteSelectionAction"));
+
+    // Unbound from the session with the page: a page gone hears nothing.
+    page.songListening.clear();
+    page.onLyricEdited (1, "again");
+    select();
+    studio.songSession.undo();
+    EXPECT_FALSE (page.selection.empty());
+}
