@@ -8,6 +8,7 @@
 #include "studio/HookRegistry.h"
 #include "mainwindow/MainEditContext.h"
 #include "editing/MixEdits.h"
+#include "ears/EarsBindings.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "base/Env.h"
 #include "base/UiKeys.h"
@@ -153,17 +154,7 @@ void MainComponent::bindGridAndStripHooks()
     studio.hookRegistry.bind ("grid.onDropToSlot", "crateToSlotAction", g.onDropToSlot,
               [this] (int t, int slot, const juce::String& kind, const juce::String& name) { actions.crateToSlotAction (t, slot, kind, name); }, 0, 0, juce::String(), juce::String());
 
-    auto& h = hearStrip;
-    studio.hookRegistry.bind ("hear.onSeekBeat", "auditionFromBarAction", h.onSeekBeat, [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
-    studio.hookRegistry.bind ("hear.onSeekFraction", "auditionFromBarAction", h.onSeekFraction,
-              [this] (double f) { actions.auditionFromBarAction (f * songLengthBeats()); }, 0.0);
-    studio.hookRegistry.bind ("hear.secondsToBeats", "", h.secondsToBeats,
-              [this] (double t) { return engineLink.getEdit() != nullptr ? engineLink.secondsToBeats (t) : 0.0; }, 1.0);
-    studio.hookRegistry.bind ("hear.beatOfBar", "", h.beatOfBar, [this] (int bar)
-    {
-        const auto& song = takeStand.auditioningTake ? takeStand.takeSong : session.song;
-        return studio::barsToBeats (song, bar);
-    }, 2);
+    ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
 
     auto& p = headerBar.portalFoot;
     studio.hookRegistry.bind ("socket.onBridges", "", p.onBridges, [this] { headerBar.connectButton.triggerClick(); });
