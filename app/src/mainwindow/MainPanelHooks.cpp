@@ -10,6 +10,7 @@
 #include "base/Env.h"
 #include "commands/KeyHelpOverlay.h"
 #include "ears/EarsBindings.h"
+#include "live/LiveBindings.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
@@ -51,11 +52,7 @@ void MainComponent::bindStubPanelHooks()
               [this] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
     studio.hookRegistry.bind ("port.onGestureStart", "pushUndoAction", port.onGestureStart, [this] { actions.pushUndoAction(); });
 
-    auto& pads = padGrid;
-    studio.hookRegistry.bind ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });
-    studio.hookRegistry.bind ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
-    studio.hookRegistry.bind ("pads.playingScene", "", pads.playingScene, [this] { return liveGrid.playingScene(); });
-    studio.hookRegistry.bind ("pads.onLaunch", "launchSceneAction", pads.onLaunch, [this] (int i) { launchScene (i); }, 0);
+    live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
     // The pads', the factory panels' and the effects rack's polls ride the
     // window's pulse (MainPulse.cpp) instead of clocks of their own.
     factoryPanel.runOnOwnersClock();
