@@ -6,26 +6,18 @@
 #include "ears/HearStrip.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
-#include "studio/StudioTestSupport.h"
+#include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
 {
 namespace
 {
-struct EarsBindingsFixture : ::testing::Test
+struct EarsBindingsFixture : BareStudioFixture
 {
-    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
-    ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", "1" };
-    juce::File root = makeProjectRoot();
-    FakeClock clock;
-    studio::Studio studio { base::ProjectPaths { root } };
-    studio::WindowActions actions { studio };
     RoundStrip round { root };
     ReferencePlayer reference { root };
     HearStrip hear;
     int relayouts = 0;
-    juce::StringArray statuses;
-    studio::Connection heard = hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
 
     EarsBindingsFixture()
     {

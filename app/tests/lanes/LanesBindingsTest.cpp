@@ -3,24 +3,15 @@
 // its bar arithmetic follows the song on show (the take's while it is heard).
 #include "lanes/LanesBindings.h"
 #include "lanes/LiveGrid.h"
-#include "studio/StudioTestSupport.h"
+#include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
 {
 namespace
 {
-struct GridBindingsFixture : ::testing::Test
+struct GridBindingsFixture : BareStudioFixture
 {
-    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
-    ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", "1" };
-    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
-    juce::File root = makeProjectRoot();
-    FakeClock clock;
-    studio::Studio studio { base::ProjectPaths { root } };
-    studio::WindowActions actions { studio };
     LiveGrid grid { studio };
-    juce::StringArray statuses;
-    studio::Connection heard = hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
 
     GridBindingsFixture()
     {
@@ -50,7 +41,7 @@ TEST_F (GridBindingsFixture, TheSeedButtonSeedsTheSongAndTheBarsFollowTheSongOnS
     grid.onSeedFromSong();
     EXPECT_EQ (studio.songSession.song.scenes, (juce::StringArray { "A", "B", "C" }));
     ASSERT_FALSE (statuses.isEmpty());
-    EXPECT_TRUE (statuses[statuses.size() - 1].startsWith ("launcher seeded: 3 scenes from the song")) << statuses[statuses.size() - 1];
+    EXPECT_TRUE (lastStatus().startsWith ("launcher seeded: 3 scenes from the song")) << lastStatus();
     studio.songSession.undo();
     EXPECT_TRUE (studio.songSession.song.scenes.isEmpty());
 

@@ -6,24 +6,16 @@
 #include "lanes/LiveGrid.h"
 #include "live/LiveBindings.h"
 #include "live/PadGrid.h"
-#include "studio/StudioTestSupport.h"
+#include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
 {
 namespace
 {
-struct PadBindingsFixture : ::testing::Test
+struct PadBindingsFixture : BareStudioFixture
 {
-    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
-    ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", "1" };
-    juce::File root = makeProjectRoot();
-    FakeClock clock;
-    studio::Studio studio { base::ProjectPaths { root } };
-    studio::WindowActions actions { studio };
     LiveGrid grid { studio };
     PadGrid pads;
-    juce::StringArray statuses;
-    studio::Connection heard = hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
 
     PadBindingsFixture()
     {
@@ -45,7 +37,7 @@ TEST_F (PadBindingsFixture, ThePadsFollowTheGridsScenesAndLaunchOnIt)
     // Past the scenes: the status line says so and the grid launches nothing.
     pads.onLaunch (6);
     ASSERT_FALSE (statuses.isEmpty());
-    EXPECT_EQ (statuses[statuses.size() - 1], "no scene 7 - this song has 6 scenes");
+    EXPECT_EQ (lastStatus(), "no scene 7 - this song has 6 scenes");
     EXPECT_EQ (grid.currentScene, -1);
 
     // On a scene: the grid launches it (no slot is filled, so none plays).
@@ -60,6 +52,6 @@ TEST_F (PadBindingsFixture, ThePadsFollowTheGridsScenesAndLaunchOnIt)
     grid.song = &studio.takes.takeSong;
     EXPECT_EQ (pads.sceneCount(), 4); // never fewer than four
     pads.onLaunch (5);
-    EXPECT_EQ (statuses[statuses.size() - 1], "no scene 6 - this song has 4 scenes");
+    EXPECT_EQ (lastStatus(), "no scene 6 - this song has 4 scenes");
 }
 } // namespace mivodaw::test
