@@ -8,6 +8,8 @@
 #include "studio/HookRegistry.h"
 #include "mainwindow/MainEditContext.h"
 #include "editing/MixEdits.h"
+#include "ears/EarsBindings.h"
+#include "lanes/LanesBindings.h"
 #include "plugins/ears/EarsTapPlugin.h"
 #include "base/Env.h"
 #include "base/UiKeys.h"
@@ -66,35 +68,10 @@ void MainComponent::bindPanelHooks()
 
 void MainComponent::bindGridAndStripHooks()
 {
-    auto& g = liveGrid;
-    g.song = &session.song;
-    g.projectRoot = paths.root;
-    studio.hookRegistry.bind ("grid.onTakeBlocked", "takePreviewNoticeAction", g.onTakeBlocked, [this] { actions.takePreviewNoticeAction(); });
-    studio.hookRegistry.bind ("grid.getEdit", "", g.getEdit, [this] { return engineLink.getEdit(); });
-    actions.liveGridHooks.launchScene = [this] (int scene) { liveGrid.launchScene (scene); }; // its after-launch hook relights the pads
+    lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
     actions.liveGridHooks.relightPads = [this] { laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); };
-    studio.hookRegistry.bind ("grid.onSongEdited", "songEditedAction", g.onSongEdited, [this] { actions.songEditedAction(); });
-    studio.hookRegistry.bind ("grid.onLaunch", "playAction", g.onLaunch, [this] { actions.playAction(); });
-    studio.hookRegistry.bind ("grid.getPlayheadBeats", "", g.getPlayheadBeats, [this] { return engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : 0.0; });
-    studio.hookRegistry.bind ("grid.isPlaying", "", g.isPlaying, [this] { return engineLink.isPlaying(); });
-    studio.hookRegistry.bind ("grid.onSeedFromSong", "seedLauncher", g.onSeedFromSong, [this] { actions.seedLauncher(); });
-    studio.hookRegistry.bind ("grid.barsToBeats", "", g.barsToBeats, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
-    studio.hookRegistry.bind ("grid.beatsToBars", "", g.beatsToBars, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
-    studio.hookRegistry.bind ("grid.onScenesLaunched", "padLightsAction", g.onScenesLaunched, [this] { actions.padLightsAction(); });
-    studio.hookRegistry.bind ("grid.onDropToSlot", "crateToSlotAction", g.onDropToSlot,
-              [this] (int t, int slot, const juce::String& kind, const juce::String& name) { actions.crateToSlotAction (t, slot, kind, name); }, 0, 0, juce::String(), juce::String());
 
-    auto& h = hearStrip;
-    studio.hookRegistry.bind ("hear.onSeekBeat", "auditionFromBarAction", h.onSeekBeat, [this] (double b) { actions.auditionFromBarAction (b); }, 0.0);
-    studio.hookRegistry.bind ("hear.onSeekFraction", "auditionFromBarAction", h.onSeekFraction,
-              [this] (double f) { actions.auditionFromBarAction (f * songLengthBeats()); }, 0.0);
-    studio.hookRegistry.bind ("hear.secondsToBeats", "", h.secondsToBeats,
-              [this] (double t) { return engineLink.getEdit() != nullptr ? engineLink.secondsToBeats (t) : 0.0; }, 1.0);
-    studio.hookRegistry.bind ("hear.beatOfBar", "", h.beatOfBar, [this] (int bar)
-    {
-        const auto& song = takeStand.auditioningTake ? takeStand.takeSong : session.song;
-        return studio::barsToBeats (song, bar);
-    }, 2);
+    ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
 
     auto& p = headerBar.portalFoot;
     studio.hookRegistry.bind ("socket.onBridges", "", p.onBridges, [this] { headerBar.connectButton.triggerClick(); });

@@ -298,9 +298,6 @@ public:
     // the audio one records the first audio lane for 1400 ms, prints, then calls `done`.
     juce::String recordLaneSelfTest();
     void recordAudioSelfTest (std::function<void()> done);
-    // Launches a scene of the live grid (the pads, the scene keys 1 to 8 and
-    // the controllers' scene steps all come here).
-    void launchScene (int scene);
     // A mapped controller's action by name and value (live/ControllerActions.h).
     void dispatchControllerAction (const juce::String& action, float value = 1.0f);
     // Live play's hooks and the MIDI inputs (MainLiveWiring.cpp).

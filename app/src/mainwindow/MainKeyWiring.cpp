@@ -92,7 +92,7 @@ void MainComponent::wireKeys()
     // The scene keys (while the live grid shows) and the voice mic's two
     // commands, a click of the mic as the mouse gives it.
     for (int scene = 0; scene < 8; ++scene)
-        table.bind ("live.scene" + juce::String (scene + 1), [this, scene] { launchScene (scene); });
+        table.bind ("live.scene" + juce::String (scene + 1), [this, scene] { actions.launchSceneAction (scene); });
     for (const char* id : { "voice.talk", "agent.voice" })
         table.bind (id, [this] { voiceMicButton.triggerClick(); });
     table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });

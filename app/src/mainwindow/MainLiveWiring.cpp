@@ -50,11 +50,11 @@ void MainComponent::wireLivePlay()
         if (const int next = live::nextItemIndex (box.getSelectedItemIndex(), box.getNumItems()); next >= 0)
             box.setSelectedItemIndex (next, juce::sendNotificationAsync);
     };
-    c.stepScene = [this] (int step) { launchScene (lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount())); };
+    c.stepScene = [this] (int step) { actions.launchSceneAction (lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount())); };
 
     auto& p = live.pads;
     p.sceneCount = [this] { return liveGrid.sceneCount(); };
-    p.launchScene = [this] (int scene) { launchScene (scene); };
+    p.launchScene = [this] (int scene) { actions.launchSceneAction (scene); };
     p.stopAll = [this] { liveGrid.stopAll(); };
     p.refreshPadLights = [this] { laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); };
     p.status = live.status;
@@ -114,15 +114,6 @@ void MainComponent::connectMidiInputs()
 void MainComponent::dispatchControllerAction (const juce::String& action, float value)
 {
     livePlay.dispatchControllerAction (action, value);
-}
-
-void MainComponent::launchScene (int scene)
-{
-    // A scene key or pad past the song's scenes says so.
-    if (const int scenes = studio::sceneCountFor (liveGrid.song); liveGrid.song != nullptr && scene >= scenes)
-        return setStatus ("no scene " + juce::String (scene + 1) + " - this song has " + juce::String (scenes)
-                          + (scenes == 1 ? " scene" : " scenes"));
-    actions.launchSceneAction (scene);
 }
 
 void MainComponent::closeFaceWindow() { faceWindows.closeFaceWindow(); }

@@ -11,6 +11,8 @@
 #include "commands/KeyHelpOverlay.h"
 #include "roll/TuneBindings.h"
 #include "factory/FactoryBindings.h"
+#include "ears/EarsBindings.h"
+#include "live/LiveBindings.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
@@ -41,11 +43,7 @@ void MainComponent::bindStubPanelHooks()
     // Diving back to the lanes lowers the stage (the window's layout).
     studio.hookRegistry.bind ("port.onDive", "", factoryPort.onDive, [this] { flushPendingLayout(); });
 
-    auto& pads = padGrid;
-    studio.hookRegistry.bind ("pads.sceneCount", "", pads.sceneCount, [this] { return studio::sceneCountFor (liveGrid.song); });
-    studio.hookRegistry.bind ("pads.sceneName", "sceneNameAction", pads.sceneName, [this] (int i) { return actions.sceneNameAction (i); }, 0);
-    studio.hookRegistry.bind ("pads.playingScene", "", pads.playingScene, [this] { return liveGrid.playingScene(); });
-    studio.hookRegistry.bind ("pads.onLaunch", "launchSceneAction", pads.onLaunch, [this] (int i) { launchScene (i); }, 0);
+    live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
     // The pads', the factory panels' and the effects rack's polls ride the
     // window's pulse (MainPulse.cpp) instead of clocks of their own.
     factoryPanel.runOnOwnersClock();
@@ -56,25 +54,8 @@ void MainComponent::bindStubPanelHooks()
     // The interpreter the tune job runs under is the agent link's to know.
     actions.tuneLab.python = [this] { return pythonExe (paths.root); };
 
-    auto& round = roundStrip;
-    studio.hookRegistry.bind ("round.onPlay", "playRoundAction", round.onPlay, [this] (const juce::File& f) { actions.playRoundAction (f); }, juce::File());
-    studio.hookRegistry.bind ("round.onStatus", "", round.onStatus, studio.statusLine.setter(), juce::String());
-
-    auto& ref = referencePlayer;
-    studio.hookRegistry.bind ("reference.onPlayFile", "auditionSampleAction", ref.onPlayFile,
-              [this] (const juce::File& f, float gainDb) { actions.auditionSampleAction (f, gainDb); }, juce::File(), 0.0f);
-    studio.hookRegistry.bind ("reference.onStop", "endAuditionAction", ref.onStop, [this] { actions.endAuditionAction(); });
-    studio.hookRegistry.bind ("reference.onGainDb", "previewGainAction", ref.onGainDb, [this] (float dB) { actions.previewGainAction (dB); }, 0.0f);
-    studio.hookRegistry.bind ("reference.onMuteMix", "setMasterMuteAction", ref.onMuteMix, [this] (bool on) { actions.setMasterMuteAction (on); }, false);
-    studio.hookRegistry.bind ("reference.getPlayPosition", "previewFractionAction", ref.getPlayPosition, [this] { return actions.previewFractionAction(); });
-    studio.hookRegistry.bind ("reference.isPlaying", "previewPlayingAction", ref.isPlaying, [this] { return actions.previewPlayingAction(); });
-    studio.hookRegistry.bind ("reference.getRenderFile", "songRenderFileAction", ref.getRenderFile, [this] { return actions.songRenderFileAction(); });
-    studio.hookRegistry.bind ("reference.getPeaks", "previewLevelsAction", ref.getPeaks, [this] { return actions.previewLevelsAction(); });
-    studio.hookRegistry.bind ("reference.onStatus", "", ref.onStatus, studio.statusLine.setter(), juce::String());
-    studio.hookRegistry.bind ("reference.onAsk", "sendTextAction", ref.onAsk, [this] (const juce::String& t) { actions.sendTextAction (t); },
-              juce::String());
-    studio.hookRegistry.bind ("reference.onLayoutChanged", "", ref.onLayoutChanged, [this] { resized(); });
-    studio.hookRegistry.bind ("reference.onSeek", "previewSeekAction", ref.onSeek, [this] (double f) { actions.previewSeekAction (f); }, 0.0);
+    ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
+    ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry, { [this] { resized(); } });
 
     // The reference curve the desks and the factory draw over the mix: one provider for all three.
     studio.hookRegistry.bind ("factory.referenceSpectrum", "", factoryPanel.referenceSpectrum, [this] (float* bands)

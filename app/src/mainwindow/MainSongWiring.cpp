@@ -55,7 +55,6 @@ void MainComponent::wireSongSessions()
 
     actions.planNewProject = [this] { return browser::newProjectPlan (paths.songsFolder()); };
     actions.rescanSongs = [this] { scanSongs(); };
-    actions.repaintLiveGrid = [this] { liveGrid.repaint(); };
     actions.selectedTrack = [this] { return rollTrackIndex; };
     actions.setTrackSource = [this] (int track, const juce::String& category, const juce::String& item)
     {

@@ -327,6 +327,22 @@ juce::String WindowActions::sceneNameAction (int scene)
     return "Scene " + juce::String (scene + 1);
 }
 
+const Song* WindowActions::liveShownSong() const { return liveGridHooks.shownSong ? liveGridHooks.shownSong() : nullptr; }
+
+int WindowActions::liveSceneCount() const { return sceneCountFor (liveShownSong()); }
+
+void WindowActions::launchSceneAction (int scene)
+{
+    // A scene key or pad past the song's scenes says so.
+    const auto* shown = liveShownSong();
+    if (const int scenes = sceneCountFor (shown); shown != nullptr && scene >= scenes)
+        return status ("no scene " + juce::String (scene + 1) + " - this song has " + juce::String (scenes)
+                       + (scenes == 1 ? " scene" : " scenes"));
+    traced ("launchSceneAction");
+    if (liveGridHooks.launchScene)
+        liveGridHooks.launchScene (scene);
+}
+
 juce::String WindowActions::railItemHintAction (const juce::String& item)
 {
     traced ("railItemHintAction");

@@ -302,19 +302,22 @@ public:
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);
-    // The live grid's scenes and the pad controller's lights (the window
-    // fills these with the grid's launch and the pads' relight).
+    // The live grid's scenes and the pad controller's lights (the grid's
+    // binding fills the grid's launch, the song it shows and its playing
+    // scene; the window the pads' relight).
     struct LiveGridHooks
     {
         std::function<void (int scene)> launchScene;
         std::function<void()> relightPads;
+        std::function<const Song*()> shownSong; // the edited song, or the take's while it plays; null: none
+        std::function<int()> playingScene;      // the scene playing or waiting to start; -1: none
     } liveGridHooks;
-    void launchSceneAction (int scene)
-    {
-        traced ("launchSceneAction");
-        if (liveGridHooks.launchScene)
-            liveGridHooks.launchScene (scene);
-    }
+    // The scenes of the song the grid shows (sceneCountFor; four without a song).
+    int liveSceneCount() const;
+    int livePlayingScene() const { return liveGridHooks.playingScene ? liveGridHooks.playingScene() : -1; }
+    // A scene launched on the grid (a scene key, a pad, a controller); a scene
+    // past the shown song's scenes launches nothing and says so.
+    void launchSceneAction (int scene);
     void padLightsAction() { traced ("padLightsAction"); run (liveGridHooks.relightPads); }
     // The score page's note selection becomes the window's (lanes, pins).
     void setNoteSelectionAction (const std::map<int, std::set<int>>& notes) { traced ("setNoteSelectionAction"); if (noteSelectionHook) noteSelectionHook (notes); }
@@ -606,6 +609,7 @@ public:
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
+    const Song* liveShownSong() const;
     // A verb that lands as a proposal waits for the pending take's verdict.
     bool proposalWaiting() const;
     // One device-control write: traced, refused for an empty name, a value

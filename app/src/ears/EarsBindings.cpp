@@ -1,0 +1,67 @@
+#include "ears/EarsBindings.h"
+#include "ears/HearStrip.h"
+#include "ears/ReferencePlayer.h"
+#include "ears/RoundStrip.h"
+#include "studio/Positions.h"
+
+namespace mivodaw::ears
+{
+namespace
+{
+// The song's length in beats; the take's when a take is up and longer.
+double heardLengthBeats (studio::PanelContext& context)
+{
+    const auto& song = context.song();
+    const auto& stand = context.takeStand();
+    const double own = song.barToBeat (song.lengthBars);
+    if (! (stand.hasPendingTake || stand.auditioningTake || stand.takeStreaming))
+        return own;
+    return std::max (own, stand.takeSong.barToBeat (stand.takeSong.lengthBars));
+}
+} // namespace
+
+void bindRoundStrip (RoundStrip& round, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+{
+    hooks.bind ("round.onPlay", "playRoundAction", round.onPlay, [&actions] (const juce::File& f) { actions.playRoundAction (f); }, juce::File());
+    hooks.bind ("round.onStatus", "", round.onStatus, context.status().setter(), juce::String());
+}
+
+void bindReferencePlayer (ReferencePlayer& ref, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
+                          ReferenceSeams seams)
+{
+    hooks.bind ("reference.onPlayFile", "auditionSampleAction", ref.onPlayFile,
+                [&actions] (const juce::File& f, float gainDb) { actions.auditionSampleAction (f, gainDb); }, juce::File(), 0.0f);
+    hooks.bind ("reference.onStop", "endAuditionAction", ref.onStop, [&actions] { actions.endAuditionAction(); });
+    hooks.bind ("reference.onGainDb", "previewGainAction", ref.onGainDb, [&actions] (float dB) { actions.previewGainAction (dB); }, 0.0f);
+    hooks.bind ("reference.onMuteMix", "setMasterMuteAction", ref.onMuteMix, [&actions] (bool on) { actions.setMasterMuteAction (on); }, false);
+    hooks.bind ("reference.getPlayPosition", "previewFractionAction", ref.getPlayPosition, [&actions] { return actions.previewFractionAction(); });
+    hooks.bind ("reference.isPlaying", "previewPlayingAction", ref.isPlaying, [&actions] { return actions.previewPlayingAction(); });
+    hooks.bind ("reference.getRenderFile", "songRenderFileAction", ref.getRenderFile, [&actions] { return actions.songRenderFileAction(); });
+    hooks.bind ("reference.getPeaks", "previewLevelsAction", ref.getPeaks, [&actions] { return actions.previewLevelsAction(); });
+    hooks.bind ("reference.onStatus", "", ref.onStatus, context.status().setter(), juce::String());
+    hooks.bind ("reference.onAsk", "sendTextAction", ref.onAsk, [&actions] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
+    hooks.bind ("reference.onLayoutChanged", "", ref.onLayoutChanged, [relayout = std::move (seams.relayout)]
+    {
+        if (relayout)
+            relayout();
+    });
+    hooks.bind ("reference.onSeek", "previewSeekAction", ref.onSeek, [&actions] (double f) { actions.previewSeekAction (f); }, 0.0);
+}
+
+void bindHearStrip (HearStrip& strip, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+{
+    hooks.bind ("hear.onSeekBeat", "auditionFromBarAction", strip.onSeekBeat, [&actions] (double b) { actions.auditionFromBarAction (b); }, 0.0);
+    hooks.bind ("hear.onSeekFraction", "auditionFromBarAction", strip.onSeekFraction,
+                [&actions, &context] (double f) { actions.auditionFromBarAction (f * heardLengthBeats (context)); }, 0.0);
+    hooks.bind ("hear.secondsToBeats", "", strip.secondsToBeats, [&context] (double t)
+    {
+        auto& engine = context.engineLink();
+        return engine.getEdit() != nullptr ? engine.secondsToBeats (t) : 0.0;
+    }, 1.0);
+    hooks.bind ("hear.beatOfBar", "", strip.beatOfBar, [&context] (int bar)
+    {
+        const auto& stand = context.takeStand();
+        return studio::barsToBeats (stand.auditioningTake ? stand.takeSong : context.song(), bar);
+    }, 2);
+}
+} // namespace mivodaw::ears

@@ -1,0 +1,37 @@
+#pragma once
+// The ears' panels bound to the services: the round strip, the reference
+// deck and the hear strip. Each hook is filled once, at construction, and
+// listed in the hook registry; the closures read the panel context and the
+// window's operations when they run, never the window. Message thread.
+#include "studio/WindowActions.h"
+#include <functional>
+
+class RoundStrip;
+
+namespace mivodaw
+{
+class ReferencePlayer;
+class HearStrip;
+} // namespace mivodaw
+
+namespace mivodaw::ears
+{
+// A round's take plays through the preview player; its lines go to the status line.
+void bindRoundStrip (RoundStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// What the reference deck needs of its owner beyond the services: the
+// window's layout pass, run again when the deck's height changes.
+struct ReferenceSeams
+{
+    std::function<void()> relayout;
+};
+
+// The deck plays through the preview player, silences the master, asks the
+// producer and says its lines on the status line.
+void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, ReferenceSeams);
+
+// A press on the strip auditions from its place (a song beat, or a fraction
+// of the song as long as the take when a take is up); its bar lines stand
+// where the song heard (the take while it is auditioned) puts them.
+void bindHearStrip (HearStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+} // namespace mivodaw::ears

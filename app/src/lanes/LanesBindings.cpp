@@ -1,0 +1,34 @@
+#include "lanes/LanesBindings.h"
+#include "lanes/LiveGrid.h"
+#include "studio/Positions.h"
+
+namespace mivodaw::lanes
+{
+void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
+                   const juce::File& projectRoot)
+{
+    grid.song = &context.session().song;
+    grid.projectRoot = projectRoot;
+    hooks.bind ("grid.onTakeBlocked", "takePreviewNoticeAction", grid.onTakeBlocked, [&actions] { actions.takePreviewNoticeAction(); });
+    hooks.bind ("grid.getEdit", "", grid.getEdit, [&context] { return context.engineLink().getEdit(); });
+    actions.liveGridHooks.launchScene = [&grid] (int scene) { grid.launchScene (scene); }; // its after-launch hook relights the pads
+    actions.liveGridHooks.shownSong = [&grid]() -> const Song* { return grid.song; };
+    actions.liveGridHooks.playingScene = [&grid] { return grid.playingScene(); };
+    actions.repaintLiveGrid = [&grid] { grid.repaint(); };
+    hooks.bind ("grid.onSongEdited", "songEditedAction", grid.onSongEdited, [&actions] { actions.songEditedAction(); });
+    hooks.bind ("grid.onLaunch", "playAction", grid.onLaunch, [&actions] { actions.playAction(); });
+    hooks.bind ("grid.getPlayheadBeats", "", grid.getPlayheadBeats, [&context]
+    {
+        auto& engine = context.engineLink();
+        return engine.getEdit() != nullptr ? engine.playheadBeat() : 0.0;
+    });
+    hooks.bind ("grid.isPlaying", "", grid.isPlaying, [&context] { return context.engineLink().isPlaying(); });
+    hooks.bind ("grid.onSeedFromSong", "seedLauncher", grid.onSeedFromSong, [&actions] { actions.seedLauncher(); });
+    hooks.bind ("grid.barsToBeats", "", grid.barsToBeats, [&context] (double bar) { return studio::barsToBeats (context.songOnShow(), bar); }, 1.0);
+    hooks.bind ("grid.beatsToBars", "", grid.beatsToBars, [&context] (double beat) { return studio::beatsToBars (context.songOnShow(), beat); }, 4.0);
+    hooks.bind ("grid.onScenesLaunched", "padLightsAction", grid.onScenesLaunched, [&actions] { actions.padLightsAction(); });
+    hooks.bind ("grid.onDropToSlot", "crateToSlotAction", grid.onDropToSlot,
+                [&actions] (int t, int slot, const juce::String& kind, const juce::String& name) { actions.crateToSlotAction (t, slot, kind, name); },
+                0, 0, juce::String(), juce::String());
+}
+} // namespace mivodaw::lanes

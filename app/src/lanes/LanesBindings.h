@@ -1,0 +1,16 @@
+#pragma once
+// The lanes folder's panels bound to the services: the live grid (the clip
+// launcher). Its hooks reach the engine link, the song on show and the
+// window's operations; it fills the operations' grid seams (its launch, the
+// song it shows, its playing scene, its repaint after a seed) so the pads
+// and the keys reach it without knowing it. Each hook is listed in the hook
+// registry. Message thread.
+#include "studio/WindowActions.h"
+
+class LiveGrid;
+
+namespace mivodaw::lanes
+{
+// `projectRoot`: the folder the slots' relative audio files are below.
+void bindLiveGrid (LiveGrid&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, const juce::File& projectRoot);
+} // namespace mivodaw::lanes

@@ -1,0 +1,64 @@
+// The ears' panels bound over the services alone (no window): the strips'
+// and the deck's lines reach the status line, the deck's height change runs
+// its owner's layout, and the hear strip's bar lines stand where the song
+// heard puts them (the take's while it is auditioned).
+#include "ears/EarsBindings.h"
+#include "ears/HearStrip.h"
+#include "ears/ReferencePlayer.h"
+#include "ears/RoundStrip.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+struct EarsBindingsFixture : BareStudioFixture
+{
+    RoundStrip round { root };
+    ReferencePlayer reference { root };
+    HearStrip hear;
+    int relayouts = 0;
+
+    EarsBindingsFixture()
+    {
+        ears::bindRoundStrip (round, studio, actions, studio.hookRegistry);
+        ears::bindReferencePlayer (reference, studio, actions, studio.hookRegistry, { [this] { ++relayouts; } });
+        ears::bindHearStrip (hear, studio, actions, studio.hookRegistry);
+    }
+};
+} // namespace
+
+TEST_F (EarsBindingsFixture, TheHooksReachTheStatusLineTheLayoutAndTheSongHeard)
+{
+    round.onStatus ("round 3: ruling engraved");
+    reference.onStatus ("reference: 2 bars longer than the mix");
+    EXPECT_EQ (statuses, juce::StringArray ({ "round 3: ruling engraved", "reference: 2 bars longer than the mix" }));
+    EXPECT_EQ (studio.statusLine.text(), "reference: 2 bars longer than the mix");
+
+    reference.onLayoutChanged();
+    EXPECT_EQ (relayouts, 1);
+
+    reference.onMuteMix (true);
+    EXPECT_TRUE (studio.engine.masterMuted);
+
+    // The song in 4/4, the take in 3/4: two whole bars are 8 beats of the
+    // song, 6 of the take once it is auditioned, and 8 again after.
+    studio.songSession.song = smallSong();
+    auto take = smallSong();
+    take.meterMap = { SongMeterPoint { 0.0, 3, 4 } };
+    studio.takes.takeSong = take;
+    EXPECT_DOUBLE_EQ (hear.beatOfBar (2), 8.0);
+    studio.takes.auditioningTake = true;
+    EXPECT_DOUBLE_EQ (hear.beatOfBar (2), 6.0);
+    studio.takes.auditioningTake = false;
+    EXPECT_DOUBLE_EQ (hear.beatOfBar (2), 8.0);
+
+    // Every hook of the three is one row of the registry.
+    juce::StringArray rows;
+    for (const auto& b : studio.hookRegistry.bindings())
+        rows.add (b.hook);
+    for (const char* hook : { "round.onPlay", "round.onStatus", "reference.onPlayFile", "reference.onSeek", "reference.onLayoutChanged",
+                              "hear.onSeekBeat", "hear.onSeekFraction", "hear.secondsToBeats", "hear.beatOfBar" })
+        EXPECT_TRUE (rows.contains (hook)) << hook;
+}
+} // namespace mivodaw::test

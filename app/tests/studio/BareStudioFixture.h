@@ -1,0 +1,25 @@
+#pragma once
+// A studio without a window, for the tests that bind a panel over the
+// services: a scratch project root, the null audio device, no sidecar, a
+// fake clock, the window's operations over the studio, and the status
+// line's texts as they are set.
+#include "StudioTestSupport.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::test
+{
+struct BareStudioFixture : ::testing::Test
+{
+    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
+    ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", "1" };
+    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File root = makeProjectRoot();
+    FakeClock clock;
+    studio::Studio studio { base::ProjectPaths { root } };
+    studio::WindowActions actions { studio };
+    juce::StringArray statuses;
+    studio::Connection heard = hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
+
+    juce::String lastStatus() const { return statuses.isEmpty() ? juce::String() : statuses[statuses.size() - 1]; }
+};
+} // namespace mivodaw::test
