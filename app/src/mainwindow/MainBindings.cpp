@@ -5,6 +5,7 @@
 // with a way to call it, so one test can call every hook and see it reach
 // its operation.
 #include "mainwindow/MainComponent.h"
+#include "chat/DeckBindings.h"
 #include "studio/HookRegistry.h"
 #include "mainwindow/MainEditContext.h"
 #include "editing/MixEdits.h"
@@ -14,7 +15,6 @@
 #include "base/UiSettings.h"
 #include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
-#include "commands/WindowToggles.h"
 
 using namespace mivodaw;
 
@@ -230,17 +230,7 @@ void MainComponent::bindOverlayHooks()
     studio.hookRegistry.bind ("chat.onCardRemoved", "", chat.onCardRemoved, [this] (juce::Component* card) { chatCards.forget (card); },
               static_cast<juce::Component*> (nullptr));
 
-    auto& deck = proposalDeck;
-    studio.hookRegistry.bind ("deck.onShowTakeSpan", "showTakeSpanAction", deck.onShowTakeSpan, [this] (double a, double b) { actions.showTakeSpanAction (a, b); },
-              0.0, 4.0);
-    studio.hookRegistry.bind ("deck.onPassWithReason", "passWithReasonAction", deck.onPassWithReason,
-              [this] (const juce::String& r) { actions.passWithReasonAction (r); }, juce::String());
-    studio.hookRegistry.bind ("deck.onRelayout", "", deck.onRelayout, [this] { resized(); });
-    studio.hookRegistry.bind ("deck.onWalkToHunk", "walkToHunkAction", deck.onWalkToHunk, [this] (int h) { actions.walkToHunkAction (h); }, 0);
-    studio.hookRegistry.bind ("deck.onLevelMatch", "toggleLevelMatchAction", deck.onLevelMatch, [this] {
-        actions.toggleLevelMatchAction();
-        logLine (commands::levelMatchLine (takeStand.levelMatch, true)); // the level-match switch's log line
-    });
+    chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
 }
 
 void MainComponent::bindEditorHooks()
