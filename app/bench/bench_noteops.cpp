@@ -64,7 +64,7 @@ struct NoteBench
     {
         roll.setSize (1600, 900);
         roll.bindTrack (&song, 0, false);
-        roll.onBeforeEdit = [] {};
+        roll.onBeforeEdit = [] { return true; };
         roll.onReceipt = [] (const juce::String&, int, const juce::String&) {};
         roll.humanizeKernel = [] (int, const std::vector<std::size_t>& set, const juce::String&) { return (int) set.size(); };
         roll.grid = 0.25;
@@ -168,7 +168,11 @@ int main()
         session.pushUndo();
         PianoRollEditor r;
         r.setSize (1600, 900);
-        r.onBeforeEdit = [&session] { session.pushUndo(); };
+        r.onBeforeEdit = [&session]
+        {
+            session.pushUndo();
+            return true;
+        };
         r.bindTrack (&session.song, 17, false);
         const auto count = session.song.tracks[17].notes.size();
         report ("transpose, large song", bench::timedBoth ([&] { r.transposeNotes (1); },

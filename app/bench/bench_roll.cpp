@@ -231,7 +231,11 @@ int main (int argc, char** argv)
         session.pushUndo(); // the step before: every track shared from here on
         Roll roll;
         roll.setSize (width, height);
-        roll.onBeforeEdit = [&session] { session.pushUndo(); };
+        roll.onBeforeEdit = [&session]
+        {
+            session.pushUndo();
+            return true;
+        };
         roll.bindTrack (&session.song, 17, false);
         auto& notes = session.song.tracks[17].notes;
         int n = 0;

@@ -11,11 +11,6 @@ juce::String toggleColourSafe()
     return juce::String ("[ui] colour-safe palette ") + (theme::colourSafe ? "on" : "off");
 }
 
-juce::String levelMatchLine (bool on, bool fromJewel)
-{
-    return juce::String ("[ui] level-matched auditions ") + (on ? "on" : "off") + (fromJewel ? " (the MATCH jewel toggles it)" : "");
-}
-
 double clampUiScale (double s)
 {
     return std::isfinite (s) ? juce::jlimit (uiScaleLow, uiScaleHigh, s) : 1.0;

@@ -10,10 +10,6 @@ namespace mivodaw::commands
 // "colourSafe" and returns the log line ("[ui] colour-safe palette on").
 juce::String toggleColourSafe();
 
-// The log line of a level-match switch ("[ui] level-matched auditions on");
-// from the MATCH jewel it says so.
-juce::String levelMatchLine (bool on, bool fromJewel);
-
 // The UI scale: 0.75 .. 1.75, 1 the program's own size.
 constexpr double uiScaleLow = 0.75, uiScaleHigh = 1.75;
 double clampUiScale (double);

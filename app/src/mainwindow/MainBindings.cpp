@@ -5,6 +5,8 @@
 // with a way to call it, so one test can call every hook and see it reach
 // its operation.
 #include "mainwindow/MainComponent.h"
+#include "chat/DeckBindings.h"
+#include "roll/RollBindings.h"
 #include "studio/HookRegistry.h"
 #include "mainwindow/MainEditContext.h"
 #include "editing/MixEdits.h"
@@ -14,7 +16,6 @@
 #include "base/Env.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
-#include "studio/BlockClipboard.h"
 #include "studio/Positions.h"
 #include "commands/WindowToggles.h"
 #include "rack/InspectorBindings.h"
@@ -52,7 +53,22 @@ void MainComponent::bindPanelHooks()
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
     bindGridAndStripHooks();
     bindOverlayHooks();
-    bindEditorHooks();
+    roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
+    // What of the roll reaches other panels: a kit track's lane draws its
+    // notes again; the score page follows a note edit taken back too.
+    studio.hookRegistry.bind ("roll.onKitTrackChanged", "", pianoRoll.onKitTrackChanged, [this] (int track)
+    {
+        if (juce::isPositiveAndBelow (track, lanes.size()))
+        {
+            lanes[track]->pictureStale = true;
+            lanes[track]->repaint();
+        }
+    }, 0);
+    actions.inPlaceEditRefused = [this, rollFollows = std::move (actions.inPlaceEditRefused)]
+    {
+        rollFollows();
+        views.scorePage.songRestored();
+    };
     bindMixerHooks();
     bindRulerAndScoreHooks();
     // Panels reached only through their hooks (MainPanelHooks.cpp).
@@ -118,70 +134,7 @@ void MainComponent::bindOverlayHooks()
     studio.hookRegistry.bind ("chat.onCardRemoved", "", chat.onCardRemoved, [this] (juce::Component* card) { chatCards.forget (card); },
               static_cast<juce::Component*> (nullptr));
 
-    auto& deck = proposalDeck;
-    studio.hookRegistry.bind ("deck.onShowTakeSpan", "showTakeSpanAction", deck.onShowTakeSpan, [this] (double a, double b) { actions.showTakeSpanAction (a, b); },
-              0.0, 4.0);
-    studio.hookRegistry.bind ("deck.onPassWithReason", "passWithReasonAction", deck.onPassWithReason,
-              [this] (const juce::String& r) { actions.passWithReasonAction (r); }, juce::String());
-    studio.hookRegistry.bind ("deck.onRelayout", "", deck.onRelayout, [this] { resized(); });
-    studio.hookRegistry.bind ("deck.onWalkToHunk", "walkToHunkAction", deck.onWalkToHunk, [this] (int h) { actions.walkToHunkAction (h); }, 0);
-    studio.hookRegistry.bind ("deck.onLevelMatch", "toggleLevelMatchAction", deck.onLevelMatch, [this] {
-        actions.toggleLevelMatchAction();
-        logLine (commands::levelMatchLine (takeStand.levelMatch, true)); // the level-match switch's log line
-    });
-}
-
-void MainComponent::bindEditorHooks()
-{
-    auto& roll = pianoRoll;
-    roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
-    roll.votedChords = [this]() -> const std::vector<SongChord>*
-    {
-        // Only the edited song's vote: a take layer's preview song is another song.
-        const auto& vote = agentLink.tools.chordVote;
-        return pianoRoll.song == &session.song && vote.votedSong == session.songName ? &vote.voted : nullptr;
-    };
-    studio.hookRegistry.bind ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [this] { actions.markSongEditedAction(); });
-    actions.inPlaceEditRefused = [this]
-    {
-        pianoRoll.songReplaced();
-        pianoRoll.repaint();
-        views.scorePage.songRestored();
-    };
-    studio.hookRegistry.bind ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [this] (int track)
-    {
-        if (juce::isPositiveAndBelow (track, lanes.size()))
-        {
-            lanes[track]->pictureStale = true;
-            lanes[track]->repaint();
-        }
-    }, 0);
-    studio.hookRegistry.bind ("roll.onProposalNoteClicked", "pianoRollHunkHoldAction", roll.onProposalNoteClicked,
-              [this] (std::size_t note) { actions.pianoRollHunkHoldAction (note); }, std::size_t (0));
-    // Guide notes sound only on a track of the edited song (not a take's layer).
-    studio.hookRegistry.bind ("roll.onPreviewNote", "rollNoteAuditionAction", roll.onPreviewNote, [this] (int pitch, int velocity)
-    { actions.rollNoteAuditionAction (pianoRoll.trackIndex, pianoRoll.song == &session.song ? 0 : 1, pitch, velocity); }, 60, 100);
-    studio.hookRegistry.bind ("roll.onPreviewStop", "guideNotesOffAction", roll.onPreviewStop, [this] { actions.guideNotesOffAction(); });
-    studio.hookRegistry.bind ("roll.onKeyPress", "typingKeyPressAction", roll.onKeyPress,
-              [this] (const juce::KeyPress& k) { return actions.typingKeyPressAction (k); }, juce::KeyPress());
-    studio.hookRegistry.bind ("roll.onKeyStateChange", "typingKeysAction", roll.onKeyStateChange, [this] { return actions.typingKeysAction(); });
-    roll.fillPocketMenu = [this] (juce::PopupMenu& menu) { actions.grooveMenuAction (menu); };
-    studio.hookRegistry.add ({ "roll.fillPocketMenu", "grooveMenuAction", [this]
-                              {
-                                  juce::PopupMenu menu;
-                                  if (! pianoRoll.fillPocketMenu)
-                                      return false;
-                                  pianoRoll.fillPocketMenu (menu);
-                                  return true;
-                              } });
-    studio.hookRegistry.bind ("roll.onBeforeEdit", "pushUndoAction", roll.onBeforeEdit, [this] { actions.pushUndoAction(); });
-    studio.hookRegistry.bind ("roll.humanizeKernel", "humanizeAction", roll.humanizeKernel,
-              [this] (int t, const std::vector<std::size_t>& n, const juce::String& seed)
-              { return actions.humanizeAction (t, std::vector<int> (n.begin(), n.end()), seed); },
-              0, std::vector<std::size_t> { 0 }, juce::String ("1"));
-    studio.hookRegistry.bind ("roll.onReceipt", "rollReceiptAction", roll.onReceipt,
-              [this] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0, juce::String());
-    studio.hookRegistry.bind ("roll.onNotesCopied", "rollNotesCopiedAction", roll.onNotesCopied, [this] { actions.rollNotesCopiedAction(); });
+    chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
 }
 
 //==============================================================================

@@ -86,13 +86,6 @@ void MainComponent::wireDeck()
     auto& deck = proposalDeck;
     auto& t = headerBar.toolbar;
     deck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
-    deck.itemsBar.onToggle = [this] (int item)
-    {
-        if (takeStand.actions != nullptr)
-            takeStand.actions->toggleTakeItemAction (item);
-    };
-    // The window's feed runs the fade-out; its end hides the deck.
-    deck.onClosed = [this] { proposalDeck.fadeOutDone(); };
     // A note box closed without a verdict disarms PASS: the next press opens it again.
     deck.onNoteClosed = [this]
     {
@@ -126,14 +119,6 @@ void MainComponent::wireDeck()
         takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
         takeReview->hooks.reasonText = [this] { return proposalDeck.noteBox.getText(); };
     }
-    // The PASS key again from the open note box passes with what it holds,
-    // as the second press does from anywhere else.
-    proposalDeck.noteBox.onCommandKey = [this] (const juce::KeyPress& key)
-    {
-        auto& table = studio.commandTable;
-        const auto* pass = table.find ("proposal.pass");
-        return pass != nullptr && pass->key.getKeyCode() != 0 && pass->key == key && table.run ("proposal.pass");
-    };
     wireTakeCards();
 }
 

@@ -85,14 +85,6 @@ void MainComponent::wireEditing()
         refreshRulerCopies();
         pianoRoll.songReplaced();
     }));
-    // The roll's proposal notes: the take's record of its track, found by
-    // name whenever the roll opens or the take changes.
-    pianoRoll.proposal = [this]() -> const TrackChanges*
-    {
-        const int position = takeStand.rollDeltaPosition;
-        const auto& records = takeStand.takeChanges.tracks;
-        return juce::isPositiveAndBelow (position, (int) records.size()) ? &records[(size_t) position] : nullptr;
-    };
     // The roll's note operations file a receipt naming its track.
     actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
     {

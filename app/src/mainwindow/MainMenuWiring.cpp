@@ -432,7 +432,7 @@ void MainComponent::wireMenus()
     bind ("settings.levelMatch", [this]
     {
         actions.toggleLevelMatchAction();
-        logLine (commands::levelMatchLine (takeStand.levelMatch, false));
+        logLine (studio::levelMatchSwitchLine (takeStand.levelMatch, false));
     }, {}, [this] { return takeStand.levelMatch; });
     bind ("settings.bringBack", {},
           [this] {

@@ -103,8 +103,8 @@ void RollModel::newNoteAt (const Pointer& ptr)
     const double g = grid > 0 ? grid : 0.25;
     const double s = cellStart (xToBeat (ptr.at.x), g, songBeats());
     const int p = lockPitch (rows[(size_t) row], s);
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     undoTaken = true;
     selection = { list->size() };
     activeNote = (int) list->size();
@@ -147,7 +147,8 @@ void RollModel::brushStep (const Pointer& ptr)
     for (const auto& n : *list)
         if (n.pitch == p && std::abs (n.start - s) < g / 2)
             return;
-    beforeEdit();
+    if (! beforeEdit())
+        return;
     list->push_back ({ s, g, p, 0.8, 1.0, {} });
     selection.insert (list->size() - 1);
     stampChord (p, s, g);
@@ -167,9 +168,8 @@ void RollModel::velocityLaneEdit (const Pointer& ptr)
     for (std::size_t i = 0; i < list->size(); ++i)
         if (const double d = std::abs ((*list)[i].start - b); d < best)
             best = d, target = (int) i;
-    if (target < 0)
+    if (target < 0 || ! beforeEdit())
         return;
-    beforeEdit();
     const double L = compact ? 16.0 : 56.0;
     const double v = (viewHeight - 4 - ptr.at.y) / L;
     const double vel = v < 0.05 ? 0.05 : v > 1 ? 1.0 : std::round (100 * v) / 100;
@@ -221,8 +221,8 @@ int RollModel::addNoteAtCell (int row, double b)
         if (n.pitch == p)
             sum += n.vel, ++count;
     const double vel = count > 0 ? juce::jlimit (0.1, 1.0, sum / count) : 0.8;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return -1;
     list.push_back ({ b, 0.22, p, vel, 1.0, {} });
     std::sort (list.begin(), list.end(), [] (const SongNote& x, const SongNote& y) { return x.start < y.start; });
     notesChanged();
@@ -239,10 +239,8 @@ int RollModel::removeNoteAtCell (int row, double b)
     const int r = juce::jlimit (0, (int) rows.size() - 1, row);
     const int track = cellTrack (r);
     const int index = findCellNote (track, rows[(size_t) r], b);
-    if (index < 0)
+    if (index < 0 || ! mayBeginEdit())
         return -1;
-    if (onBeforeEdit)
-        onBeforeEdit();
     auto& list = song->tracks[(size_t) track].notes;
     list.erase (list.begin() + index);
     notesChanged();
@@ -274,8 +272,8 @@ void RollModel::stepPress (const Pointer& ptr)
         int index = findCellNote (track, rows[(size_t) row], b);
         if (index >= 0)
         {
-            if (onBeforeEdit)
-                onBeforeEdit();
+            if (! mayBeginEdit())
+                return;
         }
         else
             index = addNoteAtCell (row, b);
@@ -299,8 +297,8 @@ void RollModel::stepPress (const Pointer& ptr)
             best = d, nearest = (int) i;
     if (nearest < 0)
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     velDragNote = nearest;
     velDragTrack = trackIndex;
     velDragStartY = y;

@@ -95,7 +95,7 @@ void RollModel::bindTrack (Song* s, int index, bool ro)
     followSuspended = false;
     dragMode = 0;
     dragOrigins.clear();
-    erasing = erasedAny = edited = undoTaken = false;
+    erasing = erasedAny = edited = undoTaken = gestureRefused = false;
     velDragNote = velDragTrack = -1;
     const int count = song != nullptr ? (int) song->tracks.size() : 0;
     trackColour = juce::isPositiveAndBelow (index, count) ? mivodaw::trackColour (song->tracks[(size_t) index], index)
@@ -168,7 +168,7 @@ void RollModel::songReplaced()
 {
     dragMode = 0;
     dragOrigins.clear();
-    erasing = erasedAny = edited = undoTaken = false;
+    erasing = erasedAny = edited = undoTaken = gestureRefused = false;
     velDragNote = velDragTrack = -1;
     brushRow = -1;
     brushBeat = -1;

@@ -189,8 +189,8 @@ bool RollModel::pasteNotes()
     // std::round takes halves away from zero, as the grid snaps do.
     const double at = std::round ((playheadBeat >= 0 ? playheadBeat : scrollBeat) / g) * g;
     const double last = operationLength() - shortestNote;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return true; // the paste was the roll's, refused
     selection.clear();
     const auto copies = source; // the source may be the track's own clipboard
     for (auto copy : copies)
@@ -232,16 +232,13 @@ void RollModel::duplicateNotes()
             copy.start += shift;
             copies.push_back (std::move (copy));
         }
+    if (! copies.empty() && ! mayBeginEdit())
+        return;
     selection.clear();
-    if (! copies.empty())
+    for (auto& copy : copies)
     {
-        if (onBeforeEdit)
-            onBeforeEdit();
-        for (auto& copy : copies)
-        {
-            selection.insert (selection.end(), n->size());
-            n->push_back (std::move (copy));
-        }
+        selection.insert (selection.end(), n->size());
+        n->push_back (std::move (copy));
     }
     notesChanged();
     repaintArea ({});
@@ -252,8 +249,8 @@ void RollModel::nudgeNotes (bool right, bool fine)
     auto* n = notes();
     if (n == nullptr)
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     const double step = fine ? 0.0625 : (grid > 0 ? grid : 0.25);
     const double last = std::max (0.0, operationLength() - shortestNote);
     for (const auto i : selection)
@@ -268,8 +265,8 @@ void RollModel::transposeNotes (int delta)
     auto* n = notes();
     if (n == nullptr)
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     int lowest = 127, highest = 0;
     for (const auto i : selection)
         if (i < n->size())
@@ -300,8 +297,8 @@ void RollModel::deleteSelectedNotes()
     auto* n = notes();
     if (n == nullptr)
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     // One sweep in place of erasing one by one from the top down: the same
     // notes stay, in the same order.
     std::size_t kept = 0;
@@ -459,8 +456,8 @@ void RollModel::velWheelNotch (int direction, bool fine, juce::Point<int> at)
     const auto now = theme::nowMs();
     if (wheelBase.empty() || (juce::uint32) (now - wheelTime) > 400)
     {
-        if (onBeforeEdit)
-            onBeforeEdit();
+        if (! mayBeginEdit())
+            return;
         wheelBase.clear();
         for (const auto i : selection)
             if (i < n->size())

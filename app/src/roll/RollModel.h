@@ -7,8 +7,9 @@
 // model without one.
 //
 // The roll never owns the song: it edits the bound track's notes in place
-// and reports through its callbacks (the owner pushes the undo step before
-// the first change of a gesture and marks the song edited afterwards). Every
+// and reports through its callbacks (the owner, asked before the first
+// change of a gesture, meets the take guard and pushes the undo step, and
+// marks the song edited afterwards; a refused gesture changes nothing). Every
 // stored index (the track, the active note, the selection, the gesture's
 // origins, a proposal note) is checked against the current sizes before use.
 // Message thread only.
@@ -154,11 +155,16 @@ public:
     bool scaleLock = false, chordLock = false;
     int stampMode = 0; // 0 none, 1..8 maj, min, 7, m7, maj7, sus2, sus4, add9, 9 spine
     juce::Rectangle<float> keyChip;
-    std::function<void()> onBeforeEdit;
+    // The start of an edit, before anything changes: the owner's take guard,
+    // then its undo step. False refuses the edit: the roll changes nothing,
+    // and a refused mouse gesture stays refused until the next press. Empty:
+    // every edit may go ahead.
+    std::function<bool()> onBeforeEdit;
     std::function<int (int, const std::vector<std::size_t>&, const juce::String&)> humanizeKernel;
     std::function<void (const juce::String&, int, const juce::String&)> onReceipt;
     juce::String humanizeSeed;
     bool undoTaken = false;
+    bool gestureRefused = false; // the owner refused this press's edit
     std::map<std::size_t, double> wheelBase;
     double wheelFactor = 1.0;
     juce::uint32 wheelTime = 0;
@@ -369,10 +375,14 @@ protected:
 private:
     void readKey();
     bool held (int keyCode) const;
-    void beforeEdit();
+    // The start of an edit (onBeforeEdit); false when it is refused.
+    bool mayBeginEdit();
+    // The same once per gesture: the first change of a press asks, the rest
+    // of the gesture follows the answer.
+    bool beforeEdit();
     void notesChanged();
     std::vector<SongNote>* notes() const;
-    void eraseNote (std::size_t index);
+    bool eraseNote (std::size_t index);
     void grab (int index, int mode);
     void newNoteAt (const Pointer&);
     void brushStep (const Pointer&);

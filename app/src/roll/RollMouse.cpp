@@ -22,13 +22,24 @@ bool RollModel::held (int keyCode) const
     return keyHeld ((int) lower) || keyHeld ((int) upper);
 }
 
-void RollModel::beforeEdit()
+bool RollModel::mayBeginEdit()
 {
+    if (! onBeforeEdit || onBeforeEdit())
+        return true;
+    gestureRefused = true;
+    return false;
+}
+
+bool RollModel::beforeEdit()
+{
+    if (gestureRefused)
+        return false;
     if (undoTaken)
-        return;
+        return true;
+    if (! mayBeginEdit())
+        return false;
     undoTaken = true;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    return true;
 }
 
 void RollModel::notesChanged()
@@ -179,6 +190,7 @@ void RollModel::press (const Pointer& p)
     const auto d = decidePress (p);
     if (d.kind == PressKind::nothing)
         return;
+    gestureRefused = false;
     if (d.kind == PressKind::stepGrid)
         return stepPress (p);
     undoTaken = false;
@@ -244,8 +256,8 @@ void RollModel::press (const Pointer& p)
             opsMenu (d.index);
             return;
         case PressKind::eraseNote:
-            eraseNote ((std::size_t) d.index);
-            erasing = erasedAny = true;
+            if (eraseNote ((std::size_t) d.index))
+                erasing = erasedAny = true;
             break;
         case PressKind::toggleNote:
             if (! selection.erase ((std::size_t) d.index))
@@ -274,15 +286,15 @@ void RollModel::press (const Pointer& p)
     repaintArea ({});
 }
 
-void RollModel::eraseNote (std::size_t index)
+bool RollModel::eraseNote (std::size_t index)
 {
     auto* list = notes();
-    if (list == nullptr || index >= list->size())
-        return;
-    beforeEdit();
+    if (list == nullptr || index >= list->size() || ! beforeEdit())
+        return false;
     list->erase (list->begin() + (std::ptrdiff_t) index);
     selection.clear();
     activeNote = -1;
+    return true;
 }
 
 void RollModel::grab (int index, int mode)
@@ -305,7 +317,7 @@ void RollModel::grab (int index, int mode)
 
 void RollModel::drag (const Pointer& p)
 {
-    if (song == nullptr)
+    if (song == nullptr || gestureRefused)
         return;
     if (drumMode && ! compact)
         return stepDrag (p);
@@ -319,11 +331,8 @@ void RollModel::drag (const Pointer& p)
     else if (erasing)
     {
         bool right = false;
-        if (const int note = noteAt (p.at, right); note >= 0)
-        {
-            eraseNote ((std::size_t) note);
+        if (const int note = noteAt (p.at, right); note >= 0 && eraseNote ((std::size_t) note))
             erasedAny = true;
-        }
     }
     else if (dragMode == 4)
         velocityLaneEdit (p);
@@ -338,7 +347,8 @@ void RollModel::drag (const Pointer& p)
         const auto* list = notes();
         if (list == nullptr || ! juce::isPositiveAndBelow (activeNote, (int) list->size()))
             return;
-        beforeEdit();
+        if (! beforeEdit())
+            return;
         edited = true;
         moveOrResize (p);
     }
@@ -480,8 +490,8 @@ void RollModel::splitNoteAt (int i, double b)
         c = std::round (b / grid) * grid;
     if (! inside (c))
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     undoTaken = true;
     (*list)[(size_t) i].len = c - start;
     auto piece = original;
@@ -533,9 +543,8 @@ void RollModel::dragNotes (int dx)
         auto& n = (*list)[i];
         const auto change = [&] (auto& field, auto value, bool differs)
         {
-            if (! differs)
+            if (! differs || ! beforeEdit())
                 return;
-            beforeEdit();
             field = value;
             changed = true;
         };

@@ -96,8 +96,8 @@ void RollModel::quantizeNotes (double strength)
         return;
     const double g = grid > 0 ? grid : 0.25;
     const double last = operationLength() - shortestNote;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     for (const auto i : operationSet())
     {
         auto& note = (*n)[i];
@@ -148,8 +148,8 @@ void RollModel::mirrorNotes()
     }
     if (hi < lo)
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     for (const auto i : set)
         (*n)[i].pitch = juce::jlimit (0, 127, lo + hi - (*n)[i].pitch);
     refreshNotes();
@@ -173,8 +173,8 @@ void RollModel::retrogradeNotes()
     }
     if (! (lo < hi))
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     for (const auto i : set)
         (*n)[i].start = std::max (0.0, lo + hi - ((*n)[i].start + (*n)[i].len));
     notesChanged();
@@ -193,8 +193,8 @@ void RollModel::stretchNotes (double factor)
     if (a > 1e17)
         return;
     const double length = operationLength(), last = length - shortestNote;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     for (const auto i : set)
     {
         auto& note = (*n)[i];
@@ -217,8 +217,8 @@ void RollModel::velocityRamp (bool upward)
     if (n == nullptr || set.size() < 2)
         return;
     std::stable_sort (set.begin(), set.end(), [n] (std::size_t a, std::size_t b) { return (*n)[a].start < (*n)[b].start; });
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     const double last = (double) (set.size() - 1);
     for (std::size_t i = 0; i < set.size(); ++i)
     {
@@ -241,8 +241,8 @@ void RollModel::strumNotes (bool upward, double milliseconds)
     const double bpm = song->bpm;
     const double d = bpm <= 1 ? milliseconds / 60000.0 : milliseconds * bpm / 60000.0;
     const double last = operationLength() - shortestNote;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     for (auto& group : groups)
     {
         if (group.indices.size() < 2)
@@ -309,8 +309,8 @@ void RollModel::arpeggiateNotes (int mode)
     }
     if (marked.empty())
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     // One sweep removes every marked note, keeping the others in order.
     std::vector<bool> gone (n->size(), false);
     for (const auto i : marked)
@@ -347,8 +347,8 @@ void RollModel::repeatRight()
     }
     if (! (lo < hi))
         return;
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     const double u = grid > 0 ? std::max (grid, 0.25) : 0.25;
     const double shift = std::ceil ((hi - lo) / u - 1e-9) * u;
     const double length = operationLength();
@@ -379,8 +379,8 @@ void RollModel::legato()
         return;
     auto set = operationSet();
     std::stable_sort (set.begin(), set.end(), [n] (std::size_t a, std::size_t b) { return (*n)[a].start < (*n)[b].start; });
-    if (onBeforeEdit)
-        onBeforeEdit();
+    if (! mayBeginEdit())
+        return;
     for (std::size_t k = 0; k + 1 < set.size(); ++k)
         (*n)[set[k]].len = std::max (shortestNote, (*n)[set[k + 1]].start - (*n)[set[k]].start);
     notesChanged();

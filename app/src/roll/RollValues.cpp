@@ -96,8 +96,8 @@ void RollModel::applyPropText (int chip, const juce::String& text)
             const int p = parseNoteNumber (text.trim());
             if (p < 0)
                 return;
-            if (onBeforeEdit)
-                onBeforeEdit();
+            if (! mayBeginEdit())
+                return;
             for (const auto i : chosen)
                 (*n)[i].pitch = p;
             if ((rows.empty() || p > 127 || rowOfPitch[(std::size_t) p] < 0) && (compact || drumMode))
@@ -110,8 +110,8 @@ void RollModel::applyPropText (int chip, const juce::String& text)
             if (typed < 0)
                 return;
             const double v = juce::jlimit (1, 127, typed) / 127.0;
-            if (onBeforeEdit)
-                onBeforeEdit();
+            if (! mayBeginEdit())
+                return;
             for (const auto i : chosen)
                 (*n)[i].vel = v > shortestNote ? v : shortestNote;
             break;
@@ -126,8 +126,8 @@ void RollModel::applyPropText (int chip, const juce::String& text)
                 lo = std::min (lo, (*n)[i].start);
             const double limit = std::max (0.0, end - shortestNote);
             const double shift = std::min (limit, target) - lo;
-            if (onBeforeEdit)
-                onBeforeEdit();
+            if (! mayBeginEdit())
+                return;
             for (const auto i : chosen)
                 (*n)[i].start = juce::jlimit (0.0, limit, (*n)[i].start + shift);
             break;
@@ -137,8 +137,8 @@ void RollModel::applyPropText (int chip, const juce::String& text)
             const double len = lengthOf (text);
             if (! (len > 0) || ! std::isfinite (len))
                 return;
-            if (onBeforeEdit)
-                onBeforeEdit();
+            if (! mayBeginEdit())
+                return;
             for (const auto i : chosen)
                 (*n)[i].len = len < shortestNote ? shortestNote : std::min (end - (*n)[i].start, len);
             break;

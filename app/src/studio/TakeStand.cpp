@@ -202,6 +202,11 @@ juce::String levelMatchLine (double offsetDb, double songLufs)
            + " LUFS (Settings > Level-match auditions)";
 }
 
+juce::String levelMatchSwitchLine (bool on, bool fromJewel)
+{
+    return juce::String ("[ui] level-matched auditions ") + (on ? "on" : "off") + (fromJewel ? " (the MATCH jewel toggles it)" : "");
+}
+
 bool takeAutomatesMasterGain (const Song& take)
 {
     for (const auto& lane : take.automation)

@@ -200,6 +200,10 @@ juce::String auditionLine (bool on, bool gapless, double elapsedMs);
 // "[ui] level-matched: the take plays 4.5 dB down to the song's -14.0 LUFS (...)".
 juce::String levelMatchLine (double offsetDb, double songLufs);
 
+// The log line of a level-match switch ("[ui] level-matched auditions on");
+// from the MATCH jewel it says so.
+juce::String levelMatchSwitchLine (bool on, bool fromJewel);
+
 // Whether the take automates its own master gain (then it is never matched).
 bool takeAutomatesMasterGain (const Song& take);
 

@@ -522,10 +522,10 @@ void WindowActions::resetLaneScaleAction()
     laneScale = 1.0;
 }
 
-void WindowActions::pushUndoAction()
+bool WindowActions::pushUndoAction()
 {
     traced ("pushUndoAction");
-    studio.songSession.beginEdit();
+    return studio.songSession.beginEdit();
 }
 
 void WindowActions::markSongEditedAction()

@@ -327,9 +327,9 @@ public:
     void tapTempoAction();
     TapTempo taps;
     // Song editing: the start of an edit a panel makes in place (the take
-    // guard, then the undo step) and its end (the song's limits; a refused
-    // edit is taken back).
-    void pushUndoAction();
+    // guard, then the undo step; false when the guard refuses it) and its end
+    // (the song's limits; a refused edit is taken back).
+    bool pushUndoAction();
     void markSongEditedAction();
     // The editors that changed the song in place (the roll, the score page)
     // follow it again after such an edit was taken back.

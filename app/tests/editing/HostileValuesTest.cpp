@@ -47,7 +47,7 @@ struct HostileFixture : test::EditingFixture
         roll->setSize (900, 400);
         roll->sharedClipboard = &internalCopy.clipboardNotes;
         roll->bindTrack (&session.song, 0, false);
-        roll->onBeforeEdit = [this] { actions.pushUndoAction(); };
+        roll->onBeforeEdit = [this] { return actions.pushUndoAction(); };
         roll->onNotesChanged = [this] { actions.markSongEditedAction(); };
         return *roll;
     }

@@ -20,7 +20,11 @@ struct RollSession : test::EditingFixture
     // The roll wired to the session as the window does it.
     void wire (int track)
     {
-        roll.onBeforeEdit = [this] { session.pushUndo(); };
+        roll.onBeforeEdit = [this]
+        {
+            session.pushUndo();
+            return true;
+        };
         roll.onNotesChanged = [this] { session.markSongEditedAction(); };
         rollHeard = session.listen ([this] (const studio::SongChange& change)
         {

@@ -42,6 +42,7 @@ struct TestRoll : roll::RollModel
     std::vector<int> menus, valueEditors;
     std::set<int> keysDown; // B, K as their upper-case codes
     int beforeEdits = 0, notesChanged = 0;
+    bool refuseEdits = false; // the owner refuses every edit (a take on the stand)
     std::vector<int> kitChanges;
     std::vector<std::pair<int, int>> previews;
     int previewStops = 0;
@@ -51,7 +52,11 @@ struct TestRoll : roll::RollModel
     TestRoll()
     {
         keyHeld = [this] (int code) { return keysDown.count (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code)) > 0; };
-        onBeforeEdit = [this] { ++beforeEdits; };
+        onBeforeEdit = [this]
+        {
+            ++beforeEdits;
+            return ! refuseEdits;
+        };
         onNotesChanged = [this] { ++notesChanged; };
         onKitTrackChanged = [this] (int t) { kitChanges.push_back (t); };
         onPreviewNote = [this] (int p, int v) { previews.emplace_back (p, v); };

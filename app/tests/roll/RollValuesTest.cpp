@@ -80,7 +80,11 @@ TEST (RollValues, ADoubleClickOnAChipOpensTheEditorAndReturnApplies)
     auto song = rollSong (16, { { rollNote (1, 1, 64) } });
     component.bindTrack (&song, 0, false);
     int before = 0, changed = 0;
-    component.onBeforeEdit = [&before] { ++before; };
+    component.onBeforeEdit = [&before]
+    {
+        ++before;
+        return true;
+    };
     component.onNotesChanged = [&changed] { ++changed; };
     component.selection = { 0 };
     juce::Image image (juce::Image::ARGB, 900, 400, true);

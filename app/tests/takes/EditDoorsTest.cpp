@@ -163,7 +163,7 @@ struct DoorFixture : TakeFixture
         roll = std::make_unique<PianoRollEditor>();
         roll->setSize (900, 400);
         roll->bindTrack (&song(), track, false);
-        roll->onBeforeEdit = [this] { actions.pushUndoAction(); };
+        roll->onBeforeEdit = [this] { return actions.pushUndoAction(); };
         roll->onNotesChanged = [this] { actions.markSongEditedAction(); };
         return *roll;
     }

@@ -1,0 +1,68 @@
+#include "roll/RollBindings.h"
+#include "studio/BlockClipboard.h"
+
+namespace mivodaw::roll
+{
+namespace
+{
+    // Notes of the edited song (not of a take's layer shown read-only).
+    bool onEditedSong (const PianoRollEditor& roll, studio::PanelContext& context) { return roll.song == &context.session().song; }
+} // namespace
+
+void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+{
+    roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    roll.votedChords = [&roll, &context]() -> const std::vector<SongChord>*
+    {
+        // Only the edited song's vote: a take layer's preview song is another song.
+        const auto& vote = context.agentLink().tools.chordVote;
+        return onEditedSong (roll, context) && vote.votedSong == context.session().songName ? &vote.voted : nullptr;
+    };
+    // The roll's proposal notes: the take's record of its track, found by
+    // name whenever the roll opens or the take changes.
+    roll.proposal = [&context]() -> const TrackChanges*
+    {
+        const auto& stand = context.takeStand();
+        const int position = stand.rollDeltaPosition;
+        const auto& records = stand.takeChanges.tracks;
+        return juce::isPositiveAndBelow (position, (int) records.size()) ? &records[(size_t) position] : nullptr;
+    };
+    hooks.bind ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [&actions] { actions.markSongEditedAction(); });
+    // A note edit the session took back after all (a take came onto the
+    // stand during the gesture, or the edit went past the song's limits):
+    // the gesture under way ends and the rows follow the song as it is again.
+    actions.inPlaceEditRefused = [&roll]
+    {
+        roll.songReplaced();
+        roll.repaint();
+    };
+    hooks.bind ("roll.onProposalNoteClicked", "pianoRollHunkHoldAction", roll.onProposalNoteClicked,
+                [&actions] (std::size_t note) { actions.pianoRollHunkHoldAction (note); }, std::size_t (0));
+    // Guide notes sound only on a track of the edited song (not a take's layer).
+    hooks.bind ("roll.onPreviewNote", "rollNoteAuditionAction", roll.onPreviewNote, [&roll, &context, &actions] (int pitch, int velocity)
+    { actions.rollNoteAuditionAction (roll.trackIndex, onEditedSong (roll, context) ? 0 : 1, pitch, velocity); }, 60, 100);
+    hooks.bind ("roll.onPreviewStop", "guideNotesOffAction", roll.onPreviewStop, [&actions] { actions.guideNotesOffAction(); });
+    hooks.bind ("roll.onKeyPress", "typingKeyPressAction", roll.onKeyPress,
+                [&actions] (const juce::KeyPress& k) { return actions.typingKeyPressAction (k); }, juce::KeyPress());
+    hooks.bind ("roll.onKeyStateChange", "typingKeysAction", roll.onKeyStateChange, [&actions] { return actions.typingKeysAction(); });
+    roll.fillPocketMenu = [&actions] (juce::PopupMenu& menu) { actions.grooveMenuAction (menu); };
+    hooks.add ({ "roll.fillPocketMenu", "grooveMenuAction", [&roll]
+                {
+                    juce::PopupMenu menu;
+                    if (! roll.fillPocketMenu)
+                        return false;
+                    roll.fillPocketMenu (menu);
+                    return true;
+                } });
+    // The take guard at the start of a gesture: a refused one moves nothing.
+    hooks.bind ("roll.onBeforeEdit", "pushUndoAction", roll.onBeforeEdit, [&actions] { return actions.pushUndoAction(); });
+    hooks.bind ("roll.humanizeKernel", "humanizeAction", roll.humanizeKernel,
+                [&actions] (int t, const std::vector<std::size_t>& n, const juce::String& seed)
+                { return actions.humanizeAction (t, std::vector<int> (n.begin(), n.end()), seed); },
+                0, std::vector<std::size_t> { 0 }, juce::String ("1"));
+    hooks.bind ("roll.onReceipt", "rollReceiptAction", roll.onReceipt,
+                [&actions] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0,
+                juce::String());
+    hooks.bind ("roll.onNotesCopied", "rollNotesCopiedAction", roll.onNotesCopied, [&actions] { actions.rollNotesCopiedAction(); });
+}
+} // namespace mivodaw::roll

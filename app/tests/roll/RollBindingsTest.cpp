@@ -1,0 +1,90 @@
+// The piano roll page bound over the services alone (no window): a note drag
+// goes into the song as one undo step; while a take waits on the stand the
+// same drag is refused at its start with the take guard's line, and neither
+// the song nor the roll's notes move at any step of it.
+#include "../takes/TakeTestSupport.h"
+#include "agentlink/AgentVerbs.h"
+#include "roll/RollBindings.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct RollPage : TakeFixture
+{
+    PianoRollEditor roll;
+    studio::WindowActions actions { studio };
+    juce::StringArray shown;
+    studio::Connection heard = test::hearStatus (studio.statusLine, [this] (const juce::String& s) { shown.add (s); });
+
+    void openAndBind()
+    {
+        auto song = test::smallSong();
+        song.lengthBars = 16;
+        for (auto& t : song.tracks)
+            t.notes[0].pitch = 60;
+        openSong (song);
+        roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
+        roll.bindTrack (&studio.songSession.song, 1, false);
+        roll.resizedTo (704, 400);
+        roll.zoom = 20;
+        roll.scrollY = roll.rowOfPitch[72] * 14.0;
+    }
+
+    juce::Point<int> at (double beat, int pitch) const
+    {
+        return { (int) std::floor (roll.beatToX (beat)) + 1,
+                 (int) (roll.rowHeight() * (float) roll.rowOfPitch[(size_t) pitch] - (float) roll.scrollY + roll.rowHeight() / 2) };
+    }
+
+    // Grabs the note at beat 1 and drags it two beats on and two rows up;
+    // `eachStep` runs after the press and after every drag step.
+    void dragTheNote (const std::function<void()>& eachStep)
+    {
+        roll.press ({ at (1.5, 60) });
+        eachStep();
+        for (int step = 1; step <= 4; ++step)
+        {
+            roll.drag ({ at (1.5 + 0.5 * step, 60 + (step + 1) / 2) });
+            eachStep();
+        }
+        roll.release();
+    }
+};
+} // namespace
+
+TEST_F (RollPage, ANoteDragGoesIntoTheSongAsOneUndoStep)
+{
+    openAndBind();
+    const auto depth = studio.songSession.history.undoTexts.size();
+    dragTheNote ([] {});
+    const auto& note = studio.songSession.song.tracks[1].notes[0];
+    EXPECT_DOUBLE_EQ (note.start, 3.0);
+    EXPECT_EQ (note.pitch, 62);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), depth + 1);
+    EXPECT_EQ (studio.songSession.saveCountdown, 30);
+}
+
+TEST_F (RollPage, ANoteDragWhileATakeIsPendingIsRefusedBeforeAnythingMoves)
+{
+    openAndBind();
+    auto take = studio.songSession.song;
+    take.tracks[0].notes[0].pitch = 50;
+    loadTake (take);
+    const auto before = songToText (studio.songSession.song);
+    const auto notes = studio.songSession.song.tracks[1].notes;
+    const auto depth = studio.songSession.history.undoTexts.size();
+    shown.clear();
+
+    dragTheNote ([&]
+    {
+        EXPECT_EQ (songToText (studio.songSession.song), before);
+        ASSERT_NE (roll.boundTrack(), nullptr);
+        EXPECT_EQ (roll.boundTrack()->notes, notes) << "the roll's notes";
+    });
+    EXPECT_EQ (songToText (studio.songSession.song), before);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), depth);
+    EXPECT_EQ (shown, juce::StringArray { AgentVerbs::pendingTakeText }) << "the guard's line, once";
+    EXPECT_EQ (studio.statusLine.text(), AgentVerbs::pendingTakeText);
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+}
