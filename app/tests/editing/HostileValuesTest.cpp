@@ -98,6 +98,8 @@ TEST_F (HostileFixture, ThePianoRollsPasteAndTypedValuesMeetTheSongsLimits)
         { "a typed length of 1e308", {}, "1e308", "", 1.0 },
         { "a typed length past the reach", {}, "500000", "", 32.0 },
         { "a typed length inside the song", {}, "3", "", 3.0 },
+        { "a typed length that is no number", {}, "nan", "", 1.0 },
+        { "a typed length of minus infinity", {}, "-inf", "", 1.0 },
     };
     for (const auto& c : cases)
     {
