@@ -167,6 +167,11 @@ AudioRecorder::AudioRecorder (BackgroundAudioIO& backgroundIO, const juce::File&
       fifo (juce::roundToInt (sampleRate * 10.0))
 {
     fifoBuffer.clear();
+    // The audio thread writes through these: an AudioBuffer's own write
+    // calls mark it not clear each time, a flag the disk thread reads while
+    // it copies the ready samples out.
+    for (int ch = 0; ch < fifoBuffer.getNumChannels(); ++ch)
+        fifoChannels.push_back (fifoBuffer.getWritePointer (ch));
 
     if (! wholeFile.openedOk())
     {
@@ -205,15 +210,15 @@ bool AudioRecorder::write (const float* const* data, int numChannels, int numSam
         return false;
     }
 
-    for (int ch = 0; ch < fifoBuffer.getNumChannels(); ++ch)
+    for (int ch = 0; ch < (int) fifoChannels.size(); ++ch)
     {
         const float* src = data[juce::jmin (ch, numChannels - 1)];
 
         if (size1 > 0)
-            fifoBuffer.copyFrom (ch, start1, src, size1);
+            juce::FloatVectorOperations::copy (fifoChannels[(size_t) ch] + start1, src, size1);
 
         if (size2 > 0)
-            fifoBuffer.copyFrom (ch, start2, src + size1, size2);
+            juce::FloatVectorOperations::copy (fifoChannels[(size_t) ch] + start2, src + size1, size2);
     }
 
     fifo.finishedWrite (size1 + size2);
@@ -243,10 +248,10 @@ bool AudioRecorder::writePending()
     for (int ch = 0; ch < chunk.getNumChannels(); ++ch)
     {
         if (size1 > 0)
-            chunk.copyFrom (ch, 0, fifoBuffer, ch, start1, size1);
+            chunk.copyFrom (ch, 0, fifoBuffer.getReadPointer (ch, start1), size1);
 
         if (size2 > 0)
-            chunk.copyFrom (ch, size1, fifoBuffer, ch, start2, size2);
+            chunk.copyFrom (ch, size1, fifoBuffer.getReadPointer (ch, start2), size2);
     }
 
     writer->writeFromAudioSampleBuffer (chunk, 0, size1 + size2);

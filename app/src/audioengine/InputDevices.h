@@ -233,6 +233,7 @@ private:
     juce::Result openResult = juce::Result::ok();
     bool finished = false;
     juce::AudioBuffer<float> fifoBuffer, chunk;
+    std::vector<float*> fifoChannels; // fifoBuffer's channels, taken once
     juce::AbstractFifo fifo;
     std::atomic<juce::int64> numRecorded { 0 };
     std::atomic<int> dropped { 0 };

@@ -128,10 +128,13 @@ TEST_F (JamBandTool, TheHumanBringsAPunchAndTheStopFileEndsOnThePhrase)
     ASSERT_TRUE (waitFor ([&] { return ! eventsOf ("vibe_change").empty(); }));
     EXPECT_EQ (eventsOf ("vibe_change")[0]["vibe"].toString(), "peak");
 
+    // The band plays on at its own pace while the test waits, so the count
+    // that matters is the one at the stop: the phrase in hand may still end.
+    const auto readyAtStop = eventsOf ("phrase_ready").size();
     ipc.getChildFile ("stop").replaceWithText ("1");
     ASSERT_TRUE (band.waitForExit (60000));
     EXPECT_EQ (eventsOf ("done").size(), 1u);
-    EXPECT_LE (eventsOf ("phrase_ready").size(), 4u) << "no phrase after the stop is asked for";
+    EXPECT_LE (eventsOf ("phrase_ready").size(), readyAtStop + 1) << "no phrase after the stop is asked for";
     Song song;
     EXPECT_TRUE (loadSong (root.getChildFile ("songs/_jamlive.json"), song));
 }
