@@ -38,7 +38,7 @@ void MainComponent::wireJamSession()
                 box.setSelectedItemIndex (i, juce::dontSendNotification);
     };
     j.micSeatOn = [this] { return headerBar.toolbar.micButton.getToggleState(); };
-    j.rescanSongs = [this] { scanSongs(); };
+    j.rescanSongs = [this] { browserDesk.scanSongs(); };
     j.playerMade = [this] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
 
     // The mic seat reads the jam's facts as the session has them.

@@ -372,7 +372,7 @@ void MainComponent::wireMenus()
     });
     bind ("agent.mock", [this] { agentLink.sidecar.restart (true); }, {}, [this] { return agentLink.mockAgent; });
     bind ("agent.loopLab", buttonToggle (headerBar.toolbar.labButton), {}, buttonOn (headerBar.toolbar.labButton));
-    bind ("agent.crate", [this] { actions.showCrate(); });
+    browserDesk.registerCommands (table);
     bind ("agent.apiKey", [this] { promptForKey(); });
     bind ("agent.account", [this] { showAcctMenu (&headerBar.acctButton); });
     bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
