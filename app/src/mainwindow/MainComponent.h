@@ -52,7 +52,7 @@
 #include "live/SystemMidiPorts.h"
 #include "chat/AttachTray.h"
 #include "mainwindow/GhostGlass.h"
-#include "mainwindow/LiveDeck.h"
+#include "live/LiveDeck.h"
 #include "roll/TunePanel.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
@@ -255,7 +255,7 @@ public:
     mivodaw::live::JamSession jamSession { studio, paths.root, jamStrip, livePlay.jam };
     mivodaw::live::RoomLog roomLog; // "record.roomlog"
     mivodaw::ears::AudioEar audioEar { studio, paths.root }; // the jam's mic seat
-    mainwindow::LiveDeck liveDeck;
+    mivodaw::live::LiveDeck liveDeck;
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;
     GhostGlass ghostGlass;
@@ -399,7 +399,7 @@ public:
     float memGb = 0.0f;
     int diskUsedPct = -1;
     juce::String deviceRateText, deviceLatencyText;
-    int aliveTicks = 0, hotplugTicks = 0;
+    int aliveTicks = 0;
     mainwindow::StallGuard stallGuard;
     struct PerfTickStats
     {
