@@ -40,6 +40,7 @@ void BrowserDesk::playButton (const juce::String& text) const
 void BrowserDesk::bind()
 {
     actions.planNewProject = [this] { return newProjectPlan (paths.songsFolder()); };
+    context.session().hooks.refreshChords = [this] { refreshChords(); };
     actions.rescanSongs = [this] { scanSongs(); };
     // A finished import: the song lists first, then the song opened or joined.
     context.agentLink().tools.connectors.hooks.rescanSongs = [this] { scanSongs(); };
@@ -158,6 +159,28 @@ void BrowserDesk::refreshProjectRail (const std::vector<SongFileEntry>& listing)
         std::printf ("%s\n", projectRailLine (projects).toRawUTF8());
         std::fflush (stdout);
     }
+}
+
+void BrowserDesk::addChordVoteDuty (studio::Pulse& pulse)
+{
+    pulse.add ("chord vote", studio::Pulse::everyTick(), [this] (juce::uint32 now) { chordVoteStep (now); });
+}
+
+void BrowserDesk::refreshChords()
+{
+    const auto& session = context.session();
+    if (! session.song.chords.empty() || session.songName.isEmpty())
+        return;
+    context.agentLink().tools.chordVote.start (paths.root, seams.python ? seams.python() : juce::String(), session.songName, context.nowMs());
+}
+
+void BrowserDesk::chordVoteStep (juce::uint32 now)
+{
+    std::vector<SongChord> chords;
+    if (context.agentLink().tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()
+        && context.session().song.chords.empty()
+        && seams.chordsVoted)
+        seams.chordsVoted();
 }
 
 void BrowserDesk::fillSoundsRail()

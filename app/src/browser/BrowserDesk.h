@@ -2,10 +2,11 @@
 // The browser's desk: the rail's lists (read from the project, the engine's
 // plug-ins, the songs folder and its catalogue), the song box's songs, the
 // library's placements from the rail, the crate menu and its audition, the
-// roll's pocket, the Sounds rail and the loop lab's cards. It binds itself to
+// roll's pocket, the Sounds rail, the chord vote and the loop lab's cards. It binds itself to
 // the services and the window's operations; what only the window can do (lay
 // itself out, name the engine's plug-ins, show the live grid, add a lane, the
-// roll's pocket ticks) reaches it through the seams below, each of which may
+// roll's pocket ticks, the chord vote's interpreter and its showing) reaches
+// it through the seams below, each of which may
 // be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/LibraryOps.h"
@@ -45,6 +46,8 @@ public:
         std::function<juce::Component*()> crateMenuTarget;      // where the crate menu drops from
         // The roll draws the chosen pocket's ticks (an empty name: none).
         std::function<void (const juce::String& name, const std::vector<double>& offsets, const std::vector<double>& accents)> showPocket;
+        std::function<juce::String()> python; // the interpreter the chord vote runs under
+        std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
     } seams;
 
     // Fills the window's operations of the rail, the library, the crate, the
@@ -55,6 +58,8 @@ public:
     void bindLoopItems (studio::StudioAgentHooks&);
     // The crate's menu item.
     void registerCommands (studio::CommandTable&);
+    // The chord vote's step, at its place in the pulse.
+    void addChordVoteDuty (studio::Pulse&);
 
     // The library's operations (placements, keeps, drops).
     LibraryOps ops;
@@ -64,6 +69,11 @@ public:
     void scanSongs();
     void refreshProjectRail();
     void refreshProjectRail (const std::vector<SongFileEntry>& listing);
+
+    // The chord vote for a song without chords (started when a song opens),
+    // and its step: a vote that ends with chords fills the song's chord lane.
+    void refreshChords();
+    void chordVoteStep (juce::uint32 now);
 
     // The Sounds rail read again; its count in the Sounds button's tooltip.
     void fillSoundsRail();

@@ -693,10 +693,8 @@ public:
     juce::String soundsRailTooltip() const { return browserDesk.soundsRailTooltip(); }
     theme::FrostImages overlayFrost; // the picker's backdrop
     void hearSongRender();
-    void refreshChords();
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
     void openTuneLab();
-    void chordVoteStep (juce::uint32 now);
     void closeSongPicker();
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);

@@ -1,9 +1,11 @@
 // The browser's desk (browser/BrowserDesk) seated in the window: what only
 // the window does for it (its layout, the play button's text, the engine's
 // plug-ins, the built-in instruments' names, the Live view, a lane added
-// from the rail, the crate button, the roll's pocket ticks), and the lanes'
-// drops into the library's operations.
+// from the rail, the crate button, the roll's pocket ticks, the chord vote's
+// interpreter and its showing), and the lanes' drops into the library's
+// operations.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/ExchangeFolder.h"
 #include "commands/SoundMenus.h"
 
 void MainComponent::wireLibrary()
@@ -42,6 +44,12 @@ void MainComponent::wireLibrary()
         pianoRoll.pocketOffsets = offsets;
         pianoRoll.pocketAccents = accents;
         pianoRoll.repaint();
+    };
+    seams.python = [this] { return pythonExe (paths.root); };
+    seams.chordsVoted = [this]
+    {
+        refreshRulerCopies(); // the chord lane shows the vote
+        pianoRoll.repaint();  // and so do the roll's chord names
     };
     browserDesk.bind();
 

@@ -170,7 +170,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
-    p.add ("chord vote", Pulse::everyTick(), [this] (juce::uint32 now) { chordVoteStep (now); });
+    browserDesk.addChordVoteDuty (p);
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });

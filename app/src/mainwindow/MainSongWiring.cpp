@@ -1,9 +1,8 @@
 // Song sessions: the song box opens the picker over a frosted picture of the
 // window; "+ NEW" and the rail's projects open songs (the song lists are the
 // browser's desk's, browser/BrowserDesk); dropped files and finished imports go to their routes
-// (editing/FileDrops); the hear strip hears the open song; the chord vote
-// fills the chord lane of a song without chords. Bindings only: the rules
-// are the browser's, the editing commands' and the session's.
+// (editing/FileDrops); the hear strip hears the open song. Bindings only:
+// the rules are the browser's, the editing commands' and the session's.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/Importers.h"
@@ -77,7 +76,6 @@ void MainComponent::wireSongSessions()
         if (viewState.historyOpen)
             loadHistory();
     };
-    hooks.refreshChords = [this] { refreshChords(); };
 
     // A finished import: the song lists first (the browser's desk), then the
     // song opened or joined.
@@ -150,24 +148,6 @@ void MainComponent::hearSongRender()
             break;
         case studio::MasterRender::Kind::none:
             break;
-    }
-}
-
-void MainComponent::refreshChords()
-{
-    if (! session.song.chords.empty() || session.songName.isEmpty())
-        return;
-    agentLink.tools.chordVote.start (paths.root, pythonExe (paths.root), session.songName, theme::nowMs());
-}
-
-void MainComponent::chordVoteStep (juce::uint32 now)
-{
-    std::vector<SongChord> chords;
-    if (agentLink.tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()
-        && session.song.chords.empty())
-    {
-        refreshRulerCopies(); // the chord lane shows the vote
-        pianoRoll.repaint();  // and so do the roll's chord names
     }
 }
 

@@ -16,18 +16,12 @@ namespace mivodaw::test
 {
 namespace
 {
+// A two-bar variation of one track.
 Song labLoop()
 {
-    Song s;
+    auto s = smallSong (1);
     s.lengthBars = 2;
-    SongTrack t;
-    t.id = t.name = "Lab Bass";
-    t.sourceRef = "test_sine";
-    SongNote n;
-    n.len = 1.0;
-    n.pitch = 48;
-    t.notes.push_back (n);
-    s.tracks.push_back (t);
+    s.tracks[0].id = s.tracks[0].name = "Lab Bass";
     return s;
 }
 
