@@ -1,8 +1,9 @@
 #pragma once
-// Live play's panels bound to the services: the row of scene pads. Its
-// hooks read the live grid's scenes through the window's operations (the
-// grid's own binding fills them) and are listed in the hook registry.
-// Message thread.
+// Live play's panels bound to the services: the row of scene pads and the
+// controller strip (the live deck). Their hooks read the live grid's scenes
+// and the selected lane through the window's operations (the grid's own
+// binding fills them) and are listed in the hook registry. Message thread.
+#include "live/LiveDeck.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw
@@ -15,4 +16,24 @@ namespace mivodaw::live
 // The pads show the scenes of the song the grid shows, the stored names and
 // the scene playing; a press launches its scene.
 void bindPadGrid (PadGrid&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// What the deck reaches beyond the services, filled by the window (each may be empty).
+struct DeckSeams
+{
+    // The parameters of a device (the engine's, behind the seam).
+    std::function<std::vector<DeckParameter> (audio::Plugin*)> parametersOf;
+    // TRACK < and >: the mixer opens the rack of that track.
+    std::function<void (int track)> openRack;
+    // MASTER: the mixer's master level (dB).
+    std::function<void (double dB)> masterGain;
+    // BAND: the live jam's band level (0 .. 1.5), read and set.
+    std::function<double()> bandLevel;
+    std::function<void (double)> setBandLevel;
+};
+
+// The deck follows the selected lane (its name, kind, colour and voice); a
+// pot turn meets the take guard, then the track's source value is written
+// and saved, no undo step; the faders set the master and band levels, one
+// undo step a press.
+void bindLiveDeck (LiveDeck&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, DeckSeams);
 } // namespace mivodaw::live

@@ -17,7 +17,6 @@
 #include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
 #include "studio/DropJobs.h"   // audio drops (editing wiring)
 #include "studio/PlayedRing.h" // capture (editing wiring)
-#include "browser/SongFolder.h" // the song lists' one listing
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
@@ -28,7 +27,7 @@
 #include "commands/ProducerMenu.h"
 // The prompt box, the palette's list, the rails and the history panel.
 #include "browser/BrowserRail.h"
-#include "browser/LibraryOps.h"
+#include "browser/BrowserDesk.h"
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
 #include "commands/PaletteDrop.h"
@@ -53,7 +52,7 @@
 #include "live/SystemMidiPorts.h"
 #include "chat/AttachTray.h"
 #include "mainwindow/GhostGlass.h"
-#include "mainwindow/LiveDeck.h"
+#include "live/LiveDeck.h"
 #include "roll/TunePanel.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
@@ -256,7 +255,7 @@ public:
     mivodaw::live::JamSession jamSession { studio, paths.root, jamStrip, livePlay.jam };
     mivodaw::live::RoomLog roomLog; // "record.roomlog"
     mivodaw::ears::AudioEar audioEar { studio, paths.root }; // the jam's mic seat
-    mainwindow::LiveDeck liveDeck;
+    mivodaw::live::LiveDeck liveDeck;
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;
     GhostGlass ghostGlass;
@@ -364,34 +363,11 @@ public:
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
     void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises
-    // The loop lab's variations as a row of cards (MainLoopCards.cpp): one
-    // per variation to audition it, then "-> Song", "Keep" and "X". Placing
-    // and keeping the auditioned variation go through the two hooks.
-    juce::StringArray loopNames;
-    juce::OwnedArray<juce::TextButton> loopCards;
-    int auditionedLoop = -1;
-    bool loopAuditionActive = false;
-    std::function<void (const juce::File& loopFile)> placeLoopHook, keepLoopHook;
-    // The library's song edits (crate, rail, lane and slot drops) and its
-    // lists, menus and crate audition (MainLibraryWiring.cpp).
-    mivodaw::browser::LibraryOps libraryOps { studio, paths.root };
-    juce::String shownPocket;
+    // The library's song edits (crate, rail, lane and slot drops) that only
+    // the window reaches: the lanes' drops (MainLibraryWiring.cpp).
     void wireLibrary();
-    void auditionCrateLoop (const juce::File& crateFile);
-    void auditionLoopSong (const mivodaw::Song& loop, double beats);
-    void endLoopAudition();
-    void showCrateMenu();
-    void showPocketMenu();
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest();
-    void addPocketItems (juce::PopupMenu&); // "Off" and the grooves of library/grooves.json
-    // Puts a pocket of the library on the roll's grid by name (empty: none); false, with the refusal on the status line, for a name the library lacks.
-    bool selectPocket (const juce::String& name);
-    void buildLoopCards();
-    void auditionLoop (int index);
-    void placeAuditionedLoop();
-    void keepAuditionedLoop();
-    void dismissLoopCards();
     void wireLoopCards();
     // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
     // the layout pass seats them wherever the deck is.
@@ -423,7 +399,7 @@ public:
     float memGb = 0.0f;
     int diskUsedPct = -1;
     juce::String deviceRateText, deviceLatencyText;
-    int aliveTicks = 0, hotplugTicks = 0;
+    int aliveTicks = 0;
     mainwindow::StallGuard stallGuard;
     struct PerfTickStats
     {
@@ -714,21 +690,11 @@ public:
     // drops and imports, the hear strip's song and the chord vote.
     void wireSongSessions();
     void openSongPicker();
-    void scanSongs();
-    void refreshProjectRail();
-    // The Sounds rail's entries again (the built-in instruments, then the
-    // root's library.json), and the texts that count them.
-    void fillSoundsRail();
-    juce::String soundsRailTooltip() const;
-    void refreshProjectRail (const std::vector<mivodaw::browser::SongFileEntry>& listing);
-    juce::var songCatalog;          // songs/.catalog/index.json, read once a run
-    bool songCatalogRead = false;
+    juce::String soundsRailTooltip() const { return browserDesk.soundsRailTooltip(); }
     theme::FrostImages overlayFrost; // the picker's backdrop
     void hearSongRender();
-    void refreshChords();
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
     void openTuneLab();
-    void chordVoteStep (juce::uint32 now);
     void closeSongPicker();
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
@@ -763,6 +729,9 @@ public:
     int promptHeight = 50;
     BrowserRail browserRail;
     mivodaw::PresetBrowser presetBrowser;
+    // The browser's desk: the rail's lists, the song lists, the library, the
+    // crate, the pocket and the loop lab's cards (browser/BrowserDesk).
+    mivodaw::browser::BrowserDesk browserDesk { studio, actions, paths, browserRail, songPickBox, presetBrowser, *this };
     HistoryPanel historyPanel;
     void bindPromptAndRailHooks();
     void wirePromptOperations();

@@ -160,7 +160,7 @@ void MainComponent::itemDroppedAt (const juce::String& description, juce::Point<
             setStatus (drop.status);
             break;
         case commands::RailDrop::crateLoop:
-            libraryOps.placeIntoSong (drop.file);
+            browserDesk.ops.placeIntoSong (drop.file);
             break;
         case commands::RailDrop::nothing:
             break;

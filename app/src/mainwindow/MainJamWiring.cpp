@@ -1,8 +1,9 @@
-// The live jam's bindings: what the session (live/JamSession) reaches of the
-// window - the column's boxes, the band level, the JAM button's text, the
-// status line, the layout and the song box - and where the window's pulse
-// and the jam column reach the session. The rules are live/'s.
+// The live jam seated in the window: what the session (live/JamSession)
+// reaches of the window's own - the column's boxes, the band level, the JAM
+// button's text, the layout, the mic seat and the engine's master tap (the
+// services' side is live/LiveDesk's). The rules are live/'s.
 #include "mainwindow/MainComponent.h"
+#include "live/LiveDesk.h"
 #include "plugins/ears/EarsTapPlugin.h"
 
 using namespace mivodaw;
@@ -22,8 +23,9 @@ struct EarsRoomTap : live::RoomTap
 
 void MainComponent::wireJamSession()
 {
+    // The audio ear's poll rides the jam's: an ear whose tool ended by itself turns MIC off.
+    live::bindJamSession (jamSession, roomLog, studio, actions, paths.root, [this] { audioEar.poll(); });
     auto& j = jamSession;
-    j.status = studio.statusLine.setter();
     j.showButton = [this] (const juce::String& text) { headerBar.toolbar.jamButton.setButtonText (text); };
     j.relayout = [this] { resized(); };
     j.genreBoxText = [this] { return headerBar.toolbar.jamGenreBox.getText(); };
@@ -38,8 +40,6 @@ void MainComponent::wireJamSession()
                 box.setSelectedItemIndex (i, juce::dontSendNotification);
     };
     j.micSeatOn = [this] { return headerBar.toolbar.micButton.getToggleState(); };
-    j.rescanSongs = [this] { scanSongs(); };
-    j.playerMade = [this] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
 
     // The mic seat reads the jam's facts as the session has them.
     audioEar.jamFacts = [this]
@@ -57,20 +57,8 @@ void MainComponent::wireJamSession()
     j.stopAudioEar = [this] { audioEar.stop(); };
     actions.jam.mic = [this] (bool on) { audioEar.toggle (on); };
 
-    actions.jam.toggle = [this] { jamSession.toggle(); };
-    actions.jam.vibe = [this] (const juce::String& vibe) { jamSession.vibeChosen (vibe); };
-    agentLink.jamPoll = [this]
-    {
-        jamSession.poll();
-        audioEar.poll(); // an ear whose tool ended by itself turns MIC off
-    };
-
     // The room log reaches the tap found afresh each time (an edit rebuilt
     // brings a new one).
-    roomLog.root = paths.root;
-    roomLog.status = studio.statusLine.setter();
-    roomLog.songName = [this] { return session.songName; };
-    roomLog.later = [this] (int ms, std::function<void()> task) { later (ms, std::move (task)); };
     roomLog.findTap = [this, room = std::make_shared<EarsRoomTap>()]() -> live::RoomTap*
     {
         auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());

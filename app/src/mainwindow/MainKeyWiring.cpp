@@ -5,6 +5,7 @@
 // The rules are commands/KeyPath and commands/MusicalTyping; this file wires
 // them to the widgets and the engine.
 #include "mainwindow/MainComponent.h"
+#include "live/LiveDesk.h"
 #include "commands/KeyHelpOverlay.h"
 #include "commands/WindowToggles.h"
 #include "theme/Palette.h"
@@ -91,13 +92,10 @@ void MainComponent::wireKeys()
 
     // The scene keys (while the live grid shows) and the voice mic's two
     // commands, a click of the mic as the mouse gives it.
-    for (int scene = 0; scene < 8; ++scene)
-        table.bind ("live.scene" + juce::String (scene + 1), [this, scene] { actions.launchSceneAction (scene); });
+    live::registerLiveKeys (table, actions, roomLog);
     for (const char* id : { "voice.talk", "agent.voice" })
         table.bind (id, [this] { voiceMicButton.triggerClick(); });
     table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });
-    // The room's last minute from the master tap (MainJamWiring.cpp binds the tap).
-    table.bind ("record.roomlog", [this] { roomLog.save(); });
 
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();

@@ -56,7 +56,7 @@ void MainComponent::layoutBodyBands()
     in.labOn = headerBar.toolbar.labButton.getToggleState();
     for (auto* chip : headerBar.toolbar.labChips)
         in.labChipTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), chip->getButtonText())));
-    for (auto* card : loopCards) // the loop lab's cards
+    for (auto* card : browserDesk.loopCards) // the loop lab's cards
         in.loopCardTextWidths.push_back (juce::roundToInt (theme::textWidth (theme::uiFont (12.5f), card->getButtonText())));
     bodyLayout = mainwindow::layoutBody (in);
     const auto& B = bodyLayout;

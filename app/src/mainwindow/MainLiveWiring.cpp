@@ -1,13 +1,12 @@
-// Live play's bindings: what the MIDI inputs' tasks, the controller actions,
-// MIDI learn, the pad notes and the outside clocks reach of the window; the
-// MIDI inputs attached at start, with the engine's device list watched for
-// the hot-plug check; the face window's close and the typing menu. The rules
-// are live/'s and commands/TypingMenu's.
+// Live play seated in the window: what the MIDI inputs' tasks, the
+// controller actions and MIDI learn reach of the window's own (live/LiveDesk
+// binds the rest); the MIDI inputs attached at start, with the engine's
+// device list watched for the hot-plug check; the face window's close and
+// the typing menu. The rules are live/'s and commands/TypingMenu's.
 #include "mainwindow/MainComponent.h"
-#include "base/Env.h"
 #include "commands/TypingMenu.h"
 #include "lanes/grid/GridModel.h"
-#include "studio/HookRules.h"
+#include "live/LiveDesk.h"
 
 using namespace mivodaw;
 
@@ -24,12 +23,11 @@ struct MidiListWatcher : public juce::ChangeListener
 
 void MainComponent::wireLivePlay()
 {
+    live::bindLivePlay (livePlay, midiPorts, studio, actions, *this);
+    // What only the window has: the mixer desks' learn highlight, the
+    // header's record, loop and vibe controls, the live grid's scenes and
+    // the pad controller's lights.
     auto& live = livePlay;
-    live.ports = &midiPorts;
-    live.status = studio.statusLine.setter();
-    live.selectedTrack = [this] { return rollTrackIndex; };
-    live.later = [this] (int ms, std::function<void()> task) { later (ms, std::move (task)); };
-    live.hotplugTrace = [] { return base::envIsSet ("MIVODAW_HOTPLUG_E2E"); };
     live.learn.highlight = [this] (int strip, bool pan)
     {
         for (auto* desk : { &views.mixerPanel, &views.mixDockPanel })
@@ -43,7 +41,6 @@ void MainComponent::wireLivePlay()
     auto& c = live.controllers;
     c.toggleRecord = [this] { headerBar.recButton.setToggleState (! headerBar.recButton.getToggleState(), juce::sendNotificationSync); };
     c.toggleLoop = [this] { headerBar.loopButton.setToggleState (! headerBar.loopButton.getToggleState(), juce::sendNotificationSync); };
-    c.toggleJam = [this] { actions.jamButtonAction(); };
     c.nextJamVibe = [this]
     {
         auto& box = headerBar.toolbar.jamVibeBox;
@@ -54,35 +51,9 @@ void MainComponent::wireLivePlay()
 
     auto& p = live.pads;
     p.sceneCount = [this] { return liveGrid.sceneCount(); };
-    p.launchScene = [this] (int scene) { actions.launchSceneAction (scene); };
     p.stopAll = [this] { liveGrid.stopAll(); };
     p.refreshPadLights = [this] { laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); };
-    p.status = live.status;
 
-    auto& sync = live.sync;
-    sync.status = live.status;
-    sync.refreshReadouts = [this] { refreshSongReadouts(); };
-    sync.post = [safe = juce::Component::SafePointer<MainComponent> (this)] (std::function<void()> task)
-    {
-        juce::MessageManager::callAsync ([safe, task = std::move (task)]
-        {
-            if (safe != nullptr)
-                task();
-        });
-    };
-    auto& link = engineLink.linkEvents;
-    link.tempo = [this] (double bpm) { livePlay.sync.linkTempo (bpm); };
-    link.position = [this] (double beats) { livePlay.sync.linkPosition (beats); };
-    link.startStop = [this] (bool playing) { livePlay.sync.linkStartStop (playing); };
-    link.peersChanged = [this] { livePlay.sync.linkPeersChanged(); };
-
-    actions.syncSource = [this] (int source)
-    {
-        livePlay.sync.setSource (source);
-        repaint();
-    };
-    actions.learnArm = [this] (int track, bool pan) { livePlay.armMidiLearn (track, pan); };
-    actions.learnPending = [this] { return livePlay.learn.pending (session.song); };
     actions.typingMenu = [this] { showTypingMenu(); };
     actions.closeFaceWindow = [this] { closeFaceWindow(); };
 }

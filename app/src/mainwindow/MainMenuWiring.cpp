@@ -3,6 +3,7 @@
 // of the table gets its action, enabled and tick tests and changing caption,
 // and every dynamic sub-menu its list provider.
 #include "mainwindow/MainComponent.h"
+#include "live/LiveDesk.h"
 #include "agentlink/Importers.h"
 #include "agentlink/PluginJobs.h"
 #include "agentlink/Personas.h"
@@ -332,7 +333,7 @@ void MainComponent::wireMenus()
           [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
     bind ("view.agentDock", buttonToggle (headerBar.agentButton), {}, buttonOn (headerBar.agentButton));
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
-    bind ("view.jam", [this] { actions.jamButtonAction(); }, {}, [this] { return jamSession.state() != live::JamSession::State::idle; });
+    live::registerJamMenu (table, actions, jamSession);
     bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
     bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return viewState.helpShown; });
     table.setListProvider ("uiScale", [this]
@@ -372,7 +373,7 @@ void MainComponent::wireMenus()
     });
     bind ("agent.mock", [this] { agentLink.sidecar.restart (true); }, {}, [this] { return agentLink.mockAgent; });
     bind ("agent.loopLab", buttonToggle (headerBar.toolbar.labButton), {}, buttonOn (headerBar.toolbar.labButton));
-    bind ("agent.crate", [this] { actions.showCrate(); });
+    browserDesk.registerCommands (table);
     bind ("agent.apiKey", [this] { promptForKey(); });
     bind ("agent.account", [this] { showAcctMenu (&headerBar.acctButton); });
     bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });

@@ -13,6 +13,7 @@
 #include "factory/FactoryBindings.h"
 #include "ears/EarsBindings.h"
 #include "live/LiveBindings.h"
+#include "mainwindow/DeckParameters.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
@@ -85,51 +86,21 @@ void MainComponent::bindStubPanelHooks()
 
 void MainComponent::bindLiveDeckAndVoiceHooks()
 {
-    auto& deck = liveDeck;
-    auto selected = [this] { return studio::isSelection ((int) session.song.tracks.size(), rollTrackIndex) ? rollTrackIndex : -1; };
-    studio.hookRegistry.bind ("deck.selectedInstrument", "selectedInstrumentAction", deck.selectedInstrument,
-              [this] { return actions.selectedInstrumentAction (rollTrackIndex); });
-    studio.hookRegistry.bind ("deck.trackName", "", deck.trackName, [this, selected]
+    live::DeckSeams deck;
+    deck.parametersOf = mainwindow::deckParametersOf;
+    deck.openRack = [this] (int track)
     {
-        const int i = selected();
-        return i < 0 ? juce::String() : session.song.tracks[(size_t) i].name;
-    });
-    studio.hookRegistry.bind ("deck.styleLabel", "", deck.styleLabel, [this, selected]
-    {
-        const int i = selected();
-        if (i < 0)
-            return juce::String();
-        const auto& t = session.song.tracks[(size_t) i];
-        return trackStyleFor (t.name, t.sourceRef);
-    });
-    studio.hookRegistry.bind ("deck.accentColour", "", deck.accentColour, [this, selected]
-    {
-        const int i = selected();
-        return i < 0 ? theme::accent : trackColour (session.song.tracks[(size_t) i], i);
-    });
-    studio.hookRegistry.bind ("deck.stepSelection", "", deck.stepSelection, [this] (int step)
-    {
-        if (! views.mixerPanel.onOpenRack)
-            return;
-        if (const auto next = studio::steppedSelection ((int) session.song.tracks.size(), rollTrackIndex, step))
-            views.mixerPanel.onOpenRack (*next);
-    }, 1);
-    // A pot turn: the take guard before the device moves, then the selected
-    // track's source value is written and saved, no undo step.
-    studio.hookRegistry.bind ("deck.mayTurn", "", deck.mayTurn, [this] { return session.editGuard(); });
-    studio.hookRegistry.bind ("deck.setFxParam", "setTrackParamAction", deck.setFxParam,
-              [this, selected] (const juce::String& name, double v) { actions.setTrackParamAction (selected(), -1, name, v); },
-              juce::String(), 0.0);
-    studio.hookRegistry.bind ("deck.masterGainDb", "", deck.masterGainDb, [this] { return session.song.masterGainDb; });
-    studio.hookRegistry.bind ("deck.bandAmount", "", deck.bandAmount, [this] { return headerBar.toolbar.bandLevelSlider.getValue(); });
-    studio.hookRegistry.bind ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [this] (double dB)
+        if (views.mixerPanel.onOpenRack)
+            views.mixerPanel.onOpenRack (track);
+    };
+    deck.masterGain = [this] (double dB)
     {
         if (views.mixerPanel.onMasterGain)
             views.mixerPanel.onMasterGain (dB);
-    }, session.song.masterGainDb);
-    studio.hookRegistry.bind ("deck.setBandLevel", "bandLevelAction", deck.setBandLevel,
-              [this] (double v) { headerBar.toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); }, 0.5);
-    studio.hookRegistry.bind ("deck.pushUndo", "pushUndoAction", deck.pushUndo, [this] { actions.pushUndoAction(); });
+    };
+    deck.bandLevel = [this] { return headerBar.toolbar.bandLevelSlider.getValue(); };
+    deck.setBandLevel = [this] (double v) { headerBar.toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); };
+    live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, std::move (deck));
 
     // The socket row's MIC and the mic button share one path.
     studio.hookRegistry.bind ("socket.onMic", "", headerBar.portalFoot.onMic, [this] { voiceMicButton.triggerClick(); });

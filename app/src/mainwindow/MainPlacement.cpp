@@ -48,11 +48,11 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     attachTray.setVisible (on && B.attachTrayShown);
     attachTray.setBounds (on ? B.attachTray : juce::Rectangle<int>());
 
-    for (int i = 0; i < loopCards.size(); ++i) // the loop lab's cards
+    for (int i = 0; i < browserDesk.loopCards.size(); ++i) // the loop lab's cards
     {
         const bool shown = on && i < (int) B.loopCards.size();
-        loopCards[i]->setVisible (shown);
-        loopCards[i]->setBounds (shown ? B.loopCards[(size_t) i] : juce::Rectangle<int>());
+        browserDesk.loopCards[i]->setVisible (shown);
+        browserDesk.loopCards[i]->setBounds (shown ? B.loopCards[(size_t) i] : juce::Rectangle<int>());
     }
     for (int i = 0; i < t.labChips.size(); ++i)
     {

@@ -1,6 +1,7 @@
 // The 30 Hz pulse: the frame's duties in their fixed order and cadence, as
 // one table (studio::Pulse).
 #include "mainwindow/MainComponent.h"
+#include "live/LiveDesk.h"
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/CardPulse.h"
@@ -112,12 +113,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
-    p.add ("MIDI hot-plug", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (++hotplugTicks % 60 == 0) // every 2 seconds
-            livePlay.checkMidiHotplug();
-    });
-    p.add ("jam start", Pulse::everyTick(), [this] (juce::uint32) { jamSession.armCheck(); });
+    live::addLiveDuties (p, livePlay, jamSession);
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
         proposalDeckStep (now);
@@ -174,7 +170,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
-    p.add ("chord vote", Pulse::everyTick(), [this] (juce::uint32 now) { chordVoteStep (now); });
+    browserDesk.addChordVoteDuty (p);
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });

@@ -1,16 +1,13 @@
 // Song sessions: the song box opens the picker over a frosted picture of the
-// window; "+ NEW" and the rail's projects open songs; the song lists follow
-// the songs folder; dropped files and finished imports go to their routes
-// (editing/FileDrops); the hear strip hears the open song; the chord vote
-// fills the chord lane of a song without chords. Bindings only: the rules
-// are the browser's, the editing commands' and the session's.
+// window; "+ NEW" and the rail's projects open songs (the song lists are the
+// browser's desk's, browser/BrowserDesk); dropped files and finished imports go to their routes
+// (editing/FileDrops); the hear strip hears the open song. Bindings only:
+// the rules are the browser's, the editing commands' and the session's.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/Importers.h"
 #include "base/Env.h"
 #include "bridge/ProgramEngine.h"
-#include "browser/NewProject.h"
-#include "browser/SongCatalogue.h"
 #include "browser/SongPicker.h"
 #include "commands/KeyHelpOverlay.h"
 #include "editing/FileDrops.h"
@@ -53,8 +50,6 @@ void MainComponent::wireSongSessions()
     songPickBox.onOpen = [this] { actions.openSongPickerAction(); };
     actions.toggleSongPicker = [this] { openSongPicker(); };
 
-    actions.planNewProject = [this] { return browser::newProjectPlan (paths.songsFolder()); };
-    actions.rescanSongs = [this] { scanSongs(); };
     actions.selectedTrack = [this] { return rollTrackIndex; };
     actions.setTrackSource = [this] (int track, const juce::String& category, const juce::String& item)
     {
@@ -81,11 +76,10 @@ void MainComponent::wireSongSessions()
         if (viewState.historyOpen)
             loadHistory();
     };
-    hooks.refreshChords = [this] { refreshChords(); };
 
-    // A finished import: the song lists first, then the song opened or joined.
+    // A finished import: the song lists first (the browser's desk), then the
+    // song opened or joined.
     auto& connectors = agentLink.tools.connectors.hooks;
-    connectors.rescanSongs = [this] { scanSongs(); };
     connectors.joinSong = [this] (const juce::File& imported)
     {
         auto ctx = windowEditContext (*this);
@@ -137,35 +131,6 @@ void MainComponent::openSongPicker()
     layoutGhostPanes();
 }
 
-void MainComponent::scanSongs()
-{
-    const auto listing = browser::listSongFolder (paths.songsFolder()); // one listing for both lists
-    if (browserRail.filled)
-        refreshProjectRail (listing);
-    songPickBox.setSongs (browser::songBoxNames (listing));
-    songPickBox.showSong (session.songName); // the open song stays named in the box
-}
-
-void MainComponent::refreshProjectRail() { refreshProjectRail (browser::listSongFolder (paths.songsFolder())); }
-
-void MainComponent::refreshProjectRail (const std::vector<browser::SongFileEntry>& listing)
-{
-    if (! songCatalogRead)
-    {
-        songCatalogRead = true;
-        songCatalog = browser::readSongCatalog (paths.below ("songs/.catalog/index.json"), paths.root);
-    }
-    const auto rail = browser::projectRailFor (paths.songsFolder(), listing, songCatalog);
-    browserRail.model.projects = rail.projects;
-    browserRail.model.projectLabels = rail.labels;
-    browserRail.rebuildRows();
-    if (base::envIsSet ("MIVODAW_SNAPSHOT"))
-    {
-        std::printf ("%s\n", browser::projectRailLine (rail).toRawUTF8());
-        std::fflush (stdout);
-    }
-}
-
 //==============================================================================
 void MainComponent::hearSongRender()
 {
@@ -183,24 +148,6 @@ void MainComponent::hearSongRender()
             break;
         case studio::MasterRender::Kind::none:
             break;
-    }
-}
-
-void MainComponent::refreshChords()
-{
-    if (! session.song.chords.empty() || session.songName.isEmpty())
-        return;
-    agentLink.tools.chordVote.start (paths.root, pythonExe (paths.root), session.songName, theme::nowMs());
-}
-
-void MainComponent::chordVoteStep (juce::uint32 now)
-{
-    std::vector<SongChord> chords;
-    if (agentLink.tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()
-        && session.song.chords.empty())
-    {
-        refreshRulerCopies(); // the chord lane shows the vote
-        pianoRoll.repaint();  // and so do the roll's chord names
     }
 }
 

@@ -52,8 +52,8 @@ void MainComponent::runStartupSequence()
     headerBar.xrunChip.start (agentLink.earsFile);
     headerBar.xrunChip.earsE2E = earsE2E;
     actions.refreshCrateRail(); // the rail's lists, once the engine knows its plug-ins
-    fillSoundsRail(); // counted from the start: the Sounds button, its menu item and the sound menu say how many
-    scanSongs(); // the song box's items, before the first song opens
+    browserDesk.fillSoundsRail(); // counted from the start: the Sounds button, its menu item and the sound menu say how many
+    browserDesk.scanSongs(); // the song box's items, before the first song opens
     openFirstSong (snapshot);
     applyStartupSwitches (snapshot);
 

@@ -81,12 +81,12 @@ void SnapshotHarness::labRig (const SnapContext& context, const juce::String& va
     if (w == nullptr)
         return notBuilt ("labRig", value, false);
     w->headerBar.toolbar.labButton.setToggleState (true, juce::sendNotification);
-    w->loopNames = { "lab_a", "lab_b", "lab_c", "lab_d" };
-    w->buildLoopCards();
-    w->auditionedLoop = 1;
-    for (int i = 0; i < w->loopCards.size(); ++i)
-        if (w->loopCards[i]->getButtonText().startsWith ("Loop "))
-            w->loopCards[i]->setToggleState (i == 1, juce::dontSendNotification);
+    w->browserDesk.loopNames = { "lab_a", "lab_b", "lab_c", "lab_d" };
+    w->browserDesk.buildLoopCards();
+    w->browserDesk.auditionedLoop = 1;
+    for (int i = 0; i < w->browserDesk.loopCards.size(); ++i)
+        if (w->browserDesk.loopCards[i]->getButtonText().startsWith ("Loop "))
+            w->browserDesk.loopCards[i]->setToggleState (i == 1, juce::dontSendNotification);
     snapshotView (context, "arrange", "lab.png");
 }
 

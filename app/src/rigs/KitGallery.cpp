@@ -6,7 +6,7 @@
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/GhostGlass.h"
 #include "header/HeaderWidgets.h"
-#include "mainwindow/LiveDeck.h"
+#include "live/LiveDeck.h"
 #include "header/PortalFoot.h"
 #include "mainwindow/StageVeil.h"
 #include "header/TransportLCD.h"
@@ -92,7 +92,7 @@ struct KitGallery::Parts
     header::JogWheel jogStopped, jogPlaying;
     header::TrimKnob trimA, trimB;
     AttachTray tray;
-    LiveDeck liveDeck, liveEmpty;
+    mivodaw::live::LiveDeck liveDeck, liveEmpty;
     header::PortalFoot portal, portalNarrow;
     std::unique_ptr<faces::FaustFace> faustFace;
     juce::OwnedArray<faces::FaceKnob> faustKnobs;

@@ -142,10 +142,10 @@ void SnapshotHarness::pocketSelfTest (juce::Component& main)
         w->afterSongOpened();
     w->openPianoRoll (0, true);
     const auto& roll = w->pianoRoll;
-    const bool on = w->selectPocket ("slouch") && roll.pocketName == "slouch" && roll.pocketOffsets.size() > 15
+    const bool on = w->browserDesk.selectPocket ("slouch") && roll.pocketName == "slouch" && roll.pocketOffsets.size() > 15
                     && roll.pocketAccents.size() > 15 && std::abs (roll.pocketOffsets[1] - 0.012) < 1e-9;
-    const bool missingRefused = ! w->selectPocket ("__no_such_pocket__");
-    const bool off = w->selectPocket ({}) && roll.pocketName.isEmpty() && roll.pocketOffsets.empty();
+    const bool missingRefused = ! w->browserDesk.selectPocket ("__no_such_pocket__");
+    const bool off = w->browserDesk.selectPocket ({}) && roll.pocketName.isEmpty() && roll.pocketOffsets.empty();
     leaveRollAsBackDoes (*w);
     const bool ok = on && missingRefused && off;
     std::printf ("[pocket] on=%d missing_refused=%d off=%d ok=%d\n", (int) on, (int) missingRefused, (int) off, (int) ok);

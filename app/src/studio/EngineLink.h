@@ -232,6 +232,10 @@ public:
     // no move), or from time 0; the play button is told.
     void playInPlace();
     void playFromStart();
+    // An audition in place of the song: the given song's own edit, played
+    // whole and looping from its start (`beats` long); the Loop button's
+    // range stays, so the rebuild that ends the audition puts it back.
+    void auditionSong (const Song&, double beats);
     // Moves the transport by a number of the edit's beats, never before 0.
     void nudgeBeats (double adjustment);
     // The playback context exists (the inputs' instances live in it).

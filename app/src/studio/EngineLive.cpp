@@ -1,7 +1,7 @@
 // The engine link's live-play side: the transport started in place or from
 // the top (the live grid, MIDI start, the Link session), nudged by a Link beat
-// adjustment, the playback context the inputs live in, and the engine's MIDI
-// outputs that send clock.
+// adjustment, the playback context the inputs live in, the engine's MIDI
+// outputs that send clock, and a song auditioned in place of the open one.
 #include "studio/EngineLink.h"
 #include "base/Threads.h"
 
@@ -23,6 +23,25 @@ void EngineLink::playFromStart()
     if (edit == nullptr || isPlaying())
         return;
     auto& transport = edit->getTransport();
+    transport.setPosition (0.0);
+    transport.play (false);
+    if (onPlayStateChanged)
+        onPlayStateChanged (true);
+}
+
+void EngineLink::auditionSong (const Song& song, double beats)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (isPlaying())
+        stopPlayback();
+    rebuildEngine (song);
+    if (edit == nullptr)
+        return;
+    auto& transport = edit->getTransport();
+    transport.ensureContextAllocated();
+    const double end = edit->tempoSequence.toTime (songToEngineBeats (song, beats));
+    transport.setLoopRange ({ 0.0, end });
+    transport.setLooping (end > 0.0);
     transport.setPosition (0.0);
     transport.play (false);
     if (onPlayStateChanged)

@@ -12,7 +12,7 @@ namespace
 juce::StringArray captions (const MainComponent& w)
 {
     juce::StringArray out;
-    for (auto* card : w.loopCards)
+    for (auto* card : w.browserDesk.loopCards)
         out.add (card->getButtonText());
     return out;
 }
@@ -45,25 +45,25 @@ TEST_F (WindowFixture, LoopCardsFollowTheNamesAndHintBeforeAnAudition)
     w->setSize (1600, 1000);
     w->studio.agentHooks.showLoopItems ({ "lab_a", "lab_b", "lab_c", "lab_d" });
     EXPECT_EQ (captions (*w), juce::StringArray ({ "Loop 1  >", "Loop 2  >", "Loop 3  >", "Loop 4  >", "-> Song", "Keep", "X" }));
-    EXPECT_EQ (w->loopCards[5]->getTooltip(), "save the auditioned loop to the crate (with its prompt provenance)");
-    for (auto* card : w->loopCards)
+    EXPECT_EQ (w->browserDesk.loopCards[5]->getTooltip(), "save the auditioned loop to the crate (with its prompt provenance)");
+    for (auto* card : w->browserDesk.loopCards)
         EXPECT_TRUE (card->getParentComponent() == w.get());
 
     activitySink().clearRecorded();
-    w->placeAuditionedLoop();
-    w->keepAuditionedLoop();
+    w->browserDesk.placeAuditionedLoop();
+    w->browserDesk.keepAuditionedLoop();
     const auto said = activitySink().recordedTexts();
     EXPECT_TRUE (said.contains ("[ui] audition a loop first, then place it")) << said.joinIntoString ("\n");
     EXPECT_TRUE (said.contains ("[ui] audition a loop first, then Keep it"));
-    EXPECT_EQ (w->loopCards.size(), 7) << "the hints leave the cards";
+    EXPECT_EQ (w->browserDesk.loopCards.size(), 7) << "the hints leave the cards";
 
     // A new event rebuilds the row and forgets the audition; none removes every card.
-    w->auditionedLoop = 2;
+    w->browserDesk.auditionedLoop = 2;
     w->studio.agentHooks.showLoopItems ({ "lab_a", "lab_b" });
-    EXPECT_EQ (w->loopCards.size(), 5);
-    EXPECT_EQ (w->auditionedLoop, -1);
+    EXPECT_EQ (w->browserDesk.loopCards.size(), 5);
+    EXPECT_EQ (w->browserDesk.auditionedLoop, -1);
     w->studio.agentHooks.showLoopItems ({});
-    EXPECT_EQ (w->loopCards.size(), 0);
+    EXPECT_EQ (w->browserDesk.loopCards.size(), 0);
 }
 
 TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
@@ -83,15 +83,15 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
     w->engineLink.applyLoopRange();
 
     activitySink().clearRecorded();
-    w->auditionLoop (1);
+    w->browserDesk.auditionLoop (1);
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] bad loop file"));
-    EXPECT_EQ (w->auditionedLoop, -1);
+    EXPECT_EQ (w->browserDesk.auditionedLoop, -1);
     EXPECT_EQ (counter.rebuilt, 0);
 
-    w->auditionLoop (0);
-    EXPECT_EQ (w->auditionedLoop, 0);
-    EXPECT_TRUE (w->loopCards[0]->getToggleState());
-    EXPECT_FALSE (w->loopCards[1]->getToggleState());
+    w->browserDesk.auditionLoop (0);
+    EXPECT_EQ (w->browserDesk.auditionedLoop, 0);
+    EXPECT_TRUE (w->browserDesk.loopCards[0]->getToggleState());
+    EXPECT_FALSE (w->browserDesk.loopCards[1]->getToggleState());
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "auditioning loop 1 (looping)");
     EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Stop");
     ASSERT_EQ (w->engineLink.getEngineSong().tracks.size(), 1u);
@@ -109,11 +109,11 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
 
     // "X": cards gone, stopped, the edited song in the engine, no way-back message.
     const auto before = w->headerBar.statusLabel.getText();
-    w->dismissLoopCards();
-    EXPECT_EQ (w->loopCards.size(), 0);
-    EXPECT_TRUE (w->loopNames.isEmpty());
-    EXPECT_EQ (w->auditionedLoop, -1);
-    EXPECT_FALSE (w->loopAuditionActive);
+    w->browserDesk.dismissLoopCards();
+    EXPECT_EQ (w->browserDesk.loopCards.size(), 0);
+    EXPECT_TRUE (w->browserDesk.loopNames.isEmpty());
+    EXPECT_EQ (w->browserDesk.auditionedLoop, -1);
+    EXPECT_FALSE (w->browserDesk.loopAuditionActive);
     EXPECT_FALSE (w->engineLink.isPlaying());
     EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
     EXPECT_EQ (counter.rebuilt, 2);
@@ -131,7 +131,7 @@ TEST_F (WindowFixture, AnAuditionedLoopPlaysInPlaceOfTheSongUntilTheCardsClose)
 
     // Closing while nothing plays still puts the song back.
     w->studio.agentHooks.showLoopItems ({ "lab_a" });
-    w->dismissLoopCards();
+    w->browserDesk.dismissLoopCards();
     EXPECT_EQ (counter.rebuilt, 3);
     EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
     w->engineLink.removeListener (&counter);
@@ -153,9 +153,9 @@ TEST_F (WindowFixture, PlacingAnAuditionedLoopTilesItsTracksIntoTheSong)
     w->engineLink.mutedTracks.insert (busRow);
     w->engineLink.soloedTracks = { 0, busRow };
     w->studio.agentHooks.showLoopItems ({ "lab_a" });
-    w->auditionLoop (0);
+    w->browserDesk.auditionLoop (0);
     activitySink().clearRecorded();
-    w->placeAuditionedLoop();
+    w->browserDesk.placeAuditionedLoop();
     ASSERT_EQ (w->session.song.tracks.size(), tracksBefore + 1);
     EXPECT_EQ (w->engineLink.soloedTracks, (std::set<int> { 0, busRow + 1 }));
     EXPECT_EQ (w->engineLink.mutedTracks.count (busRow + 1), 1u);
@@ -165,8 +165,8 @@ TEST_F (WindowFixture, PlacingAnAuditionedLoopTilesItsTracksIntoTheSong)
     EXPECT_EQ ((int) placed.notes.size(), (int) std::ceil (songBeats / 8.0 - 0.001)); // one note per two-bar loop
     EXPECT_EQ (w->session.history.undoTexts.size(), steps + 1);
     EXPECT_TRUE (activitySink().recordedTexts().contains ("[ui] loop placed as new tracks, tiled across the song - edit like anything else"));
-    EXPECT_EQ (w->loopCards.size(), 0);
-    EXPECT_EQ (w->auditionedLoop, -1);
+    EXPECT_EQ (w->browserDesk.loopCards.size(), 0);
+    EXPECT_EQ (w->browserDesk.auditionedLoop, -1);
     EXPECT_FALSE (w->engineLink.isPlaying());
     EXPECT_EQ (w->headerBar.playButton.getButtonText(), "Play");
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to " + w->session.songName);

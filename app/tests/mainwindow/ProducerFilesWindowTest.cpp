@@ -109,7 +109,7 @@ TEST_F (WindowFixture, AHostileProducerCostsARefusedLineAndThePulseKeepsTicking)
         << activitySink().recordedTexts().joinIntoString ("\n");
     EXPECT_TRUE (saidStarting ("[ui] refused a take preview: songs/_prop_" + song + ".ghost.json is a symbolic link"));
     EXPECT_TRUE (saidStarting ("[ui] refused a loop variation named '../../x'"));
-    EXPECT_EQ (w->loopNames, juce::StringArray { "lab_a" });
+    EXPECT_EQ (w->browserDesk.loopNames, juce::StringArray { "lab_a" });
     EXPECT_FALSE (w->studio.takes.hasPendingTake);
     EXPECT_FALSE (w->studio.takes.takeStreaming);
 

@@ -10,7 +10,8 @@
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
 #include "live/LivePlay.h"
-#include "mainwindow/LiveDeck.h"
+#include "live/LiveDeck.h"
+#include "mainwindow/DeckParameters.h"
 #include "mixer/MixerPanel.h"
 #include "rack/FxRackPanel.h"
 #include "rack/InspectorModel.h"
@@ -73,7 +74,7 @@ struct ParamDoorFixture : TakeFixture
     std::unique_ptr<InspectorPanel> inspector;
     std::unique_ptr<FactoryPanel> factoryPanel;
     std::unique_ptr<MixerPanel> mixer;
-    std::unique_ptr<mainwindow::LiveDeck> liveDeck;
+    std::unique_ptr<live::LiveDeck> liveDeck;
     juce::Component window;
     std::unique_ptr<live::LivePlay> livePlay;
 
@@ -242,9 +243,10 @@ TEST_F (ParamDoorFixture, EverySurfaceThatTurnsARunningParameterAsksTheTakeGuard
           } },
         // The live deck's Q-LINK pot on the selected lane's voice.
         { "live deck pot", true, true, [] (F& f) {
-              f.liveDeck = std::make_unique<mainwindow::LiveDeck>();
+              f.liveDeck = std::make_unique<live::LiveDeck>();
               auto& d = *f.liveDeck;
               d.selectedInstrument = [&f] { return f.studio.engine.trackPluginAt (1, -1); };
+              d.parametersOf = mainwindow::deckParametersOf;
               d.setFxParam = [&f] (const juce::String& n, double v) { f.actions.setTrackParamAction (1, -1, n, v); };
               d.mayTurn = [&f] { return f.studio.songSession.editGuard(); };
               d.setSize (1200, 78);
@@ -252,7 +254,11 @@ TEST_F (ParamDoorFixture, EverySurfaceThatTurnsARunningParameterAsksTheTakeGuard
               if (d.pots.isEmpty() || d.boundParameters.empty())
                   return Turn {};
               auto* pot = d.pots[0];
-              const auto p = f.view (d.boundParameters[0].get());
+              audio::AutomatableParameter* first = nullptr; // the first pot's parameter, by its name
+              for (auto* q : f.studio.engine.trackPluginAt (1, -1)->getAutomatableParameters())
+                  if (q->getParameterName() == d.boundParameters[0].name)
+                      first = q;
+              const auto p = f.view (first);
               return Turn { p, [pot, v = elsewhere (p)] { pot->setValue (v, juce::sendNotificationSync); }, pot };
           } },
         // Performance moves: only the engine moves, the song never keeps them.

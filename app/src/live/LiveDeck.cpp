@@ -1,4 +1,4 @@
-#include "mainwindow/LiveDeck.h"
+#include "live/LiveDeck.h"
 #include <algorithm>
 #include "theme/DeviceStyle.h"
 #include "theme/Fonts.h"
@@ -6,7 +6,7 @@
 #include "theme/Palette.h"
 #include "theme/Plates.h"
 
-namespace mainwindow
+namespace mivodaw::live
 {
 LiveDeck::LiveDeck()
 {
@@ -39,7 +39,7 @@ void LiveDeck::rebind()
     // The same address can come back for a new device after an engine
     // rebuild: pots whose parameters lost their device are stale either way.
     const bool stale = std::any_of (boundParameters.begin(), boundParameters.end(),
-                                    [d] (const auto& p) { return p == nullptr || p->getPlugin() != d; });
+                                    [d] (const auto& p) { return ! p.owner || p.owner() != d; });
     if (d == boundDevice && ! stale)
     {
         if (d == nullptr || ! pots.isEmpty())
@@ -61,33 +61,32 @@ void LiveDeck::rebind()
 
     const auto kind = styleLabel ? styleLabel() : juce::String();
     const auto colour = accentColour ? accentColour() : theme::accent;
-    const auto params = d->getAutomatableParameters();
+    const auto params = parametersOf ? parametersOf (d) : std::vector<DeckParameter>();
     juce::StringArray names;
-    for (auto* p : params)
-        names.add (p->getParameterName());
+    for (const auto& p : params)
+        names.add (p.name);
     for (int index : potOrder (kind, names))
     {
         if (pots.size() >= limit)
             break;
-        mivodaw::audio::AutomatableParameter::Ptr param (params[index]);
-        const auto& range = param->getValueRange();
-        auto* pot = pots.add (new factory::Pot (param->getParameterName(), colour, range.start, range.end, false));
+        const auto param = params[(size_t) index];
+        auto* pot = pots.add (new factory::Pot (param.name, colour, param.minimum, param.maximum, false));
         boundParameters.push_back (param);
         // A pot reads, starts a turn from and stores the set value: a
         // modulator's swing on top of it is what the device plays, and
         // writing it back would shift the song's value by it on every turn.
-        pot->readValue = [param] { return param->getBaseValue(); };
+        pot->readValue = param.baseValue;
         pot->writeValue = [this, pot, param] (float v) {
             if (mayTurn && ! mayTurn())
-                return pot->setValue (param->getBaseValue(), juce::dontSendNotification);
-            param->setParameter (v, juce::sendNotification);
+                return pot->setValue (param.baseValue(), juce::dontSendNotification);
+            param.set (v);
             if (setFxParam)
-                setFxParam (param->getParameterName(), (double) param->getBaseValue());
+                setFxParam (param.name, (double) param.baseValue());
         };
-        pot->valueText = [param] { return param->valueToString (param->getBaseValue()); };
+        pot->valueText = [param] { return param.text (param.baseValue()); };
         pot->onGrab = [this, pot] { heldPot = pot; };
         pot->onRelease = [this] { heldPot = nullptr; };
-        pot->setValue (param->getBaseValue(), juce::dontSendNotification);
+        pot->setValue (param.baseValue(), juce::dontSendNotification);
         addAndMakeVisible (pot);
     }
     resized();
@@ -351,4 +350,4 @@ void LiveDeck::paint (juce::Graphics& g)
     paintFaderStrip (g, 0);
     paintFaderStrip (g, 1);
 }
-} // namespace mainwindow
+} // namespace mivodaw::live

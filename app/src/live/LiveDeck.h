@@ -3,7 +3,7 @@
 // face: TRACK < and > buttons, a green-on-black Q-LINK screen naming the
 // selected lane and its device's first parameters with their values, a lamp,
 // a row of pots, and the MASTER and BAND faders. The window wires the hooks,
-// binds the pots and nests it as MainComponent::LiveDeck.
+// binds the pots and seats it in the performance view.
 //
 // Six times a second (while visible; its timer runs only then) the deck follows the selected lane: when
 // its instrument changes, or the deck narrows below 1100 px, the pots are
@@ -13,14 +13,35 @@
 // device leaves it harmless until the next tick rebinds. A pot turn the take
 // guard lets through sets the parameter at once and writes the track's value
 // (saved, no undo step); a fader press is one undo step for its whole drag.
-#include "audioengine/AutomatableParameter.h"
-#include "audioengine/Plugin.h"
+//
+// The deck never reaches the engine itself: the device is only an address
+// to it, and its parameters come through `parametersOf`, which the window
+// fills over the engine (live/LiveBindings binds the rest).
 #include "factory/Pot.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <vector>
 
-namespace mainwindow
+namespace mivodaw::audio
 {
+class Plugin;
+} // namespace mivodaw::audio
+
+namespace mivodaw::live
+{
+// One parameter of the bound device as the pots see it. Its closures hold
+// the parameter by reference count, so a rebuild that deletes the device
+// leaves it harmless.
+struct DeckParameter
+{
+    juce::String name;
+    float minimum = 0.0f, maximum = 1.0f;
+    std::function<float()> baseValue;                 // the value as set, without a modulator's swing
+    std::function<void (float)> set;                  // sets the value, its listeners told
+    std::function<juce::String (float)> text;         // the device's text of a value
+    std::function<const mivodaw::audio::Plugin*()> owner; // the device it belongs to now
+};
+
 class LiveDeck : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
@@ -38,6 +59,8 @@ public:
     // The selected lane's instrument, device style, stepping, parameters, and
     // the two faders' setters (each may be empty).
     std::function<mivodaw::audio::Plugin*()> selectedInstrument;
+    // The parameters of a device in its order (empty for none).
+    std::function<std::vector<DeckParameter> (mivodaw::audio::Plugin*)> parametersOf;
     std::function<juce::String()> styleLabel;
     std::function<void (int step)> stepSelection;
     std::function<void (const juce::String& name, double value)> setFxParam;
@@ -60,7 +83,7 @@ public:
     //==============================================================================
     // The device the pots belong to (null for none) and their parameters.
     mivodaw::audio::Plugin* boundDevice = nullptr;
-    std::vector<mivodaw::audio::AutomatableParameter::Ptr> boundParameters;
+    std::vector<DeckParameter> boundParameters;
     int draggedFader = -1; // MASTER (0), BAND (1), -1 for none
     factory::Pot* heldPot = nullptr; // the pot the mouse holds: the refresh leaves it alone
 
@@ -93,4 +116,4 @@ public:
     // Fader position 0..1 of index 0 (MASTER) or 1 (BAND).
     double faderPosition (int index) const;
 };
-} // namespace mainwindow
+} // namespace mivodaw::live

@@ -4,7 +4,8 @@
 // device is deleted, the faders' ranges and their one undo step per press.
 #include "../theme/ThemeTestSupport.h"
 #include "../studio/StudioTestSupport.h"
-#include "mainwindow/LiveDeck.h"
+#include "live/LiveDeck.h"
+#include "mainwindow/DeckParameters.h"
 
 using namespace mivodaw;
 using test::ScopedEnv;
@@ -39,13 +40,14 @@ struct DeckFixture : ::testing::Test
     std::unique_ptr<audio::Edit> edit;
     audio::Plugin::Ptr device;
     juce::String kind = "bass";
-    mainwindow::LiveDeck deck;
+    live::LiveDeck deck;
 
     DeckFixture()
     {
         studio.engine.createEngine (studio.paths, true);
         edit = audio::Edit::createEmptyEdit (*studio.engine.getEngine());
         deck.selectedInstrument = [this] { return device.get(); };
+        deck.parametersOf = mainwindow::deckParametersOf;
         deck.styleLabel = [this] { return kind; };
         deck.setBounds (0, 0, 1200, 78);
     }
@@ -65,7 +67,7 @@ struct DeckFixture : ::testing::Test
     }
 };
 
-juce::MouseEvent deckMouseAt (mainwindow::LiveDeck& deck, juce::Point<int> at)
+juce::MouseEvent deckMouseAt (live::LiveDeck& deck, juce::Point<int> at)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto p = at.toFloat();
@@ -76,10 +78,10 @@ juce::MouseEvent deckMouseAt (mainwindow::LiveDeck& deck, juce::Point<int> at)
 
 TEST (LiveDeckOrder, TheKindsMainParametersComeFirstStably)
 {
-    EXPECT_EQ (mainwindow::LiveDeck::potOrder ("bass", { "gain", "cutoff", "drive" }), (std::vector<int> { 1, 2, 0 }));
-    EXPECT_EQ (mainwindow::LiveDeck::potOrder ("", { "gain", "cutoff", "drive" }), (std::vector<int> { 0, 1, 2 }));
-    EXPECT_EQ (mainwindow::LiveDeck::potLimit (1099), 4);
-    EXPECT_EQ (mainwindow::LiveDeck::potLimit (1100), 8);
+    EXPECT_EQ (live::LiveDeck::potOrder ("bass", { "gain", "cutoff", "drive" }), (std::vector<int> { 1, 2, 0 }));
+    EXPECT_EQ (live::LiveDeck::potOrder ("", { "gain", "cutoff", "drive" }), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (live::LiveDeck::potLimit (1099), 4);
+    EXPECT_EQ (live::LiveDeck::potLimit (1100), 8);
 }
 
 TEST_F (DeckFixture, PotsFollowTheDeviceTheKindAndTheWidth)
@@ -207,7 +209,7 @@ TEST_F (DeckFixture, AnEngineRebuildRebindsCleanly)
     EXPECT_EQ (titles(), juce::StringArray ({ "drive", "cutoff" }));
     EXPECT_EQ (deck.boundDevice, device.get());
     for (const auto& p : deck.boundParameters)
-        EXPECT_EQ (p->getPlugin(), device.get());
+        EXPECT_EQ (p.owner(), device.get());
 }
 
 TEST_F (DeckFixture, FadersSpanTheirRangesWithOneUndoStepPerPress)
@@ -250,7 +252,7 @@ TEST_F (DeckFixture, FadersSpanTheirRangesWithOneUndoStepPerPress)
 
 TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
 {
-    mainwindow::LiveDeck deck;
+    live::LiveDeck deck;
     auto lines = deck.screenLines();
     EXPECT_EQ (lines[0], "Q-LINK  --");
     EXPECT_EQ (lines[1], "select a lane - its voice lands here");
@@ -272,7 +274,7 @@ TEST (LiveDeck, ScreenLinesDescribeTheBoundLane)
 
 TEST (LiveDeck, FaderPositions)
 {
-    mainwindow::LiveDeck deck;
+    live::LiveDeck deck;
     EXPECT_DOUBLE_EQ (deck.faderPosition (0), 0.8);
     EXPECT_DOUBLE_EQ (deck.faderPosition (1), 0.67);
     double db = -30.0;
@@ -288,7 +290,7 @@ TEST (LiveDeck, FaderPositions)
 
 TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
 {
-    mainwindow::LiveDeck deck;
+    live::LiveDeck deck;
     for (int i = 0; i < 4; ++i)
         deck.addAndMakeVisible (deck.pots.add (new factory::Pot ("p", juce::Colours::white, 0.0f, 1.0f, false)));
     deck.setBounds (0, 0, 900, 92);
@@ -303,7 +305,7 @@ TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
     const auto img = mivodaw::test::pictureOf (deck);
     EXPECT_EQ (img.getPixelAt (450, 46).getAlpha(), 255); // the face plate
 
-    const auto g = mainwindow::LiveDeck::geometryFor (900, 92, 4);
+    const auto g = live::LiveDeck::geometryFor (900, 92, 4);
     EXPECT_EQ (g.screen, deck.screenBounds);
     ASSERT_EQ (g.pots.size(), 4u);
     EXPECT_EQ (g.pots[3], deck.pots[3]->getBounds());
@@ -312,7 +314,7 @@ TEST (LiveDeck, LayoutPlacesButtonsScreenPotsAndFaders)
     for (int width : { 0, 10, 30, 100, 200, 400 })
         for (int height : { 0, 8, 40 })
         {
-            const auto s = mainwindow::LiveDeck::geometryFor (width, height, 4);
+            const auto s = live::LiveDeck::geometryFor (width, height, 4);
             for (auto r : { s.screen, s.prev, s.next, s.faders[0], s.faders[1] })
                 EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << width << "x" << height << ": " << r.toString();
         }

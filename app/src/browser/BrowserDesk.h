@@ -1,0 +1,127 @@
+#pragma once
+// The browser's desk: the rail's lists (read from the project, the engine's
+// plug-ins, the songs folder and its catalogue), the song box's songs, the
+// library's placements from the rail, the crate menu and its audition, the
+// roll's pocket, the Sounds rail, the chord vote and the loop lab's cards. It binds itself to
+// the services and the window's operations; what only the window can do (lay
+// itself out, name the engine's plug-ins, show the live grid, add a lane, the
+// roll's pocket ticks, the chord vote's interpreter and its showing) reaches
+// it through the seams below, each of which may
+// be empty. Message thread.
+#include "base/ProjectPaths.h"
+#include "browser/LibraryOps.h"
+#include "studio/WindowActions.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BrowserRail;
+class SongPickBox;
+
+namespace mivodaw
+{
+class PresetBrowser;
+} // namespace mivodaw
+
+namespace mivodaw::browser
+{
+struct SongFileEntry;
+
+class BrowserDesk
+{
+public:
+    // The loop cards are children of `host` (the window lays them out).
+    BrowserDesk (studio::PanelContext&, studio::WindowActions&, base::ProjectPaths, BrowserRail&, SongPickBox&, PresetBrowser&,
+                 juce::Component& host);
+    ~BrowserDesk();
+
+    struct Seams
+    {
+        std::function<void()> relayout;                         // the window lays out and repaints
+        std::function<void (const juce::String&)> playButtonText; // "Play" / "Stop"
+        std::function<juce::StringArray()> pluginNames;         // the engine's known plug-ins
+        std::function<juce::StringArray()> builtinInstruments;  // the rail's catalogue of built-in instruments
+        std::function<juce::StringArray()> offeredInstruments;  // the Sounds rail's
+        std::function<void (const juce::String& tooltip)> soundsTooltip; // the Sounds button's
+        std::function<void()> showLiveGrid;                     // the Live view switched on
+        std::function<void (const juce::String& section, const juce::String& item, double beat)> addTrack;
+        std::function<juce::Component*()> crateMenuTarget;      // where the crate menu drops from
+        // The roll draws the chosen pocket's ticks (an empty name: none).
+        std::function<void (const juce::String& name, const std::vector<double>& offsets, const std::vector<double>& accents)> showPocket;
+        std::function<juce::String()> python; // the interpreter the chord vote runs under
+        std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
+    } seams;
+
+    // Fills the window's operations of the rail, the library, the crate, the
+    // pocket and the song lists, and the agent's loop names; reads the rail's
+    // lists once.
+    void bind();
+    // The agent's loop variations become the loop cards.
+    void bindLoopItems (studio::StudioAgentHooks&);
+    // The crate's menu item.
+    void registerCommands (studio::CommandTable&);
+    // The chord vote's step, at its place in the pulse.
+    void addChordVoteDuty (studio::Pulse&);
+
+    // The library's operations (placements, keeps, drops).
+    LibraryOps ops;
+
+    //==============================================================================
+    // The song lists: the song box's names and, once the rail is filled, its projects.
+    void scanSongs();
+    void refreshProjectRail();
+    void refreshProjectRail (const std::vector<SongFileEntry>& listing);
+
+    // The chord vote for a song without chords (started when a song opens),
+    // and its step: a vote that ends with chords fills the song's chord lane.
+    void refreshChords();
+    void chordVoteStep (juce::uint32 now);
+
+    // The Sounds rail read again; its count in the Sounds button's tooltip.
+    void fillSoundsRail();
+    juce::String soundsRailTooltip() const;
+
+    //==============================================================================
+    // The crate and the pocket.
+    void auditionCrateLoop (const juce::File& crateFile);
+    // The loop or crate audition ends: the song's own edit again, stopped.
+    void endLoopAudition();
+    void showCrateMenu();
+    void showPocketMenu();
+    void addPocketItems (juce::PopupMenu&); // "Off" and the grooves of library/grooves.json
+    // The roll's pocket by name (empty: off); false, and the status says why, for a missing one.
+    bool selectPocket (const juce::String& name);
+    juce::String shownPocket;
+
+    //==============================================================================
+    // The loop lab's cards: the agent's loop variations (song files named by
+    // a "loops" event) as a row of buttons, one to audition each, then
+    // "-> Song", "Keep" and "X".
+    juce::StringArray loopNames;
+    juce::OwnedArray<juce::TextButton> loopCards;
+    int auditionedLoop = -1;
+    bool loopAuditionActive = false;
+    void buildLoopCards();
+    void auditionLoop (int index);
+    void placeAuditionedLoop();
+    void keepAuditionedLoop();
+    void dismissLoopCards();
+
+private:
+    // The loop's own edit in place of the song, played whole and looping.
+    void auditionLoopSong (const Song& loop, double beats);
+    void relayout() const;
+    void playButton (const juce::String& text) const;
+
+    studio::PanelContext& context;
+    studio::WindowActions& actions;
+    const base::ProjectPaths paths;
+    BrowserRail& rail;
+    SongPickBox& songBox;
+    PresetBrowser& sounds;
+    juce::Component& host;
+    juce::var songCatalog; // songs/.catalog/index.json, read once a run
+    bool songCatalogRead = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (BrowserDesk)
+};
+} // namespace mivodaw::browser

@@ -1,0 +1,100 @@
+#include "live/LiveDesk.h"
+#include "base/Env.h"
+
+namespace mivodaw::live
+{
+void bindLivePlay (LivePlay& live, MidiInputPorts& ports, studio::PanelContext& context, studio::WindowActions& actions, juce::Component& window)
+{
+    live.ports = &ports;
+    live.status = context.status().setter();
+    live.selectedTrack = [&actions] { return actions.selectedTrack ? actions.selectedTrack() : -1; };
+    live.later = [&actions] (int ms, std::function<void()> task) { actions.later (ms, std::move (task)); };
+    live.hotplugTrace = [] { return base::envIsSet ("MIVODAW_HOTPLUG_E2E"); };
+
+    live.controllers.toggleJam = [&actions] { actions.jamButtonAction(); };
+    auto& p = live.pads;
+    p.launchScene = [&actions] (int scene) { actions.launchSceneAction (scene); };
+    p.status = live.status;
+
+    auto& sync = live.sync;
+    sync.status = live.status;
+    sync.refreshReadouts = [&actions]
+    {
+        if (actions.refreshReadouts)
+            actions.refreshReadouts();
+    };
+    sync.post = [safe = juce::Component::SafePointer<juce::Component> (&window)] (std::function<void()> task)
+    {
+        juce::MessageManager::callAsync ([safe, task = std::move (task)]
+        {
+            if (safe != nullptr)
+                task();
+        });
+    };
+    auto& link = context.engineLink().linkEvents;
+    link.tempo = [&live] (double bpm) { live.sync.linkTempo (bpm); };
+    link.position = [&live] (double beats) { live.sync.linkPosition (beats); };
+    link.startStop = [&live] (bool playing) { live.sync.linkStartStop (playing); };
+    link.peersChanged = [&live] { live.sync.linkPeersChanged(); };
+
+    actions.syncSource = [&live, safe = juce::Component::SafePointer<juce::Component> (&window)] (int source)
+    {
+        live.sync.setSource (source);
+        if (safe != nullptr)
+            safe->repaint();
+    };
+    actions.learnArm = [&live] (int track, bool pan) { live.armMidiLearn (track, pan); };
+    actions.learnPending = [&live, &context] { return live.learn.pending (context.song()); };
+}
+
+void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& context, studio::WindowActions& actions, const juce::File& root,
+                     std::function<void()> alsoPoll)
+{
+    j.status = context.status().setter();
+    j.rescanSongs = [&actions]
+    {
+        if (actions.rescanSongs)
+            actions.rescanSongs();
+    };
+    j.playerMade = [&actions] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
+    actions.jam.toggle = [&j] { j.toggle(); };
+    actions.jam.vibe = [&j] (const juce::String& vibe) { j.vibeChosen (vibe); };
+    context.agentLink().jamPoll = [&j, alsoPoll = std::move (alsoPoll)]
+    {
+        j.poll();
+        if (alsoPoll)
+            alsoPoll();
+    };
+
+    roomLog.root = root;
+    roomLog.status = context.status().setter();
+    roomLog.songName = [&context] { return context.session().songName; };
+    roomLog.later = [&actions] (int ms, std::function<void()> task) { actions.later (ms, std::move (task)); };
+}
+
+void registerLiveKeys (studio::CommandTable& table, studio::WindowActions& actions, RoomLog& roomLog)
+{
+    for (int scene = 0; scene < 8; ++scene)
+        table.bind ("live.scene" + juce::String (scene + 1), [&actions, scene] { actions.launchSceneAction (scene); });
+    // The room's last minute from the master tap (the window binds the tap).
+    table.bind ("record.roomlog", [&roomLog] { roomLog.save(); });
+}
+
+void registerJamMenu (studio::CommandTable& table, studio::WindowActions& actions, JamSession& jam)
+{
+    const bool known = table.bindMenu ("view.jam", [&actions] { actions.jamButtonAction(); }, {},
+                                       [&jam] { return jam.state() != JamSession::State::idle; });
+    jassert (known);
+    juce::ignoreUnused (known);
+}
+
+void addLiveDuties (studio::Pulse& p, LivePlay& live, JamSession& jam)
+{
+    p.add ("MIDI hot-plug", studio::Pulse::everyTick(), [&live, ticks = 0] (juce::uint32) mutable
+    {
+        if (++ticks % 60 == 0) // every 2 seconds
+            live.checkMidiHotplug();
+    });
+    p.add ("jam start", studio::Pulse::everyTick(), [&jam] (juce::uint32) { jam.armCheck(); });
+}
+} // namespace mivodaw::live

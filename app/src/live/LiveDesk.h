@@ -1,0 +1,36 @@
+#pragma once
+// Live play's desk bound to the services: the MIDI inputs' tasks, the
+// controllers, MIDI learn, the pads' notes and the outside clocks (LivePlay),
+// the live jam (JamSession) and the room log, with their commands (the scene
+// keys, the room log, the jam's menu item) and their pulse duties (the
+// hot-plug check, the jam's start on the bar). What only the window has (the
+// header's buttons and boxes, the mixer desks' learn highlight, the live
+// grid's scenes, the pad controller's lights, the engine's master tap, the
+// mic seat) it fills into those objects' own hooks. Message thread.
+#include "live/JamSession.h"
+#include "live/LivePlay.h"
+#include "live/RoomLog.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::live
+{
+// The services' side of live play: the status line, the selected track, the
+// delayed tasks, the jam and scene controls through the window's operations,
+// the outside clocks (their tasks posted while `window` lives), the sync
+// source, and MIDI learn.
+void bindLivePlay (LivePlay&, MidiInputPorts&, studio::PanelContext&, studio::WindowActions&, juce::Component& window);
+
+// The jam's and the room log's services: the status line, the song lists,
+// the band's gain, the JAM operations, the agent link's poll (`alsoPoll`
+// rides along: the mic seat's), the room log's folder, song and delays.
+void bindJamSession (JamSession&, RoomLog&, studio::PanelContext&, studio::WindowActions&, const juce::File& root,
+                     std::function<void()> alsoPoll);
+
+// The scene keys (while the live grid shows) and the room log's key.
+void registerLiveKeys (studio::CommandTable&, studio::WindowActions&, RoomLog&);
+// The jam's menu item, ticked while a jam is armed or runs.
+void registerJamMenu (studio::CommandTable&, studio::WindowActions&, JamSession&);
+
+// The MIDI hot-plug check (every 2 seconds) and the jam's start on the bar.
+void addLiveDuties (studio::Pulse&, LivePlay&, JamSession&);
+} // namespace mivodaw::live

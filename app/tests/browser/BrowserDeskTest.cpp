@@ -1,0 +1,141 @@
+// The browser's desk bound over the services alone (no window): the agent's
+// loop variations become cards on the host, a card's audition plays the
+// variation in place of the song and says so, "Keep" files it in the crate,
+// "-> Song" tiles it into the song as one undo step and gives the song back;
+// the rail's placements, its lists and the roll's pocket reach the song, the
+// rail and the status line through the window's operations.
+#include "browser/BrowserDesk.h"
+#include "browser/BrowserRail.h"
+#include "browser/Library.h"
+#include "browser/PresetBrowser.h"
+#include "browser/SongPickBox.h"
+#include "song/SongFile.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+// A two-bar variation of one track.
+Song labLoop()
+{
+    auto s = smallSong (1);
+    s.lengthBars = 2;
+    s.tracks[0].id = s.tracks[0].name = "Lab Bass";
+    return s;
+}
+
+struct BrowserDeskFixture : BareStudioFixture
+{
+    BrowserRail rail;
+    SongPickBox songBox { studio };
+    PresetBrowser sounds;
+    juce::Component host;
+    browser::BrowserDesk desk { studio, actions, studio.paths, rail, songBox, sounds, host };
+    juce::String playButton;
+    juce::StringArray added;
+    int layouts = 0;
+
+    BrowserDeskFixture()
+    {
+        auto& session = studio.songSession;
+        session.song = smallSong (2);
+        session.song.lengthBars = 8;
+        session.songFile = root.getChildFile ("songs/demo.json");
+        session.songName = "demo";
+        saveSong (session.song, session.songFile);
+        studio.engine.createEngine (studio.paths, true);
+        studio.engine.rebuildEngine (session.song);
+
+        desk.seams.relayout = [this] { ++layouts; };
+        desk.seams.playButtonText = [this] (const juce::String& t) { playButton = t; };
+        desk.seams.builtinInstruments = [] { return juce::StringArray { "test_sine" }; };
+        desk.seams.addTrack = [this] (const juce::String& section, const juce::String& item, double) { added.add (section + ":" + item); };
+        desk.bind();
+        desk.bindLoopItems (studio.agentHooks);
+    }
+
+    juce::StringArray captions() const
+    {
+        juce::StringArray out;
+        for (auto* card : desk.loopCards)
+            out.add (card->getButtonText());
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (BrowserDeskFixture, ALoopCardAuditionsKeepsAndPlacesTheVariation)
+{
+    saveSong (labLoop(), root.getChildFile ("songs/lab_a.json"));
+    studio.agentLink().lastLoopPrompt = "a warm bass";
+    studio.agentHooks.showLoopItems ({ "lab_a", "lab_b" });
+    EXPECT_EQ (captions(), juce::StringArray ({ "Loop 1  >", "Loop 2  >", "-> Song", "Keep", "X" }));
+    for (auto* card : desk.loopCards)
+        EXPECT_EQ (card->getParentComponent(), &host);
+    EXPECT_GT (layouts, 0) << "the window lays the cards out";
+
+    // The first card: the variation plays in place of the song.
+    ASSERT_TRUE (desk.loopCards[0]->onClick != nullptr);
+    desk.loopCards[0]->onClick();
+    EXPECT_EQ (lastStatus(), "auditioning loop 1 (looping)");
+    EXPECT_TRUE (desk.loopCards[0]->getToggleState());
+    EXPECT_EQ (playButton, "Stop");
+    ASSERT_EQ (studio.engine.getEngineSong().tracks.size(), 1u);
+    EXPECT_EQ (studio.engine.getEngineSong().tracks[0].name, "Lab Bass");
+    EXPECT_TRUE (studio.engine.isPlaying());
+
+    // "Keep": the variation in the crate, with the prompt it came from.
+    desk.loopCards[3]->onClick();
+    const auto kept = browser::crateFiles (root);
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_TRUE (lastStatus().startsWith ("kept in crate: ")) << lastStatus();
+    EXPECT_TRUE (kept[0].loadFileAsString().contains ("a warm bass"));
+
+    // "-> Song": tiled into the song as one undo step, the cards gone, the song back.
+    const auto tracksBefore = studio.songSession.song.tracks.size();
+    const auto steps = studio.songSession.history.undoTexts.size();
+    desk.placeAuditionedLoop();
+    ASSERT_EQ (studio.songSession.song.tracks.size(), tracksBefore + 1);
+    EXPECT_EQ (studio.songSession.song.tracks.back().name, "Lab Bass_loop");
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps + 1);
+    EXPECT_EQ (lastStatus(), "back to demo");
+    EXPECT_TRUE (desk.loopCards.isEmpty());
+    EXPECT_EQ (host.getNumChildComponents(), 0);
+    EXPECT_FALSE (studio.engine.isPlaying());
+    EXPECT_EQ (playButton, "Play");
+    EXPECT_EQ (studio.engine.getEngineSong().tracks.size(), studio.songSession.song.tracks.size());
+}
+
+TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheStatusLine)
+{
+    // The rail's lists: the crate's loops, and the songs folder's projects.
+    browser::crateFolder (root).createDirectory();
+    ASSERT_TRUE (saveSong (labLoop(), browser::crateFolder (root).getChildFile ("kept-1.json")));
+    actions.refreshCrateRail();
+    EXPECT_TRUE (rail.filled);
+    EXPECT_TRUE (rail.model.crateLoops.contains ("kept-1"));
+    EXPECT_TRUE (rail.model.projects.contains ("demo"));
+    desk.scanSongs();
+    EXPECT_EQ (songBox.getText(), "demo");
+
+    // A crate row added as new: its tracks tiled into the song, one undo step.
+    const auto tracksBefore = studio.songSession.song.tracks.size();
+    const auto steps = studio.songSession.history.undoTexts.size();
+    actions.railItemToTracksAction ("CRATE", "kept-1");
+    EXPECT_EQ (studio.songSession.song.tracks.size(), tracksBefore + 1);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps + 1);
+    // Any other row: a new lane through the window.
+    actions.railItemToTracksAction ("INSTRUMENTS", "test_sine");
+    EXPECT_EQ (added, juce::StringArray { "INSTRUMENTS:test_sine" });
+
+    // The roll's pocket: a name the library lacks is refused on the status line.
+    juce::String pocketShown = "unset";
+    desk.seams.showPocket = [&] (const juce::String& name, const std::vector<double>&, const std::vector<double>&) { pocketShown = name; };
+    EXPECT_FALSE (desk.selectPocket ("__no_such_pocket__"));
+    EXPECT_FALSE (lastStatus().isEmpty());
+    EXPECT_EQ (pocketShown, "unset");
+    EXPECT_TRUE (desk.selectPocket ({}));
+    EXPECT_EQ (pocketShown, "");
+}
+} // namespace mivodaw::test

@@ -1,0 +1,107 @@
+// Live play's desk bound over the services alone (no window): MIDI learn
+// armed through the window's operation binds the next controller into the
+// song and says so; a scene key the desk registered refuses a scene past the
+// song's on the status line; the live deck's pot turns the selected lane's
+// voice and writes its value into the song, and the take guard turns it back.
+#include "lanes/LanesBindings.h"
+#include "lanes/LiveGrid.h"
+#include "live/LiveBindings.h"
+#include "live/LiveDesk.h"
+#include "mainwindow/DeckParameters.h"
+#include "song/SongFile.h"
+#include "LiveTestSupport.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+struct LiveDeskFixture : BareStudioFixture
+{
+    juce::Component window;
+    live::LivePlay live { studio, window };
+    FakePorts ports;
+    LiveGrid grid { studio };
+    live::RoomLog roomLog;
+    int selected = 2;
+
+    LiveDeskFixture()
+    {
+        studio.engine.createEngine (studio.paths, true);
+        auto song = smallSong (3);
+        const char* names[] = { "Bass", "Keys", "Lead" };
+        for (int i = 0; i < 3; ++i)
+        {
+            song.tracks[(size_t) i].name = names[i];
+            song.tracks[(size_t) i].sourceRef = "bass_warm"; // a voice with parameters for the pots
+        }
+        song.scenes = { "Intro", "Drop", "Break", "Build", "Drop 2", "Outro" };
+        const auto f = root.getChildFile ("songs/live.json");
+        saveSong (song, f);
+        EXPECT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+
+        actions.selectedTrack = [this] { return selected; };
+        ports.hub = &live.hub;
+        live::bindLivePlay (live, ports, studio, actions, window);
+        lanes::bindLiveGrid (grid, studio, actions, studio.hookRegistry, root);
+        live::registerLiveKeys (studio.commandTable, actions, roomLog);
+    }
+
+    ~LiveDeskFixture() override { drainPosted(); }
+};
+} // namespace
+
+TEST_F (LiveDeskFixture, LearnAndSceneKeysReachTheSongAndTheStatusLine)
+{
+    actions.armMidiLearnAction (2, true);
+    EXPECT_TRUE (actions.learnWaiting());
+    EXPECT_EQ (lastStatus(), "MIDI learn: move a knob/fader on your controller -> Lead pan  (esc cancels)");
+    live.midiLearned (10, 0.9f);
+    const auto& map = studio.songSession.song.midiMap;
+    ASSERT_EQ (map.size(), 1u);
+    EXPECT_EQ (map[0], (SongMidiMapping { 10, "Lead", "pan" }));
+    EXPECT_EQ (lastStatus(), "learned: CC10 -> Lead.pan");
+    EXPECT_FALSE (actions.learnWaiting());
+
+    // The scene keys are the desk's: past the song's scenes the status says so.
+    EXPECT_TRUE (studio.commandTable.run ("live.scene8"));
+    EXPECT_EQ (lastStatus(), "no scene 8 - this song has 6 scenes");
+    EXPECT_EQ (grid.currentScene, -1);
+    studio.commandTable.run ("live.scene2");
+    EXPECT_EQ (grid.currentScene, 1);
+}
+
+TEST_F (LiveDeskFixture, ADeckPotTurnsTheSelectedVoiceIntoTheSongUnlessATakeIsPending)
+{
+    live::LiveDeck deck;
+    live::DeckSeams seams;
+    seams.parametersOf = mainwindow::deckParametersOf;
+    live::bindLiveDeck (deck, studio, actions, studio.hookRegistry, std::move (seams));
+    selected = 1;
+    EXPECT_EQ (deck.trackName(), "Keys");
+    deck.setSize (1200, 78);
+    deck.rebind();
+    ASSERT_FALSE (deck.pots.isEmpty()) << "the selected lane's voice is on the pots";
+    auto* pot = deck.pots[0];
+    const auto name = deck.boundParameters[0].name;
+    const auto& bound = deck.boundParameters[0];
+    const float from = bound.baseValue();
+    const float to = juce::jmap (from > 0.5f * (bound.minimum + bound.maximum) ? 0.2f : 0.8f, bound.minimum, bound.maximum);
+
+    pot->setValue (to, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (deck.boundParameters[0].baseValue(), to);
+    const auto& params = studio.songSession.song.tracks[1].params;
+    ASSERT_TRUE (params.count (name) > 0) << name;
+    EXPECT_NEAR (params.at (name), to, 1e-4);
+
+    // A take on the stand: the guard says why and the pot goes back.
+    studio.takes.hasPendingTake = true;
+    statuses.clear();
+    pot->setValue (from, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (deck.boundParameters[0].baseValue(), to);
+    EXPECT_NEAR (studio.songSession.song.tracks[1].params.at (name), to, 1e-4);
+    EXPECT_FALSE (statuses.isEmpty()) << "the take guard speaks";
+    studio.takes.hasPendingTake = false;
+}
+} // namespace mivodaw::test
