@@ -13,7 +13,7 @@ void MainComponent::wireTakeBank()
         if (bind)
             bind (lane, track);
         lane.onTakesChip = [this, track] { takesMenu (track); };
-        lane.onHistory = [this, track] { timeMachineLaneAction (track); };
+        lane.onHistory = [this, track] { takeDesk.timeMachineLaneAction (track); };
     };
     studio.commandTable.bind ("track.takes", [this]
     {

@@ -34,6 +34,7 @@
 #include "commands/PaletteDrop.h"
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
+#include "takes/TakeDesk.h"
 #include "theme/Backdrops.h"
 #include "theme/StatusStrip.h"
 #include "theme/WindowBackdrop.h"
@@ -268,29 +269,8 @@ public:
     // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
     void refreshTakeGhosts();
     void sketchTakeForHearStrip();
-    // The time machine (MainHistoryWiring.cpp): git's rows and the tool's, a past version staged as the take.
-    juce::String historyPreviewCommit; // the version on the stand; empty: none
-    bool historyAllSongs = false;
-    mivodaw::takes::HistoryLoader historyLoader;
-    mivodaw::takes::HistoryToolJob historyTool;
-    std::function<juce::String (const juce::StringArray& args)> historyGit;     // git in the project root
-    std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
-    std::function<void (int ms, std::function<void()>)> historyLater;         // the tool's polls
-    int historyTakeListener = 0;
-    void wireHistory();
-    juce::StringArray historyLaneNames() const;
-    void openHistoryPanel();
-    void timeMachineMenuAction();
-    void historyPaneAction();
-    void historyToggledAction (bool allSongs);
-    void timeMachineLaneAction (int trackIndex);
-    void loadHistory();
-    void applyHistoryLog (const juce::String& gitText, bool async);
-    void startHistoryStats();
-    void pollHistoryStats();
-    void previewHistoryCommit (const juce::String& sha, const juce::String& path);
-    void backToNowAction (const juce::String& sha, const juce::String& path);
-    void backToNow();
+    // The time machine's reload, as the song's opening asks for it (the take desk's).
+    void loadHistory() { takeDesk.loadHistory(); }
     // Recording into the selected lane (MainRecordWiring.cpp).
     std::unique_ptr<mivodaw::takes::LaneRecorder> laneRecorder;
     void wireRecording();
@@ -764,6 +744,9 @@ public:
     BrowserRail browserRail;
     mivodaw::PresetBrowser presetBrowser;
     HistoryPanel historyPanel;
+    // The take desk (takes/TakeDesk): the time machine; its seams (MainTakeWiring.cpp).
+    mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };
+    void wireTakeDesk();
     void bindPromptAndRailHooks();
     void wirePromptOperations();
     void wireRailButtons();

@@ -2,6 +2,8 @@
 // commands, the session's leftover-take hook, and the deck's buttons that
 // follow the take stand.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/ExchangeFolder.h"
+#include "agentlink/SongFiles.h"
 #include "mainwindow/SnapshotMode.h"
 #include "takes/TakeReview.h"
 #include "takes/TakeSketch.h"
@@ -102,6 +104,30 @@ void MainComponent::wireTakeStand()
         if (takeStand.hasPendingTake || takeStand.takeStreaming)
             followTakeInRoll(); // a take arrived: the open roll follows it (MainViewKeys.cpp)
     };
+}
+
+// The take desk binds itself; the window gives it git and the history tool
+// in the project root, and what only the window does.
+void MainComponent::wireTakeDesk()
+{
+    auto& desk = takeDesk;
+    const auto root = paths.root;
+    desk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
+    desk.historyToolCommand = [root] (const juce::String& song)
+    { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
+    desk.review = takeReview.get();
+
+    auto& s = desk.seams;
+    s.relayout = [this]
+    {
+        resized();
+        repaint();
+    };
+    s.showHistoryButton = [this] (bool on) { headerBar.historyButton.setToggleState (on, juce::dontSendNotification); };
+    s.historyButtonOn = [this] { return headerBar.historyButton.getToggleState(); };
+    s.rebuildLanes = [this] { rebuildLanes(); };
+    s.repaintChat = [this] { chatPanel.repaint(); };
+    desk.bindHistory();
 }
 
 void MainComponent::showTakeDeck()

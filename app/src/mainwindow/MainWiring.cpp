@@ -78,7 +78,7 @@ void MainComponent::wireControls()
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
     wireHunkMeasures(); // residuals, the null and the review records (MainHunkWiring.cpp)
-    wireHistory(); // the time machine (MainHistoryWiring.cpp)
+    wireTakeDesk(); // the take desk: the time machine (MainTakeWiring.cpp)
     wireRecording(); // the REC button into the selected lane (MainRecordWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();

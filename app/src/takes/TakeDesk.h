@@ -1,0 +1,85 @@
+#pragma once
+// The take desk: the time machine (the history panel's rows from git and the
+// history tool, a past version staged as the take, the way back to now).
+// It binds itself to the services and the window's operations; what only
+// the window can do (its layout, the header's History button, the lanes,
+// the chat column) goes through `seams`, filled in by the window. Each seam
+// may be empty. Message thread.
+#include "base/ProjectPaths.h"
+#include "studio/PanelContext.h"
+#include "studio/WindowActions.h"
+#include "takes/HistoryPanel.h"
+#include "takes/SongHistory.h"
+#include <functional>
+#include <memory>
+
+namespace mivodaw::takes
+{
+class TakeReview;
+
+class TakeDesk
+{
+public:
+    // The project root holds songs/ (the staged version) and the git history.
+    TakeDesk (studio::PanelContext&, studio::WindowActions&, juce::File projectRoot, HistoryPanel&);
+    ~TakeDesk();
+
+    struct Seams
+    {
+        std::function<void()> relayout;                  // the window lays itself out again and repaints
+        std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action
+        std::function<bool()> historyButtonOn;
+        std::function<void()> rebuildLanes;              // the lanes show the song again
+        std::function<void()> repaintChat;               // the chat column shows the new status line
+    } seams;
+
+    // The take review the desk stages versions on (the window owns it).
+    TakeReview* review = nullptr;
+
+    //==============================================================================
+    // The time machine. Binds the window's time machine operations, PASS on a
+    // staged version, and the session's take and song-name hooks (over the
+    // ones already set); call once the review exists.
+    void bindHistory();
+    // Leaves the stand's listener (before the panels the stand reaches go).
+    void unbind();
+
+    juce::String historyPreviewCommit; // the version on the stand; empty: none
+    bool historyAllSongs = false;
+    HistoryLoader historyLoader;
+    HistoryToolJob historyTool;
+    std::function<juce::String (const juce::StringArray& args)> historyGit; // git in the project root
+    std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
+    std::function<void (int ms, std::function<void()>)> historyLater;     // the tool's polls
+
+    juce::StringArray historyLaneNames() const;
+    void openHistoryPanel();
+    void historyPaneAction();
+    void historyToggledAction (bool allSongs);
+    // A lane's history item: the panel opened on this song, filtered to the lane.
+    void timeMachineLaneAction (int trackIndex);
+    void loadHistory();
+    void applyHistoryLog (const juce::String& gitText, bool async);
+    void startHistoryStats();
+    void pollHistoryStats();
+    void previewHistoryCommit (const juce::String& sha, const juce::String& path);
+    void backToNowAction (const juce::String& sha, const juce::String& path);
+    void backToNow();
+
+private:
+    void status (const juce::String& text) { context.status().set (text); }
+    juce::File songsFolder() const { return base::ProjectPaths { root }.songsFolder(); }
+    void relayout();
+    // Runs `fn` after `ms` while the desk lives.
+    void later (int ms, std::function<void()> fn);
+
+    studio::PanelContext& context;
+    studio::WindowActions& actions;
+    juce::File root;
+    HistoryPanel& historyPanel;
+    int historyTakeListener = 0;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (TakeDesk)
+};
+} // namespace mivodaw::takes
