@@ -287,12 +287,8 @@ public:
     void closeFaceWindow();
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
-    // A lane's banked takes (MainBankWiring.cpp).
+    // A lane's banked takes: the lanes' chips and items to the take desk (MainTakeWiring.cpp).
     void wireTakeBank();
-    void takesMenu (int track);
-    void swapLaneTake (int track, int take);
-    void compTakeBars (int track, int take, double from, double to);
-    void applyBankEdit (mivodaw::takes::BankEdit edit, const juce::String& label);
     // The hunk measures and the review records (MainHunkWiring.cpp): residuals, the null, the gap and court records.
     std::unique_ptr<mivodaw::takes::HunkMeasures> hunkMeasures;
     void wireHunkMeasures();

@@ -127,7 +127,21 @@ void MainComponent::wireTakeDesk()
     s.historyButtonOn = [this] { return headerBar.historyButton.getToggleState(); };
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.repaintChat = [this] { chatPanel.repaint(); };
+    s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
     desk.bindHistory();
+}
+
+// A lane's takes chip and history item reach the take desk, over the lanes' edit hooks.
+void MainComponent::wireTakeBank()
+{
+    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
+    {
+        if (bind)
+            bind (lane, track);
+        lane.onTakesChip = [this, track] { takeDesk.takesMenu (track); };
+        lane.onHistory = [this, track] { takeDesk.timeMachineLaneAction (track); };
+    };
+    takeDesk.bindBank();
 }
 
 void MainComponent::showTakeDeck()

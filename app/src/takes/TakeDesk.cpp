@@ -2,7 +2,7 @@
 
 namespace mivodaw::takes
 {
-TakeDesk::TakeDesk (studio::PanelContext& c, studio::WindowActions& a, juce::File projectRoot, HistoryPanel& history)
+TakeDesk::TakeDesk (studio::Studio& c, studio::WindowActions& a, juce::File projectRoot, HistoryPanel& history)
     : context (c), actions (a), root (std::move (projectRoot)), historyPanel (history)
 {
     historyLater = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };

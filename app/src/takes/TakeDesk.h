@@ -1,15 +1,17 @@
 #pragma once
 // The take desk: the time machine (the history panel's rows from git and the
-// history tool, a past version staged as the take, the way back to now).
+// history tool, a past version staged as the take, the way back to now) and
+// a lane's banked takes (made live, or comped into the loop's bars).
 // It binds itself to the services and the window's operations; what only
 // the window can do (its layout, the header's History button, the lanes,
 // the chat column) goes through `seams`, filled in by the window. Each seam
 // may be empty. Message thread.
 #include "base/ProjectPaths.h"
-#include "studio/PanelContext.h"
+#include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
+#include "takes/TakeBank.h"
 #include <functional>
 #include <memory>
 
@@ -21,7 +23,7 @@ class TakeDesk
 {
 public:
     // The project root holds songs/ (the staged version) and the git history.
-    TakeDesk (studio::PanelContext&, studio::WindowActions&, juce::File projectRoot, HistoryPanel&);
+    TakeDesk (studio::Studio&, studio::WindowActions&, juce::File projectRoot, HistoryPanel&);
     ~TakeDesk();
 
     struct Seams
@@ -31,6 +33,7 @@ public:
         std::function<bool()> historyButtonOn;
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
+        std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
@@ -66,14 +69,27 @@ public:
     void backToNowAction (const juce::String& sha, const juce::String& path);
     void backToNow();
 
+    //==============================================================================
+    // A lane's banked takes: the takes menu (a lane's chip or menu item, the
+    // "track.takes" command), a take made live and the loop's bars comped
+    // from it, each one undo step, saved at once; the engine follows at the
+    // next play. Binds "track.takes".
+    void bindBank();
+    void takesMenu (int track);
+    void swapLaneTake (int track, int take);
+    void compTakeBars (int track, int take, double from, double to);
+    // The lane "track.takes" and REC act on: the pointed one while lanes are selected; -1: none.
+    int selectedLane() const;
+
 private:
+    void applyBankEdit (BankEdit, const juce::String& label);
     void status (const juce::String& text) { context.status().set (text); }
     juce::File songsFolder() const { return base::ProjectPaths { root }.songsFolder(); }
     void relayout();
     // Runs `fn` after `ms` while the desk lives.
     void later (int ms, std::function<void()> fn);
 
-    studio::PanelContext& context;
+    studio::Studio& context;
     studio::WindowActions& actions;
     juce::File root;
     HistoryPanel& historyPanel;

@@ -1,8 +1,8 @@
 // The take desk bound over the services alone (no window): the time
 // machine stages a past version as the take and goes back to now, refuses
 // what it cannot stage, and a lane's history item opens the panel filtered
-// to that lane; each gesture's effect on the song, the stand and the status
-// line.
+// to that lane; a banked take made live is one saved edit. Each gesture's
+// effect on the song, the stand and the status line.
 #include "../studio/BareStudioFixture.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeReview.h"
@@ -141,4 +141,51 @@ TEST_F (TakeDeskFixture, ALanesHistoryItemOpensThePanelOnThatLane)
     // Out of range: nothing opens again.
     desk.timeMachineLaneAction (5);
     EXPECT_EQ (seamCalls.size(), 2);
+}
+
+namespace
+{
+// The song with a take banked on its first lane.
+Song songWithBank()
+{
+    auto song = test::smallSong();
+    SongNote n;
+    n.start = 2.0;
+    n.len = 0.5;
+    n.pitch = 64;
+    auto* extra = new juce::DynamicObject();
+    juce::Array<juce::var> bank;
+    bank.add (notesToVar ("take 1 (rec)", { n }));
+    extra->setProperty ("takes", bank);
+    song.tracks[0].extra = juce::var (extra);
+    return song;
+}
+} // namespace
+
+TEST_F (TakeDeskFixture, ABankedTakeMadeLiveIsOneSavedEdit)
+{
+    const auto f = root.getChildFile ("songs/demo.json");
+    saveSong (songWithBank(), f);
+    ASSERT_TRUE (studio.songSession.loadSong (f));
+    studio.songSession.afterSongOpened();
+    desk.bindBank();
+
+    // Refusals: no lane selected for the command, a lane with no bank.
+    ASSERT_TRUE (studio.commandTable.run ("track.takes"));
+    EXPECT_EQ (lastStatus(), "select a track first (click its header)");
+    desk.takesMenu (1);
+    EXPECT_EQ (lastStatus(), takes::noBankedTakesText ("T1"));
+
+    desk.swapLaneTake (0, 0);
+    const auto& live = studio.songSession.song.tracks[0];
+    ASSERT_EQ (live.notes.size(), 1u);
+    EXPECT_EQ (live.notes[0].pitch, 64);
+    EXPECT_EQ (lastStatus(), "take 1 (rec) is live on T0 - the previous pass is banked as a take");
+    Song onDisk; // saved at once
+    ASSERT_TRUE (loadSong (f, onDisk));
+    EXPECT_EQ (songToText (onDisk), songToText (studio.songSession.song));
+
+    // One undo step brings the previous pass back live.
+    studio.songSession.undo();
+    EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 60);
 }
