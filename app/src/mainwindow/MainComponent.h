@@ -56,10 +56,8 @@
 #include "mainwindow/GhostGlass.h"
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
-#include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
 #include "takes/LaneRecorder.h"
-#include "takes/HunkResiduals.h" // the hunk measures
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
@@ -289,10 +287,7 @@ public:
     void showTypingMenu();
     // A lane's banked takes: the lanes' chips and items to the take desk (MainTakeWiring.cpp).
     void wireTakeBank();
-    // The hunk measures and the review records (MainHunkWiring.cpp): residuals, the null, the gap and court records.
-    std::unique_ptr<mivodaw::takes::HunkMeasures> hunkMeasures;
-    void wireHunkMeasures();
-    void readTakeRecords (const juce::String& kind, const juce::var& event);
+    // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
     juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
     // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).

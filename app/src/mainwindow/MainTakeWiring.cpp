@@ -128,6 +128,38 @@ void MainComponent::wireTakeDesk()
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
+    s.showHunkReadout = [this] (const mivodaw::takes::HunkReadout& r)
+    {
+        auto& deck = proposalDeck;
+        if (deck.hunkIndex != r.position || deck.hunkCount != r.count || deck.loudHunks != r.audible)
+        {
+            deck.hunkIndex = r.position;
+            deck.hunkCount = r.count;
+            deck.loudHunks = r.audible;
+            deck.repaint();
+        }
+    };
+    s.showGap = [this] (const mivodaw::takes::GapRecord& gap, const juce::String& blockers)
+    {
+        auto& deck = proposalDeck;
+        deck.bandIn = gap.inBand;
+        deck.bandJudged = gap.judged;
+        deck.bandLines = gap.blockers;
+        deck.repaint();
+        recordBandBlockers = blockers;
+        if (onRecordBand)
+            onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
+    };
+    s.showCourtRound = [this] (const mivodaw::takes::CourtRound& round)
+    {
+        auto& deck = proposalDeck;
+        deck.roundCount = round.round;
+        deck.roundFirst = round.before;
+        deck.roundLast = round.after;
+        deck.roundLines = round.remaining;
+        deck.repaint();
+    };
+    desk.bindHunks();
     desk.bindHistory();
 }
 

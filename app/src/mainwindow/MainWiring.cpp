@@ -77,8 +77,7 @@ void MainComponent::wireControls()
     wireTalkback();
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
-    wireHunkMeasures(); // residuals, the null and the review records (MainHunkWiring.cpp)
-    wireTakeDesk(); // the take desk: the time machine (MainTakeWiring.cpp)
+    wireTakeDesk(); // the take desk: hunk measures and review records, the time machine (MainTakeWiring.cpp)
     wireRecording(); // the REC button into the selected lane (MainRecordWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();

@@ -1,7 +1,8 @@
 #pragma once
 // The take desk: the time machine (the history panel's rows from git and the
 // history tool, a past version staged as the take, the way back to now) and
-// a lane's banked takes (made live, or comped into the loop's bars).
+// a lane's banked takes (made live, or comped into the loop's bars), the
+// hunk measures (residuals, the null) and the producer's review records.
 // It binds itself to the services and the window's operations; what only
 // the window can do (its layout, the header's History button, the lanes,
 // the chat column) goes through `seams`, filled in by the window. Each seam
@@ -11,7 +12,9 @@
 #include "studio/WindowActions.h"
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
+#include "takes/HunkResiduals.h"
 #include "takes/TakeBank.h"
+#include "takes/TakeRecords.h"
 #include <functional>
 #include <memory>
 
@@ -34,6 +37,12 @@ public:
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
         std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
+        // The proposal deck: the hunk walker's readout, the take's gap record
+        // (with the blockers of its "[frontier] " line, for the rail's RECORD
+        // BAND card) and the court's rounds.
+        std::function<void (const HunkReadout&)> showHunkReadout;
+        std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
+        std::function<void (const CourtRound&)> showCourtRound;
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
@@ -80,6 +89,15 @@ public:
     void compTakeBars (int track, int take, double from, double to);
     // The lane "track.takes" and REC act on: the pointed one while lanes are selected; -1: none.
     int selectedLane() const;
+
+    //==============================================================================
+    // The hunk measures over the stand: the residual readout on the deck's
+    // walker and the ruler's marks (the review's), the null played through
+    // the preview player; the gap and court records read into the deck when
+    // the agent says they changed. Call once the review exists.
+    std::unique_ptr<HunkMeasures> hunkMeasures;
+    void bindHunks();
+    void readTakeRecords (const juce::String& kind, const juce::var& event);
 
 private:
     void applyBankEdit (BankEdit, const juce::String& label);
