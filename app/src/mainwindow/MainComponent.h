@@ -57,7 +57,6 @@
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
 #include "takes/TakeReview.h"
-#include "takes/LaneRecorder.h"
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
@@ -269,9 +268,6 @@ public:
     void sketchTakeForHearStrip();
     // The time machine's reload, as the song's opening asks for it (the take desk's).
     void loadHistory() { takeDesk.loadHistory(); }
-    // Recording into the selected lane (MainRecordWiring.cpp).
-    std::unique_ptr<mivodaw::takes::LaneRecorder> laneRecorder;
-    void wireRecording();
     // The self-test rigs of recording and banked takes, each answering its line;
     // the audio one records the first audio lane for 1400 ms, prints, then calls `done`.
     juce::String recordLaneSelfTest();

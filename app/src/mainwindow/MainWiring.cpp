@@ -77,8 +77,7 @@ void MainComponent::wireControls()
     wireTalkback();
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
-    wireTakeDesk(); // the take desk: hunk measures and review records, the time machine (MainTakeWiring.cpp)
-    wireRecording(); // the REC button into the selected lane (MainRecordWiring.cpp)
+    wireTakeDesk(); // the take desk: hunk measures, review records, the time machine, the REC button (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();

@@ -2,7 +2,8 @@
 // The take desk: the time machine (the history panel's rows from git and the
 // history tool, a past version staged as the take, the way back to now) and
 // a lane's banked takes (made live, or comped into the loop's bars), the
-// hunk measures (residuals, the null) and the producer's review records.
+// hunk measures (residuals, the null), the producer's review records, and
+// the lane recorder behind the REC button.
 // It binds itself to the services and the window's operations; what only
 // the window can do (its layout, the header's History button, the lanes,
 // the chat column) goes through `seams`, filled in by the window. Each seam
@@ -13,6 +14,7 @@
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
 #include "takes/HunkResiduals.h"
+#include "takes/LaneRecorder.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeRecords.h"
 #include <functional>
@@ -43,6 +45,13 @@ public:
         std::function<void (const HunkReadout&)> showHunkReadout;
         std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
         std::function<void (const CourtRound&)> showCourtRound;
+        // The REC button: the header's toggle (without its action) and the
+        // window's armed flag follow the recorder; the lanes' scroll follows a
+        // longer song.
+        std::function<void (bool on)> setRecButton;
+        std::function<bool()> recButtonOn;
+        std::function<void (bool on)> recordArmed;
+        std::function<void()> syncHorizontalScroll;
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
@@ -98,6 +107,12 @@ public:
     std::unique_ptr<HunkMeasures> hunkMeasures;
     void bindHunks();
     void readTakeRecords (const juce::String& kind, const juce::var& event);
+
+    //==============================================================================
+    // Recording into the selected lane: the REC button's operation arms the
+    // recorder, which records and turns what was captured into the song.
+    std::unique_ptr<LaneRecorder> laneRecorder;
+    void bindRecorder();
 
 private:
     void applyBankEdit (BankEdit, const juce::String& label);

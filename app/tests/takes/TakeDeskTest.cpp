@@ -1,10 +1,12 @@
 // The take desk bound over the services alone (no window): the time
 // machine stages a past version as the take and goes back to now, refuses
 // what it cannot stage, and a lane's history item opens the panel filtered
-// to that lane; a banked take made live is one saved edit. Each gesture's
-// effect on the song, the stand and the status line.
+// to that lane; a banked take made live is one saved edit; REC needs a
+// selected lane, then arms and stops. Each gesture's effect on the song,
+// the stand and the status line.
 #include "../studio/BareStudioFixture.h"
 #include "takes/TakeDesk.h"
+#include "takes/TakeRecording.h"
 #include "takes/TakeReview.h"
 
 using namespace mivodaw;
@@ -188,4 +190,37 @@ TEST_F (TakeDeskFixture, ABankedTakeMadeLiveIsOneSavedEdit)
     // One undo step brings the previous pass back live.
     studio.songSession.undo();
     EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 60);
+}
+
+TEST_F (TakeDeskFixture, RecNeedsASelectedLaneThenArmsAndStopsWithTheSongAsItWas)
+{
+    bool button = false, armed = false;
+    desk.seams.setRecButton = [&button] (bool on) { button = on; };
+    desk.seams.recButtonOn = [&button] { return button; };
+    desk.seams.recordArmed = [&armed] (bool on) { armed = on; };
+    desk.bindRecorder();
+    const auto before = songToText (studio.songSession.song);
+
+    // No lane selected: the button goes off again.
+    button = true;
+    actions.armRecord (true);
+    EXPECT_FALSE (button);
+    EXPECT_FALSE (armed);
+    EXPECT_EQ (lastStatus(), takes::selectLaneFirstText);
+
+    studio.currentSelection.laneSelection = { 1 };
+    studio.currentSelection.pointedTrack = 1;
+    button = true;
+    actions.armRecord (true);
+    EXPECT_TRUE (armed);
+    EXPECT_TRUE (studio.engine.isRecording());
+    EXPECT_TRUE (lastStatus().startsWith ("REC on 'T1'  |  ")) << lastStatus();
+    EXPECT_EQ (desk.laneRecorder->armedRecordTrack, 1);
+
+    button = false;
+    actions.armRecord (false);
+    EXPECT_FALSE (armed);
+    EXPECT_FALSE (studio.engine.isRecording());
+    EXPECT_EQ (lastStatus(), "record stopped"); // nothing was played
+    EXPECT_EQ (songToText (studio.songSession.song), before);
 }
