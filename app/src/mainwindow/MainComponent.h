@@ -53,7 +53,7 @@
 #include "live/PadGrid.h"
 #include "live/SystemMidiPorts.h"
 #include "chat/AttachTray.h"
-#include "mainwindow/GhostGlass.h"
+#include "takes/GhostGlass.h"
 #include "mainwindow/LiveDeck.h"
 #include "roll/TunePanel.h"
 #include "takes/TakeReview.h"
