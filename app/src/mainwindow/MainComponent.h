@@ -33,6 +33,7 @@
 #include "commands/PaletteDrop.h"
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
+#include "takes/TakeDesk.h"
 #include "theme/Backdrops.h"
 #include "theme/StatusStrip.h"
 #include "theme/WindowBackdrop.h"
@@ -51,13 +52,10 @@
 #include "live/PadGrid.h"
 #include "live/SystemMidiPorts.h"
 #include "chat/AttachTray.h"
-#include "mainwindow/GhostGlass.h"
+#include "takes/GhostGlass.h"
 #include "live/LiveDeck.h"
 #include "roll/TunePanel.h"
-#include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
-#include "takes/LaneRecorder.h"
-#include "takes/HunkResiduals.h" // the hunk measures
 #include "commands/SettingsVault.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
@@ -267,32 +265,8 @@ public:
     // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
     void refreshTakeGhosts();
     void sketchTakeForHearStrip();
-    // The time machine (MainHistoryWiring.cpp): git's rows and the tool's, a past version staged as the take.
-    juce::String historyPreviewCommit; // the version on the stand; empty: none
-    bool historyAllSongs = false;
-    mivodaw::takes::HistoryLoader historyLoader;
-    mivodaw::takes::HistoryToolJob historyTool;
-    std::function<juce::String (const juce::StringArray& args)> historyGit;     // git in the project root
-    std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
-    std::function<void (int ms, std::function<void()>)> historyLater;         // the tool's polls
-    int historyTakeListener = 0;
-    void wireHistory();
-    juce::StringArray historyLaneNames() const;
-    void openHistoryPanel();
-    void timeMachineMenuAction();
-    void historyPaneAction();
-    void historyToggledAction (bool allSongs);
-    void timeMachineLaneAction (int trackIndex);
-    void loadHistory();
-    void applyHistoryLog (const juce::String& gitText, bool async);
-    void startHistoryStats();
-    void pollHistoryStats();
-    void previewHistoryCommit (const juce::String& sha, const juce::String& path);
-    void backToNowAction (const juce::String& sha, const juce::String& path);
-    void backToNow();
-    // Recording into the selected lane (MainRecordWiring.cpp).
-    std::unique_ptr<mivodaw::takes::LaneRecorder> laneRecorder;
-    void wireRecording();
+    // The time machine's reload, as the song's opening asks for it (the take desk's).
+    void loadHistory() { takeDesk.loadHistory(); }
     // The self-test rigs of recording and banked takes, each answering its line;
     // the audio one records the first audio lane for 1400 ms, prints, then calls `done`.
     juce::String recordLaneSelfTest();
@@ -306,16 +280,9 @@ public:
     void closeFaceWindow();
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
-    // A lane's banked takes (MainBankWiring.cpp).
+    // A lane's banked takes: the lanes' chips and items to the take desk (MainTakeWiring.cpp).
     void wireTakeBank();
-    void takesMenu (int track);
-    void swapLaneTake (int track, int take);
-    void compTakeBars (int track, int take, double from, double to);
-    void applyBankEdit (mivodaw::takes::BankEdit edit, const juce::String& label);
-    // The hunk measures and the review records (MainHunkWiring.cpp): residuals, the null, the gap and court records.
-    std::unique_ptr<mivodaw::takes::HunkMeasures> hunkMeasures;
-    void wireHunkMeasures();
-    void readTakeRecords (const juce::String& kind, const juce::var& event);
+    // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
     juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
     // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
@@ -733,6 +700,9 @@ public:
     // crate, the pocket and the loop lab's cards (browser/BrowserDesk).
     mivodaw::browser::BrowserDesk browserDesk { studio, actions, paths, browserRail, songPickBox, presetBrowser, *this };
     HistoryPanel historyPanel;
+    // The take desk (takes/TakeDesk): the time machine; its seams (MainTakeWiring.cpp).
+    mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };
+    void wireTakeDesk();
     void bindPromptAndRailHooks();
     void wirePromptOperations();
     void wireRailButtons();

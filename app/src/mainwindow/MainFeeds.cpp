@@ -6,7 +6,7 @@
 #include "base/Env.h"
 #include "base/SameText.h"
 #include "theme/Shown.h"
-#include "mainwindow/GhostPanes.h"
+#include "takes/GhostPanes.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/SnapshotMode.h"
 #include "theme/UiClock.h"
@@ -325,7 +325,7 @@ const mivodaw::SongTrack* MainComponent::liveTrackOf (const TrackLane& lane) con
 
 int MainComponent::currentGhostStage() const
 {
-    return mainwindow::ghostStage (takeStand.takeHeard(), agentBusy, takeStand.hasPendingTake);
+    return mivodaw::takes::ghostStage (takeStand.takeHeard(), agentBusy, takeStand.hasPendingTake);
 }
 
 // The panes over the non-empty lanes on screen, while the take's stage is up
@@ -336,7 +336,7 @@ void MainComponent::layoutGhostPanes()
     const int stage = currentGhostStage();
     const bool covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible()
                          || agentConsole != nullptr || songPicker != nullptr;
-    std::vector<mainwindow::GhostLane> shown;
+    std::vector<mivodaw::takes::GhostLane> shown;
     for (int i = 0; i < lanes.size(); ++i)
     {
         const auto* lane = lanes[i];
@@ -345,10 +345,10 @@ void MainComponent::layoutGhostPanes()
         shown.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneTouchedByTake (i),
                            i < (int) named.size() ? named[(size_t) i].name : juce::String() });
     }
-    auto set = mainwindow::collectGhostPanes (takeStand.hasPendingTake, covered, shown, glass.getLocalArea (this, views.lanesRect),
+    auto set = mivodaw::takes::collectGhostPanes (takeStand.hasPendingTake, covered, shown, glass.getLocalArea (this, views.lanesRect),
                                               stageVeil.isVisible() ? stageVeil.reveal : 0.0f);
     const auto now = theme::nowMs();
-    mainwindow::mergeGhostArrivals (glass.arrivedAt, set.names, now);
+    mivodaw::takes::mergeGhostArrivals (glass.arrivedAt, set.names, now);
     glass.panes = std::move (set.panes);
     glass.paneNames = set.names;
     if (stage != glass.phase)

@@ -5,7 +5,7 @@
 #include "commands/KeyHelpOverlay.h"
 #include "mainwindow/CanvasView.h"
 #include "mainwindow/MainPaint.h"
-#include "mainwindow/TakeMarks.h"
+#include "score/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
 #include "theme/Painters.h"
@@ -255,7 +255,7 @@ void MainComponent::syncScoreTakeMarks()
 {
     const bool involved = takeStand.takeStreaming || takeStand.hasPendingTake || takeStand.auditioningTake;
     const auto changes = involved ? describeSongChanges (session.song, takeStand.takeSong) : SongChanges {};
-    mainwindow::syncScoreTakeMarks (views.scorePage, involved ? &takeStand.takeSong : nullptr, changes);
+    mivodaw::score::syncScoreTakeMarks (views.scorePage, involved ? &takeStand.takeSong : nullptr, changes);
 }
 
 //==============================================================================

@@ -47,7 +47,7 @@ void MainComponent::shutdownInOrder()
     engineLink.removeListener (this);
     // The stand lives as long as the studio; its listeners reach panels that go first.
     takeStand.removeChangeListener (takeStandListener);
-    takeStand.removeChangeListener (historyTakeListener);
+    takeDesk.unbind();
 
     agentLink.shutdown();
 

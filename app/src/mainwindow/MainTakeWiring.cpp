@@ -2,10 +2,15 @@
 // commands, the session's leftover-take hook, and the deck's buttons that
 // follow the take stand.
 #include "mainwindow/MainComponent.h"
+#include "agentlink/ExchangeFolder.h"
+#include "agentlink/SongFiles.h"
 #include "mainwindow/SnapshotMode.h"
+#include "takes/TakeBank.h"
+#include "takes/TakeRecording.h"
 #include "takes/TakeReview.h"
 #include "takes/TakeSketch.h"
 #include "theme/UiClock.h"
+#include <cstdio>
 
 void MainComponent::wireTakeStand()
 {
@@ -102,6 +107,118 @@ void MainComponent::wireTakeStand()
         if (takeStand.hasPendingTake || takeStand.takeStreaming)
             followTakeInRoll(); // a take arrived: the open roll follows it (MainViewKeys.cpp)
     };
+}
+
+// The take desk binds itself; the window gives it git and the history tool
+// in the project root, and what only the window does.
+void MainComponent::wireTakeDesk()
+{
+    auto& desk = takeDesk;
+    const auto root = paths.root;
+    desk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
+    desk.historyToolCommand = [root] (const juce::String& song)
+    { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
+    desk.review = takeReview.get();
+
+    auto& s = desk.seams;
+    s.relayout = [this]
+    {
+        resized();
+        repaint();
+    };
+    s.showHistoryButton = [this] (bool on) { headerBar.historyButton.setToggleState (on, juce::dontSendNotification); };
+    s.historyButtonOn = [this] { return headerBar.historyButton.getToggleState(); };
+    s.rebuildLanes = [this] { rebuildLanes(); };
+    s.repaintChat = [this] { chatPanel.repaint(); };
+    s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
+    s.showHunkReadout = [this] (const mivodaw::takes::HunkReadout& r)
+    {
+        auto& deck = proposalDeck;
+        if (deck.hunkIndex != r.position || deck.hunkCount != r.count || deck.loudHunks != r.audible)
+        {
+            deck.hunkIndex = r.position;
+            deck.hunkCount = r.count;
+            deck.loudHunks = r.audible;
+            deck.repaint();
+        }
+    };
+    s.showGap = [this] (const mivodaw::takes::GapRecord& gap, const juce::String& blockers)
+    {
+        auto& deck = proposalDeck;
+        deck.bandIn = gap.inBand;
+        deck.bandJudged = gap.judged;
+        deck.bandLines = gap.blockers;
+        deck.repaint();
+        recordBandBlockers = blockers;
+        if (onRecordBand)
+            onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
+    };
+    s.showCourtRound = [this] (const mivodaw::takes::CourtRound& round)
+    {
+        auto& deck = proposalDeck;
+        deck.roundCount = round.round;
+        deck.roundFirst = round.before;
+        deck.roundLast = round.after;
+        deck.roundLines = round.remaining;
+        deck.repaint();
+    };
+    s.setRecButton = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::dontSendNotification); };
+    s.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
+    s.recordArmed = [this] (bool on) { recordArmed = on; };
+    s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    desk.bindHunks();
+    desk.bindHistory();
+    desk.bindRecorder();
+}
+
+// The self-test rigs of recording: the lane rig's line, and the first audio
+// lane recorded through the REC button for 1400 ms.
+juce::String MainComponent::recordLaneSelfTest() { return mivodaw::takes::recordLaneRigLine (session.song); }
+
+void MainComponent::recordAudioSelfTest (std::function<void()> done)
+{
+    const auto& song = session.song;
+    int lane = -1;
+    for (int i = 0; i < (int) song.tracks.size() && lane < 0; ++i)
+        if (song.tracks[(size_t) i].sourceKind == "audio")
+            lane = i;
+    auto* engine = engineLink.getEngine();
+    std::printf ("[recaudio] waveIns=%d audioLane=%d\n", engine != nullptr ? engine->getDeviceManager().getNumWaveInDevices() : 0, lane);
+    std::fflush (stdout);
+    if (lane >= 0)
+    {
+        pointTrack (lane, false);
+        headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
+    }
+    later (1400, [this, done = std::move (done)]
+    {
+        if (headerBar.recButton.getToggleState())
+            headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
+        int clips = 0;
+        for (const auto& t : session.song.tracks)
+            if (t.sourceKind == "audio")
+                clips += (int) t.audioClips.size();
+        const auto& r = *takeDesk.laneRecorder;
+        std::printf ("[recaudio] armed=%d added=%d file=%s bytes=%lld lenBeats=%.2f jsonClips=%d\n", r.recWaveInputsArmed,
+                     r.recTakesAdded, r.recLastTakeFile.isEmpty() ? "-" : r.recLastTakeFile.toRawUTF8(),
+                     (long long) r.recLastTakeBytes, r.recLastTakeBeats, clips);
+        std::fflush (stdout);
+        if (done)
+            done();
+    });
+}
+
+// A lane's takes chip and history item reach the take desk, over the lanes' edit hooks.
+void MainComponent::wireTakeBank()
+{
+    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
+    {
+        if (bind)
+            bind (lane, track);
+        lane.onTakesChip = [this, track] { takeDesk.takesMenu (track); };
+        lane.onHistory = [this, track] { takeDesk.timeMachineLaneAction (track); };
+    };
+    takeDesk.bindBank();
 }
 
 void MainComponent::showTakeDeck()

@@ -77,9 +77,7 @@ void MainComponent::wireControls()
     wireTalkback();
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
-    wireHunkMeasures(); // residuals, the null and the review records (MainHunkWiring.cpp)
-    wireHistory(); // the time machine (MainHistoryWiring.cpp)
-    wireRecording(); // the REC button into the selected lane (MainRecordWiring.cpp)
+    wireTakeDesk(); // the take desk: hunk measures, review records, the time machine, the REC button (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();

@@ -61,7 +61,7 @@ void SnapshotHarness::timeMachineRig (const SnapContext& context, const juce::St
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("timeMachineRig", value, false);
-    w->previewHistoryCommit (value, {});
+    w->takeDesk.previewHistoryCommit (value, {});
     // The capture shows the version on the stand, as the preview left it.
     setStagingKeepsTake (true);
     snapshotView (context, "arrange", "timemachine.png");

@@ -4,7 +4,7 @@
 #include "chat/AttachTray.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
-#include "mainwindow/GhostGlass.h"
+#include "takes/GhostGlass.h"
 #include "header/HeaderWidgets.h"
 #include "live/LiveDeck.h"
 #include "header/PortalFoot.h"

@@ -56,7 +56,7 @@ float firstChannelPeak (juce::AudioFormatReader& reader, juce::int64 start, bool
 void SnapshotHarness::residSelfTest (juce::Component& main, const juce::File& file)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->takeReview == nullptr || w->hunkMeasures == nullptr)
+    if (w == nullptr || w->takeReview == nullptr || w->takeDesk.hunkMeasures == nullptr)
         return notBuilt ("residSelfTest", file.getFullPathName(), false);
     auto& session = w->session;
     if (! rigSongHasTwoNotedTracks (session.song))
@@ -79,7 +79,7 @@ void SnapshotHarness::residSelfTest (juce::Component& main, const juce::File& fi
 
     {
         const RigRenders renders (w->paths.songsFolder(), session.songName, stand.takeSong);
-        auto& measures = *w->hunkMeasures;
+        auto& measures = *w->takeDesk.hunkMeasures;
         measures.measureHunkResiduals();
         if (measures.residualRunning())
             measures.residualProc.process.waitForExit (toolWaitMs);
@@ -107,7 +107,7 @@ void SnapshotHarness::residSelfTest (juce::Component& main, const juce::File& fi
 void SnapshotHarness::nullHearSelfTest (juce::Component& main, const juce::File& file)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->hunkMeasures == nullptr)
+    if (w == nullptr || w->takeDesk.hunkMeasures == nullptr)
         return notBuilt ("nullHearSelfTest", file.getFullPathName(), false);
     auto& session = w->session;
     session.songFile = file;
@@ -115,7 +115,7 @@ void SnapshotHarness::nullHearSelfTest (juce::Component& main, const juce::File&
     if (session.songOpenPhasePending)
         w->afterSongOpened();
 
-    auto& measures = *w->hunkMeasures;
+    auto& measures = *w->takeDesk.hunkMeasures;
     const auto folder = measures.tempFolder ? measures.tempFolder() : juce::File();
     const auto nullFile = folder.getChildFile ("mivodaw_null_" + session.songName + ".wav");
     {

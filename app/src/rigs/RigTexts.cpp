@@ -1,6 +1,6 @@
 #include "rigs/RigTexts.h"
 #include "lanes/TrackLane.h"
-#include "mainwindow/GhostGlass.h"
+#include "takes/GhostGlass.h"
 #include "roll/RollModel.h"
 #include "roll/RollPainter.h"
 #include <cmath>

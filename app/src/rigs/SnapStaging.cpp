@@ -242,10 +242,10 @@ void stageHistory (MainComponent& w)
     w.viewState.historyOpen = true;
     w.loadHistory();
     // The rows arrive from the history tool; the capture waits for them, at most a minute.
-    for (int polls = 0; polls < 300 && w.historyTool.running(); ++polls)
+    for (int polls = 0; polls < 300 && w.takeDesk.historyTool.running(); ++polls)
     {
         juce::Thread::sleep (200);
-        w.pollHistoryStats();
+        w.takeDesk.pollHistoryStats();
     }
 }
 

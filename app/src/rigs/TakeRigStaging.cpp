@@ -14,8 +14,8 @@ void stageRigTake (MainComponent& w, const Song& take)
     stand.takeChanges = describeSongChanges (song, stand.takeSong);
     stand.hasPendingTake = true;
     w.agentLink.setTakePending (true);
-    if (w.hunkMeasures != nullptr)
-        w.hunkMeasures->refreshHunkResiduals();
+    if (w.takeDesk.hunkMeasures != nullptr)
+        w.takeDesk.hunkMeasures->refreshHunkResiduals();
     if (w.studio.agentHooks.onTakeChanged)
         w.studio.agentHooks.onTakeChanged(); // lanes, deck and score follow the take
 }

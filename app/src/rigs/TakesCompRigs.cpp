@@ -51,7 +51,7 @@ void SnapshotHarness::takesRig (const SnapContext& context, const juce::String& 
 
     const int before = (int) session.song.tracks.front().notes.size();
     bankRigTake (*w, { bankRigNote (0.0, 1.0, 60), bankRigNote (1.0, 1.0, 64) });
-    w->swapLaneTake (0, 0);
+    w->takeDesk.swapLaneTake (0, 0);
     const auto& lane = session.song.tracks.front();
     const int after = (int) lane.notes.size();
     const auto* bank = lane.extra.getProperty ("takes", {}).getArray();
@@ -83,7 +83,7 @@ void SnapshotHarness::compRig (const SnapContext& context, const juce::String& v
     const auto outside = [] (const SongNote& n) { return n.start >= 2.0; };
     const int liveInside = count (inside), liveOutside = count (outside);
     bankRigTake (*w, { bankRigNote (0.5, 0.5, 61), bankRigNote (4.0, 0.5, 62) });
-    w->compTakeBars (0, 0, 0.0, 2.0);
+    w->takeDesk.compTakeBars (0, 0, 0.0, 2.0);
     const int insideNow = count (inside), outsideNow = count (outside);
     const int landed = count ([] (const SongNote& n) { return n.pitch == 61 && n.start < 2.0; });
     const bool keptOut = count ([] (const SongNote& n) { return n.pitch == 62; }) == 0;

@@ -249,7 +249,7 @@ public:
     std::function<void()> backToSong;
     void backToSongAction() { traced ("backToSongAction"); run (backToSong); }
     void playRenderedTakeAction() { traced ("playRenderedTakeAction"); if (auto* t = takeActions()) t->playRenderedTakeAction(); }
-    // The time machine (mainwindow/MainHistoryWiring.cpp fills these).
+    // The time machine (takes/TakeDesk fills these).
     struct TimeMachineHooks
     {
         std::function<void()> pane;

@@ -1,10 +1,10 @@
 // The ghost glass's panes: the take's stage, the lanes they cover, the
 // arrival times they keep; and the window laying them over its lanes.
 #include "MainWindowTestSupport.h"
-#include "mainwindow/GhostPanes.h"
+#include "takes/GhostPanes.h"
 #include "song/SongChanges.h"
 
-using namespace mainwindow;
+using namespace mivodaw::takes;
 using R = juce::Rectangle<int>;
 using mivodaw::test::WindowFixture;
 

@@ -250,7 +250,7 @@ TEST_F (WindowFixture, TrackCommandsKeepEveryReaderOfTheSelectionInStep)
             EXPECT_TRUE (sel.laneSelection.empty());
         }
         const int lane = r.pointedAfter;
-        EXPECT_EQ (w->laneRecorder->hooks.selectedLane(), lane) << "the lane REC arms";
+        EXPECT_EQ (w->takeDesk.laneRecorder->hooks.selectedLane(), lane) << "the lane REC arms";
         EXPECT_EQ (w->inspectorPanel.selectedTrack(), lane);
         for (int i = 0; i < w->lanes.size(); ++i)
             EXPECT_EQ (w->lanes[i]->laneSelected, i == sel.selectedTrack || sel.laneSelection.count (i) > 0) << "lane " << i;

@@ -45,14 +45,14 @@ struct HistoryWindow : test::WindowFixture
                 shas.add (line.trim());
         ASSERT_EQ (shas.size(), 3);
 
-        w->historyLoader.launch = [this] (auto job) { background.push_back (std::move (job)); };
-        w->historyLoader.post = [this] (auto job) { posted.push_back (std::move (job)); };
-        w->historyLater = [this] (int ms, std::function<void()> f)
+        w->takeDesk.historyLoader.launch = [this] (auto job) { background.push_back (std::move (job)); };
+        w->takeDesk.historyLoader.post = [this] (auto job) { posted.push_back (std::move (job)); };
+        w->takeDesk.historyLater = [this] (int ms, std::function<void()> f)
         {
             EXPECT_EQ (ms, 300);
             polls.push_back (std::move (f));
         };
-        w->historyToolCommand = {}; // no tool unless a test gives one
+        w->takeDesk.historyToolCommand = {}; // no tool unless a test gives one
     }
 
     void TearDown() override
@@ -114,7 +114,7 @@ TEST_F (HistoryWindow, GitRowsArriveOffTheThreadAndOnlyTheNewestLoadShows)
 
     // A second load (the scope pill) before the first finished: only it applies.
     w->historyPanel.onScope (true);
-    EXPECT_TRUE (w->historyAllSongs);
+    EXPECT_TRUE (w->takeDesk.historyAllSongs);
     ASSERT_EQ (background.size(), 2u);
     for (auto& j : background)
         j();
@@ -136,13 +136,13 @@ TEST_F (HistoryWindow, GitRowsArriveOffTheThreadAndOnlyTheNewestLoadShows)
     EXPECT_FALSE (m.allSongs);
     EXPECT_EQ (m.rows[0].kind, 0);
     EXPECT_EQ (m.rows[0].sha, shas[0]);
-    EXPECT_EQ (m.laneNames, w->historyLaneNames());
+    EXPECT_EQ (m.laneNames, w->takeDesk.historyLaneNames());
 
     // Closing leaves the rows; git failing gives the empty status.
     w->historyPanel.onClose();
     EXPECT_FALSE (w->viewState.historyOpen);
     EXPECT_FALSE (w->headerBar.historyButton.getToggleState());
-    w->historyGit = [] (const juce::StringArray&) { return juce::String(); };
+    w->takeDesk.historyGit = [] (const juce::StringArray&) { return juce::String(); };
     openPanel();
     runJobs();
     EXPECT_TRUE (m.rows.empty());
@@ -153,21 +153,21 @@ TEST_F (HistoryWindow, GitRowsArriveOffTheThreadAndOnlyTheNewestLoadShows)
 TEST_F (HistoryWindow, TheToolsRowsReplaceGitsOnlyForTheViewTheyWereStartedFor)
 {
     const auto line = "{\"sha\": \"" + shas[0] + "\", \"kind\": 0, \"added\": 2, \"removed\": 5, \"mass\": 7, "
-                      "\"epoch\": 1700000000, \"touched\": [\"" + w->historyLaneNames()[0] + "\"], "
-                      "\"strips\": [{\"n\": \"" + w->historyLaneNames()[0] + "\", \"g\": [\"0a0f\"], "
+                      "\"epoch\": 1700000000, \"touched\": [\"" + w->takeDesk.historyLaneNames()[0] + "\"], "
+                      "\"strips\": [{\"n\": \"" + w->takeDesk.historyLaneNames()[0] + "\", \"g\": [\"0a0f\"], "
                       "\"a\": [[1.5, 60], [1.5, 60, 0.5]]}]}";
     const auto tool = fakeTool ("import sys\nprint('not json')\nprint('" + line + "')\nprint('" + line + "')\n");
-    w->historyToolCommand = [tool] (const juce::String& s) { auto a = tool; a.add (s); return a; };
+    w->takeDesk.historyToolCommand = [tool] (const juce::String& s) { auto a = tool; a.add (s); return a; };
 
     openPanel();
     runJobs();
     auto& m = w->historyPanel.model;
     ASSERT_EQ (m.rows.size(), 3u);
     EXPECT_FALSE (m.rows[0].hasStats);
-    ASSERT_TRUE (w->historyTool.running());
+    ASSERT_TRUE (w->takeDesk.historyTool.running());
     ASSERT_EQ (polls.size(), 1u);
     runTool();
-    EXPECT_FALSE (w->historyTool.running());
+    EXPECT_FALSE (w->takeDesk.historyTool.running());
     ASSERT_EQ (m.rows.size(), 2u);
     EXPECT_TRUE (m.rows[0].hasStats);
     ASSERT_EQ (m.rows[0].strips.size(), 1u);
@@ -178,13 +178,13 @@ TEST_F (HistoryWindow, TheToolsRowsReplaceGitsOnlyForTheViewTheyWereStartedFor)
     // ALL SONGS never starts the tool.
     w->historyPanel.onScope (true);
     runJobs();
-    EXPECT_FALSE (w->historyTool.running());
+    EXPECT_FALSE (w->takeDesk.historyTool.running());
     EXPECT_TRUE (polls.empty());
 
     // A result that arrives after a switch to ALL SONGS is dropped.
     w->historyPanel.onScope (false);
     runJobs();
-    ASSERT_TRUE (w->historyTool.running());
+    ASSERT_TRUE (w->takeDesk.historyTool.running());
     w->historyPanel.onScope (true);
     runJobs();
     runTool();
@@ -200,7 +200,7 @@ TEST_F (HistoryWindow, AVersionGoesOnTheStandAndBackToNowLeavesNothingBehind)
     prop (".wav").replaceWithText ("old render");
 
     w->historyPanel.onPick (shas[2], {});
-    EXPECT_EQ (w->historyPreviewCommit, shas[2]);
+    EXPECT_EQ (w->takeDesk.historyPreviewCommit, shas[2]);
     EXPECT_EQ (prop (".json").loadFileAsString(), versions[2]);
     EXPECT_EQ (prop (".preview").loadFileAsString(), shas[2]);
     EXPECT_FALSE (prop (".wav").exists());
@@ -215,12 +215,12 @@ TEST_F (HistoryWindow, AVersionGoesOnTheStandAndBackToNowLeavesNothingBehind)
 
     // Hopping to another row stages that version directly.
     w->historyPanel.onPick (shas[0], {});
-    EXPECT_EQ (w->historyPreviewCommit, shas[0]);
+    EXPECT_EQ (w->takeDesk.historyPreviewCommit, shas[0]);
     EXPECT_EQ (prop (".json").loadFileAsString(), versions[0]);
 
     // NOW: both files go, the take leaves, the working state is heard.
     w->historyPanel.onPick ({}, {});
-    EXPECT_TRUE (w->historyPreviewCommit.isEmpty());
+    EXPECT_TRUE (w->takeDesk.historyPreviewCommit.isEmpty());
     EXPECT_FALSE (prop (".json").exists());
     EXPECT_FALSE (prop (".preview").exists());
     EXPECT_FALSE (w->takeStand.hasPendingTake);
@@ -245,7 +245,7 @@ TEST_F (HistoryWindow, PassOnAStagedVersionSendsNoReject)
     w->actions.passWithReasonAction ("not this one");
     EXPECT_FALSE (request.existsAsFile() && request.loadFileAsString().contains ("reject"));
     EXPECT_FALSE (w->takeStand.hasPendingTake);
-    EXPECT_TRUE (w->historyPreviewCommit.isEmpty());
+    EXPECT_TRUE (w->takeDesk.historyPreviewCommit.isEmpty());
     EXPECT_FALSE (prop (".json").exists());
     EXPECT_FALSE (prop (".preview").exists());
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to NOW - the working state of " + song);
@@ -256,12 +256,12 @@ TEST_F (HistoryWindow, AProposalThatLandsEndsThePreview)
     openPanel();
     runJobs();
     w->historyPanel.onPick (shas[1], {});
-    ASSERT_EQ (w->historyPreviewCommit, shas[1]);
+    ASSERT_EQ (w->takeDesk.historyPreviewCommit, shas[1]);
     auto take = w->session.song;
     take.masterGainDb += 1.0;
     ASSERT_TRUE (saveSong (take, prop (".json")));
     w->session.hooks.loadTake ("_prop_" + song);
-    EXPECT_TRUE (w->historyPreviewCommit.isEmpty());
+    EXPECT_TRUE (w->takeDesk.historyPreviewCommit.isEmpty());
     EXPECT_FALSE (prop (".preview").exists());
     EXPECT_TRUE (w->takeStand.hasPendingTake);
     EXPECT_TRUE (w->historyPanel.model.currentSha.isEmpty());
@@ -313,5 +313,5 @@ TEST_F (HistoryWindow, PickedVersionsStayInsideTheProjectAndNeverLandOverATake)
     w->takeReview->loadTake ("_prop_" + song);
     w->historyPanel.onPick (shas[0], {});
     EXPECT_EQ (w->headerBar.statusLabel.getText(), refusal);
-    EXPECT_TRUE (w->historyPreviewCommit.isEmpty());
+    EXPECT_TRUE (w->takeDesk.historyPreviewCommit.isEmpty());
 }

@@ -29,7 +29,7 @@ TEST_F (WindowFixture, HunkReadoutsAndReviewRecordsReachTheDeck)
     w->session.loadSong (file);
     w->session.afterSongOpened();
     ASSERT_TRUE (pumpUntil ([&] { return ! w->session.songOpenPhasePending && w->lanes.size() >= 2; }, 10000));
-    ASSERT_NE (w->hunkMeasures, nullptr);
+    ASSERT_NE (w->takeDesk.hunkMeasures, nullptr);
 
     // Bars 2 and 6 of the keys and bar 4 of the bass change: three hunks.
     auto take = song;

@@ -2,7 +2,7 @@
 #include "Support/FakeClocks.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
-#include "mainwindow/GhostGlass.h"
+#include "takes/GhostGlass.h"
 #include "mainwindow/SnapshotMode.h"
 #include "mainwindow/StageVeil.h"
 #include "theme/FrostVeil.h"

@@ -46,13 +46,13 @@ TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
     EXPECT_TRUE (w->recordArmed);
     EXPECT_TRUE (w->engineLink.isRecording());
     EXPECT_TRUE (status().startsWith ("REC on '" + w->session.song.tracks[(size_t) lane].name + "'  |  ")) << status();
-    EXPECT_EQ (w->laneRecorder->armedRecordTrack, lane);
+    EXPECT_EQ (w->takeDesk.laneRecorder->armedRecordTrack, lane);
 
     w->headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (w->recordArmed);
     EXPECT_FALSE (w->engineLink.isRecording());
     EXPECT_EQ (status(), "record stopped"); // nothing was played
-    EXPECT_EQ (w->laneRecorder->armedRecordTrack, -1);
+    EXPECT_EQ (w->takeDesk.laneRecorder->armedRecordTrack, -1);
     EXPECT_EQ (w->session.song.tracks[(size_t) lane].notes.size(), notesBefore);
 }
 

@@ -1,6 +1,6 @@
 // The score page's take marks.
 #include "../studio/StudioTestSupport.h"
-#include "mainwindow/TakeMarks.h"
+#include "score/TakeMarks.h"
 #include "studio/Studio.h"
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct TakeMarks : ::testing::Test
 TEST_F (TakeMarks, AddedKeysAndRemovedNotesPerTrackAndTakeModeClearsTheSelection)
 {
     page.selection[noteRefKey ({ 0, 1 })] = { 0, 1 };
-    mainwindow::syncScoreTakeMarks (page, &take, changes);
+    mivodaw::score::syncScoreTakeMarks (page, &take, changes);
     EXPECT_EQ (page.takeSong, &take);
     ASSERT_EQ (page.takeAddedKeys.size(), 1u);
     EXPECT_EQ (page.takeAddedKeys[0], (std::set<juce::String> { "1500:60:250:80", "2000:62:250:80" }));
@@ -58,13 +58,13 @@ TEST_F (TakeMarks, AddedKeysAndRemovedNotesPerTrackAndTakeModeClearsTheSelection
 
     // A second call with the same take keeps the selection made in between.
     page.selection[noteRefKey ({ 0, 2 })] = { 0, 2 };
-    mainwindow::syncScoreTakeMarks (page, &take, changes);
+    mivodaw::score::syncScoreTakeMarks (page, &take, changes);
     EXPECT_EQ (page.selection.size(), 1u);
     EXPECT_EQ (published, 1);
 
     // Clearing the take ends take mode, empties the marks, keeps the selection.
     page.layoutDirty = false;
-    mainwindow::syncScoreTakeMarks (page, nullptr, changes);
+    mivodaw::score::syncScoreTakeMarks (page, nullptr, changes);
     EXPECT_FALSE (page.takeOnStand);
     EXPECT_EQ (page.takeSong, nullptr);
     EXPECT_TRUE (page.takeAddedKeys.empty());
@@ -76,10 +76,10 @@ TEST_F (TakeMarks, AddedKeysAndRemovedNotesPerTrackAndTakeModeClearsTheSelection
 TEST_F (TakeMarks, DuplicatesGiveOneKeyAndEmptyChangesGiveEmptyMaps)
 {
     changes.tracks[0].added = { markNote (1.5, 60), markNote (1.5, 60) };
-    mainwindow::syncScoreTakeMarks (page, &take, changes);
+    mivodaw::score::syncScoreTakeMarks (page, &take, changes);
     EXPECT_EQ (page.takeAddedKeys[0].size(), 1u);
 
-    mainwindow::syncScoreTakeMarks (page, &take, SongChanges {});
+    mivodaw::score::syncScoreTakeMarks (page, &take, SongChanges {});
     EXPECT_TRUE (page.takeAddedKeys.empty());
     EXPECT_TRUE (page.takeRemovedNotes.empty());
     EXPECT_TRUE (page.takeOnStand);

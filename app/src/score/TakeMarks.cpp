@@ -1,6 +1,6 @@
-#include "mainwindow/TakeMarks.h"
+#include "score/TakeMarks.h"
 
-namespace mainwindow
+namespace mivodaw::score
 {
 void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, const mivodaw::SongChanges& changes)
 {
@@ -30,4 +30,4 @@ void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, co
     page.layoutDirty = true;
     page.repaint();
 }
-} // namespace mainwindow
+} // namespace mivodaw::score

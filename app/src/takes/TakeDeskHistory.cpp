@@ -1,27 +1,26 @@
-// The time machine's wiring: opening and closing the history panel, loading
-// git's rows off the message thread, the history tool's rows read in polls,
-// a past version put on the stand as the take, and the way back to the
-// working state (the panel's NOW row, or PASS on a staged version).
-#include "mainwindow/MainComponent.h"
-#include "agentlink/ExchangeFolder.h"
-#include "agentlink/SongFiles.h"
+// The time machine on the take desk: opening and closing the history panel,
+// loading git's rows off the message thread, the history tool's rows read in
+// polls, a past version put on the stand as the take, and the way back to
+// the working state (the panel's NOW row, or PASS on a staged version).
+#include "takes/TakeDesk.h"
 #include "base/Env.h"
 #include "base/WholeFile.h"
 #include "song/SongFile.h"
 #include "takes/TakeReview.h"
+#include <cstdio>
 
+namespace mivodaw::takes
+{
 namespace
 {
-using namespace mivodaw::takes;
-
 bool snapshotLoadsAtOnce()
 {
-    return mivodaw::base::envIsSet ("MIVODAW_SNAPSHOT") && ! mivodaw::base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC");
+    return base::envIsSet ("MIVODAW_SNAPSHOT") && ! base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC");
 }
 
 bool writeWholeText (const juce::File& target, const juce::String& text)
 {
-    mivodaw::base::WholeFileWriter writer (target);
+    base::WholeFileWriter writer (target);
     // The bytes as stored at that version, line endings included.
     if (! writer.openedOk() || ! writer.getStream()->write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
     {
@@ -32,14 +31,8 @@ bool writeWholeText (const juce::File& target, const juce::String& text)
 }
 } // namespace
 
-void MainComponent::wireHistory()
+void TakeDesk::bindHistory()
 {
-    const auto root = paths.root;
-    historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
-    historyToolCommand = [root] (const juce::String& song)
-    { return historyToolArgs (mivodaw::pythonExe (root), root, song); };
-    historyLater = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
-
     auto& a = actions.timeMachine;
     a.pane = [this] { historyPaneAction(); };
     a.pick = [this] (const juce::String& sha, const juce::String& path) { backToNowAction (sha, path); };
@@ -47,8 +40,8 @@ void MainComponent::wireHistory()
 
     // PASS on a staged version goes back to the working state; the producer
     // never proposed it, so no reject is sent.
-    if (takeReview != nullptr)
-        takeReview->hooks.passStagedVersion = [this]
+    if (review != nullptr)
+        review->hooks.passStagedVersion = [this]
         {
             if (historyPreviewCommit.isEmpty())
                 return false;
@@ -56,6 +49,7 @@ void MainComponent::wireHistory()
             return true;
         };
 
+    auto& session = context.session();
     // A proposal that lands takes the stand: the staged version is gone.
     auto landTake = session.hooks.loadTake;
     session.hooks.loadTake = [this, landTake] (const juce::String& stem)
@@ -64,17 +58,20 @@ void MainComponent::wireHistory()
         {
             historyPreviewCommit.clear();
             historyPanel.setCurrentSha ({});
-            if (mivodaw::studio::isPlainSongName (session.songName))
-                paths.songsFolder().getChildFile ("_prop_" + session.songName + ".preview").deleteFile();
+            const auto& song = context.session().songName;
+            if (studio::isPlainSongName (song))
+                songsFolder().getChildFile ("_prop_" + song + ".preview").deleteFile();
         }
         if (landTake)
             landTake (stem);
     };
 
     // Any clearing of the take ends the preview.
-    historyTakeListener = takeStand.addChangeListener ([this]
+    auto& stand = context.takeStand();
+    unbind();
+    historyTakeListener = stand.addChangeListener ([this, &stand]
     {
-        if (historyPreviewCommit.isNotEmpty() && ! takeStand.hasPendingTake)
+        if (historyPreviewCommit.isNotEmpty() && ! stand.hasPendingTake)
         {
             historyPreviewCommit.clear();
             historyPanel.setCurrentSha ({});
@@ -87,58 +84,57 @@ void MainComponent::wireHistory()
     {
         if (showName)
             showName (name);
-        if (viewState.historyOpen && name != historyPanel.model.songName)
+        if (context.view().historyOpen && name != historyPanel.model.songName)
             loadHistory();
     };
 }
 
-juce::StringArray MainComponent::historyLaneNames() const
+juce::StringArray TakeDesk::historyLaneNames() const
 {
     juce::StringArray names;
-    for (const auto& t : session.song.tracks)
+    for (const auto& t : context.song().tracks)
         names.add (t.name);
     return names;
 }
 
 //==============================================================================
-void MainComponent::openHistoryPanel()
+void TakeDesk::openHistoryPanel()
 {
-    viewState.setPanel (studio::Panel::history, true);
-    headerBar.historyButton.setToggleState (true, juce::dontSendNotification);
+    context.view().setPanel (studio::Panel::history, true);
+    if (seams.showHistoryButton)
+        seams.showHistoryButton (true);
     loadHistory();
-    resized();
-    repaint();
+    relayout();
     if (historyPanel.isShowing())
         historyPanel.grabKeyboardFocus();
 }
 
-void MainComponent::timeMachineMenuAction() { openHistoryPanel(); }
-
-void MainComponent::historyPaneAction()
+void TakeDesk::historyPaneAction()
 {
-    viewState.setPanel (studio::Panel::history, headerBar.historyButton.getToggleState());
-    if (viewState.historyOpen)
+    auto& view = context.view();
+    view.setPanel (studio::Panel::history, seams.historyButtonOn && seams.historyButtonOn());
+    if (view.historyOpen)
         loadHistory();
-    resized();
-    repaint();
-    if (viewState.historyOpen && historyPanel.isShowing())
+    relayout();
+    if (view.historyOpen && historyPanel.isShowing())
         historyPanel.grabKeyboardFocus();
 }
 
-void MainComponent::historyToggledAction (bool allSongs)
+void TakeDesk::historyToggledAction (bool allSongs)
 {
     historyAllSongs = allSongs;
     loadHistory();
 }
 
-void MainComponent::timeMachineLaneAction (int trackIndex)
+void TakeDesk::timeMachineLaneAction (int trackIndex)
 {
-    if (! juce::isPositiveAndBelow (trackIndex, (int) session.song.tracks.size()))
+    const auto& song = context.song();
+    if (! juce::isPositiveAndBelow (trackIndex, (int) song.tracks.size()))
         return;
     historyAllSongs = false;
     openHistoryPanel();
     auto& m = historyPanel.model;
-    const auto& name = session.song.tracks[(size_t) trackIndex].name;
+    const auto& name = song.tracks[(size_t) trackIndex].name;
     m.laneFilter = m.laneNames.contains (name) ? name : juce::String();
     m.groupRowsByDay();
     m.scroll = 0.0f;
@@ -146,16 +142,16 @@ void MainComponent::timeMachineLaneAction (int trackIndex)
 }
 
 //==============================================================================
-void MainComponent::loadHistory()
+void TakeDesk::loadHistory()
 {
-    const auto args = historyGitArgs (session.songName, historyAllSongs);
+    const auto args = historyGitArgs (context.session().songName, historyAllSongs);
     if (snapshotLoadsAtOnce())
     {
         applyHistoryLog (historyGit ? historyGit (args) : juce::String(), false);
         return;
     }
-    const bool trace = mivodaw::base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC");
-    // The job runs its own copy of the runner: it touches nothing of the window.
+    const bool trace = base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC");
+    // The job runs its own copy of the runner: it touches nothing of the desk.
     historyLoader.runGit = [git = historyGit, trace] (const juce::StringArray& gitArgs)
     {
         const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -168,44 +164,45 @@ void MainComponent::loadHistory()
         }
         return text;
     };
-    juce::Component::SafePointer<MainComponent> safe (this);
-    historyLoader.load (args, [safe] (const juce::String& text)
+    historyLoader.load (args, [weak = std::weak_ptr<bool> (alive), this] (const juce::String& text)
     {
-        if (auto* w = safe.getComponent())
-            w->applyHistoryLog (text, true);
+        if (! weak.expired())
+            applyHistoryLog (text, true);
     });
 }
 
-void MainComponent::applyHistoryLog (const juce::String& gitText, bool async)
+void TakeDesk::applyHistoryLog (const juce::String& gitText, bool async)
 {
-    const auto& song = session.songName;
+    const auto& song = context.session().songName;
     auto log = parseHistoryLog (gitText, song);
     const auto count = (int) log.rows.size();
     historyPanel.setRows (std::move (log.rows), song, historyAllSongs, log.summary, historyLaneNames());
     if (count == 0)
     {
-        setStatus (emptyHistoryStatus (song));
-        chatPanel.repaint();
+        status (emptyHistoryStatus (song));
+        if (seams.repaintChat)
+            seams.repaintChat();
     }
     else
         startHistoryStats();
-    if (mivodaw::base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC"))
+    if (base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC"))
     {
         std::printf ("[history] rows=%d async=%d\n", count, async ? 1 : 0);
         std::fflush (stdout);
     }
 }
 
-void MainComponent::startHistoryStats()
+void TakeDesk::startHistoryStats()
 {
-    if (historyAllSongs || historyTool.running() || session.songName.isEmpty() || ! historyToolCommand)
+    const auto& song = context.session().songName;
+    if (historyAllSongs || historyTool.running() || song.isEmpty() || ! historyToolCommand)
         return;
-    if (! historyTool.start (historyToolCommand (session.songName), session.songName, historyAllSongs))
+    if (! historyTool.start (historyToolCommand (song), song, historyAllSongs))
         return; // the git rows stay
     historyLater (300, [this] { pollHistoryStats(); });
 }
 
-void MainComponent::pollHistoryStats()
+void TakeDesk::pollHistoryStats()
 {
     if (! historyTool.running())
         return;
@@ -215,29 +212,30 @@ void MainComponent::pollHistoryStats()
         return;
     }
     // A result started for another song or scope, or for a closed panel, is dropped.
-    if (historyTool.appliesTo (session.songName, historyAllSongs, viewState.historyOpen))
-        historyPanel.setRows (std::move (historyTool.rows), session.songName, false, {}, historyLaneNames());
+    const auto& song = context.session().songName;
+    if (historyTool.appliesTo (song, historyAllSongs, context.view().historyOpen))
+        historyPanel.setRows (std::move (historyTool.rows), song, false, {}, historyLaneNames());
     historyTool.rows.clear();
 }
 
 //==============================================================================
-void MainComponent::previewHistoryCommit (const juce::String& sha, const juce::String& path)
+void TakeDesk::previewHistoryCommit (const juce::String& sha, const juce::String& path)
 {
+    auto& stand = context.takeStand();
     PreviewGate gate;
-    gate.takePending = takeStand.hasPendingTake;
+    gate.takePending = stand.hasPendingTake;
     gate.previewOn = historyPreviewCommit.isNotEmpty();
-    gate.runActive = agentLink.requests.runActive;
-    gate.takeStreaming = takeStand.takeStreaming;
+    gate.runActive = context.agentLink().requests.runActive;
+    gate.takeStreaming = stand.takeStreaming;
     if (const auto refusal = previewRefusal (gate); refusal.isNotEmpty())
-        return setStatus (refusal);
+        return status (refusal);
 
-    const auto& song = session.songName;
-    if (song.isEmpty() || takeReview == nullptr)
+    const auto& song = context.session().songName;
+    if (song.isEmpty() || review == nullptr)
         return;
-    const auto root = paths.root;
     const auto file = historyVersionPath (root, path, song);
     juce::String text;
-    if (file.isNotEmpty() && mivodaw::studio::isPlainSongName (song) && isReadableHistorySha (root, sha))
+    if (file.isNotEmpty() && studio::isPlainSongName (song) && isReadableHistorySha (root, sha))
     {
         if (sha.startsWith ("journal"))
             text = root.getChildFile (sha).loadFileAsString();
@@ -245,16 +243,16 @@ void MainComponent::previewHistoryCommit (const juce::String& sha, const juce::S
             text = historyGit ({ "show", sha + ":" + file });
     }
     // Text that is no song would leave the stand as it was: refused the same way.
-    if (text.trim().isEmpty() || ! mivodaw::parseSongText (text).isObject())
-        return setStatus (unreadableVersionStatus (sha));
+    if (text.trim().isEmpty() || ! parseSongText (text).isObject())
+        return status (unreadableVersionStatus (sha));
 
-    const auto songs = paths.songsFolder();
+    const auto songs = songsFolder();
     songs.getChildFile ("_prop_" + song + ".wav").deleteFile();
     if (! writeWholeText (songs.getChildFile ("_prop_" + song + ".json"), text))
-        return setStatus ("time machine: could not stage the preview");
+        return status ("time machine: could not stage the preview");
     writeWholeText (songs.getChildFile ("_prop_" + song + ".preview"), sha);
-    takeStand.takeVerification = juce::var();
-    takeReview->loadTake ("_prop_" + song);
+    stand.takeVerification = juce::var();
+    review->loadTake ("_prop_" + song);
     historyPreviewCommit = sha;
 
     auto& m = historyPanel.model;
@@ -265,15 +263,16 @@ void MainComponent::previewHistoryCommit (const juce::String& sha, const juce::S
         historyPanel.repaint();
     }
 
-    if (! takeStand.auditioningTake)
-        takeReview->setListenLive();
-    if (engineLink.getEdit() != nullptr && ! engineLink.isPlaying())
-        startPlayback();
-    setStatus (previewStatus (sha));
-    logLine (previewLogLine (sha));
+    if (! stand.auditioningTake)
+        review->setListenLive();
+    auto& engine = context.engineLink();
+    if (engine.getEdit() != nullptr && ! engine.isPlaying())
+        engine.startPlayback();
+    status (previewStatus (sha));
+    context.logLine (previewLogLine (sha));
 }
 
-void MainComponent::backToNowAction (const juce::String& sha, const juce::String& path)
+void TakeDesk::backToNowAction (const juce::String& sha, const juce::String& path)
 {
     if (sha.isNotEmpty())
         previewHistoryCommit (sha, path);
@@ -281,21 +280,24 @@ void MainComponent::backToNowAction (const juce::String& sha, const juce::String
         backToNow();
 }
 
-void MainComponent::backToNow()
+void TakeDesk::backToNow()
 {
-    const auto& song = session.songName;
-    if (mivodaw::studio::isPlainSongName (song))
+    const auto& song = context.session().songName;
+    if (studio::isPlainSongName (song))
     {
-        const auto songs = paths.songsFolder();
+        const auto songs = songsFolder();
         songs.getChildFile ("_prop_" + song + ".json").deleteFile();
         songs.getChildFile ("_prop_" + song + ".preview").deleteFile();
     }
-    stopPlayback();
-    if (takeReview != nullptr)
-        takeReview->clearTake();
+    auto& engine = context.engineLink();
+    engine.stopPlayback();
+    if (review != nullptr)
+        review->clearTake();
     historyPreviewCommit.clear();
     historyPanel.setCurrentSha ({});
-    engineLink.rebuildEngine (session.song);
-    rebuildLanes();
-    setStatus (backToNowStatus (song));
+    engine.rebuildEngine (context.session().song);
+    if (seams.rebuildLanes)
+        seams.rebuildLanes();
+    status (backToNowStatus (song));
 }
+} // namespace mivodaw::takes

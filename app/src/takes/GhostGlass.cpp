@@ -1,5 +1,5 @@
-#include "mainwindow/GhostGlass.h"
-#include "mainwindow/SnapshotMode.h"
+#include "takes/GhostGlass.h"
+#include "base/SnapshotSwitch.h"
 #include "theme/Painters.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
@@ -22,7 +22,7 @@ juce::Colour GhostGlass::colourOf (int stage)
 
 void GhostGlass::show (bool accepted)
 {
-    if (mivodaw::snapshotMode() || ! animate || panes.empty())
+    if (mivodaw::base::snapshotSwitchOn() || ! animate || panes.empty())
         return;
     verdictPanes = panes;
     verdictAccepted = accepted;
@@ -62,7 +62,7 @@ void GhostGlass::tick()
             repaint();
         }
     }
-    if (! mivodaw::snapshotMode() && now - phaseChangedAtMs < 220u)
+    if (! mivodaw::base::snapshotSwitchOn() && now - phaseChangedAtMs < 220u)
     {
         for (auto p : panes)
             repaint (p.expanded (2));
@@ -89,7 +89,7 @@ void GhostGlass::paint (juce::Graphics& g)
     if (phase == 0)
         return;
 
-    const bool snap = mivodaw::snapshotMode();
+    const bool snap = mivodaw::base::snapshotSwitchOn();
     const bool live = animate && ! snap;
     float breath = 0.5f;
     if (live)

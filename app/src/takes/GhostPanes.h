@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-namespace mainwindow
+namespace mivodaw::takes
 {
 // 3 while the take is heard (audition or listen-live); else, while the agent
 // composes, 1 (2 with a take already on the stand); else 2 with a take on
@@ -36,4 +36,4 @@ GhostPaneSet collectGhostPanes (bool takeOnStand, bool covered, const std::vecto
 
 // Known names keep their arrival time, new ones arrive now, vanished ones go.
 void mergeGhostArrivals (std::map<juce::String, juce::uint32>& arrivedAt, const juce::StringArray& names, juce::uint32 now);
-} // namespace mainwindow
+} // namespace mivodaw::takes

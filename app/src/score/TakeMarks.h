@@ -6,8 +6,8 @@
 #include "score/ScorePage.h"
 #include "song/SongChanges.h"
 
-namespace mainwindow
+namespace mivodaw::score
 {
 // `take` is null when no take is involved.
 void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, const mivodaw::SongChanges& changes);
-} // namespace mainwindow
+} // namespace mivodaw::score

@@ -1,6 +1,6 @@
-#include "mainwindow/GhostPanes.h"
+#include "takes/GhostPanes.h"
 
-namespace mainwindow
+namespace mivodaw::takes
 {
 int ghostStage (bool takeHeard, bool composing, bool takePending)
 {
@@ -41,4 +41,4 @@ void mergeGhostArrivals (std::map<juce::String, juce::uint32>& arrivedAt, const 
     }
     arrivedAt = std::move (next);
 }
-} // namespace mainwindow
+} // namespace mivodaw::takes

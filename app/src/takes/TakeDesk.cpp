@@ -1,0 +1,35 @@
+#include "takes/TakeDesk.h"
+
+namespace mivodaw::takes
+{
+TakeDesk::TakeDesk (studio::Studio& c, studio::WindowActions& a, juce::File projectRoot, HistoryPanel& history)
+    : context (c), actions (a), root (std::move (projectRoot)), historyPanel (history)
+{
+    historyLater = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
+}
+
+TakeDesk::~TakeDesk() { unbind(); }
+
+void TakeDesk::unbind()
+{
+    if (historyTakeListener != 0)
+        context.takeStand().removeChangeListener (historyTakeListener);
+    historyTakeListener = 0;
+}
+
+void TakeDesk::relayout()
+{
+    if (seams.relayout)
+        seams.relayout();
+}
+
+void TakeDesk::later (int ms, std::function<void()> fn)
+{
+    jassert (fn != nullptr);
+    juce::Timer::callAfterDelay (ms, [weak = std::weak_ptr<bool> (alive), fn = std::move (fn)]
+    {
+        if (! weak.expired())
+            fn();
+    });
+}
+} // namespace mivodaw::takes

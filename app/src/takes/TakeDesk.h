@@ -1,0 +1,134 @@
+#pragma once
+// The take desk: the time machine (the history panel's rows from git and the
+// history tool, a past version staged as the take, the way back to now) and
+// a lane's banked takes (made live, or comped into the loop's bars), the
+// hunk measures (residuals, the null), the producer's review records, and
+// the lane recorder behind the REC button.
+// It binds itself to the services and the window's operations; what only
+// the window can do (its layout, the header's History button, the lanes,
+// the chat column) goes through `seams`, filled in by the window. Each seam
+// may be empty. Message thread.
+#include "base/ProjectPaths.h"
+#include "studio/Studio.h"
+#include "studio/WindowActions.h"
+#include "takes/HistoryPanel.h"
+#include "takes/SongHistory.h"
+#include "takes/HunkResiduals.h"
+#include "takes/LaneRecorder.h"
+#include "takes/TakeBank.h"
+#include "takes/TakeRecords.h"
+#include <functional>
+#include <memory>
+
+namespace mivodaw::takes
+{
+class TakeReview;
+
+class TakeDesk
+{
+public:
+    // The project root holds songs/ (the staged version) and the git history.
+    TakeDesk (studio::Studio&, studio::WindowActions&, juce::File projectRoot, HistoryPanel&);
+    ~TakeDesk();
+
+    struct Seams
+    {
+        std::function<void()> relayout;                  // the window lays itself out again and repaints
+        std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action
+        std::function<bool()> historyButtonOn;
+        std::function<void()> rebuildLanes;              // the lanes show the song again
+        std::function<void()> repaintChat;               // the chat column shows the new status line
+        std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
+        // The proposal deck: the hunk walker's readout, the take's gap record
+        // (with the blockers of its "[frontier] " line, for the rail's RECORD
+        // BAND card) and the court's rounds.
+        std::function<void (const HunkReadout&)> showHunkReadout;
+        std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
+        std::function<void (const CourtRound&)> showCourtRound;
+        // The REC button: the header's toggle (without its action) and the
+        // window's armed flag follow the recorder; the lanes' scroll follows a
+        // longer song.
+        std::function<void (bool on)> setRecButton;
+        std::function<bool()> recButtonOn;
+        std::function<void (bool on)> recordArmed;
+        std::function<void()> syncHorizontalScroll;
+    } seams;
+
+    // The take review the desk stages versions on (the window owns it).
+    TakeReview* review = nullptr;
+
+    //==============================================================================
+    // The time machine. Binds the window's time machine operations, PASS on a
+    // staged version, and the session's take and song-name hooks (over the
+    // ones already set); call once the review exists.
+    void bindHistory();
+    // Leaves the stand's listener (before the panels the stand reaches go).
+    void unbind();
+
+    juce::String historyPreviewCommit; // the version on the stand; empty: none
+    bool historyAllSongs = false;
+    HistoryLoader historyLoader;
+    HistoryToolJob historyTool;
+    std::function<juce::String (const juce::StringArray& args)> historyGit; // git in the project root
+    std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
+    std::function<void (int ms, std::function<void()>)> historyLater;     // the tool's polls
+
+    juce::StringArray historyLaneNames() const;
+    void openHistoryPanel();
+    void historyPaneAction();
+    void historyToggledAction (bool allSongs);
+    // A lane's history item: the panel opened on this song, filtered to the lane.
+    void timeMachineLaneAction (int trackIndex);
+    void loadHistory();
+    void applyHistoryLog (const juce::String& gitText, bool async);
+    void startHistoryStats();
+    void pollHistoryStats();
+    void previewHistoryCommit (const juce::String& sha, const juce::String& path);
+    void backToNowAction (const juce::String& sha, const juce::String& path);
+    void backToNow();
+
+    //==============================================================================
+    // A lane's banked takes: the takes menu (a lane's chip or menu item, the
+    // "track.takes" command), a take made live and the loop's bars comped
+    // from it, each one undo step, saved at once; the engine follows at the
+    // next play. Binds "track.takes".
+    void bindBank();
+    void takesMenu (int track);
+    void swapLaneTake (int track, int take);
+    void compTakeBars (int track, int take, double from, double to);
+    // The lane "track.takes" and REC act on: the pointed one while lanes are selected; -1: none.
+    int selectedLane() const;
+
+    //==============================================================================
+    // The hunk measures over the stand: the residual readout on the deck's
+    // walker and the ruler's marks (the review's), the null played through
+    // the preview player; the gap and court records read into the deck when
+    // the agent says they changed. Call once the review exists.
+    std::unique_ptr<HunkMeasures> hunkMeasures;
+    void bindHunks();
+    void readTakeRecords (const juce::String& kind, const juce::var& event);
+
+    //==============================================================================
+    // Recording into the selected lane: the REC button's operation arms the
+    // recorder, which records and turns what was captured into the song.
+    std::unique_ptr<LaneRecorder> laneRecorder;
+    void bindRecorder();
+
+private:
+    void applyBankEdit (BankEdit, const juce::String& label);
+    void status (const juce::String& text) { context.status().set (text); }
+    juce::File songsFolder() const { return base::ProjectPaths { root }.songsFolder(); }
+    void relayout();
+    // Runs `fn` after `ms` while the desk lives.
+    void later (int ms, std::function<void()> fn);
+
+    studio::Studio& context;
+    studio::WindowActions& actions;
+    juce::File root;
+    HistoryPanel& historyPanel;
+    int historyTakeListener = 0;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (TakeDesk)
+};
+} // namespace mivodaw::takes

@@ -1,0 +1,226 @@
+// The take desk bound over the services alone (no window): the time
+// machine stages a past version as the take and goes back to now, refuses
+// what it cannot stage, and a lane's history item opens the panel filtered
+// to that lane; a banked take made live is one saved edit; REC needs a
+// selected lane, then arms and stops. Each gesture's effect on the song,
+// the stand and the status line.
+#include "../studio/BareStudioFixture.h"
+#include "takes/TakeDesk.h"
+#include "takes/TakeRecording.h"
+#include "takes/TakeReview.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct TakeDeskFixture : test::BareStudioFixture
+{
+    takes::TakeReview review { studio, root };
+    HistoryPanel panel;
+    takes::TakeDesk desk { studio, actions, root, panel };
+    juce::StringArray seamCalls;
+    std::map<juce::String, juce::String> versions; // "sha:path" -> the song text git shows
+
+    TakeDeskFixture()
+    {
+        studio.engine.createEngine (studio.paths, true);
+        review.hooks.setStatus = studio.statusLine.setter();
+        studio.songSession.hooks.loadTake = [this] (const juce::String& stem) { review.loadTake (stem); };
+        desk.review = &review;
+        // The loads run at once, on this thread.
+        desk.historyLoader.launch = [] (auto job) { job(); };
+        desk.historyLoader.post = [] (auto job) { job(); };
+        desk.historyGit = [this] (const juce::StringArray& args)
+        {
+            if (args[0] != "show")
+                return juce::String();
+            const auto found = versions.find (args[1]);
+            return found != versions.end() ? found->second : juce::String();
+        };
+        auto& s = desk.seams;
+        s.relayout = [this] { seamCalls.add ("relayout"); };
+        s.showHistoryButton = [this] (bool on) { seamCalls.add (on ? "button on" : "button off"); };
+        s.rebuildLanes = [this] { seamCalls.add ("lanes"); };
+        desk.bindHistory();
+
+        const auto f = root.getChildFile ("songs/demo.json");
+        saveSong (test::smallSong(), f);
+        EXPECT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+    }
+
+    ~TakeDeskFixture() override
+    {
+        if (auto* e = studio.engine.getEdit())
+            e->getTransport().stop (false, false);
+    }
+
+    juce::File staged() const { return root.getChildFile ("songs/_prop_demo.json"); }
+};
+} // namespace
+
+TEST_F (TakeDeskFixture, TheTimeMachineStagesAPastVersionAndGoesBackToNow)
+{
+    const auto before = songToText (studio.songSession.song);
+    auto past = test::smallSong (2, 96.0);
+    past.tracks[0].notes[0].pitch = 50;
+    versions["0a1b2c:songs/demo.json"] = songToText (past);
+
+    actions.backToNowAction ("0a1b2c", {});
+    EXPECT_EQ (lastStatus(), takes::previewStatus ("0a1b2c"));
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+    EXPECT_DOUBLE_EQ (studio.takes.takeSong.bpm, 96.0);
+    EXPECT_EQ (desk.historyPreviewCommit, "0a1b2c");
+    EXPECT_EQ (panel.model.currentSha, "0a1b2c");
+    EXPECT_TRUE (staged().existsAsFile());
+    EXPECT_EQ (songToText (studio.songSession.song), before); // staged, never written into the song
+
+    // The panel's NOW row: the staged files go, the take leaves the stand.
+    actions.backToNowAction ({}, {});
+    EXPECT_EQ (lastStatus(), takes::backToNowStatus ("demo"));
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_TRUE (desk.historyPreviewCommit.isEmpty());
+    EXPECT_TRUE (panel.model.currentSha.isEmpty());
+    EXPECT_FALSE (staged().existsAsFile());
+    EXPECT_TRUE (seamCalls.contains ("lanes"));
+    EXPECT_EQ (songToText (studio.songSession.song), before);
+
+    // PASS on a staged version goes back to now the same way.
+    actions.backToNowAction ("0a1b2c", {});
+    ASSERT_TRUE (studio.takes.hasPendingTake);
+    ASSERT_TRUE (review.hooks.passStagedVersion != nullptr);
+    EXPECT_TRUE (review.hooks.passStagedVersion());
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_EQ (lastStatus(), takes::backToNowStatus ("demo"));
+}
+
+TEST_F (TakeDeskFixture, TheTimeMachineRefusesWhatItCannotStage)
+{
+    versions["0a1b2c:songs/demo.json"] = songToText (test::smallSong (2, 96.0));
+    versions["0f0f0f:songs/demo.json"] = "not a song";
+    const struct
+    {
+        const char* sha;
+        const char* path;
+        bool takeFirst; // a take from the producer is on the stand
+        juce::String status;
+    } cases[] = {
+        { "0a1b2c", "", true, "resolve the pending take first (KEEP/PASS), then time-travel" },
+        { "0f0f0f", "", false, takes::unreadableVersionStatus ("0f0f0f") },
+        { "beef", "", false, takes::unreadableVersionStatus ("beef") },          // git shows nothing
+        { "0a1b2c", "../demo.json", false, takes::unreadableVersionStatus ("0a1b2c") }, // outside songs/
+        { "not-hex", "", false, takes::unreadableVersionStatus ("not-hex") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sha);
+        if (c.takeFirst)
+        {
+            saveSong (test::smallSong (3), staged());
+            review.loadTake ("_prop_demo");
+            ASSERT_TRUE (studio.takes.hasPendingTake);
+        }
+        const auto take = songToText (studio.takes.takeSong);
+        actions.backToNowAction (c.sha, c.path);
+        EXPECT_EQ (lastStatus(), c.status);
+        EXPECT_TRUE (desk.historyPreviewCommit.isEmpty());
+        EXPECT_EQ (songToText (studio.takes.takeSong), take); // the stand as it was
+        review.clearTake();
+    }
+}
+
+TEST_F (TakeDeskFixture, ALanesHistoryItemOpensThePanelOnThatLane)
+{
+    desk.historyAllSongs = true;
+    desk.timeMachineLaneAction (1);
+    EXPECT_TRUE (studio.viewState.historyOpen);
+    EXPECT_FALSE (desk.historyAllSongs);
+    EXPECT_EQ (panel.model.songName, "demo");
+    EXPECT_EQ (panel.model.laneFilter, "T1");
+    EXPECT_EQ (lastStatus(), takes::emptyHistoryStatus ("demo")); // no commits yet
+    EXPECT_EQ (seamCalls.joinIntoString (","), "button on,relayout");
+
+    // Out of range: nothing opens again.
+    desk.timeMachineLaneAction (5);
+    EXPECT_EQ (seamCalls.size(), 2);
+}
+
+namespace
+{
+// The song with a take banked on its first lane.
+Song songWithBank()
+{
+    auto song = test::smallSong();
+    SongNote n;
+    n.start = 2.0;
+    n.len = 0.5;
+    n.pitch = 64;
+    auto* extra = new juce::DynamicObject();
+    juce::Array<juce::var> bank;
+    bank.add (notesToVar ("take 1 (rec)", { n }));
+    extra->setProperty ("takes", bank);
+    song.tracks[0].extra = juce::var (extra);
+    return song;
+}
+} // namespace
+
+TEST_F (TakeDeskFixture, ABankedTakeMadeLiveIsOneSavedEdit)
+{
+    const auto f = root.getChildFile ("songs/demo.json");
+    saveSong (songWithBank(), f);
+    ASSERT_TRUE (studio.songSession.loadSong (f));
+    studio.songSession.afterSongOpened();
+    desk.bindBank();
+
+    // Refusals: no lane selected for the command, a lane with no bank.
+    ASSERT_TRUE (studio.commandTable.run ("track.takes"));
+    EXPECT_EQ (lastStatus(), "select a track first (click its header)");
+    desk.takesMenu (1);
+    EXPECT_EQ (lastStatus(), takes::noBankedTakesText ("T1"));
+
+    desk.swapLaneTake (0, 0);
+    const auto& live = studio.songSession.song.tracks[0];
+    ASSERT_EQ (live.notes.size(), 1u);
+    EXPECT_EQ (live.notes[0].pitch, 64);
+    EXPECT_EQ (lastStatus(), "take 1 (rec) is live on T0 - the previous pass is banked as a take");
+    Song onDisk; // saved at once
+    ASSERT_TRUE (loadSong (f, onDisk));
+    EXPECT_EQ (songToText (onDisk), songToText (studio.songSession.song));
+
+    // One undo step brings the previous pass back live.
+    studio.songSession.undo();
+    EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 60);
+}
+
+TEST_F (TakeDeskFixture, RecNeedsASelectedLaneThenArmsAndStopsWithTheSongAsItWas)
+{
+    bool button = false, armed = false;
+    desk.seams.setRecButton = [&button] (bool on) { button = on; };
+    desk.seams.recButtonOn = [&button] { return button; };
+    desk.seams.recordArmed = [&armed] (bool on) { armed = on; };
+    desk.bindRecorder();
+    const auto before = songToText (studio.songSession.song);
+
+    // No lane selected: the button goes off again.
+    button = true;
+    actions.armRecord (true);
+    EXPECT_FALSE (button);
+    EXPECT_FALSE (armed);
+    EXPECT_EQ (lastStatus(), takes::selectLaneFirstText);
+
+    studio.currentSelection.laneSelection = { 1 };
+    studio.currentSelection.pointedTrack = 1;
+    button = true;
+    actions.armRecord (true);
+    EXPECT_TRUE (armed);
+    EXPECT_TRUE (studio.engine.isRecording());
+    EXPECT_TRUE (lastStatus().startsWith ("REC on 'T1'  |  ")) << lastStatus();
+    EXPECT_EQ (desk.laneRecorder->armedRecordTrack, 1);
+
+    button = false;
+    actions.armRecord (false);
+    EXPECT_FALSE (armed);
+    EXPECT_FALSE (studio.engine.isRecording());
+    EXPECT_EQ (lastStatus(), "record stopped"); // nothing was played
+    EXPECT_EQ (songToText (studio.songSession.song), before);
+}
