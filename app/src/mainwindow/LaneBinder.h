@@ -90,14 +90,9 @@ public:
     void laneVolumeAction (int track, double dB);
     void lanePanAction (int track, double pan);
     void busRowVolumeAction (int bus, double dB);
-    // A mixer strip acting on lane row `row` as the lane's own header does:
-    // the header's control set without notification, then the lane's
-    // callback, so a strip and its lane header are one control. Nothing for a
-    // row outside the lanes or a lane without that callback.
-    void deskGainAction (int row, double dB);
-    void deskPanAction (int row, double pan);
-    void deskMuteAction (int row, bool on);
-    void deskSoloAction (int row, bool on);
+    // A mixer strip's colour and delete items on lane row `row`, as the
+    // lane's own menu runs them. Nothing for a row outside the lanes or a
+    // lane without that callback.
     void deskColourAction (int row, const juce::String& colour);
     void deskDeleteAction (int row);
     void laneHeightAction (int row, int height);
@@ -160,5 +155,6 @@ private:
     studio::Studio& studio;
     juce::OwnedArray<TrackLane>& lanes;
     juce::Component& window;
+    studio::Connection following; // the headers' values follow the song's notices
 };
 } // namespace mainwindow

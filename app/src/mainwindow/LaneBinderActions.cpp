@@ -26,42 +26,6 @@ void LaneBinder::busRowVolumeAction (int bus, double dB)
         takeActions->takeOnStandGuardAction (bus, dB);
 }
 
-void LaneBinder::deskGainAction (int row, double dB)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onVolume)
-    {
-        lane->volumeSlider.setValue (dB, juce::dontSendNotification);
-        lane->onVolume (dB);
-    }
-}
-
-void LaneBinder::deskPanAction (int row, double pan)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onPan)
-    {
-        lane->panSlider.setValue (pan, juce::dontSendNotification);
-        lane->onPan (pan);
-    }
-}
-
-void LaneBinder::deskMuteAction (int row, bool on)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onMute)
-    {
-        lane->muteButton.setToggleState (on, juce::dontSendNotification);
-        lane->onMute (on);
-    }
-}
-
-void LaneBinder::deskSoloAction (int row, bool on)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onSolo)
-    {
-        lane->soloButton.setToggleState (on, juce::dontSendNotification);
-        lane->onSolo (on);
-    }
-}
-
 void LaneBinder::deskColourAction (int row, const juce::String& colour)
 {
     if (auto* lane = lanes[row]; lane != nullptr && lane->onColour)

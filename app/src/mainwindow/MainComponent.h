@@ -837,7 +837,6 @@ private:
     void openSelectedRack (int code);
     void bindGridAndStripHooks();
     void bindOverlayHooks();
-    void bindMixerHooks();
     void bindRulerAndScoreHooks();
     void bindStubPanelHooks();
     void bindLiveDeckAndVoiceHooks();
