@@ -1,12 +1,11 @@
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "bridge/BridgeRoutines.h"
 #include "base/UiSettings.h"
 #include "lanes/Marquee.h"
 #include "studio/SelectionOps.h" // the take guard's text
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
-using namespace mivodaw;
 LaneBinder::LaneBinder (studio::Studio& s, juce::OwnedArray<TrackLane>& l, juce::Component& w)
     : selection (s.currentSelection), muteSolo (s.songSession, s.engine), studio (s), lanes (l), window (w)
 {
@@ -242,4 +241,4 @@ void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)
     if (bindBusEditHooks) // mute with undo, automation, deletion, modulation (song editing)
         bindBusEditHooks (lane, b, row);
 }
-} // namespace mainwindow
+} // namespace mivodaw::lanes

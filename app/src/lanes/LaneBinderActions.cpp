@@ -1,14 +1,13 @@
 // The binder's actions on the song, the engine and the selection.
 #include "lanes/Marquee.h"
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "studio/SelectionOps.h"
 #include "studio/HeaderRules.h"
 #include "studio/StripLevels.h"
 #include <utility>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
-using namespace mivodaw;
 void LaneBinder::laneVolumeAction (int track, double dB)
 {
     studio::setTrackGain (studio.songSession, studio.engine, track, dB);
@@ -229,4 +228,4 @@ void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
     if (! live)
         syncSelection();
 }
-} // namespace mainwindow
+} // namespace mivodaw::lanes
