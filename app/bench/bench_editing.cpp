@@ -38,7 +38,7 @@
 #include "editing/BlockClipboardEdits.h"
 #include "editing/BlockEdits.h"
 #include "editing/TimeEdits.h"
-#include "mainwindow/Navigator.h"
+#include "lanes/Navigator.h"
 #include "studio/Clipboard.h"
 #include "studio/StripLevels.h"
 #include "studio/Studio.h"

@@ -10,7 +10,7 @@
 #include "BenchFigures.h"
 #include "ScratchProject.h"
 #include "base/Env.h"
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "studio/Studio.h"
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +43,7 @@ int main()
         juce::Component window;
         window.setBounds (0, 0, 1920, 64 * 48 + 48);
         juce::OwnedArray<TrackLane> lanes;
-        mainwindow::LaneBinder binder (studio, lanes, window);
+        mivodaw::lanes::LaneBinder binder (studio, lanes, window);
         binder.layoutWindow = [&] {
             for (int i = 0; i < lanes.size(); ++i)
                 lanes[i]->setBounds (0, i * 48, 1700, 46);

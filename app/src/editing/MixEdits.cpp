@@ -1,4 +1,5 @@
 #include "editing/MixEdits.h"
+#include "studio/MuteSolo.h"
 #include <cmath>
 #include "base/ActivitySink.h"
 #include <algorithm>
@@ -41,33 +42,19 @@ void toggleMuteSolo (EditContext& ctx, int track, int which)
         ctx.session.saveCountdown = 30;
     }
     engine.applyMuteSoloToEngine();
+    ctx.session.muteSoloChanged();
     if (ctx.repaintMixer)
         ctx.repaintMixer();
 }
 
 void laneMute (EditContext& ctx, int track, bool on)
 {
-    if (track < 0)
-        return;
-    ctx.session.pushUndo();
-    auto& engine = ctx.session.engineLink();
-    setMember (engine.mutedTracks, track, on);
-    if (validMixTrack (ctx.song(), track))
-    {
-        ctx.song().tracks[(size_t) track].muted = on;
-        ctx.session.saveCountdown = 30;
-    }
-    engine.applyMuteSoloToEngine();
+    studio::setRowMute (ctx.session, track, on);
 }
 
 void busRowMute (EditContext& ctx, int row, bool on)
 {
-    if (row < 0)
-        return;
-    ctx.session.pushUndo();
-    auto& engine = ctx.session.engineLink();
-    setMember (engine.mutedTracks, row, on);
-    engine.applyMuteSoloToEngine();
+    studio::setRowMute (ctx.session, row, on);
 }
 
 void draftSendLevel (EditContext& ctx, int track, const juce::String& bus, double levelDb)

@@ -148,6 +148,36 @@ void syncSelectionToLanes (juce::OwnedArray<TrackLane>& lanes, const studio::Sel
     }
 }
 
+void showHeaderValues (juce::OwnedArray<TrackLane>& lanes, RowPlan& plan, const Song& onShow, const std::set<int>& muted,
+                       const std::set<int>& soloed, int onlyTrack)
+{
+    const int rows = std::min (lanes.size(), (int) plan.rows.size());
+    // A track's row is the track's index (the track rows come first).
+    const int first = onlyTrack >= 0 ? onlyTrack : 0, end = onlyTrack >= 0 ? std::min (rows, onlyTrack + 1) : rows;
+    for (int r = first; r < end; ++r)
+    {
+        const auto& row = plan.rows[(size_t) r];
+        auto& lane = *lanes[r];
+        if (row.kind == RowKind::takeLayer || (onlyTrack >= 0 && (row.kind != RowKind::track || row.trackIndex != onlyTrack)))
+            continue;
+        if (row.kind == RowKind::track && juce::isPositiveAndBelow (row.trackIndex, (int) onShow.tracks.size()))
+        {
+            const auto& t = onShow.tracks[(size_t) row.trackIndex];
+            lane.volumeSlider.setValue (t.gainDb, juce::dontSendNotification);
+            lane.panSlider.setValue (t.pan, juce::dontSendNotification);
+        }
+        else if (row.kind == RowKind::bus && juce::isPositiveAndBelow (row.busIndex, (int) onShow.buses.size())
+                 && juce::isPositiveAndBelow (row.busIndex, (int) plan.busTracks.size()))
+        {
+            const double gain = onShow.buses[(size_t) row.busIndex].gainDb;
+            plan.busTracks[(size_t) row.busIndex].gainDb = gain;
+            lane.volumeSlider.setValue (gain, juce::dontSendNotification);
+        }
+        lane.muteButton.setToggleState (muted.count (row.muteRow) > 0, juce::dontSendNotification);
+        lane.soloButton.setToggleState (soloed.count (row.muteRow) > 0, juce::dontSendNotification);
+    }
+}
+
 void attachLevelMeters (juce::OwnedArray<TrackLane>& lanes, studio::EngineLink& engine, const MeterCounts& counts)
 {
     auto* edit = engine.getEdit();

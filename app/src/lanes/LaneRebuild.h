@@ -51,6 +51,17 @@ inline void rebuildLanes (LaneSet& set, studio::PanelContext& c, studio::Selecti
 // selected mark; only lanes that change are marked stale and repainted.
 void syncSelectionToLanes (juce::OwnedArray<TrackLane>&, const studio::Selection&, int songTracks);
 
+// Every lane's header controls as the song on show and the engine's mute
+// and solo sets have them now: a track row's level and pan, a bus row's
+// level (its row's copy of the bus too), each track and bus row's M and S;
+// a take layer keeps its own. Set without notification, so nothing is
+// asked of the song again; an unchanged control does not repaint. The
+// lanes follow the song's notices through this, whichever surface made
+// the change.
+// `onlyTrack` >= 0: the row of that song track alone.
+void showHeaderValues (juce::OwnedArray<TrackLane>&, RowPlan&, const Song& onShow, const std::set<int>& muted,
+                       const std::set<int>& soloed, int onlyTrack = -1);
+
 // Every lane's meter on its engine track (or detached at -100 dB); nothing
 // without an edit or while a song is being opened.
 void attachLevelMeters (juce::OwnedArray<TrackLane>&, studio::EngineLink&, const MeterCounts&);

@@ -22,6 +22,7 @@
 #include "rack/RackBindings.h"
 #include "factory/FactoryBindings.h"
 #include "score/ScoreBindings.h"
+#include "mixer/MixerBindings.h"
 
 using namespace mivodaw;
 
@@ -69,7 +70,19 @@ void MainComponent::bindPanelHooks()
         rollFollows();
         views.scorePage.songRestored();
     };
-    bindMixerHooks();
+    mixer::MixerSeams mixerSeams;
+    mixerSeams.laneCount = [this] { return lanes.size(); };
+    mixerSeams.laneLevelDb = [this] (int row) { return juce::isPositiveAndBelow (row, lanes.size()) ? lanes[row]->levelDb : -100.0f; };
+    mixerSeams.laneColour = [this] (int row, const juce::String& c) { laneBinder.deskColourAction (row, c); };
+    mixerSeams.laneDelete = [this] (int row) { laneBinder.deskDeleteAction (row); };
+    mixerSeams.draftSendLevel = [this] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = windowEditContext (*this);
+        mivodaw::editing::draftSendLevel (ctx, track, bus, dB);
+    };
+    mixerSeams.masterSamples = factoryPanel.masterSamples;
+    mixerSeams.masterScope = factoryPanel.spectrum;
+    mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, std::move (mixerSeams));
     bindRulerAndScoreHooks();
     // Panels reached only through their hooks (MainPanelHooks.cpp).
     bindStubPanelHooks();
@@ -135,103 +148,6 @@ void MainComponent::bindOverlayHooks()
               static_cast<juce::Component*> (nullptr));
 
     chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
-}
-
-//==============================================================================
-void MainComponent::bindMixerHooks()
-{
-    auto& m = views.mixerPanel;
-    auto& dock = views.mixDockPanel;
-    m.masterScope = dock.masterScope = factoryPanel.spectrum = &headerBar.spectrum;
-    m.masterScopeMode = dock.masterScopeMode = uiFlag ("mixImage") ? 1 : 0;
-    m.signalOpen = uiFlag ("mixSignal");
-    if (base::envIsSet ("MIVODAW_SNAP_MIXFACE"))
-        m.masterScopeMode = dock.masterScopeMode = 1;
-    if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
-        m.signalOpen = true;
-    actions.stripRepaint.mixerPage = [this] { views.mixerPanel.repaint(); };
-
-    // The lanes: their rows, meters and operations (a strip is its lane's header).
-    studio.hookRegistry.bind ("mixer.laneCount", "", m.laneCount, [this] { return lanes.size(); });
-    studio.hookRegistry.bind ("mixer.laneLevelDb", "", m.laneLevelDb,
-              [this] (int row) { return juce::isPositiveAndBelow (row, lanes.size()) ? lanes[row]->levelDb : -100.0f; }, 0);
-    studio.hookRegistry.bind ("mixer.onLaneGain", "", m.onLaneGain, [this] (int row, double dB) { laneBinder.deskGainAction (row, dB); }, 0, 0.0);
-    studio.hookRegistry.bind ("mixer.onLanePan", "", m.onLanePan, [this] (int row, double pan) { laneBinder.deskPanAction (row, pan); }, 0, 0.0);
-    studio.hookRegistry.bind ("mixer.onLaneMute", "", m.onLaneMute, [this] (int row, bool on) { laneBinder.deskMuteAction (row, on); }, -1, false);
-    studio.hookRegistry.bind ("mixer.onLaneSolo", "", m.onLaneSolo, [this] (int row, bool on) { laneBinder.deskSoloAction (row, on); }, -1, false);
-    studio.hookRegistry.bind ("mixer.onLaneColour", "", m.onLaneColour,
-              [this] (int row, const juce::String& c) { laneBinder.deskColourAction (row, c); }, -1, juce::String());
-    studio.hookRegistry.bind ("mixer.onLaneDelete", "", m.onLaneDelete, [this] (int row) { laneBinder.deskDeleteAction (row); }, -1);
-    studio.hookRegistry.bind ("mixer.onTrackGain", "setStripGainAction", m.onTrackGain, [this] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, -4.5);
-    studio.hookRegistry.bind ("mixer.onTrackPan", "setStripPanRepaintAction", m.onTrackPan,
-              [this] (int t, double p) { actions.setStripPanRepaintAction (t, p); }, 0, 0.3);
-    studio.hookRegistry.bind ("mixer.onBusGain", "setBusGainAction", m.onBusGain, [this] (int b, double dB) { actions.setBusGainAction (b, dB); }, 0, -4.5);
-
-    studio.hookRegistry.bind ("mixer.onMasterGain", "setMasterGainAction", m.onMasterGain, [this] (double dB) { actions.setMasterGainAction (dB); },
-              session.song.masterGainDb);
-    studio.hookRegistry.bind ("mixer.masterLevel", "", m.masterLevel, [this] { return engineLink.masterLevelDb; });
-    studio.hookRegistry.bind ("mixer.onProducerContextToggled", "refreshPinsAction", m.onProducerContextToggled, [this] { actions.refreshPinsAction(); });
-    studio.hookRegistry.bind ("mixer.pluginAt", "", m.pluginAt, [this] (int t, int s) { return engineLink.trackPluginAt (t, s); }, 0, -1);
-    studio.hookRegistry.bind ("mixer.onParamEdited", "setTrackParamAction", m.onParamEdited,
-              [this] (int t, int s, const juce::String& id, double v) { actions.setTrackParamAction (t, s, id, v); }, -1, -1, juce::String(),
-              0.0);
-    studio.hookRegistry.bind ("mixer.onMidiLearn", "armMidiLearnAction", m.onMidiLearn, [this] (int t, bool pan) { actions.armMidiLearnAction (t, pan); }, 0, false);
-    studio.hookRegistry.bind ("mixer.onOpenFace", "openFace", m.onOpenFace, [this] (int t) { actions.openFace (t, -1); }, 0);
-    // A strip's face item is offered for a track of the song (the face window
-    // says itself when the track has no instrument to show).
-    studio.hookRegistry.bind ("mixer.canOpenFace", "", m.canOpenFace,
-              [this] (int t) { return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()); }, 0);
-    studio.hookRegistry.bind ("mixer.onOpenRack", "openSelectedRackAction", m.onOpenRack, [this] (int s) { actions.openSelectedRackAction (s); }, 0);
-    studio.hookRegistry.bind ("mixer.onRename", "renameChannelAction", m.onRename, [this] (int s) { actions.renameChannelAction (s); }, 0);
-    studio.hookRegistry.bind ("mixer.onGestureStart", "pushUndoAction", m.onGestureStart, [this] { actions.pushUndoAction(); });
-    studio.hookRegistry.bind ("mixer.onSendGestureStart", "pushUndoAction", m.onSendGestureStart, [this] { actions.pushUndoAction(); });
-    studio.hookRegistry.bind ("mixer.onSendsChanged", "sendsChangedAction", m.onSendsChanged, [this] { actions.sendsChangedAction(); });
-    studio.hookRegistry.bind ("mixer.onSendLevel", "", m.onSendLevel, [this] (int track, const juce::String& bus, double dB)
-    {
-        auto ctx = windowEditContext (*this);
-        mivodaw::editing::draftSendLevel (ctx, track, bus, dB);
-    }, -1, juce::String(), 0.0);
-    studio.hookRegistry.bind ("mixer.onAddReturnBus", "addReturnBusAction", m.onAddReturnBus,
-              [this] (const juce::String& kind) { actions.addReturnBusAction (kind); }, juce::String());
-
-    // The docked desk shares the page's lanes and most of its callbacks; it
-    // has no MIDI learn, face, undo steps, send commit, new bus or signal view.
-    studio.hookRegistry.bind ("dock.laneCount", "", dock.laneCount, m.laneCount);
-    studio.hookRegistry.bind ("dock.laneLevelDb", "", dock.laneLevelDb, m.laneLevelDb, 0);
-    studio.hookRegistry.bind ("dock.onLaneGain", "", dock.onLaneGain, m.onLaneGain, 0, 0.0);
-    studio.hookRegistry.bind ("dock.onLanePan", "", dock.onLanePan, m.onLanePan, 0, 0.0);
-    studio.hookRegistry.bind ("dock.onLaneMute", "", dock.onLaneMute, m.onLaneMute, -1, false);
-    studio.hookRegistry.bind ("dock.onLaneSolo", "", dock.onLaneSolo, m.onLaneSolo, -1, false);
-    studio.hookRegistry.bind ("dock.onLaneColour", "", dock.onLaneColour, m.onLaneColour, -1, juce::String());
-    studio.hookRegistry.bind ("dock.onLaneDelete", "", dock.onLaneDelete, m.onLaneDelete, -1);
-    studio.hookRegistry.bind ("dock.onTrackGain", "setStripGainAction", dock.onTrackGain, m.onTrackGain, 0, -5.5);
-    studio.hookRegistry.bind ("dock.onTrackPan", "setStripPanRepaintAction", dock.onTrackPan, m.onTrackPan, 0, -0.3);
-    studio.hookRegistry.bind ("dock.onBusGain", "setBusGainAction", dock.onBusGain, m.onBusGain, 0, -5.5);
-    studio.hookRegistry.bind ("dock.onMasterGain", "setMasterGainAction", dock.onMasterGain, m.onMasterGain, session.song.masterGainDb);
-    studio.hookRegistry.bind ("dock.masterLevel", "", dock.masterLevel, m.masterLevel);
-    studio.hookRegistry.bind ("dock.onProducerContextToggled", "refreshPinsAction", dock.onProducerContextToggled, m.onProducerContextToggled);
-    studio.hookRegistry.bind ("dock.pluginAt", "", dock.pluginAt, m.pluginAt, 0, -1);
-    studio.hookRegistry.bind ("dock.onParamEdited", "setTrackParamAction", dock.onParamEdited, m.onParamEdited, -1, -1, juce::String(), 0.0);
-    studio.hookRegistry.bind ("dock.onOpenRack", "openSelectedRackAction", dock.onOpenRack, m.onOpenRack, 0);
-    studio.hookRegistry.bind ("dock.onRename", "renameChannelAction", dock.onRename, m.onRename, 0);
-
-    studio.hookRegistry.bind ("mixer.masterPeaks", "", m.masterPeaks, factoryPanel.masterSamples, nullptr, nullptr, 0);
-    studio.hookRegistry.bind ("dock.masterPeaks", "", dock.masterPeaks, factoryPanel.masterSamples, nullptr, nullptr, 0);
-    studio.hookRegistry.bind ("mixer.onSignalToggled", "setMixSignalAction", m.onSignalToggled, [this] (bool open)
-    {
-        views.mixerPanel.signalOpen = open;
-        actions.setMixSignalAction (open);
-    }, m.signalOpen);
-    studio.hookRegistry.bind ("dock.onScopeModeChanged", "setMixImageAction", dock.onScopeModeChanged, [this] (int mode)
-    {
-        views.mixerPanel.masterScopeMode = views.mixDockPanel.masterScopeMode = mode;
-        actions.setMixImageAction (mode);
-        views.mixerPanel.repaint();
-        views.mixDockPanel.repaint();
-    }, dock.masterScopeMode);
-    studio.hookRegistry.bind ("mixer.onScopeModeChanged", "setMixImageAction", m.onScopeModeChanged, dock.onScopeModeChanged, m.masterScopeMode);
-    studio.hookRegistry.bind ("mixer.onHint", "", m.onHint, studio.statusLine.setter(), juce::String());
-    studio.hookRegistry.bind ("dock.onHint", "", dock.onHint, m.onHint, juce::String());
 }
 
 void MainComponent::bindRulerAndScoreHooks()

@@ -3,7 +3,7 @@
 // navigator and the hear strip. The arithmetic is CanvasView.h's.
 #include "mainwindow/MainComponent.h"
 #include "theme/Shown.h"
-#include "mainwindow/CanvasView.h"
+#include "lanes/CanvasView.h"
 #include "header/HeaderReadouts.h"
 
 using namespace mivodaw;
@@ -20,8 +20,8 @@ void MainComponent::wireCanvas()
         if (engineLink.getEdit() == nullptr)
             return;
         engineLink.seek (std::max (0.0, beat));
-        mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-        const double start = mainwindow::followStartAfterSeek (v, beat, getWidth());
+        mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
+        const double start = mivodaw::lanes::followStartAfterSeek (v, beat, getWidth());
         if (start != viewState.viewStartBeat)
         {
             viewState.setViewport (start, viewState.pixelsPerBeat);
@@ -44,8 +44,8 @@ void MainComponent::wireCanvas()
     nav.onShowRange = [this] (double start, double span)
     {
         const int content = ! lanes.isEmpty() && lanes[0]->getWidth() > 210 ? lanes[0]->getWidth() - 210 : 800;
-        mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-        if (! mainwindow::showCanvasRange (v, canvasW(), songLengthBeats(), start, span, content))
+        mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
+        if (! mivodaw::lanes::showCanvasRange (v, canvasW(), songLengthBeats(), start, span, content))
             return;
         viewState.setViewport (v.viewStartBeat, v.pixelsPerBeat);
         syncHorizontalScroll();
@@ -59,30 +59,30 @@ void MainComponent::wireCanvas()
 
 int MainComponent::canvasW() const
 {
-    return mainwindow::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState());
+    return mivodaw::lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState());
 }
 
 double MainComponent::songLengthBeats() const
 {
     const bool take = takeStand.hasPendingTake || takeStand.auditioningTake || takeStand.takeStreaming;
-    return mainwindow::songLengthBeats (session.song, take ? &takeStand.takeSong : nullptr);
+    return mivodaw::lanes::songLengthBeats (session.song, take ? &takeStand.takeSong : nullptr);
 }
 
 double MainComponent::fitPixelsPerBeat() const
 {
-    return mainwindow::fitPixelsPerBeat (canvasW(), songLengthBeats());
+    return mivodaw::lanes::fitPixelsPerBeat (canvasW(), songLengthBeats());
 }
 
 double MainComponent::visibleBeats() const
 {
-    return mainwindow::CanvasView { viewState.viewStartBeat, viewState.pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
+    return mivodaw::lanes::CanvasView { viewState.viewStartBeat, viewState.pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
 }
 
 void MainComponent::syncHorizontalScroll()
 {
     const double L = songLengthBeats();
-    mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-    const auto s = mainwindow::syncCanvas (v, canvasW(), L);
+    mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
+    const auto s = mivodaw::lanes::syncCanvas (v, canvasW(), L);
     viewState.setViewport (v.viewStartBeat, viewState.pixelsPerBeat);
 
     views.ruler.viewStartBeat = s.start;
@@ -120,8 +120,8 @@ void MainComponent::syncHorizontalScroll()
 
 void MainComponent::zoomCanvas (bool byFactor, double anchorBeat, double amount)
 {
-    mainwindow::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-    mainwindow::zoomCanvasStep (v, canvasW(), songLengthBeats(), byFactor, anchorBeat, amount);
+    mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
+    mivodaw::lanes::zoomCanvasStep (v, canvasW(), songLengthBeats(), byFactor, anchorBeat, amount);
     viewState.setViewport (v.viewStartBeat, v.pixelsPerBeat);
     syncHorizontalScroll();
 }

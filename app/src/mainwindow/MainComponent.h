@@ -69,7 +69,7 @@
 #include "lanes/TrackLane.h"
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/Feeds.h"
@@ -198,7 +198,7 @@ public:
     // and score pages, the docked mixer, the lane stack's state.
     mainwindow::MainViews views { studio };
     // Builds the lanes and fills their callbacks; owns the selection.
-    mainwindow::LaneBinder laneBinder { studio, lanes, *this };
+    mivodaw::lanes::LaneBinder laneBinder { studio, lanes, *this };
     // The track selection has one owner, the binder's; these are views of it.
     int& rollTrackIndex = laneBinder.selection.pointedTrack;                 // the pointed track
     const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
@@ -776,7 +776,6 @@ private:
     void openSelectedRack (int code);
     void bindGridAndStripHooks();
     void bindOverlayHooks();
-    void bindMixerHooks();
     void bindRulerAndScoreHooks();
     void bindStubPanelHooks();
     void bindLiveDeckAndVoiceHooks();

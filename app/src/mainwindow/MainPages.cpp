@@ -3,7 +3,7 @@
 // the docked mixer, and the keyboard focus ring drawn over the children.
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
-#include "mainwindow/CanvasView.h"
+#include "lanes/CanvasView.h"
 #include "mainwindow/MainPaint.h"
 #include "score/TakeMarks.h"
 #include "base/UiSettings.h"

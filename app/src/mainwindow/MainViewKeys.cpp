@@ -4,7 +4,7 @@
 // decide which page is up and in which order pages close and open; the pages'
 // own show and hide steps are in MainPages.cpp.
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/RollFollow.h"
+#include "lanes/RollFollow.h"
 
 using namespace mivodaw;
 using mivodaw::studio::Page;
@@ -115,7 +115,7 @@ void MainComponent::followTakeInRoll()
     const auto& tracks = session.song.tracks;
     if (! pianoRoll.isVisible() || ! juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size()))
         return;
-    if (auto reference = mainwindow::rollTakeReference (takeStand.takeSong, tracks[(size_t) pianoRoll.trackIndex].name))
+    if (auto reference = mivodaw::lanes::rollTakeReference (takeStand.takeSong, tracks[(size_t) pianoRoll.trackIndex].name))
     {
         pianoRoll.takeReference = std::move (*reference);
         pianoRoll.repaint();

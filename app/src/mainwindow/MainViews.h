@@ -8,7 +8,7 @@
 #include "lanes/GroupBar.h"
 #include "lanes/Ruler.h"
 #include "mainwindow/MainAreaLayout.h"
-#include "mainwindow/Navigator.h"
+#include "lanes/Navigator.h"
 #include "mixer/MixerPanel.h"
 #include "score/ScorePage.h"
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,9 +5,9 @@
 //
 // The desk reads the song through the panel context and the levels of the
 // lanes through `laneLevelDb`; mute and solo are the engine link's sets. It
-// never changes the song itself: the strips act through the hooks the window
-// binds (the lanes' own operations, so a lane header and its strip are one
-// control, and the window's mixer actions). Geometry is mixer/DeskLayout,
+// never changes the song itself: the strips act through the hooks that
+// mixer/MixerBindings fills (the song's own operations, which every other
+// surface of the same value follows, and the window's mixer actions). Geometry is mixer/DeskLayout,
 // the meter state mixer/DeskMeters, the face keys and captions
 // mixer/StripFaces, the knob choice mixer/KnobPicker; painting is in
 // DeskPaint.cpp and StripPaint.cpp.
@@ -68,8 +68,8 @@ public:
     std::function<void (int target)> onOpenRack;
     std::function<void()> onSendGestureStart, onSendsChanged, onGestureStart;
     std::function<void (const juce::String& kind)> onAddReturnBus;
-    // The lanes' operations a strip acts through, by lane row (tracks, then
-    // buses): level, pan, mute, solo, colour ("#rrggbb", "" automatic), delete.
+    // What a strip does to its lane row (tracks, then buses): level, pan,
+    // mute, solo, colour ("#rrggbb", "" automatic), delete.
     std::function<void (int row, double dB)> onLaneGain;
     std::function<void (int row, double pan)> onLanePan;
     std::function<void (int row, bool on)> onLaneMute, onLaneSolo;
@@ -150,6 +150,9 @@ public:
     int drawnTracks() const;
     // The lane row of bus j, -1 without one.
     int busLane (int j) const;
+    // What a strip's M and S show for its place in the mute and solo sets
+    // (bit 0 mute, bit 1 solo).
+    int stripFlags (int row) const;
 
     // Scrolls so that the thumb's left edge follows x.
     void dragScroll (float x);
@@ -225,7 +228,6 @@ private:
     void editRebuilt() override;
 
     float levelOfRow (int row) const;
-    int stripFlags (int row) const;
     bool desksMoving() const;
 
     // Desk painting (DeskPaint.cpp).

@@ -3,6 +3,42 @@
 
 namespace mivodaw::studio
 {
+namespace
+{
+void setMember (std::set<int>& set, int row, bool on)
+{
+    if (on)
+        set.insert (row);
+    else
+        set.erase (row);
+}
+} // namespace
+
+void setRowMute (SongSession& session, int row, bool on)
+{
+    if (row < 0)
+        return;
+    session.pushUndo();
+    auto& engine = session.engineLink();
+    setMember (engine.mutedTracks, row, on);
+    if (row < (int) session.song.tracks.size())
+    {
+        session.song.tracks[(size_t) row].muted = on;
+        session.saveCountdown = 30;
+    }
+    engine.applyMuteSoloToEngine();
+    session.muteSoloChanged();
+}
+
+void setRowSolo (SongSession& session, int row, bool on)
+{
+    if (row < 0)
+        return;
+    setMember (session.engineLink().soloedTracks, row, on);
+    session.engineLink().applyMuteSoloToEngine();
+    session.muteSoloChanged();
+}
+
 MuteSolo::MuteSolo (SongSession& s, EngineLink& e) : session (s), engine (e) {}
 
 bool MuteSolo::valid (int track) const noexcept
@@ -10,15 +46,10 @@ bool MuteSolo::valid (int track) const noexcept
     return track >= 0 && track < (int) session.song.tracks.size();
 }
 
-void MuteSolo::laneButtons (int track)
-{
-    if (showLaneButtons)
-        showLaneButtons (track, engine.mutedTracks.count (track) > 0, engine.soloedTracks.count (track) > 0);
-}
-
 void MuteSolo::push()
 {
     engine.applyMuteSoloToEngine();
+    session.muteSoloChanged();
 }
 
 void MuteSolo::toggleMuteAction (int track)
@@ -32,7 +63,6 @@ void MuteSolo::toggleMuteAction (int track)
     else
         engine.mutedTracks.erase (track);
     t.muted = muted;
-    laneButtons (track);
     session.saveCountdown = 30;
     push();
     if (markPortStrip)
@@ -50,7 +80,6 @@ void MuteSolo::toggleSoloAction (int track)
         engine.soloedTracks.insert (track);
     else
         engine.soloedTracks.erase (track);
-    laneButtons (track);
     push();
     if (markPortStrip)
         markPortStrip();
@@ -69,7 +98,6 @@ void MuteSolo::setStripMuteAction (int track, bool muted)
     session.song.tracks[(size_t) track].muted = muted;
     session.saveCountdown = 30;
     push();
-    laneButtons (track);
 }
 
 void MuteSolo::setStripSoloAction (int track, bool soloed)
@@ -81,19 +109,13 @@ void MuteSolo::setStripSoloAction (int track, bool soloed)
     else
         engine.soloedTracks.erase (track);
     push();
-    laneButtons (track);
 }
 
 void MuteSolo::laneSoloAction (int row, bool on)
 {
-    if (row < 0)
-        return;
-    if (on)
-        engine.soloedTracks.insert (row);
-    else
-        engine.soloedTracks.erase (row);
-    push();
+    setRowSolo (session, row, on);
 }
+
 void MuteSolo::familyMuteAction (int first, int count, bool on)
 {
     setFamily (engine.mutedTracks, first, count, on, [this, on] (int i) { session.song.tracks[(size_t) i].muted = on; });
@@ -113,7 +135,6 @@ void MuteSolo::setFamily (std::set<int>& set, int first, int count, bool on, con
             set.erase (i);
         if (alsoEach)
             alsoEach (i);
-        laneButtons (i);
     }
     push();
     if (markPortStrip)

@@ -72,10 +72,14 @@ struct SongChange
         sections,  // the sections or their briefs changed
         history,   // the undo and redo stacks changed
         otherSong, // another song than before was opened: what belonged to the old one (its loop, its checks) is gone
+        muteSolo,  // the engine's mute or solo sets changed (a song track's mute flag with its set)
     };
     Kind kind = Kind::edited;
     juce::String label;
     AfterEdit::Lanes lanes = AfterEdit::Lanes::none;
+    // The one track an in-place step changed (a fader's), -1 when the notice
+    // does not say: a listener may then look at that track alone.
+    int track = -1;
 
     // The lanes are made again from the song: a song in place of another, or an edit that asks for it.
     bool remakesLanes() const noexcept
@@ -127,8 +131,14 @@ public:
     Connection listen (Listeners<SongChange>::Listener listener) { return listeners.add (std::move (listener)); }
     // A step of an edit made in place with no undo step of its own (a
     // fader's drag step): the listeners hear it as edited, with nothing for
-    // the lanes to redo. The label is kept, never copied per step.
-    void editedInPlace (const juce::String& label) { listeners.broadcast ({ SongChange::Kind::edited, label, AfterEdit::Lanes::none }); }
+    // the lanes to redo. The label is kept, never copied per step; `track`
+    // names the one track the step changed when there is one.
+    void editedInPlace (const juce::String& label, int track = -1)
+    {
+        listeners.broadcast ({ SongChange::Kind::edited, label, AfterEdit::Lanes::none, track });
+    }
+    // The engine's mute or solo sets changed (the mute and solo operations say so).
+    void muteSoloChanged() { listeners.broadcast ({ SongChange::Kind::muteSolo, {}, AfterEdit::Lanes::none }); }
     // The sections or their briefs were changed (the section commands say so).
     void sectionsChanged() { listeners.broadcast ({ SongChange::Kind::sections, {}, AfterEdit::Lanes::none }); }
     // The block changed, or the notes under it moved: the selection's

@@ -14,7 +14,7 @@ bool setTrackGain (SongSession& session, EngineLink& engine, int track, double d
         v->setVolumeDb ((float) trackFaderDb (song, t));
     session.saveCountdown = 30;
     static const juce::String label ("gain");
-    session.editedInPlace (label);
+    session.editedInPlace (label, track);
     return true;
 }
 
@@ -28,7 +28,7 @@ bool setTrackPan (SongSession& session, EngineLink& engine, int track, double pa
         v->setPan ((float) pan);
     session.saveCountdown = 30;
     static const juce::String label ("pan");
-    session.editedInPlace (label);
+    session.editedInPlace (label, track);
     return true;
 }
 } // namespace mivodaw::studio

@@ -912,6 +912,8 @@ void TakeReview::takeOnStandGuardAction (int bus, double gainDb)
                 volume->setVolumeDb ((float) gainDb);
     }
     session.saveCountdown = 30;
+    static const juce::String label ("bus gain");
+    session.editedInPlace (label);
 }
 
 void TakeReview::toggleTakeItemAction (int item)

@@ -460,8 +460,8 @@ TEST (LaneTexts, LengthsNamesAndReports)
     changes[1].added.resize (2);
     changes[0].removed.resize (3);
     changes[1].moved.resize (2);
-    EXPECT_EQ (movedNotesSummary (changes), "+3 / -1 / ~2 moved notes");
-    EXPECT_EQ (movedNotesSummary ({}), " notes");
+    EXPECT_EQ (lanes::movedNotesSummary (changes), "+3 / -1 / ~2 moved notes");
+    EXPECT_EQ (lanes::movedNotesSummary ({}), " notes");
 
     bool warn = true;
     EXPECT_EQ (importReport ("nothing here", warn), "");

@@ -1,6 +1,6 @@
 // The mixer page and the dock in the whole window: the desk reads the
-// window's lanes and acts through their own operations (a strip and its lane
-// header are one control), its knob sets come from the live edit, the strip
+// window's lanes, sets the song through the operations and the lane header
+// follows (a strip and its lane header show one value), its knob sets come from the live edit, the strip
 // actions repaint what they name, MIDI learn marks the strip, and the dock
 // has the page's hooks but none of its editing ones. Pictures go to
 // MIVODAW_SHOT_DIR when it is set.

@@ -149,6 +149,7 @@ juce::String kindName (Kind k)
         case Kind::sections: return "sections";
         case Kind::history:  return "history";
         case Kind::otherSong: return "other song";
+        case Kind::muteSolo: return "mute/solo";
     }
     return "?";
 }

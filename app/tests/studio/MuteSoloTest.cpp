@@ -1,4 +1,6 @@
-// Mute and solo from the port strip, the score page and the lane solo hook.
+// Mute and solo from the port strip, the score page and a lane row's M and
+// S; every change is told to the session's listeners, which the buttons of
+// every surface follow.
 #include "StudioTestSupport.h"
 #include "song/SongFile.h"
 #include "studio/MuteSolo.h"
@@ -18,14 +20,18 @@ struct MuteSoloFixture : ::testing::Test
     Studio studio { base::ProjectPaths { root } };
     MuteSolo ms { studio.songSession, studio.engine };
     juce::String status;
-    std::vector<std::tuple<int, bool, bool>> buttons;
+    int notices = 0; // the session's mute-and-solo notices
+    studio::Connection listening = studio.songSession.listen ([this] (const SongChange& c)
+    {
+        if (c.kind == SongChange::Kind::muteSolo)
+            ++notices;
+    });
     int portRedraws = 0;
 
     MuteSoloFixture()
     {
         studio.engine.createEngine (studio.paths, true);
         ms.setStatus = [this] (const juce::String& s) { status = s; };
-        ms.showLaneButtons = [this] (int t, bool m, bool s) { buttons.emplace_back (t, m, s); };
         ms.markPortStrip = [this] { ++portRedraws; };
     }
 
@@ -56,7 +62,7 @@ TEST_F (MuteSoloFixture, PortMuteSetsTheFlagShowsAndSavesLater)
     EXPECT_EQ (status, "T2 muted");
     EXPECT_EQ (studio.engine.mutedTracks, std::set<int> { 2 });
     EXPECT_TRUE (engineFlags()[2].first);
-    EXPECT_EQ (buttons.back(), std::make_tuple (2, true, false));
+    EXPECT_EQ (notices, 1);
     EXPECT_EQ (portRedraws, 1);
 
     // Saved about a second later by the countdown.
@@ -131,4 +137,37 @@ TEST_F (MuteSoloFixture, NoEditStillChangesTheSets)
     ms.toggleSoloAction (0);
     EXPECT_EQ (studio.engine.mutedTracks, std::set<int> { 1 });
     EXPECT_EQ (studio.engine.soloedTracks, std::set<int> { 0 });
+}
+
+// A lane row's M (the lane header's and its mixer strip's): one undo step,
+// the track's flag; a bus row (track count + bus) the set alone. S: the set
+// alone, no undo step. Each tells the listeners; a row below 0 does nothing.
+TEST_F (MuteSoloFixture, ARowMuteTakesOneUndoStepAndABusRowKeepsNoFlag)
+{
+    openSong (test::smallSong (2));
+    auto& session = studio.songSession;
+    const auto steps = session.history.undoTexts.size();
+    setRowMute (session, 1, true);
+    EXPECT_TRUE (studio.song().tracks[1].muted);
+    EXPECT_EQ (studio.engine.mutedTracks, std::set<int> { 1 });
+    EXPECT_EQ (session.history.undoTexts.size(), steps + 1);
+    EXPECT_EQ (session.saveCountdown, 30);
+    EXPECT_TRUE (engineFlags()[1].first);
+
+    setRowMute (session, 2, true); // the first bus row
+    EXPECT_EQ (studio.engine.mutedTracks, (std::set<int> { 1, 2 }));
+    EXPECT_EQ (studio.song().tracks.size(), 2u);
+    setRowSolo (session, 0, true);
+    EXPECT_EQ (studio.engine.soloedTracks, std::set<int> { 0 });
+    EXPECT_EQ (session.history.undoTexts.size(), steps + 2);
+    EXPECT_EQ (notices, 3);
+
+    setRowMute (session, -1, true);
+    setRowSolo (session, -1, true);
+    EXPECT_EQ (notices, 3);
+    EXPECT_EQ (session.history.undoTexts.size(), steps + 2);
+
+    session.undo();
+    session.undo();
+    EXPECT_FALSE (studio.song().tracks[1].muted);
 }

@@ -1,7 +1,7 @@
 // The navigator's model of a song: bars, rows, sections, gain curve and the
 // arcs that join repeated material, with the signature that decides whether
 // the navigator commits it.
-#include "mainwindow/Navigator.h"
+#include "lanes/Navigator.h"
 #include "theme/PaintReach.h"
 #include "theme/TrackColour.h"
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "mainwindow/RollFollow.h"
+#include "lanes/RollFollow.h"
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
 std::optional<mivodaw::Song> rollTakeReference (const mivodaw::Song& take, const juce::String& trackName)
 {
@@ -18,4 +18,4 @@ std::optional<mivodaw::Song> rollTakeReference (const mivodaw::Song& take, const
         }
     return std::nullopt;
 }
-} // namespace mainwindow
+} // namespace mivodaw::lanes

@@ -1,7 +1,7 @@
-#include "mainwindow/CanvasView.h"
+#include "lanes/CanvasView.h"
 #include <algorithm>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
 namespace
 {
@@ -11,12 +11,6 @@ constexpr double zoomStep = 1.18, zoomBack = 0.8474576271186441, maxZoom = 640.0
 int canvasWidth (int windowWidth, bool agentOn, bool filesOn)
 {
     return std::max (60, windowWidth - 238 - (agentOn ? 336 : 0) - (filesOn ? 206 : 0));
-}
-
-double songLengthBeats (const mivodaw::Song& song, const mivodaw::Song* take)
-{
-    const double L = song.barToBeat (song.lengthBars);
-    return take != nullptr ? std::max (L, take->barToBeat (take->lengthBars)) : L;
 }
 
 double fitPixelsPerBeat (int W, double L)
@@ -98,4 +92,4 @@ double followStartAfterSeek (const CanvasView& view, double beat, int componentW
         return std::max (beat - 8.0, 0.0);
     return view.viewStartBeat;
 }
-} // namespace mainwindow
+} // namespace mivodaw::lanes

@@ -5,9 +5,9 @@
 #include "song/Song.h"
 #include <optional>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
 // The take's track named exactly `trackName`, its notes removed, in a song
 // with the take's tempo, tempo map and length; none when no track has that name.
 std::optional<mivodaw::Song> rollTakeReference (const mivodaw::Song& take, const juce::String& trackName);
-} // namespace mainwindow
+} // namespace mivodaw::lanes

@@ -1,22 +1,23 @@
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "bridge/BridgeRoutines.h"
 #include "base/UiSettings.h"
 #include "lanes/Marquee.h"
 #include "studio/SelectionOps.h" // the take guard's text
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
-using namespace mivodaw;
 LaneBinder::LaneBinder (studio::Studio& s, juce::OwnedArray<TrackLane>& l, juce::Component& w)
     : selection (s.currentSelection), muteSolo (s.songSession, s.engine), studio (s), lanes (l), window (w)
 {
-    muteSolo.showLaneButtons = [this] (int track, bool muted, bool soloed) {
-        if (juce::isPositiveAndBelow (track, lanes.size()))
-        {
-            lanes[track]->muteButton.setToggleState (muted, juce::dontSendNotification);
-            lanes[track]->soloButton.setToggleState (soloed, juce::dontSendNotification);
-        }
-    };
+    // The headers follow a level, pan, mute or solo set from any surface (a
+    // mixer strip, the inspector, the factory, the device port, the lane
+    // itself); an edit that remakes the lanes makes them anew instead.
+    following = s.songSession.listen ([this] (const studio::SongChange& change) {
+        using Kind = studio::SongChange::Kind;
+        if (change.kind == Kind::muteSolo || (change.kind == Kind::edited && ! change.remakesLanes()))
+            lanes::showHeaderValues (lanes, plan, studio.songOnShow(), studio.engine.mutedTracks, studio.engine.soloedTracks,
+                                     change.kind == Kind::edited ? change.track : -1);
+    });
     muteSolo.setStatus = [this] (const juce::String& t) { if (setStatus) setStatus (t); };
     stack.heightsFile = uiSettingsFile().getSiblingFile ("lane_heights.json");
 }
@@ -240,4 +241,4 @@ void LaneBinder::bindBusRow (TrackLane& lane, int b, int row)
     if (bindBusEditHooks) // mute with undo, automation, deletion, modulation (song editing)
         bindBusEditHooks (lane, b, row);
 }
-} // namespace mainwindow
+} // namespace mivodaw::lanes

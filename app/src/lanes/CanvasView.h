@@ -4,17 +4,15 @@
 // fit value, means the whole song spread over the canvas). Plain arithmetic
 // the window's canvas operations apply; the window publishes the result to
 // the ruler, the lanes, the scroll bar, the navigator and the hear strip.
+#include "lanes/LaneTexts.h" // songLengthBeats
 #include "song/Song.h"
 #include <utility>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
 // The canvas width for a window: less 238, 336 more with the agent column,
 // 206 more with the files rail; never below 60.
 int canvasWidth (int windowWidth, bool agentOn, bool filesOn);
-
-// The song's length in beats; the larger with a take involved (take may be null).
-double songLengthBeats (const mivodaw::Song& song, const mivodaw::Song* take);
 
 // Pixels per beat that spread a song of L beats over W pixels.
 double fitPixelsPerBeat (int W, double L);
@@ -54,4 +52,4 @@ double followStartAfterSeek (const CanvasView& view, double beat, int componentW
 
 // The visible window as fractions of the song, (-1, -1) when 99.9 % shows.
 std::pair<double, double> hearWindowOf (double start, double visible, double L);
-} // namespace mainwindow
+} // namespace mivodaw::lanes

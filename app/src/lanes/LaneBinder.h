@@ -1,12 +1,12 @@
 #pragma once
-// The window's side of the lanes: it runs the lane rebuild with the window's
-// own steps as hooks and fills every new lane's callbacks for its row (a
-// track of the song on show, a layer of a pending take, a bus row), with the
-// refusals that apply while the take is heard. It owns the selection, the
-// mute and solo operations and the automation point editor, and acts on the
-// window's lane stack (heights, height scale, vertical scroll). Commands
-// nobody has bound stay unbound, which disables their menu items. Message
-// thread.
+// The lanes' binder: it runs the lane rebuild with the window's own steps
+// as hooks and fills every new lane's callbacks for its row (a track of the
+// song on show, a layer of a pending take, a bus row), with the refusals
+// that apply while the take is heard. It owns the selection, the mute and
+// solo operations and the automation point editor, keeps the headers'
+// values with the song's notices, and acts on the window's lane stack
+// (heights, height scale, vertical scroll). Commands nobody has bound stay
+// unbound, which disables their menu items. Message thread.
 #include "lanes/AutomationPointEdit.h"
 #include "lanes/LaneRebuild.h"
 #include "lanes/Marquee.h"
@@ -17,10 +17,8 @@
 #include <map>
 #include <optional>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
-namespace studio = mivodaw::studio;
-namespace lanes = mivodaw::lanes;
 class LaneBinder
 {
 public:
@@ -90,14 +88,9 @@ public:
     void laneVolumeAction (int track, double dB);
     void lanePanAction (int track, double pan);
     void busRowVolumeAction (int bus, double dB);
-    // A mixer strip acting on lane row `row` as the lane's own header does:
-    // the header's control set without notification, then the lane's
-    // callback, so a strip and its lane header are one control. Nothing for a
-    // row outside the lanes or a lane without that callback.
-    void deskGainAction (int row, double dB);
-    void deskPanAction (int row, double pan);
-    void deskMuteAction (int row, bool on);
-    void deskSoloAction (int row, bool on);
+    // A mixer strip's colour and delete items on lane row `row`, as the
+    // lane's own menu runs them. Nothing for a row outside the lanes or a
+    // lane without that callback.
     void deskColourAction (int row, const juce::String& colour);
     void deskDeleteAction (int row);
     void laneHeightAction (int row, int height);
@@ -160,5 +153,6 @@ private:
     studio::Studio& studio;
     juce::OwnedArray<TrackLane>& lanes;
     juce::Component& window;
+    studio::Connection following; // the headers' values follow the song's notices
 };
-} // namespace mainwindow
+} // namespace mivodaw::lanes

@@ -1,14 +1,13 @@
 // The binder's actions on the song, the engine and the selection.
 #include "lanes/Marquee.h"
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "studio/SelectionOps.h"
 #include "studio/HeaderRules.h"
 #include "studio/StripLevels.h"
 #include <utility>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
-using namespace mivodaw;
 void LaneBinder::laneVolumeAction (int track, double dB)
 {
     studio::setTrackGain (studio.songSession, studio.engine, track, dB);
@@ -24,42 +23,6 @@ void LaneBinder::busRowVolumeAction (int bus, double dB)
     // The take review guards a bus's gain while the take is heard and sets it otherwise.
     if (auto* takeActions = studio.takes.actions)
         takeActions->takeOnStandGuardAction (bus, dB);
-}
-
-void LaneBinder::deskGainAction (int row, double dB)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onVolume)
-    {
-        lane->volumeSlider.setValue (dB, juce::dontSendNotification);
-        lane->onVolume (dB);
-    }
-}
-
-void LaneBinder::deskPanAction (int row, double pan)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onPan)
-    {
-        lane->panSlider.setValue (pan, juce::dontSendNotification);
-        lane->onPan (pan);
-    }
-}
-
-void LaneBinder::deskMuteAction (int row, bool on)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onMute)
-    {
-        lane->muteButton.setToggleState (on, juce::dontSendNotification);
-        lane->onMute (on);
-    }
-}
-
-void LaneBinder::deskSoloAction (int row, bool on)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onSolo)
-    {
-        lane->soloButton.setToggleState (on, juce::dontSendNotification);
-        lane->onSolo (on);
-    }
 }
 
 void LaneBinder::deskColourAction (int row, const juce::String& colour)
@@ -265,4 +228,4 @@ void LaneBinder::marqueeSelect (juce::Rectangle<int> rect, bool live)
     if (! live)
         syncSelection();
 }
-} // namespace mainwindow
+} // namespace mivodaw::lanes

@@ -2,7 +2,7 @@
 // the take is heard, fader levels with group trims, heights.
 #include "../studio/StudioTestSupport.h"
 #include "bridge/BridgeRoutines.h"
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "song/SongFile.h"
 #include "studio/HeaderRules.h"
 #include "takes/TakeReview.h"
@@ -21,7 +21,7 @@ struct BinderFixture : ::testing::Test
     takes::TakeReview review { studio, root }; // the bus rows' gain goes through its guard
     juce::Component window;
     juce::OwnedArray<TrackLane> lanes;
-    mainwindow::LaneBinder binder { studio, lanes, window };
+    mivodaw::lanes::LaneBinder binder { studio, lanes, window };
     juce::String status;
     int layouts = 0;
     std::map<juce::String, int> heights;
@@ -85,7 +85,7 @@ TEST_F (BinderFixture, TakeLayersAnswerWithTheLayerMessage)
     EXPECT_TRUE (lanes[4]->track->notes.empty());
     lanes[4]->onVolume (-3);
     EXPECT_EQ (status, "this layer arrives with the take - KEEP to make it real");
-    EXPECT_EQ (mainwindow::LaneBinder::layerMessage (false),
+    EXPECT_EQ (mivodaw::lanes::LaneBinder::layerMessage (false),
                "the agent is still composing this layer - it lands with the proposal");
     // A plain click on a layer's body selects nothing.
     lanes[4]->onLaneClicked (false);
@@ -304,7 +304,7 @@ TEST_F (BinderFixture, ARecordAClearReplacedIsNeverReadThroughTheLanes)
 
 namespace
 {
-struct RecordingPads : lanes::PadOutput
+struct BinderPads : lanes::PadOutput
 {
     std::vector<int> velocities;
     void sendMessageNow (const juce::MidiMessage& m) override
@@ -333,7 +333,7 @@ TEST_F (BinderFixture, PadsLightFromTheEditsPlayingSlots)
     auto handle = clip->getLaunchHandle();
 
     binder.refreshPadLights (nullptr, edit.get()); // no controller: nothing sent, no crash
-    auto* pads = new RecordingPads();
+    auto* pads = new BinderPads();
     binder.padOutput.reset (pads);
 
     handle->publishState (true, false, false, 0.0, 1.0);
@@ -360,7 +360,7 @@ TEST_F (BinderFixture, PadsLightFromTheEditsPlayingSlots)
 
 namespace
 {
-struct LoggedPads : RecordingPads
+struct LoggedPads : BinderPads
 {
     std::vector<juce::String>& log;
     juce::String name;

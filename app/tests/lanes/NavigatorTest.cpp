@@ -1,7 +1,7 @@
 // The song overview navigator: its model, commit rule, gestures and painting.
 #include "../theme/BackdropTestSupport.h"
 #include "../theme/ThemeTestSupport.h"
-#include "mainwindow/Navigator.h"
+#include "lanes/Navigator.h"
 #include "song/SongFile.h"
 #include <gtest/gtest.h>
 #include <functional>

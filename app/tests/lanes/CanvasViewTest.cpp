@@ -1,8 +1,8 @@
 // The canvas's horizontal window: fit, zoom steps, clamps, ranges and seeks.
-#include "mainwindow/CanvasView.h"
+#include "lanes/CanvasView.h"
 #include <gtest/gtest.h>
 
-using namespace mainwindow;
+using namespace mivodaw::lanes;
 
 namespace
 {

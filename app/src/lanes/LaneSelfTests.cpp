@@ -1,12 +1,11 @@
 // The lane area's self-test scenarios (run by the snapshot harness).
 #include "lanes/Marquee.h"
-#include "mainwindow/LaneBinder.h"
+#include "lanes/LaneBinder.h"
 #include "theme/Palette.h"
 #include <optional>
 
-namespace mainwindow
+namespace mivodaw::lanes
 {
-using namespace mivodaw;
 
 namespace
 {
@@ -122,4 +121,4 @@ juce::String LaneBinder::blockDragSelfTest (const juce::String& text)
            + " notes=" + juce::String ((int) selection.noteCount()) + " lanes=" + juce::String (shown);
 }
 
-} // namespace mainwindow
+} // namespace mivodaw::lanes

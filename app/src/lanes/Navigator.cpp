@@ -1,4 +1,4 @@
-#include "mainwindow/Navigator.h"
+#include "lanes/Navigator.h"
 #include "theme/Fonts.h"
 #include "theme/OpaqueCopy.h"
 #include "theme/PaintKey.h"

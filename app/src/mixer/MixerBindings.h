@@ -1,0 +1,54 @@
+#pragma once
+// The mixer page and the docked desk bind themselves: what they read to the
+// song, the engine link and the lanes' meters; a strip's level, pan, mute
+// and solo to the song's own operations (studio/StripLevels,
+// studio/MuteSolo, the bus level of the take review), which hold the take
+// guard and tell the session's listeners, so a lane header, the inspector
+// and every other surface follow the song and no surface drives another;
+// the rest of their gestures to the window's operations
+// (studio/WindowActions); their hints to the status line. Every hook is
+// listed in the hook registry. The docked desk shares the page's lanes and
+// most of its hooks; it has no MIDI learn, face, undo steps, send commit,
+// new bus or signal view. Message thread.
+#include "mixer/MixerPanel.h"
+#include "studio/HookRegistry.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::mixer
+{
+// What the desks read of the window: the lanes (their count and meters, a
+// lane's colour and delete items as the lane's own menu runs them), the
+// send level drafted while a cell is dragged (the editing side's), the
+// master's newest sample pairs and the header's analyser. Each may be empty.
+struct MixerSeams
+{
+    std::function<int()> laneCount;
+    std::function<float (int row)> laneLevelDb;
+    std::function<void (int row, const juce::String& colour)> laneColour;
+    std::function<void (int row)> laneDelete;
+    std::function<void (int track, const juce::String& bus, double dB)> draftSendLevel;
+    std::function<int (float* left, float* right, int count)> masterSamples;
+    const SpectrumAnalyser* masterScope = nullptr;
+};
+
+// What lane row `row` of a desk is: a track of the edited song, a return bus
+// (the last rows, one a bus), or neither (a take layer, a row outside).
+struct DeskRow
+{
+    enum class Kind { none, track, bus };
+    Kind kind = Kind::none;
+    int index = -1; // the track or the bus
+};
+DeskRow deskRowOf (int row, int laneCount, const Song&);
+
+// A strip on lane row `row` (as the desk's hooks name it): the song's level,
+// pan, mute or solo of its track or bus through the operations; nothing for
+// a row that is neither.
+void setRowGain (studio::PanelContext&, studio::WindowActions&, int laneCount, int row, double dB);
+void setRowPan (studio::PanelContext&, studio::WindowActions&, int laneCount, int row, double pan);
+void setRowMute (studio::PanelContext&, int laneCount, int row, bool on);
+void setRowSolo (studio::PanelContext&, int laneCount, int row, bool on);
+
+void bindMixer (MixerPanel& page, MixerPanel& dock, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&,
+                MixerSeams);
+} // namespace mivodaw::mixer
