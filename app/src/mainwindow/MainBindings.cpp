@@ -76,10 +76,8 @@ void MainComponent::bindPanelHooks()
     bindLiveDeckAndVoiceHooks();
     // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
     bindPromptAndRailHooks();
-    // Opening the rack seats it, points the rails and the lanes at its
-    // target and reads the lanes' meters: the window's own.
-    actions.openRackHook = [this] (int code) { openSelectedRack (code); };
-    actions.openTrackRackHook = [this] (int t, int fx) { openTrackRackAt (t, fx); };
+    rackDesk.bind (actions, { [this] { resized(); }, [this] (int l) { return lanes[l]->levelDb; }, [this] { return lanes.size(); },
+                              [this] (int code) { railsFollowRack (code); } });
 }
 
 void MainComponent::bindGridAndStripHooks()

@@ -88,6 +88,7 @@
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/MusicalTyping.h"
 #include "rack/FxRackPanel.h"
+#include "rack/RackDesk.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
@@ -189,6 +190,7 @@ public:
     factory::FaceWindows faceWindows { studio, frostVeil };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
+    mivodaw::rack::RackDesk rackDesk { fxRack, studio };
     mivodaw::HearStrip hearStrip;
     LiveGrid liveGrid { studio };
     PianoRollEditor pianoRoll;
@@ -219,6 +221,7 @@ public:
     void actionRailsStep (juce::uint32 now);
     void patchWiresStep();
     void collectRailWires (const ActionRail&, bool firstRail);
+    void railsFollowRack (int code); // a selected rack's cards: the track's, or the master's and buses' chains (code < 0)
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
@@ -802,8 +805,7 @@ public:
     void openTakeLayerRoll (int takeTrack);
     void openPianoRoll (int track, bool force);
     // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
-    void openRack (int target);
-    void openTrackRackAt (int track, int fx);
+    void openRack (int target) { rackDesk.open (target); }
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
     void importMediaFiles (const juce::File&, int lane, double beat);
@@ -829,12 +831,6 @@ private:
     void wireTakeReview();
     void wireOverlayButtons();
     void bindPanelHooks();
-    // The rack opened on a chain (MainRackWiring.cpp): shown, pointed at the
-    // target, its meters bound to the target's level, the status line; and
-    // the mixer's selection (a track >= 0, the master -1, bus b -2 - b),
-    // which also puts the chain's cards on the rails.
-    void openRack (FxRackPanel::Kind, int index);
-    void openSelectedRack (int code);
     void bindGridAndStripHooks();
     void bindOverlayHooks();
     void bindMixerHooks();

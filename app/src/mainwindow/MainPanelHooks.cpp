@@ -48,7 +48,6 @@ void MainComponent::bindStubPanelHooks()
     // window's pulse (MainPulse.cpp) instead of clocks of their own.
     factoryPanel.runOnOwnersClock();
     deviceRow.runOnOwnersClock();
-    fxRack.stopTimer();
 
     roll::bindTune (tunePanel, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
     // The interpreter the tune job runs under is the agent link's to know.

@@ -192,7 +192,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         deviceRow.timerCallback();
     });
     p.add ("resting tips", Pulse::every (15, 6), [this] (juce::uint32 now) { tooltips.rest (now); });
-    p.add ("effects rack", Pulse::spread (4, 15, 2), [this] (juce::uint32) { fxRack.timerCallback(); });
+    rackDesk.addDuties (p);
     p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
     {
         if (theme::isShownNow (padGrid))
