@@ -50,6 +50,8 @@ void MainComponent::bindPanelHooks()
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
     }, 0);
+    deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
+                          [this] { return views.area.deviceRowSqueezed; } });
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
     bindGridAndStripHooks();
     bindOverlayHooks();

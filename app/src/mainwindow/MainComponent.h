@@ -42,6 +42,7 @@
 #include "chat/VoiceMicButton.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
+#include "factory/DeviceRowDesk.h"
 #include "factory/FactoryPort.h"
 #include "live/JamPlayer.h"
 #include "live/JamSession.h"
@@ -172,8 +173,6 @@ public:
     float stageBlend = 0.0f;
     bool agentBusy = false;
     int askStartMs = 0;
-    bool deviceRowHooked = false;
-    float deviceRowReveal = 1.0f;
     bool recordArmed = false;
     double uiScale = 1.0;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
@@ -187,6 +186,7 @@ public:
     theme::DeviceDeck frostVeil;
     StageVeil stageVeil;
     FactoryPanel factoryPanel { studio }, deviceRow { studio };
+    factory::DeviceRowDesk deviceRowDesk { deviceRow, factoryPanel, studio };
     factory::FaceWindows faceWindows { studio, frostVeil };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
@@ -581,18 +581,6 @@ public:
     void fitWholeSongAction();
     void homeAction();
     void refreshNavigator();
-
-    // The device row (MainDeviceRow.cpp).
-    void syncDeviceRowHooks();
-    void toggleDeviceRowFoldAction();
-    void rebuildFactoryAction();
-    void setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value);
-    void showDevicesAction (int trackIndex);
-    void deviceRowChangedAction();
-    // The row asked open while the lanes' floor keeps it folded says why.
-    void sayWhenDevicesHaveNoRoom();
-    static constexpr const char* devicesNeedRoomText =
-        "no room for the devices under the lanes - close the rack or History, or make the window taller";
 
     //==============================================================================
     // juce::Component
