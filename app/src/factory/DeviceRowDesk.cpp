@@ -10,12 +10,33 @@ namespace factory
 {
 DeviceRowDesk::DeviceRowDesk (FactoryPanel& r, FactoryPanel& p, studio::PanelContext& c) : row (r), page (p), ctx (c) {}
 
+DeviceRowDesk::~DeviceRowDesk() { ctx.engineLink().removeListener (this); }
+
 void DeviceRowDesk::bind (DeviceRowSeams s)
 {
     seams = std::move (s);
     page.runOnOwnersClock();
     row.runOnOwnersClock();
+    ctx.engineLink().addListener (this);
 }
+
+void DeviceRowDesk::engineObjectsReleasing()
+{
+    page.rememberPotStates();
+    row.rememberPotStates();
+}
+
+void DeviceRowDesk::rebuildShownPanels()
+{
+    page.rememberPotStates();
+    for (auto* panel : { &page, &row })
+        if (panel->isVisible())
+            panel->rebuild();
+}
+
+void DeviceRowDesk::deltaApplied (const juce::String&) { rebuildShownPanels(); }
+
+void DeviceRowDesk::editRebuilt() { rebuildShownPanels(); }
 
 void DeviceRowDesk::relayout() const
 {

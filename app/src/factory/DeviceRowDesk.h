@@ -23,13 +23,17 @@ struct DeviceRowSeams
     std::function<bool()> squeezed;
 };
 
-class DeviceRowDesk
+class DeviceRowDesk : private mivodaw::studio::EngineLink::Listener
 {
 public:
     // `page` is the factory page, whose hooks the row copies when attached.
     DeviceRowDesk (FactoryPanel& row, FactoryPanel& page, mivodaw::studio::PanelContext&);
+    ~DeviceRowDesk() override;
 
-    // The seams; the factory panels' own clocks stop (their polls ride the pulse).
+    // The seams; the factory panels' own clocks stop (their polls ride the
+    // pulse), and both panels follow the engine from here: their pots let go
+    // of the plug-ins before a delta or a rebuild, and the shown ones are
+    // built again after it.
     void bind (DeviceRowSeams);
 
     // Once, at the first layout: the row pointed at the song, the page's hooks
@@ -71,6 +75,10 @@ private:
     DeviceRowSeams seams;
 
     void relayout() const;
+    void engineObjectsReleasing() override;
+    void deltaApplied (const juce::String& changeClasses) override;
+    void editRebuilt() override;
+    void rebuildShownPanels();
     // The row's key follows the page and the pointed track; rebuilt when it moved and the row shows.
     void followKey();
 };

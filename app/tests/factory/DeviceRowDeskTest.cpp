@@ -123,3 +123,22 @@ TEST_F (DeviceRowDeskFixture, ItsFoldIsKeptEasedOpenByThePulseAndSaidWhenThereIs
     EXPECT_TRUE (lastStatus().startsWith ("devices: T1  -  the lane's chain with faces under the lanes")) << lastStatus();
 }
 } // namespace mivodaw::test
+
+namespace mivodaw::test
+{
+// Both factory panels follow the engine: a rebuild of the edit first takes
+// their pots off the old plug-ins, then builds the page again where it shows.
+TEST_F (DeviceRowDeskFixture, BothPanelsLetGoOfThePlugInsBeforeARebuildAndBuildAgainAfter)
+{
+    studio.engine.createEngine (studio.paths, true);
+    page.setBounds (0, 0, 900, 500);
+    page.setVisible (true);
+    const int pageForgets = page.rememberCount, rowForgets = row.rememberCount, pageBuilds = page.rebuildCount;
+    studio.engine.rebuildEngine (studio.songSession.song);
+    EXPECT_GT (page.rememberCount, pageForgets);
+    EXPECT_GT (row.rememberCount, rowForgets);
+    EXPECT_GT (page.rebuildCount, pageBuilds) << "the shown page is built again";
+    if (auto* e = studio.engine.getEdit())
+        e->getTransport().stop (false, false);
+}
+} // namespace mivodaw::test
