@@ -1,4 +1,5 @@
 #include "factory/FactoryPanel.h"
+#include "factory/PeaksJob.h"
 #include "base/Env.h"
 #include "studio/ParamView.h"
 #include "theme/Backdrops.h"

@@ -1,6 +1,5 @@
 // The device row's clip view: the peaks worker and the picture.
-#include "factory/ClipPeaks.h"
-#include "factory/FactoryPanel.h"
+#include "factory/PeaksJob.h"
 #include "base/AppRoot.h"
 #include "base/AudioReaderGuard.h"
 #include "theme/Fonts.h"
@@ -57,28 +56,6 @@ juce::File clipFileFor (const juce::String& path, const juce::File& root)
     return juce::File::isAbsolutePath (path) ? juce::File (path) : root.getChildFile (path);
 }
 } // namespace factory
-
-struct FactoryPanel::PeaksJob : juce::Thread
-{
-    PeaksJob (FactoryPanel& panel, juce::File f, juce::String p) : juce::Thread ("clip-peaks"), owner (&panel), file (std::move (f)), path (std::move (p)) {}
-    ~PeaksJob() override { stopThread (-1); }
-
-    void run() override
-    {
-        auto values = factory::readClipPeaks (file, [this] { return threadShouldExit(); });
-        if (threadShouldExit())
-            return;
-        juce::MessageManager::callAsync ([o = owner, p = path, v = std::move (values)]() mutable
-        {
-            if (auto* panel = o.getComponent())
-                panel->peaksArrived (p, std::move (v));
-        });
-    }
-
-    juce::Component::SafePointer<FactoryPanel> owner;
-    juce::File file;
-    juce::String path;
-};
 
 void FactoryPanel::requestPeaks (const juce::String& path)
 {

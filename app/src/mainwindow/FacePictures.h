@@ -1,7 +1,9 @@
 #pragma once
 // Which of the window's small children keep their paint as one stored picture
 // (theme::FacePicture), and the key of what each one's paint reads besides the
-// state whose changes repaint it.
+// state whose changes repaint it. Each widget's owner keys its own widgets
+// (header/HeaderFaces, factory/PotFace, theme/WidgetFaces); the window asks
+// them in turn.
 #include "theme/FacePicture.h"
 #include <optional>
 

@@ -2,7 +2,6 @@
 // one view that fills it, the lanes and the error toasts. The rectangles
 // come from layoutMainArea (MainAreaLayout.h); this applies them.
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/DeviceRow.h"
 
 using namespace mivodaw;
 
@@ -36,7 +35,7 @@ void MainComponent::layoutMainArea()
     in.padSceneCount = padGrid.sceneCount ? padGrid.sceneCount() : -1;
     in.jamStripShown = jamStrip.wanted();
     in.deviceRowFolded = viewState.deviceRowFolded;
-    in.deviceRowReveal = deviceRowReveal;
+    in.deviceRowReveal = deviceRowDesk.reveal;
     in.mixDockOn = viewState.mixDockOn;
     in.laneScale = views.laneScale;
     for (auto* lane : lanes)
@@ -127,20 +126,7 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
         jogLabel.toFront (false);
     }
 
-    syncDeviceRowHooks();
-    deviceRow.rowFolded = viewState.deviceRowFolded || L.deviceRowSqueezed; // no room for it open: it shows folded
-    const auto key = mainwindow::deviceRowKeyFor (viewState.deviceRowPage, rollTrackIndex);
-    if (! deviceRow.keyValid || deviceRow.rowKind != key.view || deviceRow.rowTrack != key.track)
-    {
-        deviceRow.rowKind = key.view;
-        deviceRow.rowTrack = key.track;
-        deviceRow.keyValid = false;
-        if (deviceRow.isVisible() && deviceRow.song != nullptr)
-        {
-            deviceRow.rebuild();
-            deviceRow.keyValid = true;
-        }
-    }
+    deviceRowDesk.followLayout (L.deviceRowSqueezed);
     deviceRow.setBounds (L.deviceRow);
     deviceRow.setVisible (L.deviceRowShown);
 

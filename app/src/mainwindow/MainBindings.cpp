@@ -51,6 +51,8 @@ void MainComponent::bindPanelHooks()
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
     }, 0);
+    deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
+                          [this] { return views.area.deviceRowSqueezed; } });
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
     bindGridAndStripHooks();
     bindOverlayHooks();
@@ -89,10 +91,8 @@ void MainComponent::bindPanelHooks()
     bindLiveDeckAndVoiceHooks();
     // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
     bindPromptAndRailHooks();
-    // Opening the rack seats it, points the rails and the lanes at its
-    // target and reads the lanes' meters: the window's own.
-    actions.openRackHook = [this] (int code) { openSelectedRack (code); };
-    actions.openTrackRackHook = [this] (int t, int fx) { openTrackRackAt (t, fx); };
+    rackDesk.bind (actions, { [this] { resized(); }, [this] (int l) { return lanes[l]->levelDb; }, [this] { return lanes.size(); },
+                              [this] (int code) { railsFollowRack (code); } });
 }
 
 void MainComponent::bindGridAndStripHooks()

@@ -42,6 +42,7 @@
 #include "chat/VoiceMicButton.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
+#include "factory/DeviceRowDesk.h"
 #include "factory/FactoryPort.h"
 #include "live/JamPlayer.h"
 #include "live/JamSession.h"
@@ -85,6 +86,7 @@
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/MusicalTyping.h"
 #include "rack/FxRackPanel.h"
+#include "rack/RackDesk.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
@@ -168,8 +170,6 @@ public:
     float stageBlend = 0.0f;
     bool agentBusy = false;
     int askStartMs = 0;
-    bool deviceRowHooked = false;
-    float deviceRowReveal = 1.0f;
     bool recordArmed = false;
     double uiScale = 1.0;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
@@ -183,9 +183,11 @@ public:
     theme::DeviceDeck frostVeil;
     StageVeil stageVeil;
     FactoryPanel factoryPanel { studio }, deviceRow { studio };
+    factory::DeviceRowDesk deviceRowDesk { deviceRow, factoryPanel, studio };
     factory::FaceWindows faceWindows { studio, frostVeil };
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
+    mivodaw::rack::RackDesk rackDesk { fxRack, studio };
     mivodaw::HearStrip hearStrip;
     LiveGrid liveGrid { studio };
     PianoRollEditor pianoRoll;
@@ -216,6 +218,7 @@ public:
     void actionRailsStep (juce::uint32 now);
     void patchWiresStep();
     void collectRailWires (const ActionRail&, bool firstRail);
+    void railsFollowRack (int code); // a selected rack's cards: the track's, or the master's and buses' chains (code < 0)
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
@@ -522,18 +525,6 @@ public:
     void homeAction();
     void refreshNavigator();
 
-    // The device row (MainDeviceRow.cpp).
-    void syncDeviceRowHooks();
-    void toggleDeviceRowFoldAction();
-    void rebuildFactoryAction();
-    void setDeviceRowClipParamAction (int trackIndex, int clipIndex, const juce::String& name, float value);
-    void showDevicesAction (int trackIndex);
-    void deviceRowChangedAction();
-    // The row asked open while the lanes' floor keeps it folded says why.
-    void sayWhenDevicesHaveNoRoom();
-    static constexpr const char* devicesNeedRoomText =
-        "no room for the devices under the lanes - close the rack or History, or make the window taller";
-
     //==============================================================================
     // juce::Component
     void paint (juce::Graphics&) override;
@@ -741,8 +732,7 @@ public:
     void openTakeLayerRoll (int takeTrack);
     void openPianoRoll (int track, bool force);
     // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
-    void openRack (int target);
-    void openTrackRackAt (int track, int fx);
+    void openRack (int target) { rackDesk.open (target); }
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
     void importMediaFiles (const juce::File&, int lane, double beat);
@@ -768,12 +758,6 @@ private:
     void wireTakeReview();
     void wireOverlayButtons();
     void bindPanelHooks();
-    // The rack opened on a chain (MainRackWiring.cpp): shown, pointed at the
-    // target, its meters bound to the target's level, the status line; and
-    // the mixer's selection (a track >= 0, the master -1, bus b -2 - b),
-    // which also puts the chain's cards on the rails.
-    void openRack (FxRackPanel::Kind, int index);
-    void openSelectedRack (int code);
     void bindGridAndStripHooks();
     void bindOverlayHooks();
     void bindRulerAndScoreHooks();

@@ -297,8 +297,7 @@ void MainComponent::wireMenus()
     });
     const auto rollAllowed = [this] { return selectedTrackIndex() >= 0 && ! takeStand.hasPendingTake; };
     bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
-    bind ("edit.fxRack", [this, openRack] { openRack (juce::jmax (0, selectedTrackIndex())); }, trackSelected);
-    bind ("edit.masterRack", [openRack] { openRack (-1); });
+    rackDesk.registerCommands (table);
     bind ("edit.tuneLab", [this] { openTuneLab(); }, trackSelected);
     bind ("edit.timeMachine", [this]
     {

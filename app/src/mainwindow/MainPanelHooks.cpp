@@ -45,11 +45,6 @@ void MainComponent::bindStubPanelHooks()
     studio.hookRegistry.bind ("port.onDive", "", factoryPort.onDive, [this] { flushPendingLayout(); });
 
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
-    // The pads', the factory panels' and the effects rack's polls ride the
-    // window's pulse (MainPulse.cpp) instead of clocks of their own.
-    factoryPanel.runOnOwnersClock();
-    deviceRow.runOnOwnersClock();
-    fxRack.stopTimer();
 
     roll::bindTune (tunePanel, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
     // The interpreter the tune job runs under is the agent link's to know.

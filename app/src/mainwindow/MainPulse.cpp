@@ -59,14 +59,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     auto& p = studio.pulse;
 
     p.add ("window exposure", Pulse::everyTick(), [this] (juce::uint32) { exposureStep (studio.pulse.timerTicks); });
-    p.add ("device-row reveal", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (! viewState.deviceRowFolded && deviceRowReveal < 0.999f)
-        {
-            deviceRowReveal = std::min (1.0f, deviceRowReveal + 0.22f);
-            resized();
-        }
-    });
+    deviceRowDesk.addReveal (p);
     p.add ("perf start", Pulse::everyTick(), [this] (juce::uint32)
     {
         if (perfOn)
@@ -182,13 +175,9 @@ void MainComponent::addDutiesAfterTheAdvance()
     // The factory panels' 12 Hz and the effects rack's and the pads' 8 Hz
     // polls: twice in five ticks, four times in fifteen (the rack and the
     // pads on different ticks).
-    p.add ("factory panels", Pulse::spread (2, 5, 1), [this] (juce::uint32)
-    {
-        factoryPanel.timerCallback();
-        deviceRow.timerCallback();
-    });
+    deviceRowDesk.addPanelPolls (p);
     p.add ("resting tips", Pulse::every (15, 6), [this] (juce::uint32 now) { tooltips.rest (now); });
-    p.add ("effects rack", Pulse::spread (4, 15, 2), [this] (juce::uint32) { fxRack.timerCallback(); });
+    rackDesk.addDuties (p);
     p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
     {
         if (theme::isShownNow (padGrid))
@@ -237,22 +226,8 @@ void MainComponent::stageFadeStep()
 
 void MainComponent::deviceRowOrMidiLight (juce::uint32 now)
 {
-    if (theme::isShownNow (deviceRow) && viewState.deviceRowPage != 1)
-    {
-        const int mode = viewState.deviceRowPage == 2 ? 3 : 0, track = std::max (0, rollTrackIndex);
-        if (! deviceRow.built || deviceRow.rowKind != mode || deviceRow.rowTrack != track)
-        {
-            deviceRow.built = false;
-            deviceRow.rowKind = mode;
-            deviceRow.rowTrack = track;
-            if (deviceRow.song != nullptr)
-                deviceRow.rebuild();
-        }
-    }
-    else if (now - (juce::uint32) livePlay.hub.midiInMs.load() <= 399)
-    {
+    if (! deviceRowDesk.followPointedTrack() && now - (juce::uint32) livePlay.hub.midiInMs.load() <= 399)
         repaint (layout.headerInfoRect);
-    }
 }
 
 void MainComponent::agentRunClock (juce::uint32 now)

@@ -114,6 +114,20 @@ void MainComponent::actionRailsStep (juce::uint32 now)
 // One rail's wires, appended to the list under construction: the rail's
 // cards and visible area and the flip panel's strips, master point and top
 // edge, all in the field's coordinates.
+// A rack opened as the selection puts its chain's cards on the rails.
+void MainComponent::railsFollowRack (int code)
+{
+    chainSelected = code < 0;
+    actionRail.removeSelectionCards();
+    actionRailB.removeSelectionCards();
+    if (code < 0)
+        actionRailB.showChainCards (session.song, true);
+    else if (code < (int) session.song.tracks.size())
+        actionRail.showRackCard (session.song, laneBinder.selection.laneSelection);
+    actionRail.layoutCards();
+    actionRailB.layoutCards();
+}
+
 void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
 {
     mainwindow::RailView view;

@@ -39,7 +39,7 @@ void MainComponent::runStartupSequence()
             // The first run's welcome keeps the status line: the rack's word
             // goes to the transcript.
             const bool welcome = self->studio.statusLine.text() == firstRunWelcome;
-            self->openRack (FxRackPanel::Kind::master, 0);
+            self->rackDesk.open (FxRackPanel::Kind::master, 0);
             if (welcome)
             {
                 self->logLine (self->studio.statusLine.text());

@@ -266,8 +266,6 @@ void MainComponent::detachLaneMeters()
 void MainComponent::engineObjectsReleasing()
 {
     faceWindows.releaseForEngine(); // no face outlives the plug-ins it shows
-    factoryPanel.rememberPotStates();
-    deviceRow.rememberPotStates();
     inspectorPanel.forgetEngine();
     detachLaneMeters();
 }
@@ -278,10 +276,6 @@ void MainComponent::deltaApplied (const juce::String& classes)
     faceWindows.reseatAfterDelta (classes);
 
     fxRack.rebuildModules();
-    factoryPanel.rememberPotStates();
-    for (auto* panel : { &factoryPanel, &deviceRow })
-        if (panel->isVisible())
-            panel->rebuild();
     attachLaneMeters();
 }
 
@@ -289,10 +283,6 @@ void MainComponent::editRebuilt()
 {
     faceWindows.closeFaceWindow();
     fxRack.rebuildModules();
-    factoryPanel.rememberPotStates();
-    for (auto* panel : { &factoryPanel, &deviceRow })
-        if (panel->isVisible())
-            panel->rebuild();
     if (! session.songOpenPhasePending)
         attachLaneMeters();
 }

@@ -73,7 +73,7 @@ TEST_F (LaneReach, EveryLaneComesIntoFullViewWhateverIsOpen)
                           + (history ? " history" : "") + (rack ? " rack" : ""));
             standTake (take);
             w->viewState.deviceRowFolded = ! devices;
-            w->deviceRowReveal = 1.0f;
+            w->deviceRowDesk.reveal = 1.0f;
             w->viewState.historyOpen = history;
             w->viewState.fxRackOpen = rack;
             w->setSize (size.x, size.y);
@@ -133,14 +133,14 @@ TEST_F (LaneReach, TheDeviceRowWithoutRoomShowsFoldedAndSaysWhy)
     w->viewState.fxRackOpen = w->viewState.historyOpen = true;
     w->viewState.deviceRowFolded = true;
     w->setSize (1220, 720);
-    w->toggleDeviceRowFoldAction(); // open it
-    w->deviceRowReveal = 1.0f;
+    w->deviceRowDesk.toggleFold(); // open it
+    w->deviceRowDesk.reveal = 1.0f;
     w->resized();
     EXPECT_FALSE (w->viewState.deviceRowFolded) << "the row's own state is what was asked";
     EXPECT_TRUE (w->views.area.deviceRowSqueezed);
     EXPECT_EQ (w->deviceRow.getHeight(), 18);
     EXPECT_TRUE (w->deviceRow.rowFolded) << "drawn folded";
-    EXPECT_EQ (w->headerBar.statusLabel.getText(), MainComponent::devicesNeedRoomText);
+    EXPECT_EQ (w->headerBar.statusLabel.getText(), factory::DeviceRowDesk::needRoomText);
     w->viewState.historyOpen = false;
     w->resized();
     EXPECT_FALSE (w->views.area.deviceRowSqueezed) << "with History closed it has its room";

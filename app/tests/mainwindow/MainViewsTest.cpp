@@ -226,7 +226,7 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
     ScopedEnv rowMode { "MIVODAW_SNAP_ROWMODE", "7" };
     auto w = openWindow();
     w->setSize (1600, 900);
-    EXPECT_TRUE (w->deviceRowHooked);
+    EXPECT_TRUE (w->deviceRowDesk.hooked);
     EXPECT_EQ (w->viewState.deviceRowPage, 2);
     EXPECT_TRUE (w->deviceRow.isDeviceRow);
     EXPECT_EQ (w->deviceRow.getHeight(), 152);

@@ -1,8 +1,8 @@
-#include "mainwindow/DeviceRow.h"
+#include "factory/DeviceRow.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 
-namespace mainwindow
+namespace factory
 {
 DeviceRowKey deviceRowKeyFor (int page, int rollTrackIndex)
 {
@@ -38,4 +38,4 @@ void writeDeviceRowFolded (bool folded)
 {
     mivodaw::setUiValue ("deviceRowFolded", folded ? "1" : "0");
 }
-} // namespace mainwindow
+} // namespace factory

@@ -1,11 +1,11 @@
 // The device row's rules: pages, clip fields, the fold in ui.json.
 #include "TestSupport.h"
 #include "base/UiSettings.h"
-#include "mainwindow/DeviceRow.h"
+#include "factory/DeviceRow.h"
 #include "factory/RackUnits.h"
 #include <gtest/gtest.h>
 
-using namespace mainwindow;
+using namespace factory;
 
 TEST (DeviceRow, PagesMapToViewsAndSkipTheClipPageWithoutAudio)
 {

@@ -2,13 +2,14 @@
 // The device row under the lanes: a second factory panel that shows one small
 // subject at a time (the selected lane's devices, the master chain, or the
 // selected lane's audio clip), folds to an 18-px bar and remembers the fold
-// in ui.json. These are its rules; the window attaches and sizes the row.
+// in ui.json. These are its rules; its desk (DeviceRowDesk.h) attaches it and
+// the window sizes it.
 // Message thread only.
 #include "song/Song.h"
 #include <juce_core/juce_core.h>
 #include <optional>
 
-namespace mainwindow
+namespace factory
 {
 // The factory panel's view number and track for a row page (0 the lane's
 // devices, 1 the master chain, 2 the lane's audio clip).
@@ -30,4 +31,4 @@ int deviceRowPageFromSwitch (std::optional<long> value, int fallback);
 // false are read too).
 bool readDeviceRowFolded();
 void writeDeviceRowFolded (bool folded);
-} // namespace mainwindow
+} // namespace factory
