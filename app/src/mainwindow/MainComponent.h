@@ -39,6 +39,7 @@
 #include "theme/WindowBackdrop.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
+#include "chat/ProducerDesk.h"
 #include "chat/VoiceMicButton.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
@@ -327,6 +328,8 @@ public:
     // take streams or waits, frozen at the verdict, minted from frozen runs;
     // the song whose conversation was loaded last.
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
+    // The producer's side of the chat (chat/ProducerDesk.h).
+    mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards };
     juce::String loadedChatSong;
     void refreshChatFlow();
     // Held-back take notes: marked on the take's cards and in the roll.

@@ -3,7 +3,6 @@
 #include "mainwindow/MainComponent.h"
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
-#include "mainwindow/CardPulse.h"
 #include "mainwindow/RepaintGate.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
@@ -156,7 +155,7 @@ void MainComponent::addDutiesAfterTheAdvance()
             headerBar.gearButton.repaint();
         }
     });
-    p.add ("chat cards", Pulse::everyTick(), [this] (juce::uint32 now) { mainwindow::animateChatCards (chatCards, now); });
+    producerDesk.addCardPulse (p);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
     {
