@@ -1,15 +1,161 @@
 #include "chat/ProducerDesk.h"
+#include "base/FileOpener.h"
 #include "chat/CardPulse.h"
+#include "studio/ConnectorRoutes.h"
 
 namespace mivodaw::chat
 {
-ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const studio::CardIndex<juce::Component>& cards)
-    : studio (s), actions (a), chatCards (cards)
+ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const studio::CardIndex<juce::Component>& cards, ConnectorBay& bay)
+    : studio (s), actions (a), chatCards (cards), connectorBay (bay)
 {
 }
 
 void ProducerDesk::addCardPulse (studio::Pulse& pulse)
 {
     pulse.add ("chat cards", studio::Pulse::everyTick(), [this] (juce::uint32 now) { animateChatCards (chatCards, now); });
+}
+
+//==============================================================================
+void ProducerDesk::bindConnectors (ConnectorSeams seams)
+{
+    connectors = std::move (seams);
+    auto& session = studio.songSession;
+    auto& h = studio.agent.tools.connectors.hooks;
+    h.logLine = studio.statusLine.logger();
+    h.showStatus = studio.statusLine.setter();
+    h.notify = studio.statusLine.notifier();
+    h.openSongHasTracks = [&session] { return session.songName.isNotEmpty() && ! session.song.tracks.empty(); };
+    h.openSong = [&session] (const juce::File& f) { session.loadSong (f); };
+    h.reveal = [] (const juce::File& f) { return base::fileOpener().reveal (f); };
+
+    auto& media = studio.agent.tools.media;
+    media.showStatus = h.showStatus;
+    media.notify = h.notify;
+
+    actions.runConnector = [this] (const juce::String& id) { runConnectorAction (id); };
+    studio.agentHooks.onStemsImport = [this] { actions.importStemsButtonAction(); }; // the empty chat's BRING A SONG
+
+    connectorBay.setVisible (false);
+    connectorBay.onClose = [this] { connectorBay.setVisible (false); };
+    connectorBay.onPick = [this] (const juce::String& id) { runConnectorAction (id); };
+    if (connectors.connectButton != nullptr)
+        connectors.connectButton->onClick = [this] { openConnectorBay(); };
+    if (connectors.exportButton != nullptr)
+        connectors.exportButton->onClick = [this] { actions.exportButtonAction(); }; // the export menu
+}
+
+void ProducerDesk::openConnectorBay()
+{
+    connectorBay.songName = studio.songSession.songName;
+    if (connectors.fadeIn)
+        connectors.fadeIn (connectorBay);
+    else
+        connectorBay.setVisible (true);
+}
+
+void ProducerDesk::runConnectorAction (const juce::String& id)
+{
+    connectorBay.setVisible (false);
+    const auto d = dispatchConnector (id);
+    auto& session = studio.songSession;
+    auto& runner = studio.agent.tools.connectors;
+    const auto& root = studio.paths.root;
+    switch (d.action)
+    {
+        case ConnectorAction::chooseAndImport:
+            chooseAndImport (d.row->chooserTitle, d.row->patterns, d.row->tool);
+            break;
+        case ConnectorAction::exportTool:
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, exporterPlan (root, session.songName, source.songFile, d.tool, d.extension, d.subcommand), source.scratch);
+            break;
+        }
+        case ConnectorAction::exportMidi:
+        {
+            const auto source = session.prepareExport();
+            startExportJob (runner, midiExportPlan (root, session.songName, source.songFile), source.scratch);
+            break;
+        }
+        case ConnectorAction::exportMaster:
+            exportMaster();
+            break;
+        case ConnectorAction::none:
+            break;
+    }
+}
+
+void ProducerDesk::exportMaster()
+{
+    auto& agent = studio.agent;
+    if (agent.exportRunning)
+        return;
+    auto& session = studio.songSession;
+    // After a failed save the copy of the song as it is in the window is what is exported.
+    const bool saved = session.saveSongAndJournal();
+    const auto plan = planMasterExport (studio.paths.root, session.song, session.songName, session.songFile, studio.engine.mutedTracks,
+                                        studio.engine.soloedTracks, ! saved);
+    if (startMasterExport (plan, { agent.exportProcess, agent.drainC, agent.exportRunning, agent.exportScratchFile, &agent.exportOutput,
+                                   &agent.exportOutputStamp },
+                           [this] (const juce::String& l) { studio.logLine (l); })
+        && connectors.exportButton != nullptr)
+        connectors.exportButton->setEnabled (false);
+}
+
+void ProducerDesk::chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool)
+{
+    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory), patterns, true);
+    juce::WeakReference<ProducerDesk> safe (this);
+    auto done = [safe, tool] (const juce::File& chosen)
+    {
+        if (safe != nullptr && chosen != juce::File())
+            safe->runImport (tool, chosen);
+    };
+    if (chooseImportFile)
+        return chooseImportFile (title, std::move (done));
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
+}
+
+void ProducerDesk::runImport (const juce::String& tool, const juce::File& chosen)
+{
+    auto& runner = studio.agent.tools.connectors;
+    if (tool != "stems_import.py")
+    {
+        startImport (runner, importPlan (studio.paths.root, tool, chosen));
+        return;
+    }
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("INSTRUMENTS FOR THIS CONVERSION");
+    menu.addItem (1, "RE-RECORDED - every note re-performed by our own instruments");
+    menu.addItem (2, "THE RECORD'S OWN - kits sliced from the song itself (A/B reference)");
+    juce::WeakReference<ProducerDesk> safe (this);
+    auto options = juce::PopupMenu::Options();
+    if (connectors.menuArea)
+        options = options.withTargetScreenArea (connectors.menuArea());
+    menu.showMenuAsync (options, [safe, tool, chosen] (int result)
+    {
+        if (safe == nullptr || result == 0)
+            return;
+        const auto choice = result == 2 ? StemsChoice::recordsOwn : StemsChoice::reRecorded;
+        startImport (safe->studio.agent.tools.connectors, importPlan (safe->studio.paths.root, tool, chosen, {}, choice));
+    });
+}
+
+void ProducerDesk::addConnectorJob (studio::Pulse& pulse)
+{
+    pulse.add ("connector job", studio::Pulse::everyTick(), [this, &pulse] (juce::uint32)
+    {
+        auto& agent = studio.agent;
+        if (agent.connectorRunning())
+        {
+            if (pulse.timerTicks % 3 == 0)
+                agent.pollImportProgress();
+            if (connectors.jobShownInHeader)
+                connectors.jobShownInHeader();
+        }
+        agent.pollConnectorJob();
+    });
 }
 } // namespace mivodaw::chat

@@ -329,7 +329,7 @@ public:
     // the song whose conversation was loaded last.
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     // The producer's side of the chat (chat/ProducerDesk.h).
-    mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards };
+    mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards, connectorBay };
     juce::String loadedChatSong;
     void refreshChatFlow();
     // Held-back take notes: marked on the take's cards and in the roll.
@@ -677,16 +677,13 @@ public:
     void layoutGhostPanes();
 
     //==============================================================================
-    // Connectors (the bay, the importers' chooser, the tool exports).
-    void openConnectorBay();
-    void runConnectorAction (const juce::String& connectorId);
-    void exportMaster();
-    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
-    // Shows an importer's chooser (its title) and hands back the file chosen
-    // (none when cancelled); empty: the chooser's own dialog. Tests stand in for it.
-    std::function<void (const juce::String& title, std::function<void (const juce::File&)> done)> chooseImportFile;
-    void runImport (const juce::String& tool, const juce::File& chosen);
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    // Connectors (the producer's desk: the bay, the importers' chooser, the tool exports).
+    void runConnectorAction (const juce::String& connectorId) { producerDesk.runConnectorAction (connectorId); }
+    void exportMaster() { producerDesk.exportMaster(); }
+    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool)
+    {
+        producerDesk.chooseAndImport (title, patterns, tool);
+    }
 
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
@@ -934,7 +931,6 @@ private:
     void heartbeatAndDeadOutput();
     void windowTitleStep();
     void exportJobStep();
-    void connectorJobStep (int m);
     void crossWindowSync();
     void keepWatchdog();
     void engineSideSteps (int m);

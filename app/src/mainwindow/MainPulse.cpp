@@ -172,7 +172,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
-    p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
+    producerDesk.addConnectorJob (p);
     p.add ("chord vote", Pulse::everyTick(), [this] (juce::uint32 now) { chordVoteStep (now); });
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });

@@ -176,7 +176,7 @@ void MainComponent::wireOverlayButtons()
     headerBar.connectButton.setComponentID ("glyph:plug");
     headerBar.connectButton.setTooltip ("connectors: import a world / export this song - Ableton, FL, REAPER, DAWproject, MIDI, stems, "
                               "Rekordbox");
-    headerBar.connectButton.onClick = [this] { openConnectorBay(); };
+    headerBar.connectButton.onClick = [this] { producerDesk.openConnectorBay(); };
     settingsVault.setAlwaysOnTop (true);
     connectorBay.setAlwaysOnTop (true);
     settingsVault.onClose = [this] { settingsVault.setVisible (false); };
