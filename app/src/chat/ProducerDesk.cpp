@@ -1,7 +1,10 @@
 #include "chat/ProducerDesk.h"
 #include "base/FileOpener.h"
 #include "chat/CardPulse.h"
+#include "studio/AgentRowRules.h"
 #include "studio/ConnectorRoutes.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
 
 namespace mivodaw::chat
 {
@@ -13,6 +16,112 @@ ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const s
 void ProducerDesk::addCardPulse (studio::Pulse& pulse)
 {
     pulse.add ("chat cards", studio::Pulse::everyTick(), [this] (juce::uint32 now) { animateChatCards (chatCards, now); });
+}
+
+//==============================================================================
+void ProducerDesk::bindGenreAndVerbs (TalkbackRow row, TalkbackSeams seams)
+{
+    talkbackRow = row;
+    talkback = std::move (seams);
+    auto& t = talkbackRow;
+    auto& genreBox = *t.genreBox;
+    talkback.seat (genreBox, true);
+    for (const auto& item : studio::genreBoxItems (studio.paths.below ("agent/genres.json"), studio.paths.root))
+        genreBox.addItem (item.text, item.id);
+    genreBox.setSelectedId (1, juce::dontSendNotification);
+    genreBox.setTitle ("Genre");
+    genreBox.setComponentID ("genre");
+    genreBox.setTooltip ("genre: the agent picks from your ask and this box follows its pick - hand-pick to PIN a "
+                         "preference for style-open asks ((auto) = unpinned)");
+    genreBox.onChange = [this, &genreBox] { actions.setSongGenreAction (genreBox.getSelectedId(), genreBox.getText()); };
+
+    for (auto* b : { t.makeButton, t.humButton, t.restyleButton })
+        talkback.seat (*b, true);
+    t.makeButton->setComponentID ("primary");
+    t.makeButton->setTooltip ("MAKE: turn the selected track's AUDIO into editable MIDI (the opposite of HUM; zero tokens). "
+                              "shift+click = SPECTRAL CAPTURE: reconstruction MIDI + byte-exact residual "
+                              "(docs/SPECTRAL_CAPTURE.md)");
+    t.makeButton->onClick = [this] { actions.audioToMidiButtonAction(); };
+    t.humButton->setTooltip ("sing a wordless topline over the lead (zero tokens)");
+    t.humButton->onClick = [this] { actions.humToplineAction(); };
+    actions.currentTrack = [this] { return studio.currentSelection.pointedTrack; };
+    // The kept jam take was sent: its "-> Song" button leaves the layout.
+    studio.agentHooks.onKeptJamCleared = [this] { talkback.relayout(); };
+
+    // MAKE A TRACK and RESTYLE read the song's genre box.
+    studio.agent.verbs.genreId = [&genreBox] { return genreBox.getSelectedId(); };
+    studio.agent.verbs.genreText = [&genreBox] { return genreBox.getText(); };
+    for (const auto& row : studio::verbRows())
+    {
+        auto* b = t.verbButtons->add (new juce::TextButton (row.caption));
+        b->setTooltip (row.hint);
+        b->onClick = [this, row] { actions.zeroTokenVerbAction (row.verb, row.caption, row.landsAsProposal); };
+        talkback.seat (*b, true);
+    }
+    for (const auto& row : studio::colourRows())
+    {
+        auto* b = t.colorButtons->add (new juce::TextButton (row.caption));
+        b->setTooltip (row.hint);
+        b->onClick = [this, row] { actions.colorVerbAction (row.word, row.caption); };
+        talkback.seat (*b, true);
+    }
+    t.restyleButton->setTooltip ("RESTYLE: morph THIS song to the genre picked in the genre box - every note stays, the "
+                                 "sound and feel swap (zero tokens)");
+    t.restyleButton->onClick = [this, &genreBox] { actions.restyleVerbAction (genreBox.getSelectedId(), genreBox.getText()); };
+}
+
+void ProducerDesk::bindTalkback()
+{
+    auto& t = talkbackRow;
+    auto& ask = *t.askBox;
+    ask.setMultiLine (false);
+    ask.setFont (theme::uiFont (13.0f));
+    ask.setTextToShowWhenEmpty ("ask about the selection...", theme::textFaint);
+    ask.setColour (juce::TextEditor::backgroundColourId, theme::base4.withAlpha (0.96f));
+    ask.setColour (juce::TextEditor::outlineColourId, theme::lilac.withAlpha (0.7f));
+    ask.setColour (juce::TextEditor::focusedOutlineColourId, theme::lilac);
+    talkback.seat (ask, false);
+    ask.onReturnKey = [this, &ask]
+    {
+        const auto text = studio::askTextToSend (ask.getText());
+        closeAskBox();
+        if (text.isNotEmpty())
+        {
+            talkback.setPromptText (text); // the ask leaves through the talkback
+            actions.sendPrompt (0);
+        }
+    };
+    ask.onEscapeKey = [this] { closeAskBox(); };
+    ask.onFocusLost = [this] { closeAskBox(); };
+
+    talkback.seat (*t.sendButton, true);
+    t.sendButton->setComponentID ("primary");
+    t.sendButton->setTooltip ("send to the producer  -  enter");
+    t.sendButton->onClick = [this] { actions.sendPrompt (1); };
+    talkback.seat (*t.attachButton, true);
+    t.attachButton->setTooltip ("attach files to the chat - ANY type becomes producer context (docs, tables, midi, scores, "
+                                "images, audio w/ ears numbers)");
+    t.attachButton->onClick = [this] { actions.attachFilesAction(); };
+}
+
+void ProducerDesk::closeAskBox()
+{
+    if (talkbackRow.askOpen == nullptr || ! *talkbackRow.askOpen)
+        return;
+    *talkbackRow.askOpen = false;
+    talkbackRow.askBox->setVisible (false);
+    if (talkback.askClosed)
+        talkback.askClosed();
+}
+
+// An attachment opens in the desktop's viewer through the file opener: the
+// path is one argument of xdg-open, never a shell word, and an executable
+// file is never started (its folder is shown instead).
+void ProducerDesk::openAttachment (const juce::File& file)
+{
+    if (file.exists())
+        base::fileOpener().open (file);
+    studio.statusLine.set ("opened " + file.getFileName() + " (system viewer)");
 }
 
 //==============================================================================

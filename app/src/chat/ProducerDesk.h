@@ -1,6 +1,8 @@
 #pragma once
 // The producer's side of the chat as one desk over the services: the live
-// take cards' pulse, and the connectors (the bay's picks, the importers'
+// take cards' pulse, the talkback row (the genre box, MAKE and HUM, the
+// one-button and colour verbs, Restyle, Send and attach, the ask box), and
+// the connectors (the bay's picks, the importers'
 // chooser and the stems choice, the exports run as connector jobs and the
 // runner's step on the pulse). The window builds it with the studio and the
 // panels it drives, fills the few seams that are the window's own (its
@@ -24,6 +26,26 @@ struct ConnectorSeams
     std::function<void()> jobShownInHeader;          // a job runs: the header paints it where the status line was
 };
 
+// The talkback row's controls (the header's; the window seats them).
+struct TalkbackRow
+{
+    juce::ComboBox* genreBox = nullptr;
+    juce::TextButton *makeButton = nullptr, *humButton = nullptr, *restyleButton = nullptr;
+    juce::OwnedArray<juce::TextButton> *verbButtons = nullptr, *colorButtons = nullptr;
+    juce::TextButton *sendButton = nullptr, *attachButton = nullptr;
+    juce::TextEditor* askBox = nullptr;
+    bool* askOpen = nullptr; // the ask box is up
+};
+
+// What the talkback row asks of the window beside the services.
+struct TalkbackSeams
+{
+    std::function<void (juce::Component&, bool shown)> seat; // the window takes a control as its child, shown or waiting
+    std::function<void()> relayout;                           // the kept jam take's "-> Song" left the row
+    std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
+    std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message
+};
+
 class ProducerDesk
 {
 public:
@@ -31,6 +53,16 @@ public:
 
     // "chat cards": the live cards in the transcript pulse and their glows fade.
     void addCardPulse (studio::Pulse&);
+
+    //==============================================================================
+    // The talkback row, bound in two steps at their places in the window's
+    // wiring order: the genre box and the verbs, then the ask box, Send and attach.
+    void bindGenreAndVerbs (TalkbackRow, TalkbackSeams);
+    void bindTalkback();
+    // The ask box closes (nothing when it is not up).
+    void closeAskBox();
+    // An attachment opens in the desktop's viewer (never runs it).
+    void openAttachment (const juce::File&);
 
     //==============================================================================
     // Connectors: the bay's picks, the runner's hooks to the status line and
@@ -58,6 +90,8 @@ private:
     const studio::CardIndex<juce::Component>& chatCards;
     ConnectorBay& connectorBay;
     ConnectorSeams connectors;
+    TalkbackRow talkbackRow;
+    TalkbackSeams talkback;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProducerDesk)
     JUCE_DECLARE_NON_COPYABLE (ProducerDesk)

@@ -848,7 +848,6 @@ private:
     void wireDeck();
     void refreshProposalDeck();
     void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
-    void closeAskBox();
     void askAboutSelectedNotes(); // "ask.inline": the ask box beside the selected notes
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
@@ -861,8 +860,6 @@ public:
     mivodaw::EarsTapPlugin* heldEarsTap (int n);
     // A control of the header by its member name (the hints table's keys).
     juce::Component* controlNamed (const juce::String& name);
-    // Opens an attachment in the desktop's viewer (never runs it).
-    void openAttachment (const juce::File&);
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;

@@ -1,7 +1,8 @@
 // The producer's desk (chat/ProducerDesk) binds itself; the window only
-// fills the seams that are its own: the header's buttons, its overlay fade,
-// the middle of the window for a menu, the header's status line while a job
-// runs there.
+// fills the seams that are its own: the header's buttons and talkback row,
+// the seats of its children, its overlay fade, the middle of the window for
+// a menu, the keys back after the ask box, the header's status line while a
+// job runs there.
 #include "mainwindow/MainComponent.h"
 
 using namespace mivodaw;
@@ -29,3 +30,38 @@ void MainComponent::wireConnectors()
     };
     producerDesk.bindConnectors (std::move (seams));
 }
+
+void MainComponent::wireGenreAndVerbs()
+{
+    auto& t = headerBar.toolbar;
+    chat::TalkbackRow row;
+    row.genreBox = &t.genreBox;
+    row.makeButton = &t.makeButton;
+    row.humButton = &t.humButton;
+    row.restyleButton = &t.restyleButton;
+    row.verbButtons = &t.verbButtons;
+    row.colorButtons = &t.colorButtons;
+    row.sendButton = &t.sendButton;
+    row.attachButton = &t.attachButton;
+    row.askBox = &t.askBox;
+    row.askOpen = &t.askOpen;
+    chat::TalkbackSeams seams;
+    seams.seat = [this] (juce::Component& c, bool shown)
+    {
+        if (shown)
+            addAndMakeVisible (c);
+        else
+            addChildComponent (c);
+    };
+    seams.relayout = [this] { resized(); };
+    seams.askClosed = [this]
+    {
+        if (isShowing())
+            grabKeyboardFocus();
+        repaint();
+    };
+    seams.setPromptText = [this] (const juce::String& text) { setPromptText (text); };
+    producerDesk.bindGenreAndVerbs (row, std::move (seams));
+}
+
+void MainComponent::wireTalkback() { producerDesk.bindTalkback(); }

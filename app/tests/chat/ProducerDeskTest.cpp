@@ -1,5 +1,7 @@
 // The producer's desk over the services alone (no window): its pulse duty
-// animates the transcript's live cards on the studio's own pulse; the
+// animates the transcript's live cards on the studio's own pulse; a verb of
+// the talkback row writes its request into the exchange folder and the ask
+// box hands its text to the talkback; the
 // connector bay's pick runs an export as a connector job that the desk's
 // pulse duty sees to its end on the status line; a missing importer says so.
 #include "../studio/BareStudioFixture.h"
@@ -7,6 +9,7 @@
 #include "chat/ProducerDesk.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
+#include "studio/AgentRowRules.h"
 
 using namespace mivodaw;
 
@@ -87,4 +90,60 @@ TEST_F (ProducerDeskFixture, TheBaysPickRunsAnExportThatItsPulseDutySeesToItsEnd
     desk.runConnectorAction ("in_flp");
     EXPECT_FALSE (studio.agent.connectorRunning());
     EXPECT_EQ (lastStatus(), "FL Studio import needs tools/flp_import.py, which this build does not ship");
+}
+
+TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsOverItsText)
+{
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    const auto file = root.getChildFile ("songs/demo.json");
+    saveSong (test::smallSong(), file);
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+
+    juce::ComboBox genre;
+    juce::TextButton make, hum, restyle, send, attach;
+    juce::OwnedArray<juce::TextButton> verbs, colours;
+    juce::TextEditor ask;
+    bool askOpen = false;
+    chat::TalkbackRow row { &genre, &make, &hum, &restyle, &verbs, &colours, &send, &attach, &ask, &askOpen };
+    juce::Array<juce::Component*> seated, waiting;
+    juce::StringArray prompts;
+    int asksClosed = 0;
+    chat::TalkbackSeams seams;
+    seams.seat = [&] (juce::Component& c, bool shown) { (shown ? seated : waiting).add (&c); };
+    seams.relayout = [] {};
+    seams.askClosed = [&asksClosed] { ++asksClosed; };
+    seams.setPromptText = [&prompts] (const juce::String& t) { prompts.add (t); };
+    desk.bindGenreAndVerbs (row, std::move (seams));
+    desk.bindTalkback();
+
+    ASSERT_EQ (verbs.size(), (int) studio::verbRows().size());
+    EXPECT_EQ (colours.size(), (int) studio::colourRows().size());
+    EXPECT_TRUE (seated.contains (&genre) && seated.contains (&send) && seated.contains (verbs[0]));
+    EXPECT_EQ (waiting, juce::Array<juce::Component*> { &ask }); // the ask box waits for its key
+
+    const auto& verb = studio::verbRows().front();
+    verbs[0]->onClick();
+    const auto request = ipc.getChildFile ("request.json").loadFileAsString();
+    EXPECT_TRUE (request.contains (verb.verb)) << request;
+
+    // The ask box: its text leaves through the talkback, and the box goes.
+    askOpen = true;
+    ask.setVisible (true);
+    ask.setText ("why is the bass so loud?");
+    ask.onReturnKey();
+    EXPECT_FALSE (askOpen);
+    EXPECT_FALSE (ask.isVisible());
+    EXPECT_EQ (asksClosed, 1);
+    ASSERT_EQ (prompts.size(), 1);
+    EXPECT_TRUE (prompts[0].contains ("why is the bass so loud?"));
+    ask.onEscapeKey(); // closed already: nothing more
+    EXPECT_EQ (asksClosed, 1);
+
+    // An attachment opens in the viewer, and the status line says so.
+    const auto missing = root.getChildFile ("missing.pdf");
+    desk.openAttachment (missing);
+    EXPECT_EQ (lastStatus(), "opened missing.pdf (system viewer)");
 }

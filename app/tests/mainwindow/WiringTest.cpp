@@ -719,11 +719,11 @@ TEST_F (WindowFixture, AskBoxClosesOnceAndAttachmentsNeverRun)
     program.replaceWithText ("#!/bin/sh\ntouch ran\n");
     program.setExecutePermission (true);
 
-    w->openAttachment (report);
+    w->producerDesk.openAttachment (report);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "opened report.pdf (system viewer)");
-    w->openAttachment (hostile);
-    w->openAttachment (program);
-    w->openAttachment (inbox.getChildFile ("missing.pdf"));
+    w->producerDesk.openAttachment (hostile);
+    w->producerDesk.openAttachment (program);
+    w->producerDesk.openAttachment (inbox.getChildFile ("missing.pdf"));
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "opened missing.pdf (system viewer)");
     base::fileOpener().setLaunch ({});
 
