@@ -1,6 +1,10 @@
 #include "chat/ProducerDesk.h"
+#include "base/ActivitySink.h"
 #include "base/FileOpener.h"
 #include "chat/CardPulse.h"
+#include "chat/ConversationReplay.h"
+#include "chat/Conversations.h"
+#include "studio/ChatSink.h"
 #include "studio/AgentRowRules.h"
 #include "studio/ConnectorRoutes.h"
 #include "theme/Fonts.h"
@@ -16,6 +20,97 @@ ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const s
 void ProducerDesk::addCardPulse (studio::Pulse& pulse)
 {
     pulse.add ("chat cards", studio::Pulse::everyTick(), [this] (juce::uint32 now) { animateChatCards (chatCards, now); });
+}
+
+//==============================================================================
+void ProducerDesk::bindTranscript (ChatPanel& chat)
+{
+    chatPanel = &chat;
+    studio::setChatSink (&chat);
+    activitySink().setTargets ([&chat] (int kind, const juce::String& text, const juce::StringArray& items) { chat.addLine (kind, text, items); },
+                               [&chat] (const juce::String& line) { chat.logLine (line); });
+    // The header's status dot: not green while the producer is down.
+    studio.agent.sidecar.showOffline = [&chat] (bool offline)
+    {
+        chat.offline = offline;
+        chat.repaint();
+    };
+}
+
+void ProducerDesk::unbindTranscript()
+{
+    studio.agent.sidecar.showOffline = nullptr;
+    activitySink().setTargets ({}, {});
+    if (chatPanel != nullptr && studio::chatSink() == chatPanel)
+        studio::setChatSink (nullptr);
+}
+
+void ProducerDesk::bindConversations (TakeCardsFlow& flow, ConversationSeams seams)
+{
+    takeCards = &flow;
+    conversations = std::move (seams);
+    actions.conversationsMenu = [this] { showConversationsMenu(); };
+}
+
+void ProducerDesk::showConversationsMenu()
+{
+    const auto folder = studio.paths.below ("songs/.chat");
+    const auto& songName = studio.songSession.songName;
+    const auto list = conversationItems (folder, songName);
+    juce::PopupMenu menu;
+    for (const auto& item : conversationsMenu (songName, list, studio.agent.requests.conversationId, studio.takes.hasPendingTake))
+    {
+        if (item.kind == ConversationMenuItem::header)
+            menu.addSectionHeader (item.text);
+        else if (item.kind == ConversationMenuItem::separator)
+            menu.addSeparator();
+        else
+            menu.addItem (item.result, item.text, item.enabled, item.ticked);
+    }
+    juce::WeakReference<ProducerDesk> desk (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (conversations.menuAnchor), [desk, list] (int result)
+    {
+        if (desk == nullptr)
+            return;
+        if (const auto id = conversationForResult (result, list, juce::Time::currentTimeMillis()))
+            desk->switchConversation (*id);
+    });
+}
+
+void ProducerDesk::switchConversation (const juce::String& id)
+{
+    auto& current = studio.agent.requests.conversationId; // every request carries it
+    if (id == current)
+        return;
+    if (studio.takes.hasPendingTake)
+    {
+        studio.logLine (AgentVerbs::pendingTakeLine);
+        return;
+    }
+    current = id;
+    writeConversationId (studio.paths.below ("songs/.chat"), studio.songSession.songName, id); // a failed write keeps the switch in memory
+    loadConversation();
+    studio.statusLine.set (id == "main" ? "back to the main conversation" : "fresh conversation - this project's other chats stay saved");
+}
+
+// The transcript again from the current conversation's log: a header, the
+// newest 60 messages with the frozen runs after the message each belongs to,
+// then the live take's cards when a take streams or waits. The asks refill
+// the prompt history.
+void ProducerDesk::loadConversation()
+{
+    const bool firstLoad = loadedChatSong.isEmpty();
+    const auto& songName = studio.songSession.songName;
+    loadedChatSong = songName;
+    auto& id = studio.agent.requests.conversationId;
+    id = readConversationId (studio.paths.below ("songs/.chat"), songName);
+    const auto replay = replayConversation (*chatPanel, *takeCards, studio.paths.root, songName, id, firstLoad);
+    if (conversations.asksReplayed)
+        conversations.asksReplayed (replay.asks);
+    if (replay.replayed && (studio.takes.takeStreaming || studio.takes.hasPendingTake) && conversations.refreshFlow)
+        conversations.refreshFlow();
+    if (replay.skipped > 0)
+        studio.logLine ("[ui] skipped " + juce::String (replay.skipped) + " unreadable lines of this conversation");
 }
 
 //==============================================================================

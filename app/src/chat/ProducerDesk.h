@@ -1,6 +1,6 @@
 #pragma once
 // The producer's side of the chat as one desk over the services: the live
-// take cards' pulse, the talkback row (the genre box, MAKE and HUM, the
+// take cards' pulse, the transcript and the song's conversations, the talkback row (the genre box, MAKE and HUM, the
 // one-button and colour verbs, Restyle, Send and attach, the ask box), and
 // the connectors (the bay's picks, the importers'
 // chooser and the stems choice, the exports run as connector jobs and the
@@ -8,7 +8,9 @@
 // panels it drives, fills the few seams that are the window's own (its
 // header's buttons, its overlay fade, where a menu opens), and asks it for
 // its pulse duties at their place in the pulse's order. Message thread.
+#include "chat/ChatPanel.h"
 #include "chat/ConnectorBay.h"
+#include "chat/TakeCardsFlow.h"
 #include "studio/HookRules.h"
 #include "studio/Pulse.h"
 #include "studio/Studio.h"
@@ -24,6 +26,14 @@ struct ConnectorSeams
     std::function<void (juce::Component&)> fadeIn;   // the window's overlay fade (over 150 ms)
     std::function<juce::Rectangle<int>()> menuArea;  // where on the screen the stems choice opens
     std::function<void()> jobShownInHeader;          // a job runs: the header paints it where the status line was
+};
+
+// What the song's conversations ask of the window beside the services.
+struct ConversationSeams
+{
+    juce::Component* menuAnchor = nullptr;                          // the menu opens at it (the Chats button)
+    std::function<void (const juce::StringArray& asks)> asksReplayed; // the prompt history refilled from the log
+    std::function<void()> refreshFlow;                               // the take's cards again, the held-back notes marked
 };
 
 // The talkback row's controls (the header's; the window seats them).
@@ -53,6 +63,20 @@ public:
 
     // "chat cards": the live cards in the transcript pulse and their glows fade.
     void addCardPulse (studio::Pulse&);
+
+    //==============================================================================
+    // The chat panel as the program's transcript: the activity sink's lines
+    // and the agent link's chat entries, the producer's offline dot. Bound
+    // first of all, let go at the shutdown's start.
+    void bindTranscript (ChatPanel&);
+    void unbindTranscript();
+    // The song's conversations: the menu, switching, the replay of the
+    // current one into the transcript with its frozen runs.
+    void bindConversations (TakeCardsFlow&, ConversationSeams);
+    void showConversationsMenu();
+    void switchConversation (const juce::String& id);
+    void loadConversation();
+    juce::String loadedChatSong; // the song whose conversation was loaded last
 
     //==============================================================================
     // The talkback row, bound in two steps at their places in the window's
@@ -90,6 +114,9 @@ private:
     const studio::CardIndex<juce::Component>& chatCards;
     ConnectorBay& connectorBay;
     ConnectorSeams connectors;
+    ChatPanel* chatPanel = nullptr;
+    TakeCardsFlow* takeCards = nullptr;
+    ConversationSeams conversations;
     TalkbackRow talkbackRow;
     TalkbackSeams talkback;
 

@@ -320,17 +320,14 @@ public:
     void readTakeRecords (const juce::String& kind, const juce::var& event);
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
     juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
-    // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
-    void showConversationsMenu();
-    void switchConversation (const juce::String& id);
-    void loadConversation();
+    // The song's conversations (the producer's desk): switching, the replay.
+    void switchConversation (const juce::String& id) { producerDesk.switchConversation (id); }
+    void loadConversation() { producerDesk.loadConversation(); }
     // The take's cards in the transcript (MainChatWiring.cpp): live while the
-    // take streams or waits, frozen at the verdict, minted from frozen runs;
-    // the song whose conversation was loaded last.
+    // take streams or waits, frozen at the verdict, minted from frozen runs.
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     // The producer's side of the chat (chat/ProducerDesk.h).
     mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards, connectorBay };
-    juce::String loadedChatSong;
     void refreshChatFlow();
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
@@ -841,9 +838,6 @@ private:
     void bindRulerAndScoreHooks();
     void bindStubPanelHooks();
     void bindLiveDeckAndVoiceHooks();
-    // The chat panel as the transcript sink (MainChatWiring.cpp).
-    void wireChat();
-    void unwireChat();
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();

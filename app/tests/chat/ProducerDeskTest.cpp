@@ -1,7 +1,9 @@
 // The producer's desk over the services alone (no window): its pulse duty
 // animates the transcript's live cards on the studio's own pulse; a verb of
 // the talkback row writes its request into the exchange folder and the ask
-// box hands its text to the talkback; the
+// box hands its text to the talkback; the transcript is the chat panel and
+// a switch of the song's conversation is written, replayed and said, refused
+// while a take waits; the
 // connector bay's pick runs an export as a connector job that the desk's
 // pulse duty sees to its end on the status line; a missing importer says so.
 #include "../studio/BareStudioFixture.h"
@@ -10,6 +12,7 @@
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
 #include "studio/AgentRowRules.h"
+#include "studio/ChatSink.h"
 
 using namespace mivodaw;
 
@@ -146,4 +149,48 @@ TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsO
     const auto missing = root.getChildFile ("missing.pdf");
     desk.openAttachment (missing);
     EXPECT_EQ (lastStatus(), "opened missing.pdf (system viewer)");
+}
+
+TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatAndAConversationSwitchIsWrittenReplayedAndSaid)
+{
+    const auto file = root.getChildFile ("songs/demo.json");
+    saveSong (test::smallSong(), file);
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+    activitySink().clearRecorded();
+
+    ChatPanel chat { studio };
+    chat::TakeCardsFlow flow { studio, chat, cards };
+    desk.bindTranscript (chat);
+    EXPECT_EQ (studio::chatSink(), &chat);
+    int replays = 0, flows = 0;
+    chat::ConversationSeams seams;
+    seams.asksReplayed = [&replays] (const juce::StringArray&) { ++replays; };
+    seams.refreshFlow = [&flows] { ++flows; };
+    desk.bindConversations (flow, std::move (seams));
+    ASSERT_TRUE (actions.conversationsMenu != nullptr);
+
+    const auto conv = root.getChildFile ("songs/.chat/demo.conv");
+    desk.switchConversation ("c2");
+    EXPECT_EQ (studio.agent.requests.conversationId, "c2");
+    EXPECT_EQ (conv.loadFileAsString(), "c2");
+    EXPECT_EQ (replays, 1);
+    EXPECT_EQ (flows, 0); // nothing replayed, no take: the cards stay
+    EXPECT_EQ (desk.loadedChatSong, "demo");
+    EXPECT_EQ (lastStatus(), "fresh conversation - this project's other chats stay saved");
+
+    desk.switchConversation ("main");
+    EXPECT_EQ (conv.loadFileAsString(), "main");
+    EXPECT_EQ (lastStatus(), "back to the main conversation");
+
+    // A take waiting for its verdict keeps the conversation it came from.
+    studio.takes.hasPendingTake = true;
+    desk.switchConversation ("c3");
+    studio.takes.hasPendingTake = false;
+    EXPECT_EQ (studio.agent.requests.conversationId, "main");
+    EXPECT_EQ (conv.loadFileAsString(), "main");
+    EXPECT_TRUE (activitySink().recordedTexts().contains (AgentVerbs::pendingTakeLine));
+
+    desk.unbindTranscript();
+    EXPECT_EQ (studio::chatSink(), nullptr);
 }
