@@ -114,6 +114,79 @@ void ProducerDesk::loadConversation()
 }
 
 //==============================================================================
+void ProducerDesk::bindAccount (AccountSeams seams)
+{
+    accountSeams = std::move (seams);
+    auto& p = actions.producer;
+    p.promptForKey = [this] { promptForKey(); };
+    p.showAcctMenu = [this] { showAcctMenu (nullptr); };
+    p.refreshAccountState = [this] { refreshAccountState(); };
+    // The agent's own login: the header button reads the files.
+    account.startProcess = startDetachedProcess;
+    refreshAccountState();
+}
+
+void ProducerDesk::refreshAccountState()
+{
+    const bool armed = account.armed();
+    if (auto* button = accountSeams.accountButton)
+    {
+        button->setButtonText (accountButtonText (armed));
+        button->setTooltip (accountButtonTooltip (armed));
+    }
+}
+
+void ProducerDesk::showAcctMenu (juce::Component* anchor)
+{
+    refreshAccountState();
+    const bool armed = account.armed();
+    juce::PopupMenu menu;
+    menu.addSectionHeader (accountMenuHeading (armed));
+    menu.addItem (1, accountLogInItem (armed));
+    menu.addItem (2, accountLogOutItem, armed);
+    juce::WeakReference<ProducerDesk> desk (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor != nullptr ? anchor : accountSeams.accountButton),
+                        [desk] (int result)
+                        {
+                            if (desk == nullptr || result == 0)
+                                return;
+                            const auto status = result == 1 ? desk->account.logIn() : desk->account.logOut();
+                            desk->refreshAccountState();
+                            desk->studio.statusLine.set (status);
+                        });
+}
+
+void ProducerDesk::promptForKey()
+{
+    auto* dialog = new juce::AlertWindow (keyDialogTitle, keyDialogMessage, juce::MessageBoxIconType::NoIcon, accountSeams.dialogOwner);
+    dialog->addTextEditor ("key", {}, "sk-ant-...", true);
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::WeakReference<ProducerDesk> desk (this);
+    juce::Component::SafePointer<juce::AlertWindow> box (dialog);
+    // The dialog deletes itself once answered; closing the window deletes it
+    // first, and the answer then arrives as 0 with both gone.
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([desk, box] (int result)
+    {
+        if (desk == nullptr || box == nullptr || result != 1)
+            return;
+        // The key goes from the field to the file and nowhere else.
+        const auto outcome = applyKeyDialog (desk->studio.paths.root, result, box->getTextEditorContents ("key"));
+        if (outcome.logLine.isNotEmpty())
+            desk->studio.logLine (outcome.logLine);
+        if (outcome.restartAgent)
+        {
+            auto& sidecar = desk->studio.agent.sidecar;
+            sidecar.started = true;
+            sidecar.process.kill();
+            sidecar.launch();
+        }
+    }), true);
+    if (accountSeams.keepDialog)
+        accountSeams.keepDialog (*dialog);
+}
+
+//==============================================================================
 void ProducerDesk::bindGenreAndVerbs (TalkbackRow row, TalkbackSeams seams)
 {
     talkbackRow = row;

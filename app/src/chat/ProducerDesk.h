@@ -1,6 +1,7 @@
 #pragma once
 // The producer's side of the chat as one desk over the services: the live
-// take cards' pulse, the transcript and the song's conversations, the talkback row (the genre box, MAKE and HUM, the
+// take cards' pulse, the transcript and the song's conversations, the
+// producer's account and key dialog, the talkback row (the genre box, MAKE and HUM, the
 // one-button and colour verbs, Restyle, Send and attach, the ask box), and
 // the connectors (the bay's picks, the importers'
 // chooser and the stems choice, the exports run as connector jobs and the
@@ -11,6 +12,7 @@
 #include "chat/ChatPanel.h"
 #include "chat/ConnectorBay.h"
 #include "chat/TakeCardsFlow.h"
+#include "studio/AgentControls.h"
 #include "studio/HookRules.h"
 #include "studio/Pulse.h"
 #include "studio/Studio.h"
@@ -34,6 +36,14 @@ struct ConversationSeams
     juce::Component* menuAnchor = nullptr;                          // the menu opens at it (the Chats button)
     std::function<void (const juce::StringArray& asks)> asksReplayed; // the prompt history refilled from the log
     std::function<void()> refreshFlow;                               // the take's cards again, the held-back notes marked
+};
+
+// What the account and the key dialog ask of the window.
+struct AccountSeams
+{
+    juce::Button* accountButton = nullptr;                // the header's Acct button: its text and tooltip follow the login
+    juce::Component* dialogOwner = nullptr;               // the key dialog is centred over it
+    std::function<void (juce::AlertWindow&)> keepDialog;  // the window closes it with itself
 };
 
 // The talkback row's controls (the header's; the window seats them).
@@ -79,6 +89,17 @@ public:
     juce::String loadedChatSong; // the song whose conversation was loaded last
 
     //==============================================================================
+    // The agent's own login behind the Acct button, and the key dialog.
+    void bindAccount (AccountSeams);
+    void refreshAccountState();
+    // The account menu at the anchor (none: the Acct button); a pick logs in or out and says so.
+    void showAcctMenu (juce::Component* anchor);
+    // The key goes from the dialog's field to the key file and nowhere else;
+    // a saved key restarts the producer.
+    void promptForKey();
+    AgentAccount account;
+
+    //==============================================================================
     // The talkback row, bound in two steps at their places in the window's
     // wiring order: the genre box and the verbs, then the ask box, Send and attach.
     void bindGenreAndVerbs (TalkbackRow, TalkbackSeams);
@@ -117,6 +138,7 @@ private:
     ChatPanel* chatPanel = nullptr;
     TakeCardsFlow* takeCards = nullptr;
     ConversationSeams conversations;
+    AccountSeams accountSeams;
     TalkbackRow talkbackRow;
     TalkbackSeams talkback;
 

@@ -696,7 +696,6 @@ public:
         juce::StringArray manual, automatic;
         bool valid = false;
     } pinsMadeFrom;
-    mivodaw::AgentAccount account;
     mivodaw::RoutePreview routePreview;
     mivodaw::VoiceLedger voiceLedger;
     std::unique_ptr<juce::ComponentListener> producerLayoutFollower;
@@ -730,9 +729,8 @@ public:
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void layoutAgentConsole();
-    void promptForKey();
-    void showAcctMenu (juce::Component* anchor);
-    void refreshAccountState();
+    void promptForKey() { producerDesk.promptForKey(); }
+    void showAcctMenu (juce::Component* anchor) { producerDesk.showAcctMenu (anchor); }
     void showProducerMenu();
     void skeletonSeedFlip();
     void loopLabFlip();

@@ -3,7 +3,7 @@
 // the talkback row writes its request into the exchange folder and the ask
 // box hands its text to the talkback; the transcript is the chat panel and
 // a switch of the song's conversation is written, replayed and said, refused
-// while a take waits; the
+// while a take waits; the Acct button follows the agent's own login; the
 // connector bay's pick runs an export as a connector job that the desk's
 // pulse duty sees to its end on the status line; a missing importer says so.
 #include "../studio/BareStudioFixture.h"
@@ -193,4 +193,24 @@ TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatAndAConversationSwitchIsWritt
 
     desk.unbindTranscript();
     EXPECT_EQ (studio::chatSink(), nullptr);
+}
+
+TEST_F (ProducerDeskFixture, TheAccountButtonFollowsTheAgentsOwnLogin)
+{
+    juce::TextButton acct;
+    chat::AccountSeams seams;
+    seams.accountButton = &acct;
+    desk.bindAccount (std::move (seams));
+    ASSERT_FALSE (desk.account.armed());
+    EXPECT_EQ (acct.getButtonText(), accountButtonText (false));
+    EXPECT_EQ (acct.getTooltip(), accountButtonTooltip (false));
+
+    const auto marker = desk.account.loginFolder().getChildFile ("armed.marker");
+    ASSERT_TRUE (desk.account.loginFolder().createDirectory());
+    ASSERT_TRUE (marker.create());
+    actions.producer.refreshAccountState();
+    EXPECT_EQ (acct.getButtonText(), accountButtonText (true));
+    EXPECT_EQ (desk.account.logOut(), "DAW account logged out - runs use the machine's Claude Code login");
+    actions.producer.refreshAccountState();
+    EXPECT_EQ (acct.getButtonText(), accountButtonText (false));
 }
