@@ -1,6 +1,7 @@
 #include "chat/ProducerDesk.h"
 #include "base/ActivitySink.h"
 #include "base/FileOpener.h"
+#include "chat/CandidateChips.h"
 #include "chat/CardPulse.h"
 #include "chat/ConversationReplay.h"
 #include "chat/Conversations.h"
@@ -43,6 +44,26 @@ void ProducerDesk::unbindTranscript()
     activitySink().setTargets ({}, {});
     if (chatPanel != nullptr && studio::chatSink() == chatPanel)
         studio::setChatSink (nullptr);
+}
+
+void ProducerDesk::bindCandidates()
+{
+    studio.agent.candidatesPoll = [this, file = candidatesFile (studio.paths.root)]
+    {
+        auto& agent = studio.agent;
+        const auto found = agent.tools.candidates.poll (file, studio.songSession.songName, [this] (const juce::String& line) { studio.logLine (line); });
+        if (! found || chatPanel == nullptr)
+            return;
+        auto card = std::make_unique<CandidateChips>();
+        card->query = found->query;
+        for (const auto& o : found->options)
+            card->candidates.push_back ({ o.track, o.why, o.score, {} });
+        card->onPick = [&agent] (const CandidateChips::Candidate& c)
+        {
+            agent.requests.answerLane (c.track, (double) juce::Time::currentTimeMillis() / 1000.0);
+        };
+        chatPanel->addCard (std::move (card), CandidateChips::wantedHeight);
+    };
 }
 
 void ProducerDesk::bindConversations (TakeCardsFlow& flow, ConversationSeams seams)

@@ -80,6 +80,9 @@ public:
     // first of all, let go at the shutdown's start.
     void bindTranscript (ChatPanel&);
     void unbindTranscript();
+    // The producer's which-track question: a card of chips in the transcript;
+    // the first pick answers it (answer.json, then the ask).
+    void bindCandidates();
     // The song's conversations: the menu, switching, the replay of the
     // current one into the transcript with its frozen runs.
     void bindConversations (TakeCardsFlow&, ConversationSeams);

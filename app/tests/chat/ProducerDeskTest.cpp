@@ -3,11 +3,13 @@
 // the talkback row writes its request into the exchange folder and the ask
 // box hands its text to the talkback; the transcript is the chat panel and
 // a switch of the song's conversation is written, replayed and said, refused
-// while a take waits; the Acct button follows the agent's own login; the
+// while a take waits; the producer's which-track question becomes a card of
+// chips whose pick writes the answer into the exchange folder; the Acct button follows the agent's own login; the
 // connector bay's pick runs an export as a connector job that the desk's
 // pulse duty sees to its end on the status line; a missing importer says so.
 #include "../studio/BareStudioFixture.h"
 #include "base/ActivitySink.h"
+#include "chat/CandidateChips.h"
 #include "chat/ProducerDesk.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
@@ -151,7 +153,7 @@ TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsO
     EXPECT_EQ (lastStatus(), "opened missing.pdf (system viewer)");
 }
 
-TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatAndAConversationSwitchIsWrittenReplayedAndSaid)
+TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatItsConversationsAndTheWhichTrackQuestion)
 {
     const auto file = root.getChildFile ("songs/demo.json");
     saveSong (test::smallSong(), file);
@@ -190,6 +192,26 @@ TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatAndAConversationSwitchIsWritt
     EXPECT_EQ (studio.agent.requests.conversationId, "main");
     EXPECT_EQ (conv.loadFileAsString(), "main");
     EXPECT_TRUE (activitySink().recordedTexts().contains (AgentVerbs::pendingTakeLine));
+
+    // The which-track question: a card of chips; the pick answers it in the exchange folder.
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    desk.bindCandidates();
+    ASSERT_TRUE (studio.agent.candidatesPoll != nullptr);
+    const auto question = candidatesFile (root);
+    ASSERT_TRUE (question.replaceWithText (R"({"song": "demo", "query": "which bass?", "options": [{"track": "T1", "why": "the low one", "score": 0.9}]})"));
+    studio.agent.candidatesPoll();
+    ASSERT_FALSE (chat.entries.empty());
+    auto* chips = dynamic_cast<CandidateChips*> (chat.entries.back().card.get());
+    ASSERT_NE (chips, nullptr);
+    EXPECT_EQ (chips->query, "which bass?");
+    ASSERT_EQ (chips->candidates.size(), 1u);
+    studio.agent.setSongName (studio.songSession.songName); // the window tells the agent at every open
+    chips->onPick (chips->candidates[0]);
+    const auto answer = juce::JSON::parse (ipc.getChildFile ("answer.json"));
+    EXPECT_EQ (answer["track"].toString(), "T1");
+    EXPECT_EQ (answer["song"].toString(), "demo");
 
     desk.unbindTranscript();
     EXPECT_EQ (studio::chatSink(), nullptr);
