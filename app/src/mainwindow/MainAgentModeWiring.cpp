@@ -3,8 +3,6 @@
 // readings and the record band on the second rail, the verdict freezing
 // every live card and the song on show refreshing them.
 #include "mainwindow/MainComponent.h"
-#include "agentlink/ExchangeFolder.h"
-#include "chat/CandidateChips.h"
 #include "studio/SelectionOps.h"
 
 using namespace mivodaw;
@@ -63,24 +61,7 @@ void MainComponent::wireAgentMode()
         card->dataChanged();
     };
 
-    // The producer's which-track question: a card of chips in the transcript;
-    // the first pick answers it (answer.json, then the ask).
-    agentLink.candidatesPoll = [this, file = mivodaw::candidatesFile (paths.root)]
-    {
-        const auto found = agentLink.tools.candidates.poll (file, session.songName,
-                                                            [this] (const juce::String& line) { logLine (line); });
-        if (! found)
-            return;
-        auto card = std::make_unique<CandidateChips>();
-        card->query = found->query;
-        for (const auto& o : found->options)
-            card->candidates.push_back ({ o.track, o.why, o.score, {} });
-        card->onPick = [this] (const CandidateChips::Candidate& c)
-        {
-            agentLink.requests.answerLane (c.track, (double) juce::Time::currentTimeMillis() / 1000.0);
-        };
-        chatPanel.addCard (std::move (card), CandidateChips::wantedHeight);
-    };
+    producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
 
     // Attachments: the song's inbox shown as chips, files copied in, removed, pins.
     auto& a = actions.attach;

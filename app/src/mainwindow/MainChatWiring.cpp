@@ -1,19 +1,14 @@
-// The chat panel as the program's transcript: the activity sink's lines and
-// the agent link's chat entries reach it on the message thread. The proposal
-// deck over the take stand: its mode, what it shows of the take, the items
-// bar and the PASS note box. The take's cards in the transcript, and the
-// song's conversations replayed with their frozen runs.
+// The proposal deck over the take stand: its mode, what it shows of the
+// take, the items bar and the PASS note box. The take's cards in the
+// transcript. (The transcript and the song's conversations are the
+// producer's desk's, chat/ProducerDesk.)
 #include "agentlink/ReviewReadouts.h"
-#include "base/ActivitySink.h"
-#include "chat/ConversationReplay.h"
-#include "chat/Conversations.h"
 #include "chat/DeckModel.h"
 #include "chat/FrozenRun.h"
 #include "editing/RollOpening.h"
 #include "mainwindow/MainComponent.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
-#include "studio/ChatSink.h"
 #include "takes/TakeReview.h"
 #include "theme/UiClock.h"
 #include <limits>
@@ -58,28 +53,6 @@ void showReadouts (chat::DeckData& d, const ReviewReadouts& r, juce::uint32 now)
 }
 } // namespace
 
-void MainComponent::wireChat()
-{
-    studio::setChatSink (&chatPanel);
-    activitySink().setTargets ([this] (int kind, const juce::String& text, const juce::StringArray& items)
-                               { chatPanel.addLine (kind, text, items); },
-                               [this] (const juce::String& line) { chatPanel.logLine (line); });
-    // The header's status dot: not green while the producer is down.
-    agentLink.sidecar.showOffline = [this] (bool offline)
-    {
-        chatPanel.offline = offline;
-        chatPanel.repaint();
-    };
-}
-
-void MainComponent::unwireChat()
-{
-    agentLink.sidecar.showOffline = nullptr;
-    activitySink().setTargets ({}, {});
-    if (studio::chatSink() == &chatPanel)
-        studio::setChatSink (nullptr);
-}
-
 //==============================================================================
 void MainComponent::wireDeck()
 {
@@ -113,7 +86,16 @@ void MainComponent::wireDeck()
         proposalDeck.resized(); // the note box's loudness room
         proposalDeck.repaint();
     };
-    actions.conversationsMenu = [this] { showConversationsMenu(); };
+    // The song's conversations are the producer's desk's; the prompt history and the take's cards are the window's.
+    chat::ConversationSeams seams;
+    seams.menuAnchor = &headerBar.toolbar.chatsButton;
+    seams.asksReplayed = [this] (const juce::StringArray& asks)
+    {
+        promptHistory.refill (asks);
+        showPromptHistoryBadge();
+    };
+    seams.refreshFlow = [this] { refreshChatFlow(); };
+    producerDesk.bindConversations (takeCards, std::move (seams));
     if (takeReview != nullptr)
     {
         takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
@@ -222,64 +204,4 @@ void MainComponent::refreshProposalDeck()
         resized();
     refreshChatFlow();
     refreshRailCards(); // the rails' live cards follow the song on show
-}
-
-//==============================================================================
-void MainComponent::showConversationsMenu()
-{
-    const auto folder = paths.below ("songs/.chat");
-    const auto list = chat::conversationItems (folder, session.songName);
-    juce::PopupMenu menu;
-    for (const auto& item : chat::conversationsMenu (session.songName, list, agentLink.requests.conversationId, takeStand.hasPendingTake))
-    {
-        if (item.kind == chat::ConversationMenuItem::header)
-            menu.addSectionHeader (item.text);
-        else if (item.kind == chat::ConversationMenuItem::separator)
-            menu.addSeparator();
-        else
-            menu.addItem (item.result, item.text, item.enabled, item.ticked);
-    }
-    juce::Component::SafePointer<MainComponent> window (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&headerBar.toolbar.chatsButton), [window, list] (int result)
-    {
-        if (window == nullptr)
-            return;
-        if (const auto id = chat::conversationForResult (result, list, juce::Time::currentTimeMillis()))
-            window->switchConversation (*id);
-    });
-}
-
-void MainComponent::switchConversation (const juce::String& id)
-{
-    auto& current = agentLink.requests.conversationId; // every request carries it
-    if (id == current)
-        return;
-    if (takeStand.hasPendingTake)
-    {
-        logLine (AgentVerbs::pendingTakeLine);
-        return;
-    }
-    current = id;
-    chat::writeConversationId (paths.below ("songs/.chat"), session.songName, id); // a failed write keeps the switch in memory
-    loadConversation();
-    setStatus (id == "main" ? "back to the main conversation" : "fresh conversation - this project's other chats stay saved");
-}
-
-// The transcript again from the current conversation's log: a header, the
-// newest 60 messages with the frozen runs after the message each belongs to,
-// then the live take's cards when a take streams or waits. The asks refill
-// the prompt history.
-void MainComponent::loadConversation()
-{
-    const bool firstLoad = loadedChatSong.isEmpty();
-    loadedChatSong = session.songName;
-    auto& id = agentLink.requests.conversationId;
-    id = chat::readConversationId (paths.below ("songs/.chat"), session.songName);
-    const auto replay = chat::replayConversation (chatPanel, takeCards, paths.root, session.songName, id, firstLoad);
-    promptHistory.refill (replay.asks);
-    showPromptHistoryBadge();
-    if (replay.replayed && (takeStand.takeStreaming || takeStand.hasPendingTake))
-        refreshChatFlow();
-    if (replay.skipped > 0)
-        logLine ("[ui] skipped " + juce::String (replay.skipped) + " unreadable lines of this conversation");
 }

@@ -33,7 +33,7 @@ MainComponent::MainComponent()
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    wireChat(); // the transcript receives every line from here on
+    producerDesk.bindTranscript (chatPanel); // the transcript receives every line from here on
     setupEngine();
     wireControls();
     wireConnectors();

@@ -39,6 +39,7 @@
 #include "theme/WindowBackdrop.h"
 #include "chat/ConnectorBay.h"
 #include "chat/ProposalDeck.h"
+#include "chat/ProducerDesk.h"
 #include "chat/VoiceMicButton.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
@@ -288,15 +289,14 @@ public:
     // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
     juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
-    // The song's conversations: the menu, switching, the replay (MainChatWiring.cpp).
-    void showConversationsMenu();
-    void switchConversation (const juce::String& id);
-    void loadConversation();
+    // The song's conversations (the producer's desk): switching, the replay.
+    void switchConversation (const juce::String& id) { producerDesk.switchConversation (id); }
+    void loadConversation() { producerDesk.loadConversation(); }
     // The take's cards in the transcript (MainChatWiring.cpp): live while the
-    // take streams or waits, frozen at the verdict, minted from frozen runs;
-    // the song whose conversation was loaded last.
+    // take streams or waits, frozen at the verdict, minted from frozen runs.
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
-    juce::String loadedChatSong;
+    // The producer's side of the chat (chat/ProducerDesk.h).
+    mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards, connectorBay };
     void refreshChatFlow();
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
@@ -608,16 +608,13 @@ public:
     void layoutGhostPanes();
 
     //==============================================================================
-    // Connectors (the bay, the importers' chooser, the tool exports).
-    void openConnectorBay();
-    void runConnectorAction (const juce::String& connectorId);
-    void exportMaster();
-    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool);
-    // Shows an importer's chooser (its title) and hands back the file chosen
-    // (none when cancelled); empty: the chooser's own dialog. Tests stand in for it.
-    std::function<void (const juce::String& title, std::function<void (const juce::File&)> done)> chooseImportFile;
-    void runImport (const juce::String& tool, const juce::File& chosen);
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    // Connectors (the producer's desk: the bay, the importers' chooser, the tool exports).
+    void runConnectorAction (const juce::String& connectorId) { producerDesk.runConnectorAction (connectorId); }
+    void exportMaster() { producerDesk.exportMaster(); }
+    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool)
+    {
+        producerDesk.chooseAndImport (title, patterns, tool);
+    }
 
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
@@ -633,7 +630,6 @@ public:
         juce::StringArray manual, automatic;
         bool valid = false;
     } pinsMadeFrom;
-    mivodaw::AgentAccount account;
     mivodaw::RoutePreview routePreview;
     mivodaw::VoiceLedger voiceLedger;
     std::unique_ptr<juce::ComponentListener> producerLayoutFollower;
@@ -657,9 +653,8 @@ public:
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void layoutAgentConsole();
-    void promptForKey();
-    void showAcctMenu (juce::Component* anchor);
-    void refreshAccountState();
+    void promptForKey() { producerDesk.promptForKey(); }
+    void showAcctMenu (juce::Component* anchor) { producerDesk.showAcctMenu (anchor); }
     void showProducerMenu();
     void skeletonSeedFlip();
     void loopLabFlip();
@@ -763,14 +758,10 @@ private:
     void bindRulerAndScoreHooks();
     void bindStubPanelHooks();
     void bindLiveDeckAndVoiceHooks();
-    // The chat panel as the transcript sink (MainChatWiring.cpp).
-    void wireChat();
-    void unwireChat();
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
     void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
-    void closeAskBox();
     void askAboutSelectedNotes(); // "ask.inline": the ask box beside the selected notes
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
@@ -783,8 +774,6 @@ public:
     mivodaw::EarsTapPlugin* heldEarsTap (int n);
     // A control of the header by its member name (the hints table's keys).
     juce::Component* controlNamed (const juce::String& name);
-    // Opens an attachment in the desktop's viewer (never runs it).
-    void openAttachment (const juce::File&);
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;
@@ -853,7 +842,6 @@ private:
     void heartbeatAndDeadOutput();
     void windowTitleStep();
     void exportJobStep();
-    void connectorJobStep (int m);
     void crossWindowSync();
     void keepWatchdog();
     void engineSideSteps (int m);

@@ -1,6 +1,7 @@
 // The producer's controls the window owns: the agent console over the
 // window, the context tray by the prompt, the routing lamp on the Send
-// button, the key dialog, the account menu and the producer menu. The rules
+// button and the producer menu (the key dialog and the account menu are the
+// producer's desk's, chat/ProducerDesk). The rules
 // are the agent link's (studio/AgentControls.h); this file only wires them
 // to the window's widgets and state.
 #include "mainwindow/MainComponent.h"
@@ -37,10 +38,7 @@ void MainComponent::wireConsole()
 {
     auto& p = actions.producer;
     p.showAgentConsole = [this] { showAgentConsole(); };
-    p.promptForKey = [this] { promptForKey(); };
     p.showProducerMenu = [this] { showProducerMenu(); };
-    p.showAcctMenu = [this] { showAcctMenu (nullptr); };
-    p.refreshAccountState = [this] { refreshAccountState(); };
     p.toggleLoopLab = [this] { toggleLoopLabAction(); };
     p.refreshPins = [this] { refreshPins(); };
     p.briefsChanged = [this] { briefsChangedAction(); };
@@ -89,9 +87,12 @@ void MainComponent::wireConsole()
     // The settings plate's rows come from the Settings menu itself, so the two never disagree.
     settingsVault.itemSource = [this] { return collectRoomRows(); }; // recorded from the menu's build (MainMenuWiring.cpp)
 
-    // The agent's own login: the header button reads the files.
-    account.startProcess = startDetachedProcess;
-    refreshAccountState();
+    // The agent's own login and the key dialog (the producer's desk).
+    chat::AccountSeams accountSeams;
+    accountSeams.accountButton = &headerBar.acctButton;
+    accountSeams.dialogOwner = this;
+    accountSeams.keepDialog = [this] (juce::AlertWindow& dialog) { dialogs.keep (dialog); };
+    producerDesk.bindAccount (std::move (accountSeams));
 
     // The context tray.
     addChildComponent (contextTray);
@@ -150,7 +151,7 @@ void MainComponent::showAgentConsole()
     c.isMock = [this] { return agentLink.mockAgent; };
     c.isSkeletonSeed = [this] { return headerBar.toolbar.seedButton.getToggleState(); };
     c.isLoopLab = [this] { return headerBar.toolbar.labButton.getToggleState(); };
-    c.isAccountArmed = [this] { return account.armed(); };
+    c.isAccountArmed = [this] { return producerDesk.account.armed(); };
     c.canStop = [this] { return agentBusy; };
     c.hasCrashLog = [this] { return agentLink.hasCrashLog(); };
     c.modelLabel = [this] { return actions.models.label(); };
@@ -212,64 +213,6 @@ void MainComponent::closeAgentConsole()
 {
     if (dismissOverlay (std::move (agentConsole)))
         headerBar.gearButton.repaint();
-}
-
-//==============================================================================
-void MainComponent::promptForKey()
-{
-    auto* dialog = new juce::AlertWindow (keyDialogTitle, keyDialogMessage, juce::MessageBoxIconType::NoIcon, this);
-    dialog->addTextEditor ("key", {}, "sk-ant-...", true);
-    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    juce::Component::SafePointer<MainComponent> window (this);
-    juce::Component::SafePointer<juce::AlertWindow> box (dialog);
-    // The dialog deletes itself once answered; closing the window deletes it
-    // first, and the answer then arrives as 0 with both gone.
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([window, box] (int result)
-    {
-        if (window == nullptr || box == nullptr || result != 1)
-            return;
-        // The key goes from the field to the file and nowhere else.
-        const auto outcome = applyKeyDialog (window->paths.root, result, box->getTextEditorContents ("key"));
-        if (outcome.logLine.isNotEmpty())
-            window->logLine (outcome.logLine);
-        if (outcome.restartAgent)
-        {
-            auto& sidecar = window->agentLink.sidecar;
-            sidecar.started = true;
-            sidecar.process.kill();
-            sidecar.launch();
-        }
-    }), true);
-    dialogs.keep (*dialog);
-}
-
-//==============================================================================
-void MainComponent::refreshAccountState()
-{
-    const bool armed = account.armed();
-    headerBar.acctButton.setButtonText (accountButtonText (armed));
-    headerBar.acctButton.setTooltip (accountButtonTooltip (armed));
-}
-
-void MainComponent::showAcctMenu (juce::Component* anchor)
-{
-    refreshAccountState();
-    const bool armed = account.armed();
-    juce::PopupMenu menu;
-    menu.addSectionHeader (accountMenuHeading (armed));
-    menu.addItem (1, accountLogInItem (armed));
-    menu.addItem (2, accountLogOutItem, armed);
-    juce::Component::SafePointer<MainComponent> window (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor != nullptr ? anchor : &headerBar.acctButton),
-                        [window] (int result)
-                        {
-                            if (window == nullptr || result == 0)
-                                return;
-                            const auto status = result == 1 ? window->account.logIn() : window->account.logOut();
-                            window->refreshAccountState();
-                            window->setStatus (status);
-                        });
 }
 
 //==============================================================================

@@ -63,7 +63,7 @@ void MainComponent::bindStubPanelHooks()
     studio.hookRegistry.bind ("dock.referenceTrace", "", views.mixDockPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));
 
     auto& tray = attachTray;
-    studio.hookRegistry.bind ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { openAttachment (file); }, juce::File());
+    studio.hookRegistry.bind ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { producerDesk.openAttachment (file); }, juce::File());
     studio.hookRegistry.bind ("attach.onRemove", "detachFileAction", tray.onRemove,
               [this] (const juce::File& file) { actions.detachFileAction (file); }, juce::File());
 

@@ -4,7 +4,6 @@
 #include "live/LiveDesk.h"
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
-#include "mainwindow/CardPulse.h"
 #include "mainwindow/RepaintGate.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
@@ -145,7 +144,7 @@ void MainComponent::addDutiesAfterTheAdvance()
             headerBar.gearButton.repaint();
         }
     });
-    p.add ("chat cards", Pulse::everyTick(), [this] (juce::uint32 now) { mainwindow::animateChatCards (chatCards, now); });
+    producerDesk.addCardPulse (p);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
     {
@@ -162,7 +161,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
-    p.add ("connector job", Pulse::everyTick(), [this] (juce::uint32) { connectorJobStep (studio.pulse.timerTicks); });
+    producerDesk.addConnectorJob (p);
     browserDesk.addChordVoteDuty (p);
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });

@@ -16,7 +16,7 @@ void MainComponent::shutdownInOrder()
     MIVODAW_ASSERT_MESSAGE_THREAD;
     pulseRefreshes.reset();
     stopTimer();
-    unwireChat(); // lines after this point are recorded, not shown
+    producerDesk.unbindTranscript(); // lines after this point are recorded, not shown
 
     // The last second of edits is not lost: a pending save happens now. When
     // even that fails, the terminal is told, as the window is going away.

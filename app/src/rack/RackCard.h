@@ -13,8 +13,6 @@ public:
     RackCard();
     ~RackCard() override;
 
-    float phase = 0.0f; // animation phase (radians)
-
     void stateChanged() override { repaint(); }
     juce::Colour statusColour() const;
     void paint (juce::Graphics&) override;

@@ -316,7 +316,7 @@ void stagePanel (MainComponent& w, const juce::String& view)
                 w.headerBar.roomButton.onClick();
         }
         else if (! w.connectorBay.isVisible())
-            w.openConnectorBay(); // the song's name as its title, faded in over 150 ms
+            w.producerDesk.openConnectorBay(); // the song's name as its title, faded in over 150 ms
         else
         {
             w.connectorBay.songName = w.session.songName;

@@ -20,7 +20,6 @@ public:
     ~MidiCard() override;
 
     juce::Rectangle<int> playButton; // written by paint; empty when not drawn
-    float pulse = 0.0f;              // animation phase (radians)
     static constexpr juce::uint32 glowMs = 520; // how long a new note's ring lasts
     // A new note's ring at an age: how far it stands off the note (px) and
     // its alpha; none once it aged out.

@@ -94,6 +94,7 @@ class TakeCardView : public juce::Component
 {
 public:
     TakeCardState state;
+    float pulse = 0.0f; // the live frame's animation phase (radians), stepped by the chat's card pulse
     std::function<void (int, const juce::String&)> onOpen;
     std::function<void (const juce::String&, size_t)> onHold;
     std::function<void (const juce::String&)> onHear;
@@ -110,6 +111,7 @@ class RackCardView : public juce::Component
 {
 public:
     RackCardState state;
+    float phase = 0.0f; // the live frame's animation phase (radians), stepped by the chat's card pulse
     virtual void stateChanged() = 0;
 };
 

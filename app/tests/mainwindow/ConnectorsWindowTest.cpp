@@ -46,13 +46,13 @@ TEST_F (WindowFixture, AnImportOpensTheSongItWroteAndAMissingToolSaysSo)
     const auto chosen = home.getChildFile ("My Set.als");
     chosen.replaceWithText ("als");
 
-    w->runImport ("als_import.py", chosen);
+    w->producerDesk.runImport ("als_import.py", chosen);
     ASSERT_TRUE (pumpUntil ([&] { return ! w->agentLink.connectorRunning(); }, 30000));
     EXPECT_TRUE (transcriptHas ("[connector] als_import: My Set.als -> myset"));
     EXPECT_EQ (w->session.songName, "myset");
 
     // Not shipped: said in one line, whole, in the transcript and the status line; nothing starts.
-    w->runImport ("flp_import.py", chosen);
+    w->producerDesk.runImport ("flp_import.py", chosen);
     EXPECT_FALSE (w->agentLink.connectorRunning());
     const juce::String line = "FL Studio import needs tools/flp_import.py, which this build does not ship";
     EXPECT_TRUE (transcriptHas ("ERROR: " + line)) << activitySink().recordedTexts().joinIntoString ("\n");

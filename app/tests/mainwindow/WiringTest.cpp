@@ -80,7 +80,7 @@ struct Observed
                 shown.add (c->getName() + "@" + c->getBounds().toString());
         add ("shown", shown.joinIntoString (","));
         add ("desktop", juce::String (juce::Desktop::getInstance().getNumComponents()));
-        add ("choosers", juce::String ((int) (w.fileChooser != nullptr)) + juce::String ((int) (w.attachChooser != nullptr)));
+        add ("choosers", juce::String ((int) (w.producerDesk.fileChooser != nullptr)) + juce::String ((int) (w.attachChooser != nullptr)));
         add ("pass", juce::String ((int) t.passArmed));
         add ("hint", w.promptBox.getTextToShowWhenEmpty());
         add ("palette", juce::String ((int) w.paletteDrop.isVisible()));
@@ -132,7 +132,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
     juce::StringArray traced;
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     int choosers = 0;
-    w->chooseImportFile = [&] (const juce::String&, std::function<void (const juce::File&)>) { ++choosers; };
+    w->producerDesk.chooseImportFile = [&] (const juce::String&, std::function<void (const juce::File&)>) { ++choosers; };
     w->chooseAttachFiles = [&] (juce::FileChooser&, int, std::function<void (const juce::Array<juce::File>&)>) { ++choosers; };
 
     // The operations still waiting, by the later panel they wait for.
@@ -389,7 +389,7 @@ TEST_F (WindowFixture, TheProducersButtonsWriteTheirRequests)
     w->setSize (1440, 900);
     w->resized();
     juce::StringArray choosers;
-    w->chooseImportFile = [&] (const juce::String& title, std::function<void (const juce::File&)>) { choosers.add (title); };
+    w->producerDesk.chooseImportFile = [&] (const juce::String& title, std::function<void (const juce::File&)>) { choosers.add (title); };
     const auto request = w->agentLink.exchangeDir.getChildFile ("request.json");
     auto requestType = [&]
     {
@@ -719,11 +719,11 @@ TEST_F (WindowFixture, AskBoxClosesOnceAndAttachmentsNeverRun)
     program.replaceWithText ("#!/bin/sh\ntouch ran\n");
     program.setExecutePermission (true);
 
-    w->openAttachment (report);
+    w->producerDesk.openAttachment (report);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "opened report.pdf (system viewer)");
-    w->openAttachment (hostile);
-    w->openAttachment (program);
-    w->openAttachment (inbox.getChildFile ("missing.pdf"));
+    w->producerDesk.openAttachment (hostile);
+    w->producerDesk.openAttachment (program);
+    w->producerDesk.openAttachment (inbox.getChildFile ("missing.pdf"));
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "opened missing.pdf (system viewer)");
     base::fileOpener().setLaunch ({});
 

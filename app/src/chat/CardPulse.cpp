@@ -1,8 +1,7 @@
-#include "mainwindow/CardPulse.h"
-#include "rack/RackCard.h"
-#include "roll/MidiCard.h"
+#include "chat/CardPulse.h"
+#include "studio/TakeCards.h"
 
-namespace mainwindow
+namespace mivodaw::chat
 {
 namespace
 {
@@ -13,10 +12,10 @@ float advance (float phase)
 }
 } // namespace
 
-void animateChatCards (const mivodaw::studio::CardIndex<juce::Component>& index, juce::uint32 now)
+void animateChatCards (const studio::CardIndex<juce::Component>& index, juce::uint32 now)
 {
     for (auto* component : index.midiCards)
-        if (auto* card = dynamic_cast<MidiCard*> (component); card != nullptr && card->state.frozen == 0)
+        if (auto* card = dynamic_cast<studio::TakeCardView*> (component); card != nullptr && card->state.frozen == 0)
         {
             card->pulse = advance (card->pulse);
             auto& flashes = card->state.flashNotes;
@@ -26,11 +25,11 @@ void animateChatCards (const mivodaw::studio::CardIndex<juce::Component>& index,
                 card->repaint();
         }
     for (auto* component : index.rackCards)
-        if (auto* card = dynamic_cast<RackCard*> (component); card != nullptr && card->state.state == 0)
+        if (auto* card = dynamic_cast<studio::RackCardView*> (component); card != nullptr && card->state.state == 0)
         {
             card->phase = advance (card->phase);
             if (card->state.mode == 1)
                 card->repaint();
         }
 }
-} // namespace mainwindow
+} // namespace mivodaw::chat

@@ -6,9 +6,9 @@
 #include "studio/HookRules.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace mainwindow
+namespace mivodaw::chat
 {
 inline constexpr juce::uint32 cardGlowMs = 520;
 
-void animateChatCards (const mivodaw::studio::CardIndex<juce::Component>&, juce::uint32 nowMs);
-} // namespace mainwindow
+void animateChatCards (const studio::CardIndex<juce::Component>&, juce::uint32 nowMs);
+} // namespace mivodaw::chat

@@ -1,7 +1,7 @@
 // The take cards on the 30 Hz pulse: live cards pulse and their glows fade
 // after 520 ms; settled cards stay still.
 #include "TestSupport.h"
-#include "mainwindow/CardPulse.h"
+#include "chat/CardPulse.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST (CardPulse, LiveCardsPulseAndTheirGlowsFade)
     index.midiCards = { &live, &kept };
     index.rackCards = { &rack, &passed };
 
-    ::mainwindow::animateChatCards (index, 1521);
+    chat::animateChatCards (index, 1521);
     EXPECT_FLOAT_EQ (live.pulse, 0.05f);
     EXPECT_EQ (live.state.flashNotes.size(), 1u); // 521 ms old: gone; 121 ms: still glowing
     EXPECT_FLOAT_EQ (rack.phase, 0.05f);
@@ -31,6 +31,6 @@ TEST (CardPulse, LiveCardsPulseAndTheirGlowsFade)
 
     // The phase wraps after a full turn.
     live.pulse = juce::MathConstants<float>::twoPi - 0.01f;
-    ::mainwindow::animateChatCards (index, 1522);
+    chat::animateChatCards (index, 1522);
     EXPECT_NEAR (live.pulse, 0.04f, 1e-5f);
 }

@@ -1,0 +1,238 @@
+// The producer's desk over the services alone (no window): its pulse duty
+// animates the transcript's live cards on the studio's own pulse; a verb of
+// the talkback row writes its request into the exchange folder and the ask
+// box hands its text to the talkback; the transcript is the chat panel and
+// a switch of the song's conversation is written, replayed and said, refused
+// while a take waits; the producer's which-track question becomes a card of
+// chips whose pick writes the answer into the exchange folder; the Acct button follows the agent's own login; the
+// connector bay's pick runs an export as a connector job that the desk's
+// pulse duty sees to its end on the status line; a missing importer says so.
+#include "../studio/BareStudioFixture.h"
+#include "base/ActivitySink.h"
+#include "chat/CandidateChips.h"
+#include "chat/ProducerDesk.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
+#include "studio/AgentRowRules.h"
+#include "studio/ChatSink.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct ProducerDeskFixture : test::BareStudioFixture
+{
+    studio::CardIndex<juce::Component> cards;
+    ConnectorBay bay { studio };
+    chat::ProducerDesk desk { studio, actions, cards, bay };
+
+    bool pulseUntil (const std::function<bool()>& done, int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            studio.pulse.tick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+};
+} // namespace
+
+TEST_F (ProducerDeskFixture, ItsCardPulseRidesTheStudiosPulse)
+{
+    MidiCard live;
+    RackCard settled;
+    settled.state.state = 1;
+    cards.midiCards = { &live };
+    cards.rackCards = { &settled };
+    desk.addCardPulse (studio.pulse);
+    ASSERT_TRUE (studio.pulse.dueAt (0).contains ("chat cards"));
+
+    studio.pulse.tick();
+    studio.pulse.tick();
+    EXPECT_FLOAT_EQ (live.pulse, 0.1f);
+    EXPECT_FLOAT_EQ (settled.phase, 0.0f);
+}
+
+TEST_F (ProducerDeskFixture, TheBaysPickRunsAnExportThatItsPulseDutySeesToItsEnd)
+{
+    root.getChildFile ("tools").createDirectory();
+    root.getChildFile ("tools/midi_bridge.py").replaceWithText ("import sys\nopen(sys.argv[3], 'w').write('MThd')\nprint('wrote the file')\n");
+    const auto file = root.getChildFile ("songs/demo.json");
+    saveSong (test::smallSong(), file);
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+
+    juce::TextButton connect, exportButton;
+    int headerShows = 0;
+    chat::ConnectorSeams seams;
+    seams.connectButton = &connect;
+    seams.exportButton = &exportButton;
+    seams.jobShownInHeader = [&headerShows] { ++headerShows; };
+    desk.bindConnectors (std::move (seams));
+    desk.addConnectorJob (studio.pulse);
+
+    connect.onClick();
+    ASSERT_TRUE (bay.isVisible());
+    EXPECT_EQ (bay.songName, "demo");
+
+    bay.onPick ("out_midi");
+    EXPECT_FALSE (bay.isVisible());
+    EXPECT_TRUE (studio.agent.connectorRunning());
+    ASSERT_TRUE (pulseUntil ([this] { return ! studio.agent.connectorRunning(); }, 30000));
+    EXPECT_GT (headerShows, 0);
+    EXPECT_EQ (lastStatus(), "connector done");
+    EXPECT_TRUE (root.getChildFile ("songs/demo.mid").existsAsFile());
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("[connector] demo -> demo.mid done - wrote the file"));
+
+    // An importer this build does not ship: one line, nothing starts.
+    const auto chosen = root.getChildFile ("My Set.flp");
+    chosen.replaceWithText ("flp");
+    desk.chooseImportFile = [&chosen] (const juce::String&, std::function<void (const juce::File&)> done) { done (chosen); };
+    desk.runConnectorAction ("in_flp");
+    EXPECT_FALSE (studio.agent.connectorRunning());
+    EXPECT_EQ (lastStatus(), "FL Studio import needs tools/flp_import.py, which this build does not ship");
+}
+
+TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsOverItsText)
+{
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    const auto file = root.getChildFile ("songs/demo.json");
+    saveSong (test::smallSong(), file);
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+
+    juce::ComboBox genre;
+    juce::TextButton make, hum, restyle, send, attach;
+    juce::OwnedArray<juce::TextButton> verbs, colours;
+    juce::TextEditor ask;
+    bool askOpen = false;
+    chat::TalkbackRow row { &genre, &make, &hum, &restyle, &verbs, &colours, &send, &attach, &ask, &askOpen };
+    juce::Array<juce::Component*> seated, waiting;
+    juce::StringArray prompts;
+    int asksClosed = 0;
+    chat::TalkbackSeams seams;
+    seams.seat = [&] (juce::Component& c, bool shown) { (shown ? seated : waiting).add (&c); };
+    seams.relayout = [] {};
+    seams.askClosed = [&asksClosed] { ++asksClosed; };
+    seams.setPromptText = [&prompts] (const juce::String& t) { prompts.add (t); };
+    desk.bindGenreAndVerbs (row, std::move (seams));
+    desk.bindTalkback();
+
+    ASSERT_EQ (verbs.size(), (int) studio::verbRows().size());
+    EXPECT_EQ (colours.size(), (int) studio::colourRows().size());
+    EXPECT_TRUE (seated.contains (&genre) && seated.contains (&send) && seated.contains (verbs[0]));
+    EXPECT_EQ (waiting, juce::Array<juce::Component*> { &ask }); // the ask box waits for its key
+
+    const auto& verb = studio::verbRows().front();
+    verbs[0]->onClick();
+    const auto request = ipc.getChildFile ("request.json").loadFileAsString();
+    EXPECT_TRUE (request.contains (verb.verb)) << request;
+
+    // The ask box: its text leaves through the talkback, and the box goes.
+    askOpen = true;
+    ask.setVisible (true);
+    ask.setText ("why is the bass so loud?");
+    ask.onReturnKey();
+    EXPECT_FALSE (askOpen);
+    EXPECT_FALSE (ask.isVisible());
+    EXPECT_EQ (asksClosed, 1);
+    ASSERT_EQ (prompts.size(), 1);
+    EXPECT_TRUE (prompts[0].contains ("why is the bass so loud?"));
+    ask.onEscapeKey(); // closed already: nothing more
+    EXPECT_EQ (asksClosed, 1);
+
+    // An attachment opens in the viewer, and the status line says so.
+    const auto missing = root.getChildFile ("missing.pdf");
+    desk.openAttachment (missing);
+    EXPECT_EQ (lastStatus(), "opened missing.pdf (system viewer)");
+}
+
+TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatItsConversationsAndTheWhichTrackQuestion)
+{
+    const auto file = root.getChildFile ("songs/demo.json");
+    saveSong (test::smallSong(), file);
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+    activitySink().clearRecorded();
+
+    ChatPanel chat { studio };
+    chat::TakeCardsFlow flow { studio, chat, cards };
+    desk.bindTranscript (chat);
+    EXPECT_EQ (studio::chatSink(), &chat);
+    int replays = 0, flows = 0;
+    chat::ConversationSeams seams;
+    seams.asksReplayed = [&replays] (const juce::StringArray&) { ++replays; };
+    seams.refreshFlow = [&flows] { ++flows; };
+    desk.bindConversations (flow, std::move (seams));
+    ASSERT_TRUE (actions.conversationsMenu != nullptr);
+
+    const auto conv = root.getChildFile ("songs/.chat/demo.conv");
+    desk.switchConversation ("c2");
+    EXPECT_EQ (studio.agent.requests.conversationId, "c2");
+    EXPECT_EQ (conv.loadFileAsString(), "c2");
+    EXPECT_EQ (replays, 1);
+    EXPECT_EQ (flows, 0); // nothing replayed, no take: the cards stay
+    EXPECT_EQ (desk.loadedChatSong, "demo");
+    EXPECT_EQ (lastStatus(), "fresh conversation - this project's other chats stay saved");
+
+    desk.switchConversation ("main");
+    EXPECT_EQ (conv.loadFileAsString(), "main");
+    EXPECT_EQ (lastStatus(), "back to the main conversation");
+
+    // A take waiting for its verdict keeps the conversation it came from.
+    studio.takes.hasPendingTake = true;
+    desk.switchConversation ("c3");
+    studio.takes.hasPendingTake = false;
+    EXPECT_EQ (studio.agent.requests.conversationId, "main");
+    EXPECT_EQ (conv.loadFileAsString(), "main");
+    EXPECT_TRUE (activitySink().recordedTexts().contains (AgentVerbs::pendingTakeLine));
+
+    // The which-track question: a card of chips; the pick answers it in the exchange folder.
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    desk.bindCandidates();
+    ASSERT_TRUE (studio.agent.candidatesPoll != nullptr);
+    const auto question = candidatesFile (root);
+    ASSERT_TRUE (question.replaceWithText (R"({"song": "demo", "query": "which bass?", "options": [{"track": "T1", "why": "the low one", "score": 0.9}]})"));
+    studio.agent.candidatesPoll();
+    ASSERT_FALSE (chat.entries.empty());
+    auto* chips = dynamic_cast<CandidateChips*> (chat.entries.back().card.get());
+    ASSERT_NE (chips, nullptr);
+    EXPECT_EQ (chips->query, "which bass?");
+    ASSERT_EQ (chips->candidates.size(), 1u);
+    studio.agent.setSongName (studio.songSession.songName); // the window tells the agent at every open
+    chips->onPick (chips->candidates[0]);
+    const auto answer = juce::JSON::parse (ipc.getChildFile ("answer.json"));
+    EXPECT_EQ (answer["track"].toString(), "T1");
+    EXPECT_EQ (answer["song"].toString(), "demo");
+
+    desk.unbindTranscript();
+    EXPECT_EQ (studio::chatSink(), nullptr);
+}
+
+TEST_F (ProducerDeskFixture, TheAccountButtonFollowsTheAgentsOwnLogin)
+{
+    juce::TextButton acct;
+    chat::AccountSeams seams;
+    seams.accountButton = &acct;
+    desk.bindAccount (std::move (seams));
+    ASSERT_FALSE (desk.account.armed());
+    EXPECT_EQ (acct.getButtonText(), accountButtonText (false));
+    EXPECT_EQ (acct.getTooltip(), accountButtonTooltip (false));
+
+    const auto marker = desk.account.loginFolder().getChildFile ("armed.marker");
+    ASSERT_TRUE (desk.account.loginFolder().createDirectory());
+    ASSERT_TRUE (marker.create());
+    actions.producer.refreshAccountState();
+    EXPECT_EQ (acct.getButtonText(), accountButtonText (true));
+    EXPECT_EQ (desk.account.logOut(), "DAW account logged out - runs use the machine's Claude Code login");
+    actions.producer.refreshAccountState();
+    EXPECT_EQ (acct.getButtonText(), accountButtonText (false));
+}
