@@ -122,7 +122,25 @@ TEST (HookRegistry, EachBindingFillsItsHookAndFiresItWithItsNeutralArguments)
     onPick = nullptr;
     EXPECT_FALSE (registry.bindings()[0].fire());
 
+    // Each row knows the folder whose code bound it: here a test's.
+    for (const auto& b : registry.bindings())
+        EXPECT_EQ (b.folder, "tests") << b.hook;
+
     registry.clear();
     EXPECT_TRUE (registry.bindings().empty());
     EXPECT_EQ (count(), 3) << "the hooks keep what they were filled with";
+}
+
+TEST (HookRegistry, TheFolderOfABindersFileIsTheOneUnderTheSources)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "/work/main/app/src/mixer/MixerBindings.cpp", "mixer" },
+        { "unity/mivodaw_core/../../../src/rack/RackBindings.cpp", "rack" },
+        { "/home/me/src/mivodaw/app/src/mainwindow/MainBindings.cpp", "mainwindow" },
+        { "C:\\mivodaw\\app\\src\\roll\\RollBindings.cpp", "roll" },
+        { "/work/main/app/tests/roll/RollBindingsTest.cpp", "tests" },
+        { "RollBindings.cpp", "" },
+    };
+    for (const auto& [file, folder] : cases)
+        EXPECT_EQ (studio::HookRegistry::folderOf (file), juce::String (folder)) << file;
 }
