@@ -1,24 +1,16 @@
 // The factory folder binds itself over a bare studio (the null device, no
 // window): the page's, the flip panel's and the face windows' hooks reach
 // the song through the window's operations, each listed in the registry.
-#include "../studio/StudioTestSupport.h"
+#include "../studio/BareStudioFixture.h"
 #include "factory/FactoryBindings.h"
 #include "base/UiSettings.h"
 
 using namespace mivodaw;
-using mivodaw::test::ScopedEnv;
 
 namespace
 {
-struct FactoryBindingFixture : ::testing::Test
+struct FactoryBindingFixture : test::BareStudioFixture
 {
-    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
-    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
-    juce::File root = test::makeProjectRoot();
-    ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
-    test::FakeClock clock;
-    studio::Studio studio { base::ProjectPaths { root } };
-    studio::WindowActions actions { studio };
     theme::DeviceDeck deck;
     FactoryPanel page { studio };
     FactoryPort port;
@@ -93,8 +85,6 @@ TEST_F (FactoryBindingFixture, ThePagePortAndFacesWriteTheSongThroughTheOperatio
     EXPECT_TRUE (studio.engine.isPlaying());
     port.onStop();
     EXPECT_FALSE (studio.engine.isPlaying());
-    juce::StringArray statuses;
-    auto heard = test::hearStatus (studio.statusLine, [&] (const juce::String& s) { statuses.add (s); });
     actions.openMasterFaceAction (7);
     EXPECT_TRUE (statuses.contains ("no plugin there to open")) << statuses.joinIntoString (" | ");
     EXPECT_FALSE (faces.isOpen());

@@ -1,7 +1,7 @@
 // The tune panel bound over the services alone (no window): the lab follows
 // the pointed track, TUNE reaches the lab's job (and its refusal the status
 // line), and the close takes the lab out of the view.
-#include "../studio/StudioTestSupport.h"
+#include "../studio/BareStudioFixture.h"
 #include "base/ActivitySink.h"
 #include "roll/TuneBindings.h"
 
@@ -9,17 +9,10 @@ using namespace mivodaw;
 
 namespace
 {
-struct TuneBindingFixture : ::testing::Test
+struct TuneBindingFixture : test::BareStudioFixture
 {
-    test::ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
-    test::ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
-    juce::File root = test::makeProjectRoot();
-    test::FakeClock clock;
-    studio::Studio studio { base::ProjectPaths { root } };
-    studio::WindowActions actions { studio };
     TunePanel tune { studio, actions.tuneLab.state };
-    juce::StringArray statuses, traced;
-    studio::Connection heard = test::hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
+    juce::StringArray traced;
     int relayouts = 0;
 
     TuneBindingFixture()

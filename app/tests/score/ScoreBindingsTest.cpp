@@ -2,25 +2,16 @@
 // window): a lyric typed on THE CHART lands in the song as one undo step
 // and the page lets its selection go; an undo restores the song and the
 // page, hearing the session, lets go of a selection made since.
-#include "../studio/StudioTestSupport.h"
+#include "../studio/BareStudioFixture.h"
 #include "base/UiSettings.h"
 #include "score/ScoreBindings.h"
 
 using namespace mivodaw;
-using mivodaw::test::ScopedEnv;
 
 namespace
 {
-struct ScoreBindingFixture : ::testing::Test
+struct ScoreBindingFixture : test::BareStudioFixture
 {
-    ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
-    ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
-    juce::File home = test::makeTempFolder ("home");
-    ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
-    juce::File root = test::makeProjectRoot();
-    test::FakeClock clock;
-    studio::Studio studio { base::ProjectPaths { root } };
-    studio::WindowActions actions { studio };
     ScorePage page { studio };
     juce::StringArray traced;
 

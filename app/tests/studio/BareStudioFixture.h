@@ -1,8 +1,8 @@
 #pragma once
 // A studio without a window, for the tests that bind a panel over the
-// services: a scratch project root, the null audio device, no sidecar, a
-// fake clock, the window's operations over the studio, and the status
-// line's texts as they are set.
+// services: a scratch home and project root of its own, the null audio
+// device, no sidecar, a fake clock, the window's operations over the studio,
+// and the status line's texts as they are set.
 #include "StudioTestSupport.h"
 #include "studio/WindowActions.h"
 
@@ -13,7 +13,10 @@ struct BareStudioFixture : ::testing::Test
     ScopedEnv nullAudio { "MIVODAW_NULL_AUDIO", "1" };
     ScopedEnv noSidecar { "MIVODAW_NO_SIDECAR", "1" };
     ScopedEnv snapshot { "MIVODAW_SNAPSHOT", nullptr };
+    juce::File home = makeTempFolder ("home");
+    ScopedEnv homeEnv { "HOME", home.getFullPathName().toRawUTF8() };
     juce::File root = makeProjectRoot();
+    ScopedEnv rootEnv { "MIVODAW_ROOT", root.getFullPathName().toRawUTF8() };
     FakeClock clock;
     studio::Studio studio { base::ProjectPaths { root } };
     studio::WindowActions actions { studio };
