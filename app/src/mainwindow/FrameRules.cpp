@@ -54,29 +54,6 @@ DeviceReadouts deviceReadouts (double sampleRate, int blockSize)
              juce::String (blockSize * 1000.0 / sampleRate, 1) + " ms" };
 }
 
-juce::File chooseStartSong (const juce::File& root, bool snapshotMode, const juce::String& lastSong,
-                            const std::optional<juce::String>& songVariable)
-{
-    const auto songs = root.getChildFile ("songs");
-    auto candidate = songs.getChildFile ("demo_track.json");
-
-    if (! snapshotMode && lastSong.isNotEmpty() && songs.getChildFile (lastSong + ".json").existsAsFile())
-        candidate = songs.getChildFile (lastSong + ".json");
-
-    if (songVariable)
-        candidate = songs.getChildFile (*songVariable + ".json");
-
-    if (! candidate.existsAsFile())
-        candidate = songs.getChildFile ("v1_test.json");
-
-    return candidate.existsAsFile() ? candidate : juce::File();
-}
-
-bool isFirstRun (bool snapshotMode, const juce::String& lastSong, bool songVariableSet)
-{
-    return ! snapshotMode && lastSong.isEmpty() && ! songVariableSet;
-}
-
 std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text)
 {
     if (! text)

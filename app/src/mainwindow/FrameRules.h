@@ -1,9 +1,8 @@
 #pragma once
 // The window frame's small rules as plain functions: what the title, the
-// status line and the machine readouts say, which song opens at start, the
-// start-up notices, the audio buffer request, the stall guard and the
-// scheduled jam start. Each is a function of its inputs so it is tested
-// without a window.
+// status line and the machine readouts say, the start-up notices, the audio
+// buffer request, the stall guard and the scheduled jam start. Each is a
+// function of its inputs so it is tested without a window.
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <optional>
@@ -25,16 +24,6 @@ struct DeviceReadouts
     juce::String rateText, latencyText;
 };
 DeviceReadouts deviceReadouts (double sampleRate, int blockSize);
-
-// The song opened at start: songs/NAME.json for MIVODAW_SONG (whether it
-// exists or not), else ui.json's last song when its file exists (not in
-// snapshot mode), else songs/demo_track.json; songs/v1_test.json when that
-// file is missing; no file when that is missing too.
-juce::File chooseStartSong (const juce::File& projectRoot, bool snapshotMode, const juce::String& lastSong,
-                            const std::optional<juce::String>& songVariable);
-
-// The first-run prompt shows when ui.json names no last song and MIVODAW_SONG is unset.
-bool isFirstRun (bool snapshotMode, const juce::String& lastSong, bool songVariableSet);
 
 // MIVODAW_BUFFER: its leading integer when above 63; nothing otherwise.
 std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text);

@@ -785,8 +785,6 @@ public:
 
 private:
     void runStartupSequence();
-    void openFirstSong (bool snapshot);
-    void applyStartupSwitches (bool snapshot);
     // The keyboard focus once the window shows (the window itself, so space
     // plays at once; the prompt box on a first run), asked for until its
     // target has held it for a few turns (the native window's own focus

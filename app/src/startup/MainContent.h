@@ -1,5 +1,6 @@
 #pragma once
-// The main window's content: the main component (window-less in snapshot mode).
+// The main window's content: the main component (window-less in snapshot
+// mode), with the start-up switches applied.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 

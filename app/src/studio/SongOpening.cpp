@@ -1,10 +1,12 @@
 // Opening a song (with crash-journal recovery), the second phase that builds
-// its engine edit, and adopting a save made by another window.
-#include "studio/SongSession.h"
+// its engine edit, adopting a save made by another window, and the song a
+// start opens with the first run's welcome.
+#include "studio/SongOpening.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/ProducerFile.h"
 #include "base/Threads.h"
+#include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "bridge/BridgeRoutines.h"
 #include "song/SongFile.h"
@@ -325,5 +327,62 @@ SongSession::OutsideChange SongSession::checkOutsideChange (bool busy, bool mous
     }
 
     return decision;
+}
+//==============================================================================
+juce::File chooseStartSong (const juce::File& root, bool snapshotMode, const juce::String& lastSong,
+                            const std::optional<juce::String>& songVariable)
+{
+    const auto songs = root.getChildFile ("songs");
+    auto candidate = songs.getChildFile ("demo_track.json");
+
+    if (! snapshotMode && lastSong.isNotEmpty() && songs.getChildFile (lastSong + ".json").existsAsFile())
+        candidate = songs.getChildFile (lastSong + ".json");
+
+    if (songVariable)
+        candidate = songs.getChildFile (*songVariable + ".json");
+
+    if (! candidate.existsAsFile())
+        candidate = songs.getChildFile ("v1_test.json");
+
+    return candidate.existsAsFile() ? candidate : juce::File();
+}
+
+bool isFirstRun (bool snapshotMode, const juce::String& lastSong, bool songVariableSet)
+{
+    return ! snapshotMode && lastSong.isEmpty() && ! songVariableSet;
+}
+
+StartSong openStartSong (SongSession& session, const juce::File& root, bool snapshotMode)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    const auto lastSong = uiText ("lastSong");
+    const auto songVariable = base::envIsSet ("MIVODAW_SONG") ? std::optional<juce::String> (base::envText ("MIVODAW_SONG"))
+                                                              : std::nullopt;
+    StartSong start;
+    start.file = chooseStartSong (root, snapshotMode, lastSong, songVariable);
+    if (start.file != juce::File())
+        start.opened = session.loadSong (start.file);
+    start.firstRun = isFirstRun (snapshotMode, lastSong, songVariable.has_value());
+    return start;
+}
+
+void holdFirstRunWelcome (StatusLine& status, std::function<bool()> userActed)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    status.set (firstRunWelcome);
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<StatusLine> (&status), acted = std::move (userActed)]
+    {
+        auto* line = weak.get();
+        if (line == nullptr || (acted && acted()))
+            return;
+        if (const auto said = line->text(); said != firstRunWelcome)
+        {
+            if (said.isNotEmpty())
+                line->log (said);
+            line->set (firstRunWelcome);
+        }
+    });
+    activitySink().addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
+                               "(no account, no keys). Every note it makes is yours to drag.");
 }
 } // namespace mivodaw::studio

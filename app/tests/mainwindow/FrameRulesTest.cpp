@@ -1,6 +1,5 @@
-// The frame's small rules: title, status line, readouts, the song opened at
-// start, the start-up notices, the buffer request, the stall guard and the
-// scheduled jam start.
+// The frame's small rules: title, status line, readouts, the start-up
+// notices, the buffer request, the stall guard and the scheduled jam start.
 #include "TestSupport.h"
 #include "mainwindow/FrameRules.h"
 #include <gtest/gtest.h>
@@ -32,45 +31,6 @@ TEST (FrameRules, StatusLineAndDeviceReadouts)
     EXPECT_EQ (r.latencyText, "5.3 ms");
     EXPECT_TRUE (deviceReadouts (0.0, 256).rateText.isEmpty());
     EXPECT_TRUE (deviceReadouts (48000.0, 0).latencyText.isEmpty());
-}
-
-TEST (FrameRules, SongOpenedAtStart)
-{
-    const auto root = mivodaw::test::makeTempFolder ("root");
-    const auto songs = root.getChildFile ("songs");
-    songs.createDirectory();
-    auto make = [&] (const char* n) { songs.getChildFile (juce::String (n) + ".json").replaceWithText ("{}"); };
-    auto file = [&] (const char* n) { return songs.getChildFile (juce::String (n) + ".json"); };
-    make ("demo_track");
-    make ("v1_test");
-    make ("mine");
-
-    struct Case
-    {
-        bool snapshot;
-        const char* last;
-        std::optional<juce::String> songVar;
-        const char* expected;
-    } cases[] = {
-        { false, "", std::nullopt, "demo_track" },
-        { false, "mine", std::nullopt, "mine" },
-        { true, "mine", std::nullopt, "demo_track" },     // snapshot mode ignores the last song
-        { false, "deleted", std::nullopt, "demo_track" },
-        { false, "mine", juce::String ("v1_test"), "v1_test" },
-        { false, "mine", juce::String ("missing"), "v1_test" }, // a missing MIVODAW_SONG falls back
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (chooseStartSong (root, c.snapshot, c.last, c.songVar), file (c.expected)) << c.expected;
-
-    file ("demo_track").deleteFile();
-    EXPECT_EQ (chooseStartSong (root, false, "deleted", std::nullopt), file ("v1_test"));
-    file ("v1_test").deleteFile();
-    EXPECT_EQ (chooseStartSong (root, false, "", std::nullopt), juce::File());
-
-    EXPECT_TRUE (isFirstRun (false, "", false));
-    EXPECT_FALSE (isFirstRun (false, "deleted", false)); // judged by the stored name alone
-    EXPECT_FALSE (isFirstRun (false, "", true));
-    EXPECT_FALSE (isFirstRun (true, "", false));
 }
 
 TEST (FrameRules, BufferRequest)

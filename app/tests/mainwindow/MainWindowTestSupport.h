@@ -6,6 +6,7 @@
 #include "base/ActivitySink.h"
 #include "mainwindow/MainComponent.h"
 #include "song/SongFile.h"
+#include "startup/StartupSwitches.h"
 #include "theme/UiClock.h"
 #include <gtest/gtest.h>
 
@@ -104,10 +105,12 @@ struct WindowFixture : ::testing::Test
         return true;
     }
 
-    // A window whose song has finished opening (both phases).
+    // A window as the program makes it, the start-up switches applied, whose
+    // song has finished opening (both phases).
     std::unique_ptr<MainComponent> openWindow()
     {
         auto w = std::make_unique<MainComponent>();
+        startup::applyStartupSwitches (*w);
         auto* raw = w.get();
         EXPECT_TRUE (pumpUntil ([raw] { return ! raw->session.songOpenPhasePending; }, 10000));
         return w;
