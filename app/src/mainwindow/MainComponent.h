@@ -86,6 +86,7 @@
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/MusicalTyping.h"
+#include "editing/ImportDesk.h"
 #include "rack/FxRackPanel.h"
 #include "rack/RackDesk.h"
 #include "rack/InspectorPanel.h"
@@ -728,9 +729,11 @@ public:
     void openPianoRoll (int track, bool force);
     // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
     void openRack (int target) { rackDesk.open (target); }
+    // The imports' desk (editing/ImportDesk): dropped files, finished imports.
+    mivodaw::editing::ImportDesk importDesk { studio, actions, paths };
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
-    void importMediaFiles (const juce::File&, int lane, double beat);
+    void importMediaFiles (const juce::File& file, int lane, double beat) { importDesk.importMediaFiles (file, lane, beat); }
     void addTrackFromRail (const juce::String& category, const juce::String& item, double beat);
     void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName);
 

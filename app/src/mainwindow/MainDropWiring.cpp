@@ -99,29 +99,7 @@ void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
     const int lane = commands::laneUnder (spans, (int) session.song.tracks.size(), y);
     const double beat = dropBeatOnLane (lane, x);
 
-    juce::String refusal;
-    for (const auto& path : paths)
-    {
-        const juce::File file (path);
-        const auto hint = studio::dropOfferFor (file);
-        // Only plain files land: a folder, a missing or unreadable file is refused by name.
-        juce::String why;
-        if (! hint.accepted)
-            why = hint.kind == "unknown" ? hint.hint : "can't take " + file.getFileName().substring (0, 80) + ": " + hint.hint;
-        else if (! file.existsAsFile())
-            why = "can't take " + file.getFileName().substring (0, 80) + " - not a file";
-        else if (! file.hasReadAccess())
-            why = "can't read " + file.getFileName().substring (0, 80);
-        if (why.isNotEmpty())
-        {
-            if (refusal.isEmpty())
-                refusal = why;
-            continue;
-        }
-        importMediaFiles (file, lane, beat);
-    }
-    if (refusal.isNotEmpty())
-        setStatus (refusal.replaceCharacters ("\r\n", "  "));
+    importDesk.importDropped (paths, lane, beat);
 }
 
 bool MainComponent::isInterestedInDragSource (const SourceDetails& details)

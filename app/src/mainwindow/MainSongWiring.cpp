@@ -1,17 +1,15 @@
 // Song sessions: the song box opens the picker over a frosted picture of the
 // window; "+ NEW" and the rail's projects open songs (the song lists are the
-// browser's desk's, browser/BrowserDesk); dropped files and finished imports go to their routes
-// (editing/FileDrops); the hear strip hears the open song. Bindings only:
+// browser's desk's, browser/BrowserDesk); dropped files and finished imports
+// are the imports' desk's (editing/ImportDesk, lent the window's edit context
+// here); the hear strip hears the open song. Bindings only:
 // the rules are the browser's, the editing commands' and the session's.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
-#include "agentlink/Importers.h"
 #include "base/Env.h"
 #include "bridge/ProgramEngine.h"
 #include "browser/SongPicker.h"
 #include "commands/KeyHelpOverlay.h"
-#include "editing/FileDrops.h"
-#include "editing/SoundEdits.h"
 #include "mainwindow/MainEditContext.h"
 #include "studio/AgentRowRules.h"
 #include "studio/PreviewRules.h"
@@ -21,29 +19,6 @@
 
 using namespace mivodaw;
 
-namespace
-{
-editing::FileDropHooks fileDropHooks (MainComponent& w)
-{
-    editing::FileDropHooks h;
-    h.root = w.paths.root;
-    h.notify = w.studio.statusLine.notifier();
-    h.importAudio = [&w] (const juce::File& file, int lane, double beat)
-    {
-        if (w.dropJobs != nullptr)
-            w.dropJobs->importAudio (file, lane, beat);
-    };
-    h.startImporter = [&w] (const juce::File& file, const juce::String& tool)
-    {
-        return startImport (w.agentLink.tools.connectors, importPlan (w.paths.root, tool, file));
-    };
-    h.freshSongFile = [&w] (const juce::String& name) { return freshSongFileFor (w.paths.root, name); };
-    h.syncHorizontalScroll = [&w] { w.syncHorizontalScroll(); };
-    h.leaveStage = [&w] { w.setAgentMode (false); };
-    return h;
-}
-} // namespace
-
 void MainComponent::wireSongSessions()
 {
     // The song box never drops its own menu: it opens the picker.
@@ -51,11 +26,17 @@ void MainComponent::wireSongSessions()
     actions.toggleSongPicker = [this] { openSongPicker(); };
 
     actions.selectedTrack = [this] { return rollTrackIndex; };
-    actions.setTrackSource = [this] (int track, const juce::String& category, const juce::String& item)
+    // The imports' desk sets a track's source and joins a finished import;
+    // the window lends it its edit context, the tempo probe, the scroll and the stage.
+    importDesk.seams.editContext = [this] { return windowEditContext (*this); };
+    importDesk.seams.importAudio = [this] (const juce::File& file, int lane, double beat)
     {
-        auto ctx = windowEditContext (*this);
-        editing::setTrackSource (ctx, track, category, item);
+        if (dropJobs != nullptr)
+            dropJobs->importAudio (file, lane, beat);
     };
+    importDesk.seams.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    importDesk.seams.leaveStage = [this] { setAgentMode (false); };
+    importDesk.bind();
 
     auto& hooks = session.hooks;
     hooks.restoreGenre = [this] (const juce::String& genre, const juce::String& source)
@@ -77,14 +58,7 @@ void MainComponent::wireSongSessions()
             loadHistory();
     };
 
-    // A finished import: the song lists first (the browser's desk), then the
-    // song opened or joined.
     auto& connectors = agentLink.tools.connectors.hooks;
-    connectors.joinSong = [this] (const juce::File& imported)
-    {
-        auto ctx = windowEditContext (*this);
-        editing::joinImportedLanes (ctx, imported, fileDropHooks (*this));
-    };
     // A finished plug-in rescan: the engine reads the scanned list again and
     // the browser's lists follow it.
     connectors.reloadPlugins = [this]
@@ -149,11 +123,4 @@ void MainComponent::hearSongRender()
         case studio::MasterRender::Kind::none:
             break;
     }
-}
-
-//==============================================================================
-void MainComponent::importMediaFiles (const juce::File& file, int lane, double beat)
-{
-    auto ctx = windowEditContext (*this);
-    editing::importMediaFiles (ctx, file, lane, beat, fileDropHooks (*this));
 }

@@ -1,0 +1,104 @@
+// The imports' desk bound over the services alone (no window): files dropped
+// at a lane land on the song (the lanes brought back from behind the stage)
+// and the first refusal among them is the status line's one line; a
+// finished import joins its lanes into the open song; a track takes a source
+// from the rail through the window's operation.
+#include "Support/MidiBytes.h"
+#include "editing/ImportDesk.h"
+#include "song/SongFile.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+struct ImportDeskFixture : BareStudioFixture
+{
+    editing::ImportDesk desk { studio, actions, studio.paths };
+    studio::SongSession& session = studio.songSession;
+    juce::File drops = makeTempFolder ("drops");
+    juce::StringArray audio;
+    int stageLeaves = 0;
+
+    ImportDeskFixture()
+    {
+        const auto file = root.getChildFile ("songs/demo.json");
+        EXPECT_TRUE (saveSong (smallSong (2), file));
+        EXPECT_TRUE (session.loadSong (file));
+        session.afterSongOpened();
+        desk.seams.leaveStage = [this] { ++stageLeaves; };
+        desk.seams.importAudio = [this] (const juce::File& f, int lane, double beat)
+        {
+            audio.add (f.getFileName() + "@" + juce::String (lane) + ":" + juce::String (beat));
+        };
+        desk.bind();
+        statuses.clear();
+    }
+
+    juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        const auto f = drops.getChildFile (name);
+        EXPECT_TRUE (f.replaceWithData (bytes.getData(), bytes.getSize()));
+        return f;
+    }
+    size_t undoDepth() const { return session.history.undoTexts.size(); }
+};
+} // namespace
+
+TEST_F (ImportDeskFixture, DroppedFilesLandAndTheFirstRefusalIsTheStatusLinesOneLine)
+{
+    const auto riff = write ("riff.mid", oneNoteFile (480, 960, 100));
+    const auto loop = write ("loop.wav", juce::MemoryBlock ("RIFF", 4));
+    const auto folder = drops.getChildFile ("a folder.mid");
+    ASSERT_TRUE (folder.createDirectory());
+    const juce::StringArray dropped { drops.getChildFile ("missing.mid").getFullPathName(), riff.getFullPathName(),
+                                      folder.getFullPathName(), loop.getFullPathName() };
+    const auto before = session.song.tracks[1].notes.size();
+    const auto depth = undoDepth();
+
+    desk.importDropped (dropped, 1, 6.5);
+
+    // The MIDI file's note on lane 1 from the bar's start, one undo step; the
+    // audio on its road to the tempo probe; the stage left for each that landed.
+    ASSERT_EQ (session.song.tracks[1].notes.size(), before + 1);
+    EXPECT_DOUBLE_EQ (session.song.tracks[1].notes.back().start, 5.0);
+    EXPECT_EQ (undoDepth(), depth + 1);
+    EXPECT_EQ (audio, juce::StringArray ({ "loop.wav@1:6.5" }));
+    EXPECT_EQ (stageLeaves, 2);
+    // The first refusal is the status line's last word; the folder's is not said.
+    EXPECT_EQ (lastStatus(), "can't take missing.mid - not a file");
+    for (const auto& s : statuses)
+        EXPECT_FALSE (s.contains ("a folder")) << s;
+
+    // Nothing refused: nothing said about refusals, and the song as it was
+    // after a file that only goes to the probe.
+    statuses.clear();
+    const auto song = songToText (session.song);
+    desk.importDropped ({ loop.getFullPathName() }, -1, 0.0);
+    EXPECT_EQ (songToText (session.song), song);
+    for (const auto& s : statuses)
+        EXPECT_FALSE (s.startsWith ("can't")) << s;
+}
+
+TEST_F (ImportDeskFixture, AFinishedImportJoinsItsLanesAndATrackTakesItsSource)
+{
+    auto imported = smallSong (1);
+    imported.tracks[0].id = imported.tracks[0].name = "Imported";
+    const auto file = root.getChildFile ("songs/imported.json");
+    ASSERT_TRUE (saveSong (imported, file));
+    const auto depth = undoDepth();
+
+    auto& join = studio.agent.tools.connectors.hooks.joinSong;
+    ASSERT_TRUE (join != nullptr);
+    join (file);
+    ASSERT_EQ (session.song.tracks.size(), 3u);
+    EXPECT_EQ (session.song.tracks[2].name, "Imported");
+    EXPECT_EQ (undoDepth(), depth + 1);
+    EXPECT_EQ (session.songName, "demo");
+
+    ASSERT_TRUE (actions.setTrackSource != nullptr);
+    actions.setTrackSource (0, "INSTRUMENTS", "pluck2");
+    EXPECT_EQ (session.song.tracks[0].sourceRef, "pluck2");
+    EXPECT_EQ (undoDepth(), depth + 2);
+}
+} // namespace mivodaw::test
