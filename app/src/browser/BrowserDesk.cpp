@@ -44,6 +44,13 @@ void BrowserDesk::bind()
     actions.rescanSongs = [this] { scanSongs(); };
     // A finished import: the song lists first, then the song opened or joined.
     context.agentLink().tools.connectors.hooks.rescanSongs = [this] { scanSongs(); };
+    // A finished plug-in rescan: the engine reads the scanned list again and
+    // the rail's lists follow it.
+    context.agentLink().tools.connectors.hooks.reloadPlugins = [this]
+    {
+        context.engineLink().reloadScannedPlugins();
+        actions.refreshCrateRail();
+    };
 
     ops.status = context.status().setter();
     ops.refreshRail = [this] { actions.refreshCrateRail(); };

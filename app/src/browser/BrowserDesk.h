@@ -51,8 +51,8 @@ public:
     } seams;
 
     // Fills the window's operations of the rail, the library, the crate, the
-    // pocket and the song lists, and the agent's loop names; reads the rail's
-    // lists once.
+    // pocket and the song lists, the agent's loop names and the connectors'
+    // song and plug-in rescans; reads the rail's lists once.
     void bind();
     // The agent's loop variations become the loop cards.
     void bindLoopItems (studio::StudioAgentHooks&);

@@ -1,8 +1,10 @@
 #include "ears/EarsBindings.h"
+#include "base/Env.h"
 #include "ears/HearStrip.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
 #include "studio/Positions.h"
+#include "studio/PreviewRules.h"
 
 namespace mivodaw::ears
 {
@@ -63,5 +65,30 @@ void bindHearStrip (HearStrip& strip, studio::PanelContext& context, studio::Win
         const auto& stand = context.takeStand();
         return studio::barsToBeats (stand.auditioningTake ? stand.takeSong : context.song(), bar);
     }, 2);
+}
+
+void hearSongRender (HearStrip& strip, studio::PanelContext& context, const juce::File& root)
+{
+    const auto& session = context.session();
+    const auto render = studio::findMasterRender (root, session.songName, session.songFile, base::envIsSet ("MIVODAW_SNAPSHOT"));
+    if (session.songName.isNotEmpty())
+        context.takeStand().hearStripSource = 0; // the strip hears the song, not a take
+    strip.reset (session.songName);
+    switch (render.kind)
+    {
+        case studio::MasterRender::Kind::audio:
+            strip.request (render.file, session.songName, root, session.song.bpm);
+            break;
+        case studio::MasterRender::Kind::renderFirst:
+            strip.requestRender (render.file, session.songName, root, session.song.bpm);
+            break;
+        case studio::MasterRender::Kind::none:
+            break;
+    }
+}
+
+void bindSongRender (HearStrip& strip, studio::PanelContext& context, const juce::File& root)
+{
+    context.session().hooks.findMasterRender = [&strip, &context, root] { hearSongRender (strip, context, root); };
 }
 } // namespace mivodaw::ears

@@ -34,4 +34,10 @@ void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::Windo
 // of the song as long as the take when a take is up); its bar lines stand
 // where the song heard (the take while it is auditioned) puts them.
 void bindHearStrip (HearStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// The strip on the open song's master render (the one on disk, or one asked
+// for; none in a song without either): the strip hears the song, not a take.
+void hearSongRender (HearStrip&, studio::PanelContext&, const juce::File& projectRoot);
+// The session finds the song's render this way each time a song opens or is adopted.
+void bindSongRender (HearStrip&, studio::PanelContext&, const juce::File& projectRoot);
 } // namespace mivodaw::ears

@@ -7,6 +7,7 @@
 #include "header/ControlHints.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
+#include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
 #include "studio/TempoEdits.h"
 #include "studio/TransportRules.h"
@@ -501,5 +502,21 @@ void HeaderBar::place()
     roomButton.setBounds (L.roomButton);
     keyButton.setBounds ({});
     acctButton.setBounds ({});
+}
+//==============================================================================
+void HeaderBar::bindGenreRestore()
+{
+    context.session().hooks.restoreGenre = [this] (const juce::String& genre, const juce::String& source)
+    {
+        auto& box = toolbar.genreBox;
+        std::vector<studio::GenreItem> items;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            items.push_back ({ box.getItemId (i), box.getItemText (i) });
+        if (const int id = studio::genreItemIdFor (items, genre); id > 0)
+            box.setSelectedId (id, juce::dontSendNotification);
+        else
+            box.setText (genre, juce::dontSendNotification);
+        actions.genreSource = source;
+    };
 }
 } // namespace header

@@ -97,6 +97,9 @@ public:
     void bindTransportPlate();
     void bindJamColumn();
     void bindSaveChip();
+    // A song opened: the genre box shows the genre kept for it (quietly), and
+    // the window's operations know where that genre came from.
+    void bindGenreRestore();
     // The hints, titles and style IDs of the table (ControlHints.h), over
     // the controls it names; `named` finds each by its member name.
     void applyControlHints (const std::function<juce::Component* (const juce::String&)>& named);

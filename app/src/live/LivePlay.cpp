@@ -40,6 +40,18 @@ void LivePlay::loadProfiles (const juce::File& file, const juce::File& root)
 }
 
 //==============================================================================
+base::ScopeGuard LivePlay::connectAtStart (const base::ProjectPaths& paths,
+                                           const std::function<void (const juce::Array<juce::MidiDeviceInfo>&)>& attached)
+{
+    loadProfiles (paths.below ("agent/controller_profiles.json"), paths.root);
+    connectInputs();
+    if (attached)
+        attached (studio::EngineLink::systemMidiOutputs());
+    auto watch = context.engineLink().watchMidiDevices ([this] { checkMidiHotplug(); });
+    checkMidiHotplug();
+    return watch;
+}
+
 void LivePlay::connectInputs()
 {
     if (ports == nullptr)

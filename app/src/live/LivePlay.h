@@ -23,6 +23,8 @@
 #include "live/PadScenes.h"
 #include "live/PlayedNotes.h"
 #include "live/SyncControl.h"
+#include "base/ProjectPaths.h"
+#include "base/ScopeGuard.h"
 #include "studio/PanelContext.h"
 
 namespace mivodaw::live
@@ -55,6 +57,13 @@ public:
 
     // Once, before any input is attached: the profiles and the hub's lists.
     void loadProfiles (const juce::File&, const juce::File& root = {});
+
+    // The inputs at start, in this order: the project's controller profiles
+    // (agent/controller_profiles.json), every input attached, `attached` told
+    // the system's MIDI outputs (the pad controller is found among them), the
+    // engine's device list watched for the hot-plug check for as long as the
+    // returned guard lives, then the first check.
+    base::ScopeGuard connectAtStart (const base::ProjectPaths&, const std::function<void (const juce::Array<juce::MidiDeviceInfo>&)>& attached);
 
     // Start-up: every available input enabled and attached, then the first
     // check (which only records the list).

@@ -1,7 +1,7 @@
 // Live play seated in the window: what the MIDI inputs' tasks, the
 // controller actions and MIDI learn reach of the window's own (live/LiveDesk
-// binds the rest); the MIDI inputs attached at start, with the engine's
-// device list watched for the hot-plug check; the face window's close and
+// binds the rest); the MIDI inputs attached at start (live/LivePlay), with
+// the pad controller found among the outputs; the face window's close and
 // the typing menu. The rules are live/'s and commands/TypingMenu's.
 #include "mainwindow/MainComponent.h"
 #include "commands/TypingMenu.h"
@@ -9,17 +9,6 @@
 #include "live/LiveDesk.h"
 
 using namespace mivodaw;
-
-namespace
-{
-// Forwards the engine's MIDI device-list changes while registered.
-struct MidiListWatcher : public juce::ChangeListener
-{
-    explicit MidiListWatcher (std::function<void()> f) : onChange (std::move (f)) {}
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { onChange(); }
-    std::function<void()> onChange;
-};
-} // namespace
 
 void MainComponent::wireLivePlay()
 {
@@ -60,26 +49,11 @@ void MainComponent::wireLivePlay()
 
 void MainComponent::connectMidiInputs()
 {
-    livePlay.loadProfiles (paths.below ("agent/controller_profiles.json"), paths.root);
-    livePlay.connectInputs();
-    laneBinder.detectControllers (audio::DeviceManager::systemMidiOutputs()); // the pad controller, once the inputs are attached
-
-    // JUCE 7 announces no MIDI device changes: the engine's device manager
-    // polls the system's list and broadcasts what changed, and the check
-    // hears it until the registration is reset.
-    if (auto* engine = engineLink.getEngine())
+    // The pad controller is found among the outputs once the inputs are attached.
+    midiListConnection = livePlay.connectAtStart (paths, [this] (const juce::Array<juce::MidiDeviceInfo>& outputs)
     {
-        auto& devices = engine->getDeviceManager();
-        auto watcher = std::make_shared<MidiListWatcher> ([this] { livePlay.checkMidiHotplug(); });
-        devices.addChangeListener (watcher.get());
-        devices.setMidiDevicePolling (1000);
-        midiListConnection = base::ScopeGuard ([&devices, watcher]
-        {
-            devices.setMidiDevicePolling (0);
-            devices.removeChangeListener (watcher.get());
-        });
-    }
-    livePlay.checkMidiHotplug();
+        laneBinder.detectControllers (outputs);
+    });
 }
 
 void MainComponent::dispatchControllerAction (const juce::String& action, float value)

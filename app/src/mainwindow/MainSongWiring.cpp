@@ -1,20 +1,13 @@
 // Song sessions: the song box opens the picker over a frosted picture of the
-// window; "+ NEW" and the rail's projects open songs (the song lists are the
-// browser's desk's, browser/BrowserDesk); dropped files and finished imports
-// are the imports' desk's (editing/ImportDesk, lent the window's edit context
-// here); the hear strip hears the open song. Bindings only:
-// the rules are the browser's, the editing commands' and the session's.
+// window; the song lists are the browser's desk's (browser/BrowserDesk), the
+// imports the imports' desk's (editing/ImportDesk, lent the window's edit
+// context here), the genre restored the header's, the hear strip's song the
+// ears' (ears/EarsBindings). Bindings only.
 #include "mainwindow/MainComponent.h"
-#include "agentlink/ExchangeFolder.h"
-#include "base/Env.h"
-#include "bridge/ProgramEngine.h"
 #include "browser/SongPicker.h"
 #include "commands/KeyHelpOverlay.h"
+#include "ears/EarsBindings.h"
 #include "mainwindow/MainEditContext.h"
-#include "studio/AgentRowRules.h"
-#include "studio/PreviewRules.h"
-#include "theme/UiClock.h"
-#include <cstdio>
 #include <future>
 
 using namespace mivodaw;
@@ -39,33 +32,12 @@ void MainComponent::wireSongSessions()
     importDesk.bind();
 
     auto& hooks = session.hooks;
-    hooks.restoreGenre = [this] (const juce::String& genre, const juce::String& source)
-    {
-        auto& box = headerBar.toolbar.genreBox;
-        std::vector<studio::GenreItem> items;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            items.push_back ({ box.getItemId (i), box.getItemText (i) });
-        if (const int id = studio::genreItemIdFor (items, genre); id > 0)
-            box.setSelectedId (id, juce::dontSendNotification);
-        else
-            box.setText (genre, juce::dontSendNotification);
-        actions.genreSource = source;
-    };
-    hooks.findMasterRender = [this] { hearSongRender(); };
+    headerBar.bindGenreRestore();
+    ears::bindSongRender (hearStrip, studio, paths.root);
     hooks.reloadHistory = [this]
     {
         if (viewState.historyOpen)
             loadHistory();
-    };
-
-    auto& connectors = agentLink.tools.connectors.hooks;
-    // A finished plug-in rescan: the engine reads the scanned list again and
-    // the browser's lists follow it.
-    connectors.reloadPlugins = [this]
-    {
-        if (auto* engine = engineLink.getEngine())
-            mivodaw::loadScannedPluginList (*engine);
-        actions.refreshCrateRail();
     };
 
     actions.refreshCrateRail(); // the rail's lists, once
@@ -106,21 +78,4 @@ void MainComponent::openSongPicker()
 }
 
 //==============================================================================
-void MainComponent::hearSongRender()
-{
-    const auto render = studio::findMasterRender (paths.root, session.songName, session.songFile, base::envIsSet ("MIVODAW_SNAPSHOT"));
-    if (session.songName.isNotEmpty())
-        takeStand.hearStripSource = 0; // the strip hears the song, not a take
-    hearStrip.reset (session.songName);
-    switch (render.kind)
-    {
-        case studio::MasterRender::Kind::audio:
-            hearStrip.request (render.file, session.songName, paths.root, session.song.bpm);
-            break;
-        case studio::MasterRender::Kind::renderFirst:
-            hearStrip.requestRender (render.file, session.songName, paths.root, session.song.bpm);
-            break;
-        case studio::MasterRender::Kind::none:
-            break;
-    }
-}
+void MainComponent::hearSongRender() { ears::hearSongRender (hearStrip, studio, paths.root); }

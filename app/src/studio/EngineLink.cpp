@@ -94,6 +94,12 @@ juce::AudioDeviceManager* EngineLink::getDeviceManager() const noexcept
     return engine != nullptr ? &engine->getDeviceManager().deviceManager : nullptr;
 }
 
+bool EngineLink::reloadScannedPlugins()
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    return engine != nullptr && loadScannedPluginList (*engine);
+}
+
 const Song& EngineLink::songOnShow() const
 {
     static const Song empty;

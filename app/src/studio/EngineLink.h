@@ -11,6 +11,7 @@
 // edits made while stopped), seek and jog in song beats, the playhead, the
 // position text, the master level, and the deferred update of edits made
 // while playing. Message thread; the audio thread only renders.
+#include "base/ScopeGuard.h"
 #include "bridge/EngineSync.h"
 #include "studio/Positions.h"
 #include "studio/RecordedClips.h"
@@ -42,6 +43,16 @@ public:
     audio::Engine* getEngine() const noexcept { return engine.get(); }
     audio::Edit* getEdit() const noexcept { return edit.get(); }
     juce::AudioDeviceManager* getDeviceManager() const noexcept;
+    // The plug-in list read again from the last scan's file (a rescan has
+    // finished); false without an engine or a list to read.
+    bool reloadScannedPlugins();
+    // The engine's MIDI device list watched: JUCE 7 announces no MIDI device
+    // changes, so the engine's device manager polls the system's list once a
+    // second and `changed` hears what moved, until the guard goes. An empty
+    // guard without an engine.
+    base::ScopeGuard watchMidiDevices (std::function<void()> changed);
+    // The system's MIDI outputs as they are now.
+    static juce::Array<juce::MidiDeviceInfo> systemMidiOutputs();
 
     // The song the live edit mirrors (the `current` of every delta).
     const Song& getEngineSong() const noexcept { return engineSong; }

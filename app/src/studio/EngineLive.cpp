@@ -1,12 +1,42 @@
 // The engine link's live-play side: the transport started in place or from
 // the top (the live grid, MIDI start, the Link session), nudged by a Link beat
 // adjustment, the playback context the inputs live in, the engine's MIDI
-// outputs that send clock, and a song auditioned in place of the open one.
+// outputs that send clock, a song auditioned in place of the open one, and
+// the MIDI device list watched for the inputs' hot-plug check.
 #include "studio/EngineLink.h"
 #include "base/Threads.h"
 
 namespace mivodaw::studio
 {
+namespace
+{
+// Forwards the device manager's changes while registered.
+struct MidiListWatcher : public juce::ChangeListener
+{
+    explicit MidiListWatcher (std::function<void()> f) : onChange (std::move (f)) {}
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { onChange(); }
+    std::function<void()> onChange;
+};
+} // namespace
+
+base::ScopeGuard EngineLink::watchMidiDevices (std::function<void()> changed)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    if (engine == nullptr)
+        return {};
+    auto& devices = engine->getDeviceManager();
+    auto watcher = std::make_shared<MidiListWatcher> (std::move (changed));
+    devices.addChangeListener (watcher.get());
+    devices.setMidiDevicePolling (1000);
+    return base::ScopeGuard ([&devices, watcher]
+    {
+        devices.setMidiDevicePolling (0);
+        devices.removeChangeListener (watcher.get());
+    });
+}
+
+juce::Array<juce::MidiDeviceInfo> EngineLink::systemMidiOutputs() { return audio::DeviceManager::systemMidiOutputs(); }
+
 void EngineLink::playInPlace()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
