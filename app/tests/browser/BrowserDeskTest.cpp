@@ -107,6 +107,20 @@ TEST_F (BrowserDeskFixture, ALoopCardAuditionsKeepsAndPlacesTheVariation)
     EXPECT_EQ (studio.engine.getEngineSong().tracks.size(), studio.songSession.song.tracks.size());
 }
 
+// A finished plug-in rescan: the rail's lists are read again, with the
+// engine's plug-ins as they are now.
+TEST_F (BrowserDeskFixture, APluginRescanFillsTheRailAgain)
+{
+    desk.seams.pluginNames = [] { return juce::StringArray { "Rescanned Verb" }; };
+    browser::crateFolder (root).createDirectory();
+    ASSERT_TRUE (saveSong (labLoop(), browser::crateFolder (root).getChildFile ("after-scan.json")));
+    auto& reload = studio.agent.tools.connectors.hooks.reloadPlugins;
+    ASSERT_TRUE (reload != nullptr);
+    reload();
+    EXPECT_TRUE (rail.model.vst3Plugins.contains ("Rescanned Verb"));
+    EXPECT_TRUE (rail.model.crateLoops.contains ("after-scan"));
+}
+
 TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheStatusLine)
 {
     // The rail's lists: the crate's loops, and the songs folder's projects.

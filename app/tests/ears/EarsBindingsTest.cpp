@@ -6,6 +6,7 @@
 #include "ears/HearStrip.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
+#include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
@@ -60,5 +61,19 @@ TEST_F (EarsBindingsFixture, TheHooksReachTheStatusLineTheLayoutAndTheSongHeard)
     for (const char* hook : { "round.onPlay", "round.onStatus", "reference.onPlayFile", "reference.onSeek", "reference.onLayoutChanged",
                               "hear.onSeekBeat", "hear.onSeekFraction", "hear.secondsToBeats", "hear.beatOfBar" })
         EXPECT_TRUE (rows.contains (hook)) << hook;
+}
+// A song opened puts the strip on the song, not a take, under the song's
+// name; a scratch song has no render to hear, so nothing is asked for.
+TEST_F (EarsBindingsFixture, AnOpenedSongPutsTheStripOnTheSong)
+{
+    ears::bindSongRender (hear, studio, root);
+    studio.takes.hearStripSource = 2;
+    const auto f = root.getChildFile ("songs/_scratch.json");
+    ASSERT_TRUE (saveSong (smallSong (1), f));
+    ASSERT_TRUE (studio.songSession.loadSong (f));
+    EXPECT_EQ (hear.caption, "_scratch");
+    EXPECT_EQ (studio.takes.hearStripSource, 0);
+    EXPECT_EQ (hear.pendingAudio, juce::File());
+    EXPECT_EQ (hear.pendingSong, juce::File());
 }
 } // namespace mivodaw::test

@@ -72,6 +72,31 @@ TEST_F (LiveDeskFixture, LearnAndSceneKeysReachTheSongAndTheStatusLine)
     EXPECT_EQ (grid.currentScene, 1);
 }
 
+// At start every input is enabled and attached, the outputs are told once
+// (the pad controller is found among them) and the engine's device list is
+// watched while the guard lives; the first check only records the inputs,
+// so a keyboard plugged in afterwards is the one said on the status line.
+TEST_F (LiveDeskFixture, AtStartEveryInputIsAttachedAndOnlyALaterOneIsSaidPluggedIn)
+{
+    ports.plug ("Desk Keys", "keys-1");
+    int told = 0;
+    auto watch = live.connectAtStart (studio.paths, [&told] (const juce::Array<juce::MidiDeviceInfo>&) { ++told; });
+    EXPECT_EQ (told, 1);
+    EXPECT_TRUE (watch.isArmed());
+    EXPECT_TRUE (ports.enabled.count ("keys-1") > 0);
+    EXPECT_GE (ports.count ("attach keys-1"), 1);
+    statuses.clear();
+    live.checkMidiHotplug();
+    EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("\n");
+
+    ports.plug ("Pad Box", "pad-2");
+    live.checkMidiHotplug();
+    EXPECT_TRUE (ports.enabled.count ("pad-2") > 0);
+    EXPECT_EQ (lastStatus(), live::pluggedStatusText ("Pad Box"));
+    watch.reset();
+    EXPECT_FALSE (watch.isArmed());
+}
+
 TEST_F (LiveDeskFixture, ADeckPotTurnsTheSelectedVoiceIntoTheSongUnlessATakeIsPending)
 {
     live::LiveDeck deck;
