@@ -1,6 +1,8 @@
 #include "browser/SongPicker.h"
+#include "studio/WindowActions.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
+#include <future>
 
 using mivodaw::browser::SongPickerModel;
 
@@ -218,3 +220,22 @@ void SongPicker::paintOverChildren (juce::Graphics& g)
     g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1.0f),
                             std::max (0.0f, b.getHeight() - 1.0f), 5.0f, 1.2f);
 }
+
+namespace mivodaw::browser
+{
+std::unique_ptr<SongPicker> pickerForSongs (const juce::File& songsFolder, const juce::String& openSong, studio::WindowActions& actions,
+                                            std::function<void()> close, const std::function<void()>& meanwhile)
+{
+    auto listing = std::async (std::launch::async, [songsFolder] { return songPickerEntries (songsFolder); });
+    if (meanwhile)
+        meanwhile();
+    auto picker = std::make_unique<SongPicker> (listing.get(), openSong);
+    picker->onPick = [&actions, close = std::move (close)] (const juce::String& name)
+    {
+        if (close)
+            close(); // picking the open song only closes
+        actions.songPickedAction (name);
+    };
+    return picker;
+}
+} // namespace mivodaw::browser

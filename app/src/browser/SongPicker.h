@@ -7,6 +7,12 @@
 #include "browser/SongPickerModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <memory>
+
+namespace mivodaw::studio
+{
+class WindowActions;
+} // namespace mivodaw::studio
 
 class SongPicker : public juce::Component, public juce::ListBoxModel
 {
@@ -49,3 +55,14 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SongPicker)
 };
+
+namespace mivodaw::browser
+{
+// The picker the song box opens: the songs folder listed on a worker while
+// `meanwhile` runs here (the window frosts its picture: the two take about
+// as long), the open song marked; a pick closes the picker (`close`) and
+// opens the song through the window's operations (picking the open song
+// only closes). The owner seats it, gives it its backdrop and its onClose.
+std::unique_ptr<SongPicker> pickerForSongs (const juce::File& songsFolder, const juce::String& openSong, studio::WindowActions&,
+                                            std::function<void()> close, const std::function<void()>& meanwhile);
+} // namespace mivodaw::browser

@@ -1,6 +1,7 @@
-// Song sessions: the song box opens the picker over a frosted picture of the
-// window; the song lists are the browser's desk's (browser/BrowserDesk), the
-// imports the imports' desk's (editing/ImportDesk, lent the window's edit
+// Song sessions: the song box opens the picker (browser/SongPicker lists the
+// songs and opens the pick) over a frosted picture of the window, seated and
+// faded in here; the song lists are the browser's desk's (browser/BrowserDesk),
+// the imports the imports' desk's (editing/ImportDesk, lent the window's edit
 // context here), the genre restored the header's, the hear strip's song the
 // ears' (ears/EarsBindings). Bindings only.
 #include "mainwindow/MainComponent.h"
@@ -8,7 +9,6 @@
 #include "commands/KeyHelpOverlay.h"
 #include "ears/EarsBindings.h"
 #include "mainwindow/MainEditContext.h"
-#include <future>
 
 using namespace mivodaw;
 
@@ -50,18 +50,11 @@ void MainComponent::openSongPicker()
         return closeSongPicker();
 
     // The folder is listed on a worker while the window, as it is, is
-    // frosted here before the picker covers it: the two take about as long.
-    auto listing = std::async (std::launch::async, [folder = paths.songsFolder()] { return browser::songPickerEntries (folder); });
-    commands::frostPictureOf (*this, overlayFrost);
-
-    auto picker = std::make_unique<SongPicker> (listing.get(), session.songName);
+    // frosted before the picker covers it.
+    auto picker = browser::pickerForSongs (paths.songsFolder(), session.songName, actions, [this] { closeSongPicker(); },
+                                           [this] { commands::frostPictureOf (*this, overlayFrost); });
     auto& p = *picker;
     p.backdrop = overlayFrost.frost.isValid() ? &overlayFrost.frost : nullptr;
-    p.onPick = [this] (const juce::String& name)
-    {
-        closeSongPicker(); // picking the open song only closes
-        actions.songPickedAction (name);
-    };
     p.onClose = [this] { closePickerAction(); };
     addAndMakeVisible (p);
     p.setBounds (getLocalBounds());

@@ -9,6 +9,7 @@
 #include "browser/Library.h"
 #include "browser/PresetBrowser.h"
 #include "browser/SongPickBox.h"
+#include "browser/SongPicker.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -119,6 +120,27 @@ TEST_F (BrowserDeskFixture, APluginRescanFillsTheRailAgain)
     reload();
     EXPECT_TRUE (rail.model.vst3Plugins.contains ("Rescanned Verb"));
     EXPECT_TRUE (rail.model.crateLoops.contains ("after-scan"));
+}
+
+// The song box's picker: the songs folder listed while the owner frosts its
+// picture, the open song among them; a pick closes the picker and opens the
+// song, picking the open song only closes it.
+TEST_F (BrowserDeskFixture, ThePickerListsTheSongsAndAPickOpensOne)
+{
+    ASSERT_TRUE (saveSong (smallSong (3), root.getChildFile ("songs/other.json")));
+    int frosted = 0, closed = 0;
+    auto picker = browser::pickerForSongs (root.getChildFile ("songs"), "demo", actions, [&closed] { ++closed; }, [&frosted] { ++frosted; });
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (frosted, 1);
+    EXPECT_EQ (picker->model.visible.size(), 2u);
+
+    picker->onPick ("demo");
+    EXPECT_EQ (closed, 1);
+    EXPECT_EQ (studio.songSession.songName, "demo");
+    picker->onPick ("other");
+    EXPECT_EQ (closed, 2);
+    EXPECT_EQ (studio.songSession.songName, "other");
+    EXPECT_EQ (studio.songSession.song.tracks.size(), 3u);
 }
 
 TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheStatusLine)
