@@ -886,10 +886,8 @@ private:
     void hearStripFeed (bool playing, double beat);
     void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
-    void ghostGlassStep();
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
     const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
-    void historyPanelStep();
     void tunePanelStep();
     void jamStripStep();
     void proposalDeckStep (juce::uint32 now);

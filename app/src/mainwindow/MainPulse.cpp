@@ -75,8 +75,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
     p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { headerBar.jogWheelStep(); });
     p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { headerBar.spectrumStep (studio.pulse.timerTicks, shownExposure == mainwindow::Exposure::shown); });
-    p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
-    p.add ("history panel", Pulse::everyTick(), [this] (juce::uint32) { historyPanelStep(); });
+    takeDesk.addDuties (p);
     p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
     p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
 }

@@ -166,6 +166,9 @@ void MainComponent::wireTakeDesk()
     s.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
     s.recordArmed = [this] (bool on) { recordArmed = on; };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    s.agentBusy = [this] { return agentBusy; };
+    s.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();
     desk.bindRecorder();

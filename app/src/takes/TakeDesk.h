@@ -2,15 +2,19 @@
 // The take desk: the time machine (the history panel's rows from git and the
 // history tool, a past version staged as the take, the way back to now) and
 // a lane's banked takes (made live, or comped into the loop's bars), the
-// hunk measures (residuals, the null), the producer's review records, and
-// the lane recorder behind the REC button.
+// hunk measures (residuals, the null), the producer's review records, the
+// lane recorder behind the REC button, and the take's buttons wherever they
+// show (the header's review row, the chat's take cards, the history panel),
+// the menu items and the pulse duties that go with them.
 // It binds itself to the services and the window's operations; what only
 // the window can do (its layout, the header's History button, the lanes,
 // the chat column) goes through `seams`, filled in by the window. Each seam
 // may be empty. Message thread.
 #include "base/ProjectPaths.h"
+#include "studio/HookRules.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
+#include "takes/GhostGlass.h"
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
 #include "takes/HunkResiduals.h"
@@ -52,6 +56,10 @@ public:
         std::function<bool()> recButtonOn;
         std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
+        // A run of the producer's is going (the ghost glass and the menu's
+        // "bring back" ask it); the panes over the lanes laid out again.
+        std::function<bool()> agentBusy;
+        std::function<void()> layoutGhostPanes;
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
@@ -114,6 +122,43 @@ public:
     std::unique_ptr<LaneRecorder> laneRecorder;
     void bindRecorder();
 
+    //==============================================================================
+    // The take's buttons. The header's review row (KEEP, PASS, audition,
+    // explain) and its History toggle: their clicks and hints (the window
+    // seats them).
+    struct ReviewButtons
+    {
+        juce::Button &keep, &pass, &audition, &explain, &history;
+    };
+    void bindReviewButtons (ReviewButtons);
+    // The chat's take cards: their buttons' hooks, and a card about to be
+    // deleted forgotten by the card index. Bound through the hook registry.
+    struct ChatTakeHooks
+    {
+        std::function<void()> &onAudition, &onKeep, &onPass, &onPlayRenderedTake, &onRetry;
+        std::function<void (int)>& onMakeTrack;
+        std::function<void (const juce::String&)> &onPlayBlindTake, &onPickVariant;
+        std::function<void (juce::Component*)>& onCardRemoved;
+    };
+    void bindChatTakeHooks (ChatTakeHooks, studio::CardIndex<juce::Component>& cards);
+    // The history panel's pick, scope and close, through the hook registry.
+    void bindHistoryHooks();
+    // The take's items in the menus: Keep, Pass and Audition (their captions
+    // say when no take is pending), the Time Machine, level-matched auditions
+    // and bringing back a passed take. Call once the table holds the menus.
+    void bindMenuItems();
+    // The ghost glass the desk steps (the window owns and seats it).
+    GhostGlass* ghostGlass = nullptr;
+    // 0 none, 1 composing, 2 pending, 3 heard.
+    int ghostStage() const;
+    // The desk's duties at their places in the pulse: the ghost glass (its
+    // panes follow the take's stage) and the history panel's clock.
+    void addDuties (studio::Pulse&);
+
+    // The menus' captions of the take's items.
+    static juce::String takeItemCaption (const juce::String& item, bool takeOnStand);
+    static juce::String bringBackCaption (int passedTakesHeld);
+
 private:
     void applyBankEdit (BankEdit, const juce::String& label);
     void status (const juce::String& text) { context.status().set (text); }
@@ -127,6 +172,7 @@ private:
     juce::File root;
     HistoryPanel& historyPanel;
     int historyTakeListener = 0;
+    juce::Button* auditionButton = nullptr;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeDesk)
