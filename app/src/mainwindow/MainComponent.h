@@ -263,12 +263,10 @@ public:
     GhostGlass ghostGlass;
     // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.
     std::unique_ptr<mivodaw::takes::TakeReview> takeReview;
-    int takeStandListener = 0;
     void wireTakeStand();
-    void showTakeDeck();
-    // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
+    void showTakeDeck() { takeDesk.showTakeDeck(); }
+    // What the take changes, shown before its render: the deck's summary.
     void refreshTakeGhosts();
-    void sketchTakeForHearStrip();
     // The time machine's reload, as the song's opening asks for it (the take desk's).
     void loadHistory() { takeDesk.loadHistory(); }
     // The self-test rigs of recording and banked takes, each answering its line;
@@ -339,12 +337,9 @@ public:
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest();
     void wireLoopCards();
-    // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
-    // the layout pass seats them wherever the deck is.
-    std::array<bool, 4> takeButtonsWanted() const;
     // Leaves the piano roll for the song: saved, stopped, the song in the
-    // engine, the arrangement back (MainTakeWiring.cpp).
-    void backToSong();
+    // engine, the arrangement back (the take desk's).
+    void backToSong() { takeDesk.backToSong(); }
     void registerViewCommands();
 
     //==============================================================================

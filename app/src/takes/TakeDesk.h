@@ -21,6 +21,8 @@
 #include "takes/LaneRecorder.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeRecords.h"
+#include "takes/TakeSketch.h"
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -60,10 +62,46 @@ public:
         // "bring back" ask it); the panes over the lanes laid out again.
         std::function<bool()> agentBusy;
         std::function<void()> layoutGhostPanes;
+        // The take review's window side: the canvas's width in pixels and its
+        // reach in beats (the song's or the take's, and what shows now); the
+        // hear strip shows a take's sketch; the roll closes, and follows a
+        // take that arrived; the window's parts that follow the deck (the
+        // score's marks, the live grid, the badge, the deck, the held notes,
+        // the tempo readout, the layout).
+        struct Canvas
+        {
+            int width = 0;
+            double songBeats = 0.0, visibleBeats = 0.0;
+        };
+        std::function<Canvas()> canvas;
+        std::function<void (TakeSketch)> showSketch;
+        std::function<void()> closeRoll;
+        std::function<void()> followTakeInRoll;
+        std::function<void()> followTakeDeck;
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
     TakeReview* review = nullptr;
+
+    //==============================================================================
+    // The take review over the services: its commands, the session's take,
+    // its status line and deferred calls, the preview player, the note
+    // selection, the canvas brought to a range, the ghost glass, the way back
+    // to the song, the hear strip's sketch of a take, the header's review row
+    // following the stand, and a take that changed. The review's hooks that
+    // reach the window's panels (the ruler, the roll, the hear strip's
+    // player, the Loop button, the deck's summary) are the window's. Call
+    // once, before bindHistory.
+    void bindReview();
+    // The header's review row as the review's deck says, then the window's
+    // parts that follow it.
+    void showTakeDeck();
+    // KEEP, PASS, audition and explain: whether the layout seats each.
+    std::array<bool, 4> takeButtonsWanted() const;
+    // The take drawn from its notes for the hear strip, until its render is there.
+    void sketchTakeForHearStrip();
+    // Saved, stopped, the song in the engine, the roll closed, the lanes rebuilt.
+    void backToSong();
 
     //==============================================================================
     // The time machine. Binds the window's time machine operations, PASS on a
@@ -172,7 +210,8 @@ private:
     juce::File root;
     HistoryPanel& historyPanel;
     int historyTakeListener = 0;
-    juce::Button* auditionButton = nullptr;
+    juce::Button *keepButton = nullptr, *passButton = nullptr, *auditionButton = nullptr, *explainButton = nullptr;
+    int reviewTakeListener = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeDesk)

@@ -19,7 +19,10 @@ void TakeDesk::bindReviewButtons (ReviewButtons b)
     b.audition.onClick = [this] { actions.auditionButtonAction(); };
     b.explain.setTooltip ("walk me through this take (read-only - the prop never moves)");
     b.explain.onClick = [this] { actions.explainTakeAction(); };
+    keepButton = &b.keep;
+    passButton = &b.pass;
     auditionButton = &b.audition;
+    explainButton = &b.explain;
 }
 
 void TakeDesk::bindChatTakeHooks (ChatTakeHooks chat, studio::CardIndex<juce::Component>& cards)

@@ -252,7 +252,10 @@ struct TakeButtonsFixture : TakeDeskFixture
                                 cards);
         desk.bindReviewButtons ({ keep, pass, audition, explain, history });
         desk.bindHistoryHooks();
-        review.registerCommands();
+        // The review's hooks the services answer (its commands with them),
+        // then the history over them, in the window's order.
+        desk.bindReview();
+        desk.bindHistory();
     }
 
     // A take that raises the first note of the first track.
@@ -381,4 +384,47 @@ TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
     review.clearTake();
     pulse.tick();
     EXPECT_EQ (glass.phase, 1); // composing
+}
+
+TEST_F (TakeButtonsFixture, TheReviewRowFollowsTheStandAndTheCanvasAndBackToSongPutTheSongBack)
+{
+    int followed = 0;
+    desk.seams.followTakeDeck = [&followed] { ++followed; };
+    EXPECT_EQ (desk.takeButtonsWanted(), (std::array<bool, 4> {}));
+
+    // A take lands: the row follows the stand, the window's parts after it.
+    stageTake();
+    EXPECT_GT (followed, 0);
+    EXPECT_EQ (desk.takeButtonsWanted(), (std::array<bool, 4> { true, true, true, true }));
+    EXPECT_TRUE (keep.isEnabled());
+    EXPECT_EQ (keep.getButtonText(), "KEEP");
+    EXPECT_EQ (audition.getTooltip(), "A/B the take against the current song");
+    keep.onClick();
+    EXPECT_EQ (keep.getButtonText(), "Keeping...");
+    EXPECT_FALSE (keep.isEnabled());
+    EXPECT_FALSE (pass.isEnabled());
+    EXPECT_EQ (lastStatus(), takes::TakeReview::keepingText ("demo"));
+
+    // The review shows a range: the canvas's viewport takes it, the lanes follow.
+    desk.seams.canvas = [] { return takes::TakeDesk::Seams::Canvas { 800, 32.0, 16.0 }; };
+    seamCalls.clear();
+    review.hooks.showBeatRange (8.0, 4.0);
+    EXPECT_DOUBLE_EQ (studio.viewState.viewStartBeat, 8.0);
+    EXPECT_DOUBLE_EQ (studio.viewState.pixelsPerBeat, 200.0);
+    EXPECT_TRUE (seamCalls.contains ("lanes"));
+
+    // Back to the song (the Back button's door): an edit waiting to be saved
+    // is written, the roll closes, the lanes show the song again.
+    review.clearTake();
+    auto edited = studio.songSession.song;
+    edited.bpm = 111.0;
+    ASSERT_TRUE (studio.songSession.commit (edited, "tempo"));
+    desk.seams.closeRoll = [this] { seamCalls.add ("roll closed"); };
+    seamCalls.clear();
+    actions.backToSongAction();
+    EXPECT_EQ (seamCalls.joinIntoString (","), "roll closed,lanes");
+    EXPECT_FALSE (studio.engine.isPlaying());
+    Song onDisk;
+    ASSERT_TRUE (loadSong (studio.songSession.songFile, onDisk));
+    EXPECT_DOUBLE_EQ (onDisk.bpm, 111.0);
 }
