@@ -832,13 +832,11 @@ private:
         int block = -1;
         bool operator== (const StatusLineInputs&) const = default;
     } statusLineInputs;
-    void liveTakeSwap();
     void stallCheck();
     void heartbeatAndDeadOutput();
     void windowTitleStep();
     void exportJobStep();
     void crossWindowSync();
-    void keepWatchdog();
     void engineSideSteps (int m);
     void perfLines (int m);
     void listenLiveTrace();

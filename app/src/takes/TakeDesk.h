@@ -190,8 +190,11 @@ public:
     // 0 none, 1 composing, 2 pending, 3 heard.
     int ghostStage() const;
     // The desk's duties at their places in the pulse: the ghost glass (its
-    // panes follow the take's stage) and the history panel's clock.
+    // panes follow the take's stage) and the history panel's clock; the
+    // streamed take's swap; the KEEP watchdog.
     void addDuties (studio::Pulse&);
+    void addStreamSwap (studio::Pulse&);
+    void addKeepWatchdog (studio::Pulse&);
 
     // The menus' captions of the take's items.
     static juce::String takeItemCaption (const juce::String& item, bool takeOnStand);

@@ -4,6 +4,8 @@
 #include "takes/TakeDesk.h"
 #include "studio/TakeStand.h"
 #include "takes/GhostPanes.h"
+#include "takes/TakeReview.h"
+#include "theme/UiClock.h"
 
 namespace mivodaw::takes
 {
@@ -134,5 +136,23 @@ void TakeDesk::addDuties (studio::Pulse& p)
     // The history panel's clock runs while it shows; its list repaints while a
     // version is on preview or a row still waits for the history tool.
     p.add ("history panel", studio::Pulse::everyTick(), [this] (juce::uint32) { historyPanel.pulseTick(); });
+}
+
+void TakeDesk::addStreamSwap (studio::Pulse& p)
+{
+    p.add ("live take swap", studio::Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (review != nullptr)
+            review->streamSwapTick();
+    });
+}
+
+void TakeDesk::addKeepWatchdog (studio::Pulse& p)
+{
+    p.add ("KEEP watchdog", studio::Pulse::everyTick(), [this] (juce::uint32)
+    {
+        if (review != nullptr)
+            review->keepWatchdogTick (theme::nowMs());
+    });
 }
 } // namespace mivodaw::takes

@@ -13,6 +13,10 @@ void TakeDesk::bindReview()
     if (review == nullptr)
         return;
     review->registerCommands();
+    // The keys that act on the take only while one is on the stand or heard.
+    auto& stand = context.takeStand();
+    context.commands().setConditionTest (studio::CommandCondition::takeOnStand,
+                                         [&stand] { return stand.hasPendingTake || stand.auditioningTake; });
     context.session().hooks.loadTake = [this] (const juce::String& stem) { review->loadTake (stem); };
 
     auto& h = review->hooks;
@@ -64,7 +68,6 @@ void TakeDesk::bindReview()
     h.backToSong = [this] { backToSong(); };
     actions.backToSong = [this] { backToSong(); };
 
-    auto& stand = context.takeStand();
     reviewTakeListener = stand.addChangeListener ([this] { showTakeDeck(); });
     context.agentHooks.onTakeChanged = [this, &stand]
     {

@@ -428,3 +428,27 @@ TEST_F (TakeButtonsFixture, TheReviewRowFollowsTheStandAndTheCanvasAndBackToSong
     ASSERT_TRUE (loadSong (studio.songSession.songFile, onDisk));
     EXPECT_DOUBLE_EQ (onDisk.bpm, 111.0);
 }
+
+TEST_F (TakeButtonsFixture, TheKeepWatchdogOnThePulseGivesTheDeckBackAndTheTakeKeysHoldOnlyWithATake)
+{
+    auto& table = studio.commandTable;
+    EXPECT_FALSE (table.conditionsHold (studio::CommandCondition::takeOnStand));
+    stageTake();
+    EXPECT_TRUE (table.conditionsHold (studio::CommandCondition::takeOnStand));
+
+    studio::Pulse pulse;
+    desk.addStreamSwap (pulse);
+    desk.addKeepWatchdog (pulse);
+    onKeep();
+    ASSERT_TRUE (studio.takes.keepPending);
+    pulse.tick();
+    EXPECT_TRUE (studio.takes.keepPending); // the producer still has time
+
+    // No answer within two minutes: the deck is the user's again.
+    clock.advance ((juce::uint32) studio::keepWatchdogMs + 1);
+    pulse.tick();
+    EXPECT_FALSE (studio.takes.keepPending);
+    EXPECT_TRUE (keep.isEnabled());
+    EXPECT_EQ (keep.getButtonText(), "KEEP");
+    EXPECT_EQ (lastStatus(), "the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
+}
