@@ -845,8 +845,6 @@ private:
     void refreshRulerCopies();
     void wireSurgicalBadge();
     void surgicalBadgeTick();
-    // A merge landing stamps the lanes' review pulse (MainRulerWiring.cpp).
-    void wireReviewPulse();
     void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo

@@ -154,6 +154,16 @@ void MainComponent::wireTakeDesk()
     s.recordArmed = [this] (bool on) { recordArmed = on; };
     s.agentBusy = [this] { return agentBusy; };
     s.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    // The lanes rebuilt after the reload read the same pulse, and the
+    // window's tick keeps them rendering while it lasts.
+    s.showMergePulse = [this] (double stampMs, const std::map<juce::String, std::set<juce::String>>& notes)
+    {
+        auto& pulse = laneBinder.reviewPulse;
+        pulse.stampMs = stampMs;
+        pulse.notesByTrack = notes;
+        for (auto* lane : lanes)
+            lane->repaint();
+    };
     desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();

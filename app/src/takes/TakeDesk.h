@@ -24,7 +24,9 @@
 #include "takes/TakeSketch.h"
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace mivodaw::takes
 {
@@ -78,6 +80,8 @@ public:
         std::function<void()> closeRoll;
         std::function<void()> followTakeInRoll;
         std::function<void()> followTakeDeck;
+        // The merged notes pulse in their lanes from the merge's time.
+        std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
@@ -102,6 +106,11 @@ public:
     void sketchTakeForHearStrip();
     // Saved, stopped, the song in the engine, the roll closed, the lanes rebuilt.
     void backToSong();
+    // A merge landing (the producer's "accepted"): the notes it brought in
+    // pulse green in their lanes and ease back to their own colour; the stand
+    // holds the merged note keys by track name and the merge's time. Call
+    // after the other listeners of the merge, which run first.
+    void bindMergePulse();
 
     //==============================================================================
     // The time machine. Binds the window's time machine operations, PASS on a

@@ -82,6 +82,19 @@ void TakeDesk::bindReview()
     };
 }
 
+void TakeDesk::bindMergePulse()
+{
+    auto previous = std::move (context.agentHooks.onMerged);
+    context.agentHooks.onMerged = [this, previous]
+    {
+        if (previous)
+            previous();
+        const auto& stand = context.takeStand();
+        if (seams.showMergePulse)
+            seams.showMergePulse ((double) stand.mergedAtMs, stand.mergedNotes);
+    };
+}
+
 void TakeDesk::showTakeDeck()
 {
     if (review == nullptr)

@@ -289,12 +289,24 @@ TEST_F (TakeButtonsFixture, TheChatsKeepAsksForTheMergeAndTheSongTakesTheTakeWhe
     EXPECT_EQ (requestType(), "accept");
     EXPECT_EQ (songToText (studio.songSession.song), before); // nothing changes before the producer answers
 
-    // The producer merges: the file changes and "accepted" arrives.
+    // The producer merges: the file changes and "accepted" arrives; the
+    // merged notes pulse in their lanes from the merge's time.
+    std::map<juce::String, std::set<juce::String>> pulsed;
+    double pulsedAt = 0.0;
+    desk.seams.showMergePulse = [&] (double stampMs, const auto& notes)
+    {
+        pulsedAt = stampMs;
+        pulsed = notes;
+    };
+    desk.bindMergePulse();
     saveSong (take, studio.songSession.songFile);
     studio.agentHooks.takeMerged();
     EXPECT_FALSE (studio.takes.hasPendingTake);
     EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 67);
     EXPECT_EQ (lastStatus(), takes::TakeReview::keptText ("demo"));
+    EXPECT_DOUBLE_EQ (pulsedAt, (double) clock.now);
+    EXPECT_EQ (pulsed.size(), 1u);
+    EXPECT_EQ (pulsed.count ("T0"), 1u);
 }
 
 TEST_F (TakeButtonsFixture, TheChatsAndTheHeadersPassArmFirstThenPassAndTheSongStaysAsItWas)
