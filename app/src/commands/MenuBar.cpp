@@ -316,19 +316,6 @@ juce::String deleteTrackCaption (const juce::String& selectedTrackName)
     return "Delete Selected Track" + (selectedTrackName.isNotEmpty() ? " (" + selectedTrackName + ")" : juce::String());
 }
 
-juce::String takeItemCaption (const juce::String& item, bool takeOnStand)
-{
-    return takeOnStand ? item : item + " (none pending)";
-}
-
-juce::String bringBackCaption (int passedTakesHeld)
-{
-    juce::String caption = "Bring back the last passed take";
-    if (passedTakesHeld >= 1)
-        caption << " (" << passedTakesHeld << " held)";
-    return caption;
-}
-
 juce::String linkCaption (bool linkOn, bool editExists, int peers)
 {
     juce::String caption = "Ableton Link (session sync)";

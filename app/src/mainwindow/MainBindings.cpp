@@ -130,22 +130,8 @@ void MainComponent::bindOverlayHooks()
     }, juce::String());
 
     auto& chat = chatPanel;
-    studio.hookRegistry.bind ("chat.onAudition", "", chat.onAudition, [this]
-    {
-        if (takeStand.hasPendingTake)
-            headerBar.toolbar.auditionButton.triggerClick();
-    });
-    studio.hookRegistry.bind ("chat.onKeep", "keepButtonAction", chat.onKeep, [this] { actions.keepButtonAction(); });
-    studio.hookRegistry.bind ("chat.onPass", "passButtonAction", chat.onPass, [this] { actions.passButtonAction(); });
-    studio.hookRegistry.bind ("chat.onPlayRenderedTake", "playRenderedTakeAction", chat.onPlayRenderedTake, [this] { actions.playRenderedTakeAction(); });
-    studio.hookRegistry.bind ("chat.onRetry", "retryAskAction", chat.onRetry, [this] { actions.retryAskAction(); });
-    studio.hookRegistry.bind ("chat.onMakeTrack", "makeTrackAction", chat.onMakeTrack, [this] (int n) { actions.makeTrackAction (n); }, 0);
-    studio.hookRegistry.bind ("chat.onPlayBlindTake", "playBlindTakeAction", chat.onPlayBlindTake, [this] (const juce::String& path) { actions.playBlindTakeAction (path); },
-              juce::String());
-    studio.hookRegistry.bind ("chat.onPickVariant", "pickVariantAction", chat.onPickVariant, [this] (const juce::String& l) { actions.pickVariantAction (l); },
-              juce::String());
-    studio.hookRegistry.bind ("chat.onCardRemoved", "", chat.onCardRemoved, [this] (juce::Component* card) { chatCards.forget (card); },
-              static_cast<juce::Component*> (nullptr));
+    takeDesk.bindChatTakeHooks ({ chat.onAudition, chat.onKeep, chat.onPass, chat.onPlayRenderedTake, chat.onRetry, chat.onMakeTrack,
+                                  chat.onPlayBlindTake, chat.onPickVariant, chat.onCardRemoved }, chatCards);
 
     chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
 }

@@ -264,12 +264,10 @@ public:
     GhostGlass ghostGlass;
     // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.
     std::unique_ptr<mivodaw::takes::TakeReview> takeReview;
-    int takeStandListener = 0;
     void wireTakeStand();
-    void showTakeDeck();
-    // What the take changes, shown before its render: the deck's summary, the hear strip's sketch.
+    void showTakeDeck() { takeDesk.showTakeDeck(); }
+    // What the take changes, shown before its render: the deck's summary.
     void refreshTakeGhosts();
-    void sketchTakeForHearStrip();
     // The time machine's reload, as the song's opening asks for it (the take desk's).
     void loadHistory() { takeDesk.loadHistory(); }
     // The self-test rigs of recording and banked takes, each answering its line;
@@ -340,12 +338,9 @@ public:
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest();
     void wireLoopCards();
-    // Which of KEEP, PASS, the audition toggle and Explain the deck shows;
-    // the layout pass seats them wherever the deck is.
-    std::array<bool, 4> takeButtonsWanted() const;
     // Leaves the piano roll for the song: saved, stopped, the song in the
-    // engine, the arrangement back (MainTakeWiring.cpp).
-    void backToSong();
+    // engine, the arrangement back (the take desk's).
+    void backToSong() { takeDesk.backToSong(); }
     void registerViewCommands();
 
     //==============================================================================
@@ -838,13 +833,11 @@ private:
         int block = -1;
         bool operator== (const StatusLineInputs&) const = default;
     } statusLineInputs;
-    void liveTakeSwap();
     void stallCheck();
     void heartbeatAndDeadOutput();
     void windowTitleStep();
     void exportJobStep();
     void crossWindowSync();
-    void keepWatchdog();
     void engineSideSteps (int m);
     void perfLines (int m);
     void listenLiveTrace();
@@ -853,8 +846,6 @@ private:
     void refreshRulerCopies();
     void wireSurgicalBadge();
     void surgicalBadgeTick();
-    // A merge landing stamps the lanes' review pulse (MainRulerWiring.cpp).
-    void wireReviewPulse();
     void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
@@ -887,10 +878,8 @@ private:
     void hearStripFeed (bool playing, double beat);
     void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
-    void ghostGlassStep();
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
     const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
-    void historyPanelStep();
     void tunePanelStep();
     void jamStripStep();
     void proposalDeckStep (juce::uint32 now);

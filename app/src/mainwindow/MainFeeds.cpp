@@ -301,14 +301,6 @@ void MainComponent::hearStripFeed (bool playing, double beat)
 }
 
 //==============================================================================
-void MainComponent::ghostGlassStep()
-{
-    // The take's state moved on (composing, pending, heard): the panes follow.
-    if (currentGhostStage() != ghostGlass.phase)
-        layoutGhostPanes();
-    ghostGlass.tick();
-}
-
 // A lane's track while it is one of the song's or the take's records; a lane
 // the next rebuild will renew may still point at a record that is gone.
 const mivodaw::SongTrack* MainComponent::liveTrackOf (const TrackLane& lane) const
@@ -325,7 +317,7 @@ const mivodaw::SongTrack* MainComponent::liveTrackOf (const TrackLane& lane) con
 
 int MainComponent::currentGhostStage() const
 {
-    return mivodaw::takes::ghostStage (takeStand.takeHeard(), agentBusy, takeStand.hasPendingTake);
+    return takeDesk.ghostStage();
 }
 
 // The panes over the non-empty lanes on screen, while the take's stage is up
@@ -368,10 +360,6 @@ void MainComponent::layoutGhostPanes()
                      first.getHeight());
     }
 }
-
-// The history panel's clock runs while it shows; its list repaints while a
-// version is on preview or a row still waits for the history tool.
-void MainComponent::historyPanelStep() { historyPanel.pulseTick(); }
 
 void MainComponent::tunePanelStep()
 {

@@ -80,7 +80,6 @@ void MainComponent::wireKeys()
     auto& table = studio.commandTable;
     using studio::CommandCondition;
     table.setConditionTest (CommandCondition::promptUnfocused, [this] { return ! promptBox.hasKeyboardFocus (true); });
-    table.setConditionTest (CommandCondition::takeOnStand, [this] { return takeStand.hasPendingTake || takeStand.auditioningTake; });
     table.setConditionTest (CommandCondition::rollHidden, [this] { return ! pianoRoll.isVisible(); });
     table.setConditionTest (CommandCondition::blockSelected, [this] { return ! laneBinder.selection.blockEmpty(); });
     table.setConditionTest (CommandCondition::notesSelected, [this] { return ! laneBinder.selection.noteSelection.empty(); });

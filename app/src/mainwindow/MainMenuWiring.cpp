@@ -299,12 +299,6 @@ void MainComponent::wireMenus()
     bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
     rackDesk.registerCommands (table);
     bind ("edit.tuneLab", [this] { openTuneLab(); }, trackSelected);
-    bind ("edit.timeMachine", [this]
-    {
-        viewState.setPanel (studio::Panel::history, true);
-        actions.historyToggledAction (true);
-        resized();
-    });
     const auto regionUsable = [this] { return commands::loopRegionUsable (engineLink.loopStart, engineLink.loopEnd); };
     bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
     bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
@@ -348,10 +342,7 @@ void MainComponent::wireMenus()
     // Agent.
     bind ("agent.console", [this] { showAgentConsole(); });
     bind ("agent.stopRun", [this] { studio::stopRunMenuAction (agentLink.exchangeDir); }, [this] { return agentBusy; });
-    const auto pending = [this] { return takeStand.hasPendingTake; };
-    bind ("agent.keep", {}, pending, {}, [this] { return commands::takeItemCaption ("Keep Take", takeStand.hasPendingTake); });
-    bind ("agent.pass", {}, pending, {}, [this] { return commands::takeItemCaption ("Pass on Take", takeStand.hasPendingTake); });
-    bind ("agent.audition", {}, pending, [this] { return takeStand.auditioningTake; });
+    takeDesk.bindMenuItems();
     table.setListProvider ("personas", [this]
     {
         std::vector<studio::MenuLine> lines;
@@ -429,17 +420,6 @@ void MainComponent::wireMenus()
         const auto peers = engineLink.linkPeers();
         return commands::linkCaption (engineLink.linkEnabled, peers >= 0, juce::jmax (0, peers));
     });
-    bind ("settings.levelMatch", [this]
-    {
-        actions.toggleLevelMatchAction();
-        logLine (studio::levelMatchSwitchLine (takeStand.levelMatch, false));
-    }, {}, [this] { return takeStand.levelMatch; });
-    bind ("settings.bringBack", {},
-          [this] {
-              return ! takeStand.hasPendingTake && ! agentBusy
-                  && studio::passedTakes (paths.songsFolder(), session.songName).size() >= 1;
-          },
-          {}, [this] { return commands::bringBackCaption (studio::passedTakes (paths.songsFolder(), session.songName).size()); });
     table.setListProvider ("bufferSizes", [this]
     {
         auto* manager = engineLink.getDeviceManager();

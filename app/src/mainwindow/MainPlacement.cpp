@@ -66,7 +66,7 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     // toggle while a take streams), and the surgical badge beside them while
     // a take with a verdict shows: the deck lays out the same slots around
     // its readouts.
-    const auto wanted = takeButtonsWanted();
+    const auto wanted = takeDesk.takeButtonsWanted();
     const bool badgeWanted = in.deckShown && surgicalBadge.text.isNotEmpty();
     mivodaw::chat::DeckLayoutIn slots;
     slots.bounds = B.deck;

@@ -93,20 +93,7 @@ void MainComponent::bindPromptAndRailHooks()
     studio.hookRegistry.bind ("rail.onDescribe", "describeAction", rail.onDescribe, [this] (const juce::String& t) { actions.describeAction (t); },
               juce::String());
 
-    auto& history = historyPanel;
-    studio.hookRegistry.bind ("history.onPick", "backToNowAction", history.onPick,
-              [this] (const juce::String& sha, const juce::String& path) { actions.backToNowAction (sha, path); }, juce::String(),
-              juce::String());
-    studio.hookRegistry.bind ("history.onScope", "historyToggledAction", history.onScope, [this] (bool all) { actions.historyToggledAction (all); },
-              false);
-    // Closing is the window's: its flag, the button (without its action), the layout.
-    studio.hookRegistry.bind ("history.onClose", "", history.onClose, [this]
-    {
-        viewState.setPanel (studio::Panel::history, false);
-        headerBar.historyButton.setToggleState (false, juce::dontSendNotification);
-        resized();
-        repaint();
-    });
+    takeDesk.bindHistoryHooks();
 }
 
 //==============================================================================

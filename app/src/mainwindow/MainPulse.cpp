@@ -75,10 +75,9 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
     p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { headerBar.jogWheelStep(); });
     p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { headerBar.spectrumStep (studio.pulse.timerTicks, shownExposure == mainwindow::Exposure::shown); });
-    p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
-    p.add ("history panel", Pulse::everyTick(), [this] (juce::uint32) { historyPanelStep(); });
+    takeDesk.addDuties (p);
     p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
-    p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
+    takeDesk.addStreamSwap (p);
 }
 
 // Steps 15 onwards see the tick count m = n + 1.
@@ -165,7 +164,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     browserDesk.addChordVoteDuty (p);
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
-    p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
+    takeDesk.addKeepWatchdog (p);
     p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { headerBar.needleStep (studio.pulse.timerTicks); });
     // The page switch's and the socket row's polls, at their own rates (6 and
     // 2 Hz), ride on the pulse instead of timers that would wake the program.
@@ -288,12 +287,6 @@ MainComponent::HeaderLamps MainComponent::headerLamps() const
     return l;
 }
 
-void MainComponent::liveTakeSwap()
-{
-    if (takeReview != nullptr)
-        takeReview->streamSwapTick();
-}
-
 void MainComponent::stallCheck()
 {
     if (engineLink.getEdit() == nullptr)
@@ -379,12 +372,6 @@ void MainComponent::crossWindowSync()
         headerBar.saveChip.flashUntilMs = theme::nowMs() + 700;
         headerBar.saveChip.repaint();
     }
-}
-
-void MainComponent::keepWatchdog()
-{
-    if (takeReview != nullptr)
-        takeReview->keepWatchdogTick (theme::nowMs());
 }
 
 void MainComponent::engineSideSteps (int m)

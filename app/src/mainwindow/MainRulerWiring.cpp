@@ -1,7 +1,7 @@
 // The ruler's side of the window: the copies it edits are refreshed from the
 // song on show whenever the lanes are rebuilt (a new song, an edit, a take
 // heard or put away). Its callbacks are bound with the other panel hooks.
-// Also here: the surgical badge's wiring and the review pulse a merge stamps.
+// Also here: the surgical badge's wiring.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/SectionBriefs.h"
 #include "song/ChordList.h"
@@ -96,26 +96,6 @@ void MainComponent::wireSurgicalBadge()
     // Placed by the window layout once the take stand shows it; hidden with empty text until then.
     addChildComponent (surgicalBadge);
     surgicalBadge.onClick = [this] { actions.hearTheNullAction(); };
-}
-
-void MainComponent::wireReviewPulse()
-{
-    // A merge landing (the producer's "accepted"): the notes it brought in pulse
-    // green in their lanes and ease back to their own colour. The stand holds the
-    // merged note keys by track name and the merge's time; the lanes rebuilt after
-    // the reload read the same pulse, and the window's tick keeps them rendering
-    // while it lasts.
-    auto previous = std::move (studio.agentHooks.onMerged);
-    studio.agentHooks.onMerged = [this, previous]
-    {
-        if (previous)
-            previous();
-        auto& pulse = laneBinder.reviewPulse;
-        pulse.stampMs = (double) takeStand.mergedAtMs;
-        pulse.notesByTrack = takeStand.mergedNotes;
-        for (auto* lane : lanes)
-            lane->repaint();
-    };
 }
 
 void MainComponent::surgicalBadgeTick()

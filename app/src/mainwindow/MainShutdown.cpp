@@ -46,7 +46,6 @@ void MainComponent::shutdownInOrder()
     detachLaneMeters();
     engineLink.removeListener (this);
     // The stand lives as long as the studio; its listeners reach panels that go first.
-    takeStand.removeChangeListener (takeStandListener);
     takeDesk.unbind();
 
     agentLink.shutdown();

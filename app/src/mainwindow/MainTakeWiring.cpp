@@ -1,6 +1,7 @@
-// The take review's wiring: the review over the window's services, its
-// commands, the session's leftover-take hook, and the deck's buttons that
-// follow the take stand.
+// The take desk's window side: the review's hooks that reach the window's
+// panels (the hear strip, the ruler, the roll, the Loop button), what only
+// the window does for the desk, the deck's change summary, and the
+// recording rigs.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
@@ -16,29 +17,14 @@ void MainComponent::wireTakeStand()
 {
     takeReview = std::make_unique<mivodaw::takes::TakeReview> (studio, paths.root);
     auto& review = *takeReview;
-    review.registerCommands();
     takeStand.levelMatch = levelMatch;
 
-    session.hooks.loadTake = [this] (const juce::String& stem) { takeReview->loadTake (stem); };
-
     auto& h = review.hooks;
-    h.setStatus = studio.statusLine.setter();
-    h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
-    h.rebuildLanes = [this] { rebuildLanes(); };
     h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
     { hearStrip.request (wav, label, paths.root, bpm); };
-    h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
-    h.sketchTake = [this] { sketchTakeForHearStrip(); };
     h.refreshTakeGhosts = [this] { refreshTakeGhosts(); };
-    h.showBeatRange = [this] (double start, double length)
-    {
-        viewState.setViewport (start, length > 0 ? canvasW() / length : viewState.pixelsPerBeat);
-        syncHorizontalScroll();
-        rebuildLanes();
-    };
 
-    // The walk's focus: the Loop button and the ruler follow the transport's
-    // loop, and a range off screen while zoomed in is brought into view.
+    // The walk's focus: the Loop button and the ruler follow the transport's loop.
     h.loopChanged = [this]
     {
         auto& engine = studio.engine;
@@ -49,7 +35,6 @@ void MainComponent::wireTakeStand()
         pianoRoll.setRegion (engine.loopStart, engine.loopEnd); // the roll highlights the same loop
     };
     h.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
-    h.noteSelection = [this] { return &laneBinder.selection.noteSelection; };
     // The ruler marks the take's hunks, the looped one and a hovered card's.
     h.hunkMarks = [this] (const std::vector<mivodaw::takes::TakeHunk>& hunks, int focused)
     {
@@ -63,20 +48,6 @@ void MainComponent::wireTakeStand()
         views.ruler.setHunkMarks (std::move (spans), std::move (inaudible), focused);
     };
     h.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
-    h.bringIntoView = [this] (double start, double end)
-    {
-        const double shown = songLengthBeats();
-        const double fit = shown > 1.0 ? canvasW() / shown : (double) canvasW();
-        const double first = mivodaw::takes::viewStartForFocus (start, end, viewState.viewStartBeat, visibleBeats(), viewState.pixelsPerBeat, fit);
-        if (first < 0.0)
-            return;
-        viewState.setViewport (first, viewState.pixelsPerBeat);
-        syncHorizontalScroll();
-    };
-
-    // The verdict's glass flash over the lanes the take touched: pink for a
-    // PASS, green for a merge.
-    h.ghostGlass = [this] (bool accepted) { ghostGlass.show (accepted); };
 
     // The piano roll follows the take: its link into the take's changes, and
     // the song again when the layer it was open on leaves with the take.
@@ -88,25 +59,43 @@ void MainComponent::wireTakeStand()
         pianoRoll.refreshNotes(); // the proposal notes' pitches have rows
         refreshHeldBackNotes();
     };
-    h.backToSong = [this] { backToSong(); };
-    actions.backToSong = [this] { backToSong(); };
 
     // Without a take the hear strip hears the song's own render again.
     h.hearSong = [this] { hearSongRender(); };
 
-    registerViewCommands();
-
-    takeStandListener = takeStand.addChangeListener ([this] { showTakeDeck(); });
-    studio.agentHooks.onTakeChanged = [this]
+    // The desk's window side of the review: the canvas, the hear strip's
+    // sketch, the roll, and the window's parts that follow the deck.
+    auto& s = takeDesk.seams;
+    s.rebuildLanes = [this] { rebuildLanes(); };
+    s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    s.canvas = [this] { return mivodaw::takes::TakeDesk::Seams::Canvas { canvasW(), songLengthBeats(), visibleBeats() }; };
+    s.showSketch = [this] (mivodaw::takes::TakeSketch sketch)
+    { hearStrip.setSketch (std::move (sketch.levels), std::move (sketch.onsets), sketch.seconds, sketch.bpm, sketch.title); };
+    s.closeRoll = [this] { closePianoRoll(); };
+    s.followTakeInRoll = [this] { followTakeInRoll(); }; // MainViewKeys.cpp
+    s.followTakeDeck = [this]
     {
-        // A take that changed while no render of it is shown: a fresh sketch.
-        if ((takeStand.hasPendingTake || takeStand.takeStreaming) && takeStand.hearStripSource != 2)
-            sketchTakeForHearStrip();
-        showTakeDeck();
-        rebuildLanes();
-        if (takeStand.hasPendingTake || takeStand.takeStreaming)
-            followTakeInRoll(); // a take arrived: the open roll follows it (MainViewKeys.cpp)
+        syncScoreTakeMarks();
+        // The live grid shows the song being heard: the take while it is auditioned.
+        if (auto* shown = takeStand.auditioningTake ? &takeStand.takeSong : &session.song;
+            liveGrid.song != shown || liveGrid.showingTake != takeStand.auditioningTake)
+        {
+            liveGrid.song = shown;
+            liveGrid.showingTake = takeStand.auditioningTake;
+            liveGrid.repaint();
+        }
+        feedSurgicalBadge();
+        // The deck takes its place in the layout while a take is shown; the
+        // layout pass seats and shows the buttons on it, at every size.
+        refreshProposalDeck();
+        refreshHeldBackNotes();
+        headerBar.refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
+        resized();
     };
+    takeDesk.review = takeReview.get();
+    takeDesk.bindReview();
+
+    registerViewCommands();
 }
 
 // The take desk binds itself; the window gives it git and the history tool
@@ -118,7 +107,6 @@ void MainComponent::wireTakeDesk()
     desk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
     desk.historyToolCommand = [root] (const juce::String& song)
     { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
-    desk.review = takeReview.get();
 
     auto& s = desk.seams;
     s.relayout = [this]
@@ -128,7 +116,6 @@ void MainComponent::wireTakeDesk()
     };
     s.showHistoryButton = [this] (bool on) { headerBar.historyButton.setToggleState (on, juce::dontSendNotification); };
     s.historyButtonOn = [this] { return headerBar.historyButton.getToggleState(); };
-    s.rebuildLanes = [this] { rebuildLanes(); };
     s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
     s.showHunkReadout = [this] (const mivodaw::takes::HunkReadout& r)
@@ -165,7 +152,19 @@ void MainComponent::wireTakeDesk()
     s.setRecButton = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::dontSendNotification); };
     s.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
     s.recordArmed = [this] (bool on) { recordArmed = on; };
-    s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    s.agentBusy = [this] { return agentBusy; };
+    s.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    // The lanes rebuilt after the reload read the same pulse, and the
+    // window's tick keeps them rendering while it lasts.
+    s.showMergePulse = [this] (double stampMs, const std::map<juce::String, std::set<juce::String>>& notes)
+    {
+        auto& pulse = laneBinder.reviewPulse;
+        pulse.stampMs = stampMs;
+        pulse.notesByTrack = notes;
+        for (auto* lane : lanes)
+            lane->repaint();
+    };
+    desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();
     desk.bindRecorder();
@@ -221,42 +220,6 @@ void MainComponent::wireTakeBank()
     takeDesk.bindBank();
 }
 
-void MainComponent::showTakeDeck()
-{
-    if (takeReview == nullptr)
-        return;
-
-    const auto& d = takeReview->deck;
-    auto& t = headerBar.toolbar;
-    const bool streamingOnly = ! takeStand.hasPendingTake && takeStand.takeStreaming;
-    t.keepButton.setEnabled (d.keepEnabled);
-    t.passButton.setEnabled (d.passEnabled);
-    t.auditionButton.setEnabled (d.auditionEnabled);
-    t.explainButton.setEnabled (d.explainEnabled);
-    t.keepButton.setButtonText (d.keepText);
-    t.passButton.setButtonText (d.passText);
-    t.explainButton.setButtonText (d.explainText);
-    t.auditionButton.setButtonText (streamingOnly ? juce::String (takeStand.listeningTake ? "Listen: LIVE" : "Listen live")
-                                                  : d.auditionText);
-    t.auditionButton.setTooltip ("A/B the take against the current song");
-    syncScoreTakeMarks();
-    // The live grid shows the song being heard: the take while it is auditioned.
-    if (auto* shown = takeStand.auditioningTake ? &takeStand.takeSong : &session.song;
-        liveGrid.song != shown || liveGrid.showingTake != takeStand.auditioningTake)
-    {
-        liveGrid.song = shown;
-        liveGrid.showingTake = takeStand.auditioningTake;
-        liveGrid.repaint();
-    }
-    feedSurgicalBadge();
-    // The deck takes its place in the layout while a take is shown; the
-    // layout pass seats and shows the buttons on it, at every size.
-    refreshProposalDeck();
-    refreshHeldBackNotes();
-    headerBar.refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
-    resized();
-}
-
 void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
 
 void MainComponent::refreshHeldBackNotes()
@@ -294,40 +257,11 @@ void MainComponent::refreshTakeGhosts()
     deck.repaint();
 }
 
-// The take drawn from its notes for the hear strip, until its render is there.
-void MainComponent::sketchTakeForHearStrip()
-{
-    auto sketch = mivodaw::takes::sketchTake (takeStand.takeSong, session.song, session.songName);
-    hearStrip.setSketch (std::move (sketch.levels), std::move (sketch.onsets), sketch.seconds, sketch.bpm, sketch.title);
-    takeStand.hearStripSource = 1;
-}
-
-std::array<bool, 4> MainComponent::takeButtonsWanted() const
-{
-    if (takeReview == nullptr)
-        return {};
-    const auto& d = takeReview->deck;
-    const bool streamingOnly = ! takeStand.hasPendingTake && takeStand.takeStreaming;
-    return { d.shown, d.shown, (d.shown && d.auditionShown) || streamingOnly, d.shown };
-}
-
 void MainComponent::feedSurgicalBadge()
 {
     // The badge speaks for the take on the stand only; with no take it reads
     // nothing, which hides it.
     surgicalBadge.setVerification (takeStand.hasPendingTake ? takeStand.takeVerification : juce::var());
-}
-
-//==============================================================================
-void MainComponent::backToSong()
-{
-    saveSongAndJournal();
-    stopPlayback();
-    rebuildEngine (session.song); // always: whatever the roll auditioned, the song plays next
-    // Hides the roll and its Back button; the ruler and the lanes come back
-    // unless a page covers them, the scroll bar only while zoomed past fit.
-    closePianoRoll();
-    rebuildLanes();
 }
 
 // The page keys and the View menu's pages. Each leaves the page it is on

@@ -44,17 +44,7 @@ void MainComponent::wireTakeReview()
     auto& t = headerBar.toolbar;
     for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
         addChildComponent (b);
-
-    headerBar.historyButton.setComponentID ("glyph:clock");
-    headerBar.historyButton.setClickingTogglesState (true);
-    headerBar.historyButton.setTooltip ("THE TIME MACHINE - every take of every song: accepts (green), rejected takes (red), revisions "
-                              "(amber). Preview any row -> audition it -> KEEP = restore. History is never rewritten.");
-    headerBar.historyButton.onClick = [this] { actions.historyPaneAction(); };
-    t.keepButton.onClick = [this] { actions.keepButtonAction(); };
-    t.passButton.onClick = [this] { actions.passButtonAction(); };
-    t.auditionButton.onClick = [this] { actions.auditionButtonAction(); };
-    t.explainButton.setTooltip ("walk me through this take (read-only - the prop never moves)");
-    t.explainButton.onClick = [this] { actions.explainTakeAction(); };
+    takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
 }
 
 //==============================================================================

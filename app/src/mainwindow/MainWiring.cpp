@@ -81,7 +81,7 @@ void MainComponent::wireControls()
     wireOverlayButtons();
     bindPanelHooks();
     wireSurgicalBadge();
-    wireReviewPulse(); // the merged notes pulse in their lanes (MainRulerWiring.cpp)
+    takeDesk.bindMergePulse(); // the merged notes pulse in their lanes
 }
 
 // The header binds itself; what of it reaches the window's own parts (the

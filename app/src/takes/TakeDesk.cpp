@@ -12,9 +12,12 @@ TakeDesk::~TakeDesk() { unbind(); }
 
 void TakeDesk::unbind()
 {
-    if (historyTakeListener != 0)
-        context.takeStand().removeChangeListener (historyTakeListener);
-    historyTakeListener = 0;
+    for (auto* listener : { &reviewTakeListener, &historyTakeListener })
+    {
+        if (*listener != 0)
+            context.takeStand().removeChangeListener (*listener);
+        *listener = 0;
+    }
 }
 
 void TakeDesk::relayout()

@@ -2,23 +2,31 @@
 // The take desk: the time machine (the history panel's rows from git and the
 // history tool, a past version staged as the take, the way back to now) and
 // a lane's banked takes (made live, or comped into the loop's bars), the
-// hunk measures (residuals, the null), the producer's review records, and
-// the lane recorder behind the REC button.
+// hunk measures (residuals, the null), the producer's review records, the
+// lane recorder behind the REC button, and the take's buttons wherever they
+// show (the header's review row, the chat's take cards, the history panel),
+// the menu items and the pulse duties that go with them.
 // It binds itself to the services and the window's operations; what only
 // the window can do (its layout, the header's History button, the lanes,
 // the chat column) goes through `seams`, filled in by the window. Each seam
 // may be empty. Message thread.
 #include "base/ProjectPaths.h"
+#include "studio/HookRules.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
+#include "takes/GhostGlass.h"
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
 #include "takes/HunkResiduals.h"
 #include "takes/LaneRecorder.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeRecords.h"
+#include "takes/TakeSketch.h"
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace mivodaw::takes
 {
@@ -52,10 +60,57 @@ public:
         std::function<bool()> recButtonOn;
         std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
+        // A run of the producer's is going (the ghost glass and the menu's
+        // "bring back" ask it); the panes over the lanes laid out again.
+        std::function<bool()> agentBusy;
+        std::function<void()> layoutGhostPanes;
+        // The take review's window side: the canvas's width in pixels and its
+        // reach in beats (the song's or the take's, and what shows now); the
+        // hear strip shows a take's sketch; the roll closes, and follows a
+        // take that arrived; the window's parts that follow the deck (the
+        // score's marks, the live grid, the badge, the deck, the held notes,
+        // the tempo readout, the layout).
+        struct Canvas
+        {
+            int width = 0;
+            double songBeats = 0.0, visibleBeats = 0.0;
+        };
+        std::function<Canvas()> canvas;
+        std::function<void (TakeSketch)> showSketch;
+        std::function<void()> closeRoll;
+        std::function<void()> followTakeInRoll;
+        std::function<void()> followTakeDeck;
+        // The merged notes pulse in their lanes from the merge's time.
+        std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
     } seams;
 
     // The take review the desk stages versions on (the window owns it).
     TakeReview* review = nullptr;
+
+    //==============================================================================
+    // The take review over the services: its commands, the session's take,
+    // its status line and deferred calls, the preview player, the note
+    // selection, the canvas brought to a range, the ghost glass, the way back
+    // to the song, the hear strip's sketch of a take, the header's review row
+    // following the stand, and a take that changed. The review's hooks that
+    // reach the window's panels (the ruler, the roll, the hear strip's
+    // player, the Loop button, the deck's summary) are the window's. Call
+    // once, before bindHistory.
+    void bindReview();
+    // The header's review row as the review's deck says, then the window's
+    // parts that follow it.
+    void showTakeDeck();
+    // KEEP, PASS, audition and explain: whether the layout seats each.
+    std::array<bool, 4> takeButtonsWanted() const;
+    // The take drawn from its notes for the hear strip, until its render is there.
+    void sketchTakeForHearStrip();
+    // Saved, stopped, the song in the engine, the roll closed, the lanes rebuilt.
+    void backToSong();
+    // A merge landing (the producer's "accepted"): the notes it brought in
+    // pulse green in their lanes and ease back to their own colour; the stand
+    // holds the merged note keys by track name and the merge's time. Call
+    // after the other listeners of the merge, which run first.
+    void bindMergePulse();
 
     //==============================================================================
     // The time machine. Binds the window's time machine operations, PASS on a
@@ -114,6 +169,46 @@ public:
     std::unique_ptr<LaneRecorder> laneRecorder;
     void bindRecorder();
 
+    //==============================================================================
+    // The take's buttons. The header's review row (KEEP, PASS, audition,
+    // explain) and its History toggle: their clicks and hints (the window
+    // seats them).
+    struct ReviewButtons
+    {
+        juce::Button &keep, &pass, &audition, &explain, &history;
+    };
+    void bindReviewButtons (ReviewButtons);
+    // The chat's take cards: their buttons' hooks, and a card about to be
+    // deleted forgotten by the card index. Bound through the hook registry.
+    struct ChatTakeHooks
+    {
+        std::function<void()> &onAudition, &onKeep, &onPass, &onPlayRenderedTake, &onRetry;
+        std::function<void (int)>& onMakeTrack;
+        std::function<void (const juce::String&)> &onPlayBlindTake, &onPickVariant;
+        std::function<void (juce::Component*)>& onCardRemoved;
+    };
+    void bindChatTakeHooks (ChatTakeHooks, studio::CardIndex<juce::Component>& cards);
+    // The history panel's pick, scope and close, through the hook registry.
+    void bindHistoryHooks();
+    // The take's items in the menus: Keep, Pass and Audition (their captions
+    // say when no take is pending), the Time Machine, level-matched auditions
+    // and bringing back a passed take. Call once the table holds the menus.
+    void bindMenuItems();
+    // The ghost glass the desk steps (the window owns and seats it).
+    GhostGlass* ghostGlass = nullptr;
+    // 0 none, 1 composing, 2 pending, 3 heard.
+    int ghostStage() const;
+    // The desk's duties at their places in the pulse: the ghost glass (its
+    // panes follow the take's stage) and the history panel's clock; the
+    // streamed take's swap; the KEEP watchdog.
+    void addDuties (studio::Pulse&);
+    void addStreamSwap (studio::Pulse&);
+    void addKeepWatchdog (studio::Pulse&);
+
+    // The menus' captions of the take's items.
+    static juce::String takeItemCaption (const juce::String& item, bool takeOnStand);
+    static juce::String bringBackCaption (int passedTakesHeld);
+
 private:
     void applyBankEdit (BankEdit, const juce::String& label);
     void status (const juce::String& text) { context.status().set (text); }
@@ -127,6 +222,8 @@ private:
     juce::File root;
     HistoryPanel& historyPanel;
     int historyTakeListener = 0;
+    juce::Button *keepButton = nullptr, *passButton = nullptr, *auditionButton = nullptr, *explainButton = nullptr;
+    int reviewTakeListener = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeDesk)

@@ -68,7 +68,8 @@ void TakeDesk::bindHistory()
 
     // Any clearing of the take ends the preview.
     auto& stand = context.takeStand();
-    unbind();
+    if (historyTakeListener != 0)
+        stand.removeChangeListener (historyTakeListener);
     historyTakeListener = stand.addChangeListener ([this, &stand]
     {
         if (historyPreviewCommit.isNotEmpty() && ! stand.hasPendingTake)

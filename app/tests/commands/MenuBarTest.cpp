@@ -4,6 +4,7 @@
 // change with the state.
 #include "TestSupport.h"
 #include "commands/MenuBar.h"
+#include "takes/TakeDesk.h"
 #include "theme/Palette.h"
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F (MenuFixture, ItemsKeepTheirOrderAndACaptionOfTheMomentWins)
     table.addMenuEntry (extra);
     bool pending = false;
     table.bind ("proposal.keep", [] {}, [&pending] { return pending; });
-    table.bindMenu ("agent.keep", {}, {}, {}, [&pending] { return commands::takeItemCaption ("Keep Take", pending); });
+    table.bindMenu ("agent.keep", {}, {}, {}, [&pending] { return takes::TakeDesk::takeItemCaption ("Keep Take", pending); });
     auto shown = lines ("Agent");
     EXPECT_EQ (shown[0], "Agent Console...  -  model, persona, session in one place||00");
     EXPECT_EQ (shown[1], "[THE TAKE]");
@@ -246,10 +247,10 @@ TEST (MenuRules, CaptionsAndCutsFollowTheState)
 
     EXPECT_EQ (commands::deleteTrackCaption (""), "Delete Selected Track");
     EXPECT_EQ (commands::deleteTrackCaption ("Bass #1"), "Delete Selected Track (Bass #1)");
-    EXPECT_EQ (commands::takeItemCaption ("Pass on Take", false), "Pass on Take (none pending)");
-    EXPECT_EQ (commands::takeItemCaption ("Pass on Take", true), "Pass on Take");
-    EXPECT_EQ (commands::bringBackCaption (0), "Bring back the last passed take");
-    EXPECT_EQ (commands::bringBackCaption (3), "Bring back the last passed take (3 held)");
+    EXPECT_EQ (takes::TakeDesk::takeItemCaption ("Pass on Take", false), "Pass on Take (none pending)");
+    EXPECT_EQ (takes::TakeDesk::takeItemCaption ("Pass on Take", true), "Pass on Take");
+    EXPECT_EQ (takes::TakeDesk::bringBackCaption (0), "Bring back the last passed take");
+    EXPECT_EQ (takes::TakeDesk::bringBackCaption (3), "Bring back the last passed take (3 held)");
     EXPECT_EQ (commands::linkCaption (true, true, 2), "Ableton Link (session sync)  -  2 peer(s)");
     EXPECT_EQ (commands::linkCaption (true, false, 0), "Ableton Link (session sync)");
     EXPECT_EQ (commands::linkCaption (false, true, 3), "Ableton Link (session sync)");

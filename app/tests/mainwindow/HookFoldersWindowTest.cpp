@@ -1,9 +1,9 @@
 // Which folder bound each of the window's hooks. A panel's hooks belong in its
 // own folder. The table below is what is still bound in mainwindow/: the
 // window's own parts (the veil, the frost, the socket's bridges) and the
-// panels whose bindings have not moved home yet (the chat's take buttons,
-// the rails, the presets, the history, the ruler, the voice input). A hook
-// newly bound in the window fails here; one that moves home is taken off.
+// panels whose bindings have not moved home yet (the rails, the presets,
+// the ruler, the voice input). A hook newly bound in the window fails here;
+// one that moves home is taken off.
 #include "MainWindowTestSupport.h"
 #include <map>
 #include <set>
@@ -34,14 +34,10 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
     const std::set<juce::String> windowsOwn {
         "attach.onOpen", "attach.onRemove",
         "bay.onPick", "bay.setSyncMode", "bay.syncMode",
-        "chat.onAudition", "chat.onCardRemoved", "chat.onKeep", "chat.onMakeTrack",
-        "chat.onPass", "chat.onPickVariant", "chat.onPlayBlindTake", "chat.onPlayRenderedTake",
-        "chat.onRetry",
         "dock.referenceTrace",
         "factory.lastTakeText", "factory.masterSamples", "factory.referenceSpectrum", "factory.returnLevelDb",
         "factory.trackLevelDb",
         "frost.onClick", "frost.onRefresh",
-        "history.onClose", "history.onPick", "history.onScope",
         "inspector.trackLevelDb",
         "mixer.referenceTrace",
         "palette.onRowClick",

@@ -2,8 +2,10 @@
 // machine stages a past version as the take and goes back to now, refuses
 // what it cannot stage, and a lane's history item opens the panel filtered
 // to that lane; a banked take made live is one saved edit; REC needs a
-// selected lane, then arms and stops. Each gesture's effect on the song,
-// the stand and the status line.
+// selected lane, then arms and stops; the chat's, the header's and the
+// menu's KEEP and PASS reach the take on the stand, the menus say when none
+// waits, and the ghost glass follows the take's stage on the pulse. Each
+// gesture's effect on the song, the stand and the status line.
 #include "../studio/BareStudioFixture.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeRecording.h"
@@ -223,4 +225,242 @@ TEST_F (TakeDeskFixture, RecNeedsASelectedLaneThenArmsAndStopsWithTheSongAsItWas
     EXPECT_FALSE (studio.engine.isRecording());
     EXPECT_EQ (lastStatus(), "record stopped"); // nothing was played
     EXPECT_EQ (songToText (studio.songSession.song), before);
+}
+
+//==============================================================================
+namespace
+{
+// The desk's take buttons bound over the bare studio: the chat's take-card
+// hooks (the slots a chat panel holds), the header's review row, the menus.
+struct TakeButtonsFixture : TakeDeskFixture
+{
+    std::function<void()> onAudition, onKeep, onPass, onPlayRenderedTake, onRetry;
+    std::function<void (int)> onMakeTrack;
+    std::function<void (const juce::String&)> onPlayBlindTake, onPickVariant;
+    std::function<void (juce::Component*)> onCardRemoved;
+    studio::CardIndex<juce::Component> cards;
+    juce::TextButton keep, pass, audition, explain, history;
+    juce::File ipc = root.getChildFile ("agent/ipc");
+
+    TakeButtonsFixture()
+    {
+        ipc.createDirectory();
+        studio.agent.requests.exchangeDir = ipc;
+        studio.agent.requests.songName = "demo";
+        desk.bindChatTakeHooks ({ onAudition, onKeep, onPass, onPlayRenderedTake, onRetry, onMakeTrack, onPlayBlindTake, onPickVariant,
+                                  onCardRemoved },
+                                cards);
+        desk.bindReviewButtons ({ keep, pass, audition, explain, history });
+        desk.bindHistoryHooks();
+        // The review's hooks the services answer (its commands with them),
+        // then the history over them, in the window's order.
+        desk.bindReview();
+        desk.bindHistory();
+    }
+
+    // A take that raises the first note of the first track.
+    Song stageTake()
+    {
+        auto take = studio.songSession.song;
+        take.tracks[0].notes[0].pitch = 67;
+        saveSong (take, staged());
+        review.loadTake ("_prop_demo");
+        EXPECT_TRUE (studio.takes.hasPendingTake);
+        return take;
+    }
+
+    juce::String requestType() const
+    {
+        const auto f = ipc.getChildFile ("request.json");
+        const auto type = juce::JSON::parse (f.loadFileAsString())["type"].toString();
+        f.deleteFile();
+        return type;
+    }
+};
+} // namespace
+
+TEST_F (TakeButtonsFixture, TheChatsKeepAsksForTheMergeAndTheSongTakesTheTakeWhenItLands)
+{
+    const auto take = stageTake();
+    const auto before = songToText (studio.songSession.song);
+    ASSERT_TRUE (onKeep != nullptr);
+    onKeep();
+    EXPECT_EQ (lastStatus(), takes::TakeReview::keepingText ("demo"));
+    EXPECT_EQ (requestType(), "accept");
+    EXPECT_EQ (songToText (studio.songSession.song), before); // nothing changes before the producer answers
+
+    // The producer merges: the file changes and "accepted" arrives; the
+    // merged notes pulse in their lanes from the merge's time.
+    std::map<juce::String, std::set<juce::String>> pulsed;
+    double pulsedAt = 0.0;
+    desk.seams.showMergePulse = [&] (double stampMs, const auto& notes)
+    {
+        pulsedAt = stampMs;
+        pulsed = notes;
+    };
+    desk.bindMergePulse();
+    saveSong (take, studio.songSession.songFile);
+    studio.agentHooks.takeMerged();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 67);
+    EXPECT_EQ (lastStatus(), takes::TakeReview::keptText ("demo"));
+    EXPECT_DOUBLE_EQ (pulsedAt, (double) clock.now);
+    EXPECT_EQ (pulsed.size(), 1u);
+    EXPECT_EQ (pulsed.count ("T0"), 1u);
+}
+
+TEST_F (TakeButtonsFixture, TheChatsAndTheHeadersPassArmFirstThenPassAndTheSongStaysAsItWas)
+{
+    const auto before = songToText (studio.songSession.song);
+    const struct
+    {
+        const char* door;
+        std::function<void()> press;
+    } doors[] = {
+        { "chat card", [this] { onPass(); } },
+        { "header", [this] { pass.onClick(); } },
+        { "menu", [this] { studio.commandTable.run ("proposal.pass"); } },
+    };
+    for (const auto& d : doors)
+    {
+        SCOPED_TRACE (d.door);
+        stageTake();
+        d.press();
+        EXPECT_TRUE (studio.takes.passArmed);
+        EXPECT_TRUE (studio.takes.hasPendingTake);
+        d.press();
+        EXPECT_FALSE (studio.takes.hasPendingTake);
+        EXPECT_EQ (lastStatus(), takes::TakeReview::passedText ("demo"));
+        EXPECT_EQ (requestType(), "reject");
+        EXPECT_EQ (songToText (studio.songSession.song), before);
+    }
+}
+
+TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpensAndCloses)
+{
+    auto& table = studio.commandTable;
+    studio::addDefaultMenus (table);
+    desk.bindMenuItems();
+    const auto caption = [&table] (const char* id) { return table.findMenuEntry (id)->captionNow(); };
+    const auto enabled = [&table] (const char* id) { return table.findMenuEntry (id)->enabled(); };
+    EXPECT_EQ (caption ("agent.keep"), "Keep Take (none pending)");
+    EXPECT_EQ (caption ("agent.pass"), "Pass on Take (none pending)");
+    EXPECT_FALSE (enabled ("agent.keep"));
+    EXPECT_EQ (caption ("settings.bringBack"), "Bring back the last passed take");
+    EXPECT_FALSE (enabled ("settings.bringBack"));
+    stageTake();
+    EXPECT_EQ (caption ("agent.keep"), "Keep Take");
+    EXPECT_TRUE (enabled ("agent.pass"));
+
+    // A passed take held: the item says so, and is there once no take waits.
+    onPass();
+    onPass();
+    EXPECT_EQ (caption ("settings.bringBack"), "Bring back the last passed take (1 held)");
+    EXPECT_TRUE (enabled ("settings.bringBack"));
+    bool busy = true;
+    desk.seams.agentBusy = [&busy] { return busy; };
+    EXPECT_FALSE (enabled ("settings.bringBack")); // not while the producer runs
+
+    // The Time Machine item opens the panel; the panel's close shuts it and
+    // puts the header's button off.
+    seamCalls.clear();
+    table.findMenuEntry ("edit.timeMachine")->action();
+    EXPECT_TRUE (studio.viewState.historyOpen);
+    EXPECT_TRUE (seamCalls.contains ("relayout"));
+    seamCalls.clear();
+    panel.onClose();
+    EXPECT_FALSE (studio.viewState.historyOpen);
+    EXPECT_EQ (seamCalls.joinIntoString (","), "button off,relayout");
+}
+
+TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
+{
+    GhostGlass glass;
+    desk.ghostGlass = &glass;
+    int layouts = 0;
+    desk.seams.layoutGhostPanes = [&] { ++layouts; glass.phase = desk.ghostStage(); };
+    studio::Pulse pulse;
+    desk.addDuties (pulse);
+    pulse.tick();
+    EXPECT_EQ (layouts, 0); // no take: the glass stays as it is
+
+    stageTake();
+    pulse.tick();
+    EXPECT_EQ (layouts, 1);
+    EXPECT_EQ (glass.phase, 2); // pending
+    pulse.tick();
+    EXPECT_EQ (layouts, 1); // laid out once per stage
+
+    bool busy = true;
+    desk.seams.agentBusy = [&busy] { return busy; };
+    review.clearTake();
+    pulse.tick();
+    EXPECT_EQ (glass.phase, 1); // composing
+}
+
+TEST_F (TakeButtonsFixture, TheReviewRowFollowsTheStandAndTheCanvasAndBackToSongPutTheSongBack)
+{
+    int followed = 0;
+    desk.seams.followTakeDeck = [&followed] { ++followed; };
+    EXPECT_EQ (desk.takeButtonsWanted(), (std::array<bool, 4> {}));
+
+    // A take lands: the row follows the stand, the window's parts after it.
+    stageTake();
+    EXPECT_GT (followed, 0);
+    EXPECT_EQ (desk.takeButtonsWanted(), (std::array<bool, 4> { true, true, true, true }));
+    EXPECT_TRUE (keep.isEnabled());
+    EXPECT_EQ (keep.getButtonText(), "KEEP");
+    EXPECT_EQ (audition.getTooltip(), "A/B the take against the current song");
+    keep.onClick();
+    EXPECT_EQ (keep.getButtonText(), "Keeping...");
+    EXPECT_FALSE (keep.isEnabled());
+    EXPECT_FALSE (pass.isEnabled());
+    EXPECT_EQ (lastStatus(), takes::TakeReview::keepingText ("demo"));
+
+    // The review shows a range: the canvas's viewport takes it, the lanes follow.
+    desk.seams.canvas = [] { return takes::TakeDesk::Seams::Canvas { 800, 32.0, 16.0 }; };
+    seamCalls.clear();
+    review.hooks.showBeatRange (8.0, 4.0);
+    EXPECT_DOUBLE_EQ (studio.viewState.viewStartBeat, 8.0);
+    EXPECT_DOUBLE_EQ (studio.viewState.pixelsPerBeat, 200.0);
+    EXPECT_TRUE (seamCalls.contains ("lanes"));
+
+    // Back to the song (the Back button's door): an edit waiting to be saved
+    // is written, the roll closes, the lanes show the song again.
+    review.clearTake();
+    auto edited = studio.songSession.song;
+    edited.bpm = 111.0;
+    ASSERT_TRUE (studio.songSession.commit (edited, "tempo"));
+    desk.seams.closeRoll = [this] { seamCalls.add ("roll closed"); };
+    seamCalls.clear();
+    actions.backToSongAction();
+    EXPECT_EQ (seamCalls.joinIntoString (","), "roll closed,lanes");
+    EXPECT_FALSE (studio.engine.isPlaying());
+    Song onDisk;
+    ASSERT_TRUE (loadSong (studio.songSession.songFile, onDisk));
+    EXPECT_DOUBLE_EQ (onDisk.bpm, 111.0);
+}
+
+TEST_F (TakeButtonsFixture, TheKeepWatchdogOnThePulseGivesTheDeckBackAndTheTakeKeysHoldOnlyWithATake)
+{
+    auto& table = studio.commandTable;
+    EXPECT_FALSE (table.conditionsHold (studio::CommandCondition::takeOnStand));
+    stageTake();
+    EXPECT_TRUE (table.conditionsHold (studio::CommandCondition::takeOnStand));
+
+    studio::Pulse pulse;
+    desk.addStreamSwap (pulse);
+    desk.addKeepWatchdog (pulse);
+    onKeep();
+    ASSERT_TRUE (studio.takes.keepPending);
+    pulse.tick();
+    EXPECT_TRUE (studio.takes.keepPending); // the producer still has time
+
+    // No answer within two minutes: the deck is the user's again.
+    clock.advance ((juce::uint32) studio::keepWatchdogMs + 1);
+    pulse.tick();
+    EXPECT_FALSE (studio.takes.keepPending);
+    EXPECT_TRUE (keep.isEnabled());
+    EXPECT_EQ (keep.getButtonText(), "KEEP");
+    EXPECT_EQ (lastStatus(), "the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
 }

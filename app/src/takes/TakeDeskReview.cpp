@@ -1,0 +1,155 @@
+// The take review on the take desk: the review's hooks the services answer,
+// the header's review row following the stand, the hear strip's sketch of
+// a take, a take that changed, and the way back to the song.
+#include "takes/TakeDesk.h"
+#include "takes/TakeHunks.h"
+#include "takes/TakeReview.h"
+
+namespace mivodaw::takes
+{
+void TakeDesk::bindReview()
+{
+    jassert (review != nullptr);
+    if (review == nullptr)
+        return;
+    review->registerCommands();
+    // The keys that act on the take only while one is on the stand or heard.
+    auto& stand = context.takeStand();
+    context.commands().setConditionTest (studio::CommandCondition::takeOnStand,
+                                         [&stand] { return stand.hasPendingTake || stand.auditioningTake; });
+    context.session().hooks.loadTake = [this] (const juce::String& stem) { review->loadTake (stem); };
+
+    auto& h = review->hooks;
+    h.setStatus = context.statusLine.setter();
+    h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
+    h.rebuildLanes = [this]
+    {
+        if (seams.rebuildLanes)
+            seams.rebuildLanes();
+    };
+    h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
+    h.sketchTake = [this] { sketchTakeForHearStrip(); };
+    h.noteSelection = [this] { return &context.currentSelection.noteSelection; };
+
+    const auto canvas = [this] { return seams.canvas ? seams.canvas() : Seams::Canvas {}; };
+    const auto followScroll = [this]
+    {
+        if (seams.syncHorizontalScroll)
+            seams.syncHorizontalScroll();
+    };
+    h.showBeatRange = [this, canvas, followScroll] (double start, double length)
+    {
+        auto& view = context.viewState;
+        view.setViewport (start, length > 0 ? canvas().width / length : view.pixelsPerBeat);
+        followScroll();
+        if (seams.rebuildLanes)
+            seams.rebuildLanes();
+    };
+    // The walk's focus: a range off screen while zoomed in is brought into view.
+    h.bringIntoView = [this, canvas, followScroll] (double start, double end)
+    {
+        const auto c = canvas();
+        const double fit = c.songBeats > 1.0 ? c.width / c.songBeats : (double) c.width;
+        auto& view = context.viewState;
+        const double first = viewStartForFocus (start, end, view.viewStartBeat, c.visibleBeats, view.pixelsPerBeat, fit);
+        if (first < 0.0)
+            return;
+        view.setViewport (first, view.pixelsPerBeat);
+        followScroll();
+    };
+
+    // The verdict's glass flash over the lanes the take touched: pink for a
+    // PASS, green for a merge.
+    h.ghostGlass = [this] (bool accepted)
+    {
+        if (ghostGlass != nullptr)
+            ghostGlass->show (accepted);
+    };
+    h.backToSong = [this] { backToSong(); };
+    actions.backToSong = [this] { backToSong(); };
+
+    reviewTakeListener = stand.addChangeListener ([this] { showTakeDeck(); });
+    context.agentHooks.onTakeChanged = [this, &stand]
+    {
+        // A take that changed while no render of it is shown: a fresh sketch.
+        if ((stand.hasPendingTake || stand.takeStreaming) && stand.hearStripSource != 2)
+            sketchTakeForHearStrip();
+        showTakeDeck();
+        if (seams.rebuildLanes)
+            seams.rebuildLanes();
+        if ((stand.hasPendingTake || stand.takeStreaming) && seams.followTakeInRoll)
+            seams.followTakeInRoll(); // a take arrived: the open roll follows it
+    };
+}
+
+void TakeDesk::bindMergePulse()
+{
+    auto previous = std::move (context.agentHooks.onMerged);
+    context.agentHooks.onMerged = [this, previous]
+    {
+        if (previous)
+            previous();
+        const auto& stand = context.takeStand();
+        if (seams.showMergePulse)
+            seams.showMergePulse ((double) stand.mergedAtMs, stand.mergedNotes);
+    };
+}
+
+void TakeDesk::showTakeDeck()
+{
+    if (review == nullptr)
+        return;
+
+    const auto& d = review->deck;
+    const auto& stand = context.takeStand();
+    if (keepButton != nullptr)
+    {
+        const bool streamingOnly = ! stand.hasPendingTake && stand.takeStreaming;
+        keepButton->setEnabled (d.keepEnabled);
+        passButton->setEnabled (d.passEnabled);
+        auditionButton->setEnabled (d.auditionEnabled);
+        explainButton->setEnabled (d.explainEnabled);
+        keepButton->setButtonText (d.keepText);
+        passButton->setButtonText (d.passText);
+        explainButton->setButtonText (d.explainText);
+        auditionButton->setButtonText (streamingOnly ? juce::String (stand.listeningTake ? "Listen: LIVE" : "Listen live") : d.auditionText);
+        auditionButton->setTooltip ("A/B the take against the current song");
+    }
+    if (seams.followTakeDeck)
+        seams.followTakeDeck();
+}
+
+std::array<bool, 4> TakeDesk::takeButtonsWanted() const
+{
+    if (review == nullptr)
+        return {};
+    const auto& d = review->deck;
+    const auto& stand = context.takeStand();
+    const bool streamingOnly = ! stand.hasPendingTake && stand.takeStreaming;
+    return { d.shown, d.shown, (d.shown && d.auditionShown) || streamingOnly, d.shown };
+}
+
+void TakeDesk::sketchTakeForHearStrip()
+{
+    auto& stand = context.takeStand();
+    const auto& session = context.session();
+    if (seams.showSketch)
+        seams.showSketch (sketchTake (stand.takeSong, session.song, session.songName));
+    stand.hearStripSource = 1;
+}
+
+void TakeDesk::backToSong()
+{
+    auto& session = context.session();
+    session.saveSongAndJournal();
+    auto& engine = context.engineLink();
+    engine.stopPlayback();
+    engine.rebuildEngine (session.song); // always: whatever the roll auditioned, the song plays next
+    // Hides the roll and its Back button; the ruler and the lanes come back
+    // unless a page covers them, the scroll bar only while zoomed past fit.
+    if (seams.closeRoll)
+        seams.closeRoll();
+    if (seams.rebuildLanes)
+        seams.rebuildLanes();
+}
+} // namespace mivodaw::takes
