@@ -42,7 +42,7 @@ void MainComponent::layoutMainArea()
     {
         // Bus rows carry no track record (nor does a lane whose record went
         // before the rebuild renews it): no stored height.
-        const auto* track = liveTrackOf (*lane);
+        const auto* track = laneStack.liveTrackOf (*lane);
         if (track == nullptr)
         {
             in.lanes.push_back ({ -1 });

@@ -5,6 +5,7 @@
 #include "theme/Shown.h"
 #include "lanes/CanvasView.h"
 #include "header/HeaderReadouts.h"
+#include "mainwindow/SnapshotMode.h"
 
 using namespace mivodaw;
 
@@ -64,8 +65,7 @@ int MainComponent::canvasW() const
 
 double MainComponent::songLengthBeats() const
 {
-    const bool take = takeStand.hasPendingTake || takeStand.auditioningTake || takeStand.takeStreaming;
-    return mivodaw::lanes::songLengthBeats (session.song, take ? &takeStand.takeSong : nullptr);
+    return laneStack.songLengthBeats();
 }
 
 double MainComponent::fitPixelsPerBeat() const
@@ -229,10 +229,38 @@ void MainComponent::refreshNavigator()
     }
 }
 
-// On the pulse: the navigator's playhead strip and its model once a second.
+// On the pulse: the lanes' feed, the roll's and the ruler's playheads, the
+// hear strip, then the navigator's playhead strip and its model once a second.
 void MainComponent::canvasPulseStep (int m)
 {
-    lanesFeed();
+    {
+        const bool playing = engineLink.getEdit() != nullptr && engineLink.isPlaying();
+        const double beat = playing ? engineLink.playheadBeat() : -1.0;
+        laneStack.feed (beat, mivodaw::snapshotMode());
+
+        if (pianoRoll.isVisible())
+        {
+            pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
+            pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the highlighted region is the loop
+        }
+        surgicalBadgeTick();
+
+        auto& ruler = views.ruler;
+        // While playing, the ruler shows the beat the lanes were given this tick.
+        const double rb = playing ? beat : engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
+        if (rb != ruler.playheadBeat)
+        {
+            // 17 px at the old and the new place, as one area when they meet.
+            const auto column = [&ruler] (double b) { return b >= 0.0 ? ruler.xOf (b) : -1; };
+            const auto cols = mivodaw::lanes::playheadColumns (column (ruler.playheadBeat), column (rb), 8, 17);
+            ruler.playheadBeat = rb;
+            for (const auto& c : { cols.first, cols.second })
+                if (! c.isEmpty())
+                    ruler.repaint (c.getStart(), 0, c.getLength(), ruler.getHeight());
+        }
+
+        hearStripFeed (playing, beat);
+    }
     auto& nav = views.navigator;
     const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
     if (changedBy (beat, nav.playheadBeat, 1.0e-3))

@@ -71,7 +71,7 @@
 #include "lanes/TrackLane.h"
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
-#include "lanes/LaneBinder.h"
+#include "lanes/LaneStack.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/Feeds.h"
@@ -196,12 +196,14 @@ public:
     ProposalDeck proposalDeck { studio };
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
-    juce::OwnedArray<TrackLane> lanes;
+    // The lane stack: the lanes, their binder, their feed and header drag (lanes/LaneStack.h).
+    mivodaw::lanes::LaneStack laneStack { studio, *this };
+    juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
     // The main area's other parts: ruler, navigator, scroll bars, the mixer
     // and score pages, the docked mixer, the lane stack's state.
     mainwindow::MainViews views { studio };
     // Builds the lanes and fills their callbacks; owns the selection.
-    mivodaw::lanes::LaneBinder laneBinder { studio, lanes, *this };
+    mivodaw::lanes::LaneBinder& laneBinder = laneStack.binder;
     // The track selection has one owner, the binder's; these are views of it.
     int& rollTrackIndex = laneBinder.selection.pointedTrack;                 // the pointed track
     const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
@@ -604,7 +606,7 @@ public:
 
     // The lanes rebuilt from the song, and the ghost glass's panes over the
     // lanes on screen (public: the self-test rigs drive them as the edits do).
-    void rebuildLanes();
+    void rebuildLanes() { laneStack.rebuild(); }
     void layoutGhostPanes();
 
     //==============================================================================
@@ -711,16 +713,11 @@ public:
     } railCards;
     void showReceiptCards (const juce::var& receipt);
     void showSelectionCards(); // the stage's "selected" cards on the first rail
-    // Song editing on the lanes and pages (MainTrackWiring.cpp): the lane
-    // header drag and its insertion marker (source lane, insertion point; -1
-    // none), a lane brought into view and flashed, the modulation menus, the
-    // rename dialog and the roll on a take layer (its one-track preview song).
-    std::pair<int, int> laneDragMarker { -1, -1 };
+    // Song editing on the lanes and pages (MainTrackWiring.cpp): the
+    // modulation menus, the rename dialog and the roll on a take layer (its
+    // one-track preview song).
     mivodaw::Song rollPreviewSong;
     void wireTrackEditing();
-    void laneReorderDragAction (int source, const juce::MouseEvent&, int phase);
-    std::optional<mainwindow::LaneReorder> laneReorderMarker() const; // the drag's marker in window terms
-    void revealLane (int lane);
     void modsMenu (int track);
     void busModsMenu (int bus);
     void renameChannelDialog (int track);
@@ -857,7 +854,6 @@ private:
     void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
-    void attachLaneMeters();
     void layoutBodyBands();
     // The toolbar controls the layout places: the composer rows of the agent
     // column, the take buttons in the deck, the live view's columns.
@@ -879,16 +875,11 @@ private:
     } summaryShown;
     juce::String summaryText;
     void stageVeilFeed (int m);
-    void lanesFeed();
-    void bindLaneProviders (TrackLane&); // the lanes feed: clip, waveform and recent-change providers (MainFeeds.cpp)
-    std::map<juce::String, mainwindow::ClipMemory> laneClipMemory; // by track name, for the song opened
-    int laneClipGeneration = -1;
     void hearStripFeed (bool playing, double beat);
     void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     void ghostGlassStep();
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
-    const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
     void historyPanelStep();
     void tunePanelStep();
     void jamStripStep();
@@ -902,7 +893,6 @@ private:
     } stageChordKey;
     void stageFadeStep();
     const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
-    void detachLaneMeters();
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String& classes) override;
     void editRebuilt() override;

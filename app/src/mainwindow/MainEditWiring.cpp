@@ -240,7 +240,7 @@ void MainComponent::wireEditing()
         editing::DropPlaceHooks h;
         h.root = paths.root;
         h.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2;
-        h.revealLane = [this] (int lane) { revealLane (lane); };
+        h.revealLane = [this] (int lane) { laneStack.revealLane (lane); };
         h.notify = studio.statusLine.notifier();
         h.backToArrangement = [this]
         {

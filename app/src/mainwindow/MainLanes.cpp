@@ -16,8 +16,20 @@ juce::File viewStateFile() { return mivodaw::uiSettingsFile().getSiblingFile ("v
 
 void MainComponent::wireLanes()
 {
-    laneBinder.setStatus = studio.statusLine.setter();
     laneBinder.layoutWindow = [this] { resized(); };
+    laneStack.afterLanes = [this] { refreshRulerCopies(); };
+    laneStack.canvasWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
+    // A folded family holding a revealed lane opens.
+    laneStack.openFamilyOf = [this] (int t)
+    {
+        for (const auto& family : views.laneFamilies)
+            if (t >= family.firstLane && t < family.firstLane + family.laneCount)
+            {
+                if (views.foldedFamilies.erase (family.key) > 0)
+                    saveViewState();
+                break;
+            }
+    };
     // The lanes read the take's change records while a take is shown or composed.
     laneBinder.takeChanges = &takeStand.takeChanges;
     laneBinder.agentComposing = &agentBusy;

@@ -32,14 +32,7 @@ void MainComponent::wireControls()
     hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
     // The lanes and the song summary follow every song put in place and every
     // edit that remakes the lanes (the header's readouts follow on their own).
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (change.remakesLanes())
-        {
-            rebuildLanes();
-            views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
-        }
-    }));
+    listening.push_back (laneStack.followSong ([this] { views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification); }));
     // Another song: the Loop button, the ruler and the roll lose the old
     // loop, the agent's pins their bars (the master rack drops the old
     // verdict itself: rack/RackBindings).
@@ -242,32 +235,10 @@ EarsTapPlugin* MainComponent::heldEarsTap (int n)
 }
 
 //==============================================================================
-void MainComponent::rebuildLanes()
-{
-    laneBinder.rebuild();
-    refreshRulerCopies();
-
-    // The wheel over a lane's body scrolls or zooms the canvas.
-    for (auto* lane : lanes)
-        lane->onCanvasWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
-}
-
-void MainComponent::attachLaneMeters()
-{
-    laneBinder.attachLevelMeters();
-}
-
-void MainComponent::detachLaneMeters()
-{
-    for (auto* lane : lanes)
-        lane->detachMeter();
-}
-
 void MainComponent::engineObjectsReleasing()
 {
     faceWindows.releaseForEngine(); // no face outlives the plug-ins it shows
     inspectorPanel.forgetEngine();
-    detachLaneMeters();
 }
 
 void MainComponent::deltaApplied (const juce::String& classes)
@@ -276,13 +247,10 @@ void MainComponent::deltaApplied (const juce::String& classes)
     faceWindows.reseatAfterDelta (classes);
 
     fxRack.rebuildModules();
-    attachLaneMeters();
 }
 
 void MainComponent::editRebuilt()
 {
     faceWindows.closeFaceWindow();
     fxRack.rebuildModules();
-    if (! session.songOpenPhasePending)
-        attachLaneMeters();
 }

@@ -1,0 +1,371 @@
+#include "lanes/LaneStack.h"
+#include "base/SameText.h"
+#include "lanes/CanvasView.h"
+#include "theme/Shown.h"
+#include "theme/UiClock.h"
+#include <cmath>
+
+namespace mivodaw::lanes
+{
+using base::sameText;
+
+LaneStack::LaneStack (studio::Studio& s, juce::Component& w) : binder (s, lanes, w), studio (s), window (w)
+{
+    binder.setStatus = studio.statusLine.setter();
+    binder.reorderDrag = [this] (int track, const juce::MouseEvent& e, int phase) { reorderDragAction (track, e, phase); };
+    studio.engine.addListener (this);
+}
+
+LaneStack::~LaneStack() { studio.engine.removeListener (this); }
+
+//==============================================================================
+void LaneStack::rebuild()
+{
+    binder.rebuild();
+    if (afterLanes)
+        afterLanes();
+
+    // The wheel over a lane's body scrolls or zooms the canvas.
+    for (auto* lane : lanes)
+        lane->onCanvasWheel = [this] (double beat, double delta, bool zoom)
+        {
+            if (canvasWheel)
+                canvasWheel (beat, delta, zoom);
+        };
+}
+
+studio::Connection LaneStack::followSong (std::function<void()> afterRemake)
+{
+    return studio.songSession.listen ([this, afterRemake = std::move (afterRemake)] (const studio::SongChange& change)
+    {
+        if (! change.remakesLanes())
+            return;
+        rebuild();
+        if (afterRemake)
+            afterRemake();
+    });
+}
+
+void LaneStack::attachMeters() { binder.attachLevelMeters(); }
+
+void LaneStack::detachMeters()
+{
+    for (auto* lane : lanes)
+        lane->detachMeter();
+}
+
+void LaneStack::releaseEngine()
+{
+    detachMeters();
+    studio.engine.removeListener (this);
+}
+
+void LaneStack::engineObjectsReleasing() { detachMeters(); }
+
+void LaneStack::deltaApplied (const juce::String&) { attachMeters(); }
+
+void LaneStack::editRebuilt()
+{
+    if (! studio.songSession.songOpenPhasePending)
+        attachMeters();
+}
+
+//==============================================================================
+const SongTrack* LaneStack::liveTrackOf (const TrackLane& lane) const
+{
+    const auto* t = lane.track;
+    for (const auto* tracks : { &studio.songSession.song.tracks, &studio.takes.takeSong.tracks })
+    {
+        const std::less<const SongTrack*> before;
+        if (t != nullptr && ! tracks->empty() && ! before (t, tracks->data()) && before (t, tracks->data() + tracks->size()))
+            return t;
+    }
+    return nullptr;
+}
+
+double LaneStack::songLengthBeats() const
+{
+    const auto& takes = studio.takes;
+    const bool take = takes.hasPendingTake || takes.auditioningTake || takes.takeStreaming;
+    return lanes::songLengthBeats (studio.songSession.song, take ? &takes.takeSong : nullptr);
+}
+
+// A lane's providers: the audio clip of its track under a beat, the
+// waveform of the clip under the playhead (else of the track's first clip),
+// and which of its clips changed lately. Each reads the lane's track when
+// asked; a lane without one gets none, -1 and no changes.
+void LaneStack::bindProviders (TrackLane& lane)
+{
+    auto* l = &lane;
+    lane.clipAtBeat = [this, l] (double beat)
+    {
+        const auto* t = liveTrackOf (*l);
+        return t != nullptr ? audioClipAt (t->audioClips, beat, songLengthBeats()) : -1;
+    };
+
+    // The peaks are asked of the cache when the file changes, or again while
+    // they are not ready (a file still missing or decoding); a ready entry
+    // is kept (the cache fills a pending one in place).
+    // The clip's name and the root it was resolved under are kept with the
+    // path: a tick whose name and root are the held ones (shared texts
+    // compare at once) makes no path.
+    struct HeldWave
+    {
+        juce::String name, root, path;
+        std::shared_ptr<const Peaks> peaks;
+    };
+    lane.waveformData = [this, l, held = HeldWave()]() mutable -> std::shared_ptr<const Peaks>
+    {
+        const auto* t = liveTrackOf (*l);
+        if (t == nullptr || t->audioClips.empty())
+        {
+            held = {};
+            return nullptr;
+        }
+        const int index = l->currentClip >= 0 && l->currentClip < (int) t->audioClips.size() ? l->currentClip : 0;
+        const auto& name = t->audioClips[(size_t) index].file;
+        if (name.isEmpty())
+        {
+            held = {};
+            return nullptr;
+        }
+        const auto& projectRoot = studio.paths.root;
+        const auto& root = projectRoot.getFullPathName();
+        const bool sameName = held.path.isNotEmpty() && sameText (name, held.name) && sameText (root, held.root);
+        if (sameName && held.peaks != nullptr && held.peaks->state == 1)
+            return held.peaks;
+        const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : projectRoot.getChildFile (name);
+        const auto path = sameName ? held.path : file.getFullPathName();
+        if (path != held.path || held.peaks == nullptr || held.peaks->state != 1)
+        {
+            held.peaks = TrackLane::peaksFor (file, path != held.path ? l : nullptr);
+            held.path = path;
+        }
+        held.name = name;
+        held.root = root;
+        return held.peaks;
+    };
+
+    // The track's clips as last seen (kept by the stack, so a rebuilt lane
+    // still sees what an edit changed): a difference is the change set,
+    // stamped when first seen.
+    // The memory found for the track's name is kept for the next tick while
+    // the name and the opened song are the same (the map's entries stay put
+    // until it is cleared for another song).
+    struct HeldMemory
+    {
+        juce::String name;
+        ClipMemory* memory = nullptr;
+        int generation = -1;
+    };
+    lane.recentChanges = [this, l, held = HeldMemory()]() mutable
+    {
+        const auto* t = liveTrackOf (*l);
+        if (t == nullptr)
+            return TrackLane::RecentClips();
+        if (clipGeneration != studio.songSession.openGeneration)
+        {
+            clipMemory.clear();
+            clipGeneration = studio.songSession.openGeneration;
+        }
+        if (held.memory == nullptr || held.generation != clipGeneration || ! sameText (held.name, t->name))
+            held = { t->name, &clipMemory[t->name], clipGeneration };
+        auto& memory = *held.memory;
+        memory.see (t->audioClips, theme::nowMs());
+        return TrackLane::RecentClips { memory.changed, memory.atMs };
+    };
+}
+
+void LaneStack::feed (double beat, bool snapshot)
+{
+    const auto now = theme::nowMs();
+    const auto& projectRoot = studio.paths.root;
+    // The lanes' playhead strips stand in one column: asked as one area of
+    // the lanes' parent (one span, or two after a jump), not one per lane.
+    struct Strips
+    {
+        juce::Component* parent = nullptr;
+        juce::Rectangle<int> area[2];
+        void add (TrackLane* lane, juce::Range<int> c)
+        {
+            if (c.isEmpty())
+                return;
+            const juce::Rectangle<int> r (lane->getX() + c.getStart(), lane->getY(), c.getLength(), lane->getHeight());
+            if (parent == nullptr)
+                parent = lane->getParentComponent();
+            if (parent == nullptr || parent != lane->getParentComponent())
+            {
+                lane->repaint (r - lane->getPosition());
+                return;
+            }
+            for (auto& a : area)
+                if (a.isEmpty() || (a.getX() == r.getX() && a.getRight() == r.getRight()))
+                {
+                    a = a.isEmpty() ? r : a.getUnion (r);
+                    return;
+                }
+            lane->repaint (r - lane->getPosition());
+        }
+        void ask() const
+        {
+            for (const auto& a : area)
+                if (parent != nullptr && ! a.isEmpty())
+                    parent->repaint (a);
+        }
+    } strips;
+    for (auto* lane : lanes)
+    {
+        lane->playheadBeat = beat;
+        lane->playheadFed = true;
+        if (! lane->clipAtBeat && ! lane->waveformData && ! lane->recentChanges)
+            bindProviders (*lane);
+
+        // The clip under the playhead and its waveform; either changing marks
+        // the lane dirty. Without a waveform the lane lets go of its peaks.
+        if (lane->clipAtBeat)
+            if (const int clip = lane->clipAtBeat (beat); clip != lane->currentClip)
+            {
+                lane->currentClip = clip;
+                lane->pictureStale = true;
+            }
+        std::shared_ptr<const Peaks> wave;
+        if (lane->waveformData)
+        {
+            wave = lane->waveformData();
+            if (wave != lane->currentWave)
+                lane->pictureStale = true;
+        }
+        lane->currentWave = wave;
+        if (! snapshot)
+            lane->waveFade.follow (wave != nullptr && wave->state == 1 && ! wave->bins.empty(), now);
+
+        // The body repaints while it animates or its wave fades, then only
+        // briefly after a change to the clip under the playhead.
+        const auto recent = lane->recentChanges ? lane->recentChanges() : TrackLane::RecentClips();
+        const auto why = laneBodyRepaint (now, lane->paintCache.animateUntil, lane->waveFade.running (now), ! recent.clips.empty(),
+                                          recent.atMs, recent.clips.count (lane->currentClip) > 0);
+        if (why != LaneBodyRepaint::none)
+        {
+            if (why == LaneBodyRepaint::recentChange || lane->waveFade.running (now))
+                lane->pictureStale = true; // the cached canvas shows neither the change nor the fade's step
+            const int left = std::min (lane->getWidth(), 210) + 4;
+            lane->repaint (left, 4, std::max (0, lane->getWidth() - 4 - left), std::max (0, lane->getHeight() - 8));
+        }
+        // Lane painting: fades and ghost easing run from the first tick on; clip files resolve under the root.
+        lane->animateGhosts = lane->arrivalAnimation = true;
+        if (! sameText (lane->projectRoot.getFullPathName(), projectRoot.getFullPathName()))
+            lane->projectRoot = projectRoot;
+        lane->animationStep(); // fades, easing and the review pulse in the canvas
+        if (lane->isAttached())
+        {
+            const float v = std::max (lane->levelClient.getAndClearLevelDb (0), lane->levelClient.getAndClearLevelDb (1));
+            LaneMeter meter { lane->meterLevel, lane->meterPeak, lane->meterHold };
+            meter.step (v);
+            lane->meterHold = meter.holdCount;
+            lane->showLevels (meter.level, meter.peak); // lane meter repaint: only the parts whose look moved
+        }
+        if (beat != lane->paintedPlayheadBeat && theme::isShownNow (*lane))
+        {
+            // The playhead is drawn where the lane's own geometry puts the beat;
+            // a move within a 16th of a pixel draws the same pixels and asks nothing.
+            const double painted = lane->paintedPlayheadBeat;
+            const auto sixteenths = [lane] (double b) { return b >= 0.0 ? (int) std::floor (lane->beatToX (b) * 16.0f) : -1; };
+            if (sixteenths (painted) != sixteenths (beat))
+            {
+                const auto column = [lane] (double b) { return b >= 0.0 ? (int) lane->beatToX (b) : -1; };
+                const auto cols = playheadColumns (column (painted), column (beat), 76, 82);
+                for (const auto& c : { cols.first, cols.second })
+                    strips.add (lane, c);
+            }
+            lane->paintedPlayheadBeat = beat;
+        }
+    }
+    strips.ask();
+}
+
+//==============================================================================
+void LaneStack::reorderDragAction (int source, const juce::MouseEvent& e, int phase)
+{
+    if (studio.takes.hasPendingTake)
+        return;
+    std::vector<LaneSpan> visible;
+    for (int i = 0; i < lanes.size(); ++i)
+        if (lanes[i]->isVisible())
+            visible.push_back ({ i, lanes[i]->getY(), lanes[i]->getHeight() });
+    const auto pointer = window.getLocalPoint (e.eventComponent, e.getPosition());
+    const int insertion = reorderInsertionPoint (visible, pointer.y);
+    if (phase < 2)
+    {
+        dragMarker = { source, insertion };
+        window.repaint();
+        return;
+    }
+    dragMarker = { -1, -1 };
+    window.repaint();
+    if (moveTrack)
+        moveTrack (source, insertion);
+}
+
+std::optional<LaneReorder> LaneStack::reorderMarker() const
+{
+    const auto [source, insertion] = dragMarker;
+    if (! juce::isPositiveAndBelow (source, lanes.size()) || insertion < 0)
+        return std::nullopt;
+    // The line sits on the top edge of the lane the track would go before,
+    // or under the last visible lane above that point.
+    const TrackLane* below = nullptr;
+    const TrackLane* above = nullptr;
+    for (int i = 0; i < lanes.size(); ++i)
+        if (lanes[i]->isVisible())
+        {
+            if (i >= insertion && below == nullptr)
+                below = lanes[i];
+            if (i < insertion)
+                above = lanes[i];
+        }
+    const auto* anchor = below != nullptr ? below : above;
+    if (anchor == nullptr)
+        return std::nullopt;
+    const auto inWindow = [this] (const juce::Component& c) { return window.getLocalArea (c.getParentComponent(), c.getBounds()); };
+    const auto anchorArea = inWindow (*anchor);
+    LaneReorder r;
+    r.dragged = inWindow (*lanes[source]);
+    r.colour = lanes[source]->accentColour();
+    r.insertionY = below != nullptr ? anchorArea.getY() : anchorArea.getBottom();
+    r.left = anchorArea.getX();
+    r.width = anchorArea.getWidth();
+    return r;
+}
+
+void LaneStack::revealLane (int t)
+{
+    if (! juce::isPositiveAndBelow (t, lanes.size()))
+        return;
+    if (openFamilyOf)
+        openFamilyOf (t);
+    if (binder.layoutWindow)
+        binder.layoutWindow();
+    if (auto* bar = binder.stack.scrollBar; bar != nullptr && bar->isVisible() && ! lanes.isEmpty())
+    {
+        const int y = lanes[t]->getY() - lanes[0]->getY();
+        const auto start = bar->getCurrentRangeStart();
+        const auto next = revealScrollStart (y, lanes[t]->getHeight(), start, bar->getCurrentRangeSize());
+        if (next != start)
+        {
+            bar->setCurrentRangeStart (next, juce::sendNotificationSync);
+            if (binder.layoutWindow)
+                binder.layoutWindow();
+        }
+    }
+    lanes[t]->dropHover = true;
+    lanes[t]->repaint();
+    juce::Component::SafePointer<juce::Component> shown (&window);
+    juce::Timer::callAfterDelay (450, [this, shown, alive = std::weak_ptr<int> (life), t]
+    {
+        if (shown == nullptr || alive.expired() || ! juce::isPositiveAndBelow (t, lanes.size()))
+            return;
+        lanes[t]->dropHover = false;
+        lanes[t]->repaint();
+    });
+}
+} // namespace mivodaw::lanes

@@ -1,0 +1,83 @@
+#pragma once
+// The arrangement's lane stack as one component of the window: the lanes
+// and their binder, the lanes remade when the song is (the session's
+// notices), the level meters held while the engine keeps its objects (the
+// engine link's notices), the pulse's feed of playheads, clips, waveforms
+// and meters, the header drag that reorders tracks with its marker, and a
+// lane brought into view. What lies on other floors (the editing side's
+// track move, the window's fold state, the canvas zoom, the ruler's copies)
+// comes in through the seams below; each may be empty. Message thread.
+#include "lanes/LaneBinder.h"
+#include "lanes/LaneFeed.h"
+#include "lanes/LaneReorder.h"
+#include "studio/Studio.h"
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace mivodaw::lanes
+{
+class LaneStack : private studio::EngineLink::Listener
+{
+public:
+    // `window`: the component the lanes are seated in and the drag marker is drawn over.
+    LaneStack (studio::Studio&, juce::Component& window);
+    ~LaneStack() override;
+
+    juce::OwnedArray<TrackLane> lanes;
+    LaneBinder binder;
+
+    //==============================================================================
+    // Seams.
+    // After every rebuild: the window's copies of the song on show (the ruler).
+    std::function<void()> afterLanes;
+    // The wheel over a lane's body: the canvas scrolls or zooms about a beat.
+    std::function<void (double beat, double delta, bool zoom)> canvasWheel;
+    // A header drag released: the track at `source` goes before the one at `insertion`.
+    std::function<void (int source, int insertion)> moveTrack;
+    // A lane about to be revealed: a folded family holding it opens.
+    std::function<void (int lane)> openFamilyOf;
+
+    //==============================================================================
+    // The lanes remade from the song on show.
+    void rebuild();
+    // The lanes follow every song put in place and every edit that remakes
+    // them; `afterRemake` runs after each such rebuild. The connection is the caller's.
+    [[nodiscard]] studio::Connection followSong (std::function<void()> afterRemake);
+    void attachMeters();
+    void detachMeters();
+    // The window's shutdown: the meters let go and the engine's notices no longer heard.
+    void releaseEngine();
+
+    // One tick of the pulse: the playhead (a negative beat: none) and
+    // everything that moves with it on the lanes. `snapshot`: no fades.
+    void feed (double beat, bool snapshot);
+    // A lane's track while it is one of the song's or the take's records; a
+    // lane the next rebuild will renew may still point at a record that is gone.
+    const SongTrack* liveTrackOf (const TrackLane&) const;
+    double songLengthBeats() const; // the song's, or the take's while one is shown
+
+    // The lane header drag (phases 0 press, 1 drag, 2 release), refused while
+    // a take waits, and its marker: the source lane and the insertion point
+    // (-1 none), and where the window draws it.
+    void reorderDragAction (int source, const juce::MouseEvent&, int phase);
+    std::pair<int, int> dragMarker { -1, -1 };
+    std::optional<LaneReorder> reorderMarker() const;
+
+    // Brings a lane into view (its family opened, the lanes scrolled) and
+    // marks it for a moment.
+    void revealLane (int lane);
+
+private:
+    void bindProviders (TrackLane&); // the clip, waveform and recent-change providers the feed reads
+    void engineObjectsReleasing() override;
+    void deltaApplied (const juce::String&) override;
+    void editRebuilt() override;
+
+    studio::Studio& studio;
+    juce::Component& window;
+    std::map<juce::String, ClipMemory> clipMemory; // by track name, for the song opened
+    int clipGeneration = -1;
+    std::shared_ptr<int> life = std::make_shared<int> (0); // the delayed unmarking checks it
+};
+} // namespace mivodaw::lanes

@@ -1,0 +1,236 @@
+// The lane stack over the services alone (no window): the lanes follow the
+// song through the session's notices, a header drag moves its track and the
+// lanes follow the move, the stack's own status line speaks while a take is
+// heard, the engine's notices keep the meters attached, the pulse's feed
+// reaches every lane, and a revealed lane is scrolled to and marked. The
+// plain rules of the drag and the reveal first.
+#include "../studio/BareStudioFixture.h"
+#include "editing/TrackCommands.h"
+#include "lanes/LaneStack.h"
+#include "song/SongFile.h"
+
+using namespace mivodaw;
+using namespace mivodaw::lanes;
+
+TEST (LaneDrag, TheInsertionPointFollowsTheVisibleLaneCentres)
+{
+    // Lanes 0..3 at 60 px each; lane 2 folded away (not visible).
+    const std::vector<LaneSpan> lanes { { 0, 0, 60 }, { 1, 60, 60 }, { 3, 120, 60 } };
+    struct Case { int y, insertion; };
+    const Case cases[] = {
+        { -5, 0 },  // above everything: the top
+        { 30, 0 },  // on lane 0's centre: not above it
+        { 31, 1 },  // just past lane 0's centre
+        { 119, 2 }, // past lane 1's centre
+        { 151, 4 }, // past the visible lane 3, the hidden lane 2 skipped
+        { 900, 4 }, // below everything
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (reorderInsertionPoint (lanes, c.y), c.insertion) << c.y;
+    EXPECT_EQ (reorderInsertionPoint ({}, 40), 0);
+}
+
+TEST (LaneReveal, TheScrollMovesOnlyAsFarAsTheLaneNeeds)
+{
+    struct Case { int y, height; double start, size, expected; };
+    const Case cases[] = {
+        { 100, 50, 0, 400, 0 },     // already in view
+        { 100, 50, 120, 400, 100 }, // above the view: its top at the top
+        { 500, 80, 0, 400, 180 },   // below: its bottom at the bottom
+        { 0, 900, 50, 400, 0 },     // taller than the view, above: its top
+        { 10, 20, 0, 5, 25 },       // never scrolled past its own end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (revealScrollStart (c.y, c.height, c.start, c.size), c.expected) << c.y << " from " << c.start;
+}
+
+namespace
+{
+juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p)
+{
+    const auto at = p.toFloat();
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
+             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
+}
+
+struct StackFixture : test::BareStudioFixture
+{
+    juce::Component window;
+    LaneStack stack { studio, window };
+    int remakes = 0;
+    studio::Connection following = stack.followSong ([this] { ++remakes; });
+
+    StackFixture()
+    {
+        studio.engine.createEngine (studio.paths, true);
+        window.setBounds (0, 0, 1200, 600);
+        // The window's track move, over the session and the selection.
+        stack.moveTrack = [this] (int source, int insertion)
+        {
+            editing::EditContext ctx (studio.songSession, studio.selection());
+            editing::moveTrack (ctx, source, insertion, true);
+        };
+    }
+    ~StackFixture() override
+    {
+        if (auto* e = studio.engine.getEdit())
+            e->getTransport().stop (false, false);
+    }
+
+    void openSong (const Song& s)
+    {
+        const auto f = root.getChildFile ("songs/demo.json");
+        ASSERT_TRUE (saveSong (s, f));
+        ASSERT_TRUE (studio.songSession.loadSong (f));
+        studio.songSession.afterSongOpened();
+    }
+    // The lanes stacked 60 px apart, as a layout pass would seat them.
+    void seat()
+    {
+        for (int i = 0; i < stack.lanes.size(); ++i)
+        {
+            stack.lanes[i]->setBounds (0, i * 60, 1000, 60);
+            stack.lanes[i]->setVisible (true);
+        }
+    }
+    juce::StringArray laneNames() const
+    {
+        juce::StringArray names;
+        for (auto* lane : stack.lanes)
+            names.add (lane->track != nullptr ? lane->track->name : juce::String());
+        return names;
+    }
+    juce::StringArray songNames() const
+    {
+        juce::StringArray names;
+        for (const auto& t : studio.songSession.song.tracks)
+            names.add (t.name);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (StackFixture, AHeaderDragMovesItsTrackAndTheLanesFollowTheSong)
+{
+    openSong (test::smallSong (4));
+    EXPECT_GE (remakes, 1);
+    ASSERT_EQ (stack.lanes.size(), 4);
+    EXPECT_EQ (laneNames(), juce::StringArray ({ "T0", "T1", "T2", "T3" }));
+    seat();
+
+    auto& first = *stack.lanes[0];
+    ASSERT_TRUE (first.onReorderDrag != nullptr);
+    const auto lowerHalfOf = [this, &first] (int lane) { return first.getLocalPoint (&window, stack.lanes[lane]->getBounds().getCentre() + juce::Point<int> (0, 2)); };
+    first.onReorderDrag (mouseAt (first, lowerHalfOf (0)), 0);
+    EXPECT_EQ (stack.dragMarker, (std::pair<int, int> { 0, 1 }));
+    first.onReorderDrag (mouseAt (first, lowerHalfOf (2)), 1);
+    EXPECT_EQ (stack.dragMarker, (std::pair<int, int> { 0, 3 }));
+    const auto marker = stack.reorderMarker();
+    ASSERT_TRUE (marker.has_value());
+    EXPECT_EQ (marker->insertionY, 180); // the top edge of the lane it goes before
+    EXPECT_EQ (marker->dragged, stack.lanes[0]->getBounds());
+    EXPECT_EQ (songNames(), juce::StringArray ({ "T0", "T1", "T2", "T3" })) << "nothing moves before the release";
+
+    const int before = remakes;
+    first.onReorderDrag (mouseAt (first, lowerHalfOf (2)), 2);
+    EXPECT_EQ (stack.dragMarker, (std::pair<int, int> { -1, -1 }));
+    EXPECT_FALSE (stack.reorderMarker().has_value());
+    EXPECT_EQ (songNames(), juce::StringArray ({ "T1", "T2", "T0", "T3" }));
+    EXPECT_GT (remakes, before);
+    EXPECT_EQ (laneNames(), songNames()) << "the lanes follow the session's notice";
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), 1u);
+
+    // While a take waits on the stand the drag does nothing.
+    studio.takes.hasPendingTake = true;
+    auto& top = *stack.lanes[0];
+    top.onReorderDrag (mouseAt (top, { 5, 5 }), 0);
+    EXPECT_EQ (stack.dragMarker.first, -1);
+    top.onReorderDrag (mouseAt (top, top.getLocalPoint (&window, juce::Point<int> (5, 200))), 2);
+    EXPECT_EQ (songNames(), juce::StringArray ({ "T1", "T2", "T0", "T3" }));
+}
+
+TEST_F (StackFixture, WhileATakeIsHeardTheLanesSayWhyOnTheStatusLine)
+{
+    openSong (test::smallSong (3));
+    studio.takes.takeSong = test::smallSong (3);
+    studio.takes.hasPendingTake = true;
+    studio.takes.auditioningTake = true;
+    stack.rebuild();
+    ASSERT_EQ (stack.lanes.size(), 3);
+    const auto gain = studio.songSession.song.tracks[1].gainDb;
+    stack.lanes[1]->onVolume (-9.0);
+    EXPECT_EQ (lastStatus(), "this is the TAKE preview - KEEP to apply it, then edit");
+    EXPECT_DOUBLE_EQ (studio.songSession.song.tracks[1].gainDb, gain);
+}
+
+TEST_F (StackFixture, TheEnginesNoticesKeepTheMetersAttachedUntilTheStackLetsGo)
+{
+    openSong (test::smallSong (2));
+    stack.rebuild();
+    ASSERT_EQ (stack.lanes.size(), 2);
+    for (auto* lane : stack.lanes)
+        EXPECT_TRUE (lane->isAttached());
+    // A rebuilt edit: the old objects let go, the new ones attached.
+    stack.detachMeters();
+    studio.engine.rebuildEngine (studio.songSession.song);
+    for (auto* lane : stack.lanes)
+        EXPECT_TRUE (lane->isAttached());
+    stack.releaseEngine();
+    for (auto* lane : stack.lanes)
+        EXPECT_FALSE (lane->isAttached());
+    studio.engine.rebuildEngine (studio.songSession.song);
+    for (auto* lane : stack.lanes)
+        EXPECT_FALSE (lane->isAttached()) << "no notices after the stack let go";
+}
+
+TEST_F (StackFixture, TheFeedGivesEveryLaneThePlayheadAndTheClipUnderIt)
+{
+    auto s = test::smallSong (2);
+    SongAudioClip clip;
+    clip.file = "audio/loop.wav";
+    clip.startBeat = 4.0;
+    clip.lengthBeats = 4.0;
+    s.tracks[1].audioClips.push_back (clip);
+    openSong (s);
+    seat();
+    stack.feed (5.0, true);
+    for (auto* lane : stack.lanes)
+    {
+        EXPECT_DOUBLE_EQ (lane->playheadBeat, 5.0);
+        EXPECT_TRUE (lane->clipAtBeat != nullptr);
+        EXPECT_EQ (lane->projectRoot, root);
+    }
+    EXPECT_EQ (stack.lanes[0]->currentClip, -1);
+    EXPECT_EQ (stack.lanes[1]->currentClip, 0);
+    stack.feed (1.0, true);
+    EXPECT_EQ (stack.lanes[1]->currentClip, -1);
+    EXPECT_EQ (stack.liveTrackOf (*stack.lanes[1]), &studio.songSession.song.tracks[1]);
+}
+
+TEST_F (StackFixture, ARevealedLaneIsScrolledToAndMarked)
+{
+    openSong (test::smallSong (8));
+    juce::ScrollBar bar { true };
+    bar.setRangeLimits (0.0, 480.0);
+    bar.setCurrentRange (0.0, 120.0);
+    bar.setVisible (true);
+    stack.binder.stack.scrollBar = &bar;
+    int layouts = 0;
+    stack.binder.layoutWindow = [&]
+    {
+        ++layouts;
+        for (int i = 0; i < stack.lanes.size(); ++i)
+            stack.lanes[i]->setBounds (0, i * 60 - (int) bar.getCurrentRangeStart(), 1000, 60);
+    };
+    std::vector<int> opened;
+    stack.openFamilyOf = [&] (int lane) { opened.push_back (lane); };
+
+    stack.revealLane (6);
+    EXPECT_EQ (opened, std::vector<int> { 6 });
+    EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 300.0); // the lane's bottom at the view's bottom
+    EXPECT_EQ (layouts, 2);
+    EXPECT_TRUE (stack.lanes[6]->dropHover);
+
+    stack.revealLane (99); // no such lane
+    EXPECT_EQ (opened.size(), 1u);
+}
