@@ -9,11 +9,17 @@ namespace mivodaw::lanes
 {
 using base::sameText;
 
-LaneStack::LaneStack (studio::Studio& s, juce::Component& w) : binder (s, lanes, w), studio (s), window (w)
+namespace
+{
+bool changedBy (double a, double b, double eps) { return std::abs (a - b) >= eps; }
+} // namespace
+
+LaneStack::LaneStack (studio::Studio& s, juce::Component& w) : ruler (s), binder (s, lanes, w), studio (s), window (w)
 {
     binder.setStatus = studio.statusLine.setter();
     binder.reorderDrag = [this] (int track, const juce::MouseEvent& e, int phase) { reorderDragAction (track, e, phase); };
     studio.engine.addListener (this);
+    bindCanvas();
 }
 
 LaneStack::~LaneStack() { studio.engine.removeListener (this); }
@@ -27,11 +33,7 @@ void LaneStack::rebuild()
 
     // The wheel over a lane's body scrolls or zooms the canvas.
     for (auto* lane : lanes)
-        lane->onCanvasWheel = [this] (double beat, double delta, bool zoom)
-        {
-            if (canvasWheel)
-                canvasWheel (beat, delta, zoom);
-        };
+        lane->onCanvasWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
 }
 
 studio::Connection LaneStack::followSong (std::function<void()> afterRemake)
@@ -367,5 +369,189 @@ void LaneStack::revealLane (int t)
         lanes[t]->dropHover = false;
         lanes[t]->repaint();
     });
+}
+//==============================================================================
+void LaneStack::bindCanvas()
+{
+    auto& view = studio.viewState;
+    ruler.onSeek = [this, &view] (double beat)
+    {
+        auto& engine = studio.engine;
+        if (engine.getEdit() == nullptr)
+            return;
+        engine.seek (std::max (0.0, beat));
+        CanvasView v { view.viewStartBeat, view.pixelsPerBeat };
+        const double start = followStartAfterSeek (v, beat, window.getWidth());
+        if (start != view.viewStartBeat)
+            scrollCanvasTo (start);
+    };
+    ruler.onWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
+    navigator.onScroll = [this] (double start) { scrollCanvasTo (start); };
+    navigator.onZoom = [this] (double anchor, float delta) { zoomCanvas (true, anchor, delta); };
+    navigator.onWheel = [this, &view] (float delta) { scrollCanvasTo (view.viewStartBeat - visibleBeats() * delta * 0.25); };
+    navigator.onShowRange = [this, &view] (double start, double span)
+    {
+        const int content = ! lanes.isEmpty() && lanes[0]->getWidth() > 210 ? lanes[0]->getWidth() - 210 : 800;
+        CanvasView v { view.viewStartBeat, view.pixelsPerBeat };
+        if (! showCanvasRange (v, canvasW(), songLengthBeats(), start, span, content))
+            return;
+        view.setViewport (v.viewStartBeat, v.pixelsPerBeat);
+        syncHorizontalScroll();
+    };
+    navigator.onSeek = [this] (double beat)
+    {
+        if (studio.engine.getEdit() != nullptr)
+            studio.engine.seek (beat);
+    };
+}
+
+int LaneStack::canvasW() const { return canvasWidth ? canvasWidth() : lanes::canvasWidth (window.getWidth(), false, false); }
+
+double LaneStack::fitPixelsPerBeat() const { return lanes::fitPixelsPerBeat (canvasW(), songLengthBeats()); }
+
+double LaneStack::visibleBeats() const
+{
+    const auto& view = studio.viewState;
+    return CanvasView { view.viewStartBeat, view.pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
+}
+
+void LaneStack::syncHorizontalScroll()
+{
+    auto& view = studio.viewState;
+    const double L = songLengthBeats();
+    CanvasView v { view.viewStartBeat, view.pixelsPerBeat };
+    const auto s = syncCanvas (v, canvasW(), L);
+    view.setViewport (v.viewStartBeat, view.pixelsPerBeat);
+
+    ruler.viewStartBeat = s.start;
+    ruler.pixelsPerBeat = s.handedPixelsPerBeat > 0.0 ? s.handedPixelsPerBeat : (ruler.getWidth() - 210) / std::max (1.0, L);
+    ruler.repaint();
+    for (auto* lane : lanes)
+        if (changedBy (lane->viewStartBeat, s.start, 1.0e-9) || changedBy (lane->pixelsPerBeat, s.handedPixelsPerBeat, 1.0e-9))
+        {
+            lane->viewStartBeat = s.start;
+            lane->pixelsPerBeat = s.handedPixelsPerBeat;
+            lane->pictureStale = true;
+            lane->repaint();
+        }
+
+    hScrollBar.setRangeLimits (0.0, s.rangeEnd, juce::dontSendNotification);
+    hScrollBar.setCurrentRange (view.viewStartBeat, s.visible, juce::dontSendNotification);
+    hScrollBar.setVisible (s.scrollShown && ruler.isVisible());
+
+    refreshNavigator();
+    navigator.setView (view.viewStartBeat, s.visible);
+    if (L <= 0.01)
+        return;
+    if (hearStripFollows)
+        hearStripFollows (L, s.hearWindow);
+}
+
+void LaneStack::zoomCanvas (bool byFactor, double anchorBeat, double amount)
+{
+    auto& view = studio.viewState;
+    CanvasView v { view.viewStartBeat, view.pixelsPerBeat };
+    zoomCanvasStep (v, canvasW(), songLengthBeats(), byFactor, anchorBeat, amount);
+    view.setViewport (v.viewStartBeat, v.pixelsPerBeat);
+    syncHorizontalScroll();
+}
+
+void LaneStack::zoomAboutMiddle (double amount)
+{
+    zoomCanvas (true, studio.viewState.viewStartBeat + visibleBeats() * 0.5, amount);
+}
+
+void LaneStack::fitWholeSong()
+{
+    studio.viewState.setViewport (0.0, 0.0);
+    syncHorizontalScroll();
+}
+
+void LaneStack::home()
+{
+    if (studio.engine.getEdit() != nullptr)
+        studio.engine.seek (0.0);
+    scrollCanvasTo (0.0);
+}
+
+void LaneStack::scrollCanvasTo (double startBeat)
+{
+    studio.viewState.setViewport (startBeat, studio.viewState.pixelsPerBeat);
+    syncHorizontalScroll();
+}
+
+void LaneStack::refreshNavigator()
+{
+    const auto& takes = studio.takes;
+    const auto& s = takes.auditioningTake ? takes.takeSong : studio.songSession.song;
+    // The inputs are kept between calls, so an unchanged song costs no allocation.
+    auto& in = navigatorInputs;
+    in.song = &s;
+    in.lengthBeats = songLengthBeats();
+    in.loopStart = studio.engine.loopStart;
+    in.loopEnd = studio.engine.loopEnd;
+    in.sectionBars.clear();
+    for (const auto& section : s.sections)
+        in.sectionBars.push_back ({ section.name, section.startBar });
+    navigator.refresh (in);
+    in.song = nullptr;
+    if (summaryFollows)
+        summaryFollows();
+}
+
+void LaneStack::rulerStep (bool playing, double beat)
+{
+    auto& engine = studio.engine;
+    // While playing, the ruler shows the beat the lanes were given this tick.
+    const double rb = playing ? beat : engine.getEdit() != nullptr ? engine.playheadBeat() : -1.0;
+    if (rb == ruler.playheadBeat)
+        return;
+    // 17 px at the old and the new place, as one area when they meet.
+    const auto column = [this] (double b) { return b >= 0.0 ? ruler.xOf (b) : -1; };
+    const auto cols = playheadColumns (column (ruler.playheadBeat), column (rb), 8, 17);
+    ruler.playheadBeat = rb;
+    for (const auto& c : { cols.first, cols.second })
+        if (! c.isEmpty())
+            ruler.repaint (c.getStart(), 0, c.getLength(), ruler.getHeight());
+}
+
+void LaneStack::navigatorStep (int m)
+{
+    auto& nav = navigator;
+    const double beat = studio.engine.getEdit() != nullptr ? studio.engine.playheadBeat() : -1.0;
+    if (changedBy (beat, nav.playheadBeat, 1.0e-3))
+    {
+        // 7 px at the old and the new place, as one area when they meet, while the navigator shows.
+        const auto column = [&nav] (double b) { return b >= 0.0 ? (int) nav.xOf (b) : -1; };
+        const auto cols = playheadColumns (column (nav.playheadBeat), column (beat), 3, 7);
+        nav.playheadBeat = beat;
+        if (theme::isShownNow (nav))
+            for (const auto& c : { cols.first, cols.second })
+                if (! c.isEmpty())
+                    nav.repaint (c.getStart(), 0, c.getLength(), nav.getHeight());
+    }
+    if (m % 30 == 0)
+        refreshNavigator();
+}
+
+TrackLane* LaneStack::laneNearest (juce::Point<int> p, juce::Rectangle<int> lanesArea) const
+{
+    if (! lanesArea.contains (p))
+        return nullptr;
+    TrackLane* nearest = nullptr;
+    int distance = std::numeric_limits<int>::max();
+    for (auto* lane : lanes)
+    {
+        const auto b = lane->getBounds();
+        if (! lane->isVisible() || b.isEmpty())
+            continue;
+        const int d = p.y < b.getY() ? b.getY() - p.y : p.y >= b.getBottom() ? p.y - b.getBottom() + 1 : 0;
+        if (d < distance)
+        {
+            distance = d;
+            nearest = lane;
+        }
+    }
+    return nearest;
 }
 } // namespace mivodaw::lanes

@@ -3,13 +3,19 @@
 // and their binder, the lanes remade when the song is (the session's
 // notices), the level meters held while the engine keeps its objects (the
 // engine link's notices), the pulse's feed of playheads, clips, waveforms
-// and meters, the header drag that reorders tracks with its marker, and a
-// lane brought into view. What lies on other floors (the editing side's
-// track move, the window's fold state, the canvas zoom, the ruler's copies)
-// comes in through the seams below; each may be empty. Message thread.
+// and meters, the header drag that reorders tracks with its marker, a lane
+// brought into view, and the canvas: the ruler, the navigator and the
+// horizontal scroll bar over the view state's viewport (zoom, fit, scroll,
+// and the one sync that publishes it to all of them; the arithmetic is
+// CanvasView.h's). What lies on other floors (the editing side's track move,
+// the window's fold state and side columns, the ruler's copies, the hear
+// strip, the song summary) comes in through the seams below; each may be
+// empty. Message thread.
 #include "lanes/LaneBinder.h"
 #include "lanes/LaneFeed.h"
 #include "lanes/LaneReorder.h"
+#include "lanes/Navigator.h"
+#include "lanes/Ruler.h"
 #include "studio/Studio.h"
 #include <map>
 #include <memory>
@@ -24,6 +30,10 @@ public:
     LaneStack (studio::Studio&, juce::Component& window);
     ~LaneStack() override;
 
+    // The canvas's widgets (the window seats them).
+    Ruler ruler;
+    Navigator navigator;
+    juce::ScrollBar hScrollBar { false };
     juce::OwnedArray<TrackLane> lanes;
     LaneBinder binder;
 
@@ -31,8 +41,13 @@ public:
     // Seams.
     // After every rebuild: the window's copies of the song on show (the ruler).
     std::function<void()> afterLanes;
-    // The wheel over a lane's body: the canvas scrolls or zooms about a beat.
-    std::function<void (double beat, double delta, bool zoom)> canvasWheel;
+    // The canvas width the zoom works in (the window's, less its side columns).
+    std::function<int()> canvasWidth;
+    // After a sync, for a song longer than 0.01 beats: the hear strip's song
+    // length and the visible window as fractions of the song ((-1, -1) all of it).
+    std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
+    // After every navigator refresh: the song summary under it.
+    std::function<void()> summaryFollows;
     // A header drag released: the track at `source` goes before the one at `insertion`.
     std::function<void (int source, int insertion)> moveTrack;
     // A lane about to be revealed: a folded family holding it opens.
@@ -68,7 +83,30 @@ public:
     // marks it for a moment.
     void revealLane (int lane);
 
+    //==============================================================================
+    // The canvas.
+    int canvasW() const;
+    double fitPixelsPerBeat() const;
+    double visibleBeats() const;
+    // Publishes the viewport (its start clamped) to the ruler, the lanes, the
+    // scroll bar, the navigator and the hear strip.
+    void syncHorizontalScroll();
+    // A zoom about the anchor beat (byFactor), or a scroll by a quarter of the visible span per unit.
+    void zoomCanvas (bool byFactor, double anchorBeat, double amount);
+    void zoomAboutMiddle (double amount); // +1 in, -1 out
+    void fitWholeSong();
+    void home(); // the playhead and the view to the song's start
+    void scrollCanvasTo (double startBeat);
+    void refreshNavigator();
+    // The pulse's steps: the ruler's playhead (the beat the lanes were given
+    // while playing), then the navigator's, and its model once a second.
+    void rulerStep (bool playing, double beat);
+    void navigatorStep (int m);
+    // The visible lane nearest a point of the window inside the lanes' area, or null.
+    TrackLane* laneNearest (juce::Point<int>, juce::Rectangle<int> lanesArea) const;
+
 private:
+    void bindCanvas(); // the ruler's and the navigator's seek, wheel, scroll and zoom
     void bindProviders (TrackLane&); // the clip, waveform and recent-change providers the feed reads
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String&) override;
@@ -78,6 +116,7 @@ private:
     juce::Component& window;
     std::map<juce::String, ClipMemory> clipMemory; // by track name, for the song opened
     int clipGeneration = -1;
+    NavigatorInputs navigatorInputs; // refreshNavigator's, kept for their storage
     std::shared_ptr<int> life = std::make_shared<int> (0); // the delayed unmarking checks it
 };
 } // namespace mivodaw::lanes

@@ -201,7 +201,7 @@ public:
     juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
     // The main area's other parts: ruler, navigator, scroll bars, the mixer
     // and score pages, the docked mixer, the lane stack's state.
-    mainwindow::MainViews views { studio };
+    mainwindow::MainViews views { studio, laneStack.ruler, laneStack.navigator, laneStack.hScrollBar };
     // Builds the lanes and fills their callbacks; owns the selection.
     mivodaw::lanes::LaneBinder& laneBinder = laneStack.binder;
     // The track selection has one owner, the binder's; these are views of it.
@@ -514,18 +514,15 @@ public:
     void seatPages();
     void closeTogglePages (mivodaw::studio::PageSet kept);
 
-    // The canvas (MainCanvas.cpp).
-    int canvasW() const; // the canvas width the zoom works in
-    double songLengthBeats() const;
-    double fitPixelsPerBeat() const;
-    double visibleBeats() const;
-    void syncHorizontalScroll();
-    void zoomCanvas (bool byFactor, double anchorBeat, double amount);
+    // The canvas (the lane stack's; the zoom keys shared with the roll in MainCanvas.cpp).
+    int canvasW() const { return laneStack.canvasW(); } // the canvas width the zoom works in
+    double songLengthBeats() const { return laneStack.songLengthBeats(); }
+    double visibleBeats() const { return laneStack.visibleBeats(); }
+    void syncHorizontalScroll() { laneStack.syncHorizontalScroll(); }
     void zoomInAction();
     void zoomOutAction();
     void fitWholeSongAction();
     void homeAction();
-    void refreshNavigator();
 
     //==============================================================================
     // juce::Component
@@ -581,7 +578,6 @@ public:
     // The wheel between two lanes (and over a family's header row) does what
     // it does on the lane beside it (MainCanvas.cpp).
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    TrackLane* laneNearest (juce::Point<int>) const;
 
     // Drops (the drop targets belong to the command layer).
     // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
@@ -864,7 +860,6 @@ private:
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
     void canvasPulseStep (int m);
-    mivodaw::NavigatorInputs navigatorInputs; // refreshNavigator's, kept for their storage
     // What the song summary label was last made from.
     struct SummaryInputs
     {

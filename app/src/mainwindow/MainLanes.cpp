@@ -18,7 +18,6 @@ void MainComponent::wireLanes()
 {
     laneBinder.layoutWindow = [this] { resized(); };
     laneStack.afterLanes = [this] { refreshRulerCopies(); };
-    laneStack.canvasWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
     // A folded family holding a revealed lane opens.
     laneStack.openFamilyOf = [this] (int t)
     {

@@ -25,14 +25,17 @@ struct LaneFamily
 
 struct MainViews
 {
-    explicit MainViews (mivodaw::studio::PanelContext& context)
-        : ruler (context), mixerPanel (context, false), mixDockPanel (context, true), scorePage (context)
+    // The canvas's ruler, navigator and scroll bar are the lane stack's (lanes/LaneStack.h).
+    MainViews (mivodaw::studio::PanelContext& context, Ruler& canvasRuler, mivodaw::Navigator& canvasNavigator, juce::ScrollBar& canvasScrollBar)
+        : ruler (canvasRuler), navigator (canvasNavigator), hScrollBar (canvasScrollBar), mixerPanel (context, false),
+          mixDockPanel (context, true), scorePage (context)
     {
     }
 
-    Ruler ruler;
-    mivodaw::Navigator navigator;
-    juce::ScrollBar hScrollBar { false }, vScrollBar { true };
+    Ruler& ruler;
+    mivodaw::Navigator& navigator;
+    juce::ScrollBar& hScrollBar;
+    juce::ScrollBar vScrollBar { true };
     juce::Label songSummaryLabel;
     juce::TextButton shorterRowsButton { "-" }, fitRowsButton { "=" }, tallerRowsButton { "+" };
     juce::TextButton backButton { "< Back" };

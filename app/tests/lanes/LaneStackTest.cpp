@@ -234,3 +234,50 @@ TEST_F (StackFixture, ARevealedLaneIsScrolledToAndMarked)
     stack.revealLane (99); // no such lane
     EXPECT_EQ (opened.size(), 1u);
 }
+
+TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFollows)
+{
+    openSong (test::smallSong (3)); // 4 bars: 16 beats
+    seat();
+    stack.ruler.setBounds (0, 0, 1200, 24);
+    stack.ruler.setVisible (true);
+    stack.navigator.setBounds (0, 24, 1200, 40);
+    std::vector<std::pair<double, double>> hearWindows;
+    stack.hearStripFollows = [&] (double L, std::pair<double, double> w)
+    {
+        EXPECT_DOUBLE_EQ (L, 16.0);
+        hearWindows.push_back (w);
+    };
+    const auto& view = studio.viewState;
+    stack.syncHorizontalScroll();
+    EXPECT_FALSE (stack.hScrollBar.isVisible()) << "the whole song fits";
+    EXPECT_EQ (hearWindows.back(), (std::pair<double, double> { -1.0, -1.0 }));
+
+    // The wheel over a lane's body zooms in about its beat.
+    ASSERT_TRUE (stack.lanes[0]->onCanvasWheel != nullptr);
+    for (int i = 0; i < 4; ++i)
+        stack.lanes[0]->onCanvasWheel (8.0, 1.0, true);
+    EXPECT_GT (view.pixelsPerBeat, stack.fitPixelsPerBeat());
+    for (auto* lane : stack.lanes)
+    {
+        EXPECT_DOUBLE_EQ (lane->pixelsPerBeat, view.pixelsPerBeat);
+        EXPECT_DOUBLE_EQ (lane->viewStartBeat, view.viewStartBeat);
+    }
+    EXPECT_DOUBLE_EQ (stack.ruler.pixelsPerBeat, view.pixelsPerBeat);
+    EXPECT_NEAR (stack.navigator.viewBeats, stack.visibleBeats(), 1e-9);
+    EXPECT_TRUE (stack.hScrollBar.isVisible());
+    EXPECT_GE (hearWindows.back().first, 0.0) << "the hear strip is told the part on show";
+
+    // The navigator's drag scrolls; the scroll bar and the lanes follow.
+    stack.navigator.onScroll (2.0);
+    EXPECT_DOUBLE_EQ (view.viewStartBeat, 2.0);
+    EXPECT_DOUBLE_EQ (stack.hScrollBar.getCurrentRangeStart(), 2.0);
+    EXPECT_DOUBLE_EQ (stack.lanes[2]->viewStartBeat, 2.0);
+
+    // Fit: the whole song again, the lanes handed no zoom of their own.
+    stack.fitWholeSong();
+    EXPECT_DOUBLE_EQ (view.viewStartBeat, 0.0);
+    EXPECT_DOUBLE_EQ (view.pixelsPerBeat, 0.0);
+    EXPECT_DOUBLE_EQ (stack.lanes[0]->pixelsPerBeat, 0.0);
+    EXPECT_FALSE (stack.hScrollBar.isVisible());
+}
