@@ -14,8 +14,14 @@ namespace
 bool changedBy (double a, double b, double eps) { return std::abs (a - b) >= eps; }
 } // namespace
 
-LaneStack::LaneStack (studio::Studio& s, juce::Component& w) : ruler (s), binder (s, lanes, w), studio (s), window (w)
+LaneStack::LaneStack (studio::Studio& s, studio::WindowActions& a, juce::Component& w)
+    : ruler (s), binder (s, lanes, w), studio (s), actions (a), window (w)
 {
+    binder.stack.heights = &laneHeights;
+    binder.stack.scale = &laneScale;
+    binder.stack.saveViewState = [this] { saveViewState(); };
+    binder.stack.loadViewState = [this] { loadViewState(); };
+    binder.windowSteps.rebuildGroups = [this] { rebuildGroups(); };
     binder.setStatus = studio.statusLine.setter();
     binder.reorderDrag = [this] (int track, const juce::MouseEvent& e, int phase) { reorderDragAction (track, e, phase); };
     studio.engine.addListener (this);
@@ -343,10 +349,15 @@ void LaneStack::revealLane (int t)
 {
     if (! juce::isPositiveAndBelow (t, lanes.size()))
         return;
-    if (openFamilyOf)
-        openFamilyOf (t);
-    if (binder.layoutWindow)
-        binder.layoutWindow();
+    // A folded family holding the lane opens.
+    for (const auto& family : laneFamilies)
+        if (t >= family.firstLane && t < family.firstLane + family.laneCount)
+        {
+            if (foldedFamilies.erase (family.key) > 0)
+                saveViewState();
+            break;
+        }
+    layout();
     if (auto* bar = binder.stack.scrollBar; bar != nullptr && bar->isVisible() && ! lanes.isEmpty())
     {
         const int y = lanes[t]->getY() - lanes[0]->getY();
@@ -355,8 +366,7 @@ void LaneStack::revealLane (int t)
         if (next != start)
         {
             bar->setCurrentRangeStart (next, juce::sendNotificationSync);
-            if (binder.layoutWindow)
-                binder.layoutWindow();
+            layout();
         }
     }
     lanes[t]->dropHover = true;

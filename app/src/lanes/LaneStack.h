@@ -11,13 +11,17 @@
 // the window's fold state and side columns, the ruler's copies, the hear
 // strip, the song summary) comes in through the seams below; each may be
 // empty. Message thread.
+#include "lanes/GroupBar.h"
 #include "lanes/LaneBinder.h"
 #include "lanes/LaneFeed.h"
 #include "lanes/LaneReorder.h"
 #include "lanes/Navigator.h"
 #include "lanes/Ruler.h"
+#include "studio/LaneCanvas.h"
 #include "studio/Studio.h"
+#include "studio/WindowActions.h"
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 
@@ -26,8 +30,9 @@ namespace mivodaw::lanes
 class LaneStack : private studio::EngineLink::Listener
 {
 public:
-    // `window`: the component the lanes are seated in and the drag marker is drawn over.
-    LaneStack (studio::Studio&, juce::Component& window);
+    // `window`: the component the lanes and the family headers are seated in
+    // and the drag marker is drawn over; `actions`: the window's operations.
+    LaneStack (studio::Studio&, studio::WindowActions& actions, juce::Component& window);
     ~LaneStack() override;
 
     // The canvas's widgets (the window seats them).
@@ -36,6 +41,16 @@ public:
     juce::ScrollBar hScrollBar { false };
     juce::OwnedArray<TrackLane> lanes;
     LaneBinder binder;
+
+    // The stack's view of its lanes: the height scale, the heights by track
+    // name, the families (made with their headers) and the folded ones, the
+    // lanes the last layout pass hid, one header per family.
+    float laneScale = 1.0f;
+    std::map<juce::String, int> laneHeights;
+    std::vector<studio::LaneFamily> laneFamilies;
+    std::set<juce::String> foldedFamilies;
+    std::vector<bool> laneHidden;
+    juce::OwnedArray<GroupBar> familyHeaders;
 
     //==============================================================================
     // Seams.
@@ -48,10 +63,14 @@ public:
     std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
     // After every navigator refresh: the song summary under it.
     std::function<void()> summaryFollows;
+    // A family header's trim step: the editing side's group trim, the family's gain after it (none: refused).
+    std::function<std::optional<double> (const juce::String& family, double deltaDb)> trimFamily;
+    // After a family's mute or solo: the mixer's panels show it.
+    std::function<void()> mixersFollow;
+    // The take preview's refusal: while a take is on the stand a header's keys and fold only say so.
+    std::function<void()> previewRefusal;
     // A header drag released: the track at `source` goes before the one at `insertion`.
     std::function<void (int source, int insertion)> moveTrack;
-    // A lane about to be revealed: a folded family holding it opens.
-    std::function<void (int lane)> openFamilyOf;
 
     //==============================================================================
     // The lanes remade from the song on show.
@@ -105,7 +124,33 @@ public:
     // The visible lane nearest a point of the window inside the lanes' area, or null.
     TrackLane* laneNearest (juce::Point<int>, juce::Rectangle<int> lanesArea) const;
 
+    //==============================================================================
+    // The lane view of the song on show in view_state.json: folds, lane
+    // scale, canvas view. Snapshot mode neither reads nor writes it.
+    void saveViewState();
+    void loadViewState();
+    // The families made from the song, their headers' flags from the mute and
+    // solo sets, the folds and the take; a header's fold toggle; the group
+    // trim its drag sets (one gesture, saved when it ends) and its M and S keys.
+    void rebuildGroups();
+    void refreshGroupBars();
+    void toggleFamilyFold (const juce::String& key);
+    void familyTrimAction (const juce::String& group, double deltaDb);
+    void familyMuteSoloAction (int first, int count, bool on, bool solo);
+    bool laneTouchedByTake (int lane) const;
+    // The lens over the families, the user's folds kept aside (the families
+    // it opened; -1 none); fold all and unfold all; the folds applied again
+    // after the lanes or the take changed.
+    int setLens (const juce::String& kind);
+    void lensOffAction();
+    void foldAllAction();
+    void unfoldAllAction();
+    void applyFolds();
+    // The fold and lens commands, with the View menu's items.
+    void addLensCommands();
+
 private:
+    void layout(); // the window's layout pass
     void bindCanvas(); // the ruler's and the navigator's seek, wheel, scroll and zoom
     void bindProviders (TrackLane&); // the clip, waveform and recent-change providers the feed reads
     void engineObjectsReleasing() override;
@@ -113,6 +158,7 @@ private:
     void editRebuilt() override;
 
     studio::Studio& studio;
+    studio::WindowActions& actions;
     juce::Component& window;
     std::map<juce::String, ClipMemory> clipMemory; // by track name, for the song opened
     int clipGeneration = -1;

@@ -165,7 +165,7 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
         }
     }
 
-    refreshGroupBars(); // the mute and solo sets may have moved since
+    laneStack.refreshGroupBars(); // the mute and solo sets may have moved since
     for (int i = 0; i < views.familyHeaders.size(); ++i) // the group rebuild makes one bar per family
     {
         auto* header = views.familyHeaders[i];

@@ -197,11 +197,11 @@ public:
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
     // The lane stack: the lanes, their binder, their feed and header drag (lanes/LaneStack.h).
-    mivodaw::lanes::LaneStack laneStack { studio, *this };
+    mivodaw::lanes::LaneStack laneStack { studio, actions, *this };
     juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
     // The main area's other parts: ruler, navigator, scroll bars, the mixer
     // and score pages, the docked mixer, the lane stack's state.
-    mainwindow::MainViews views { studio, laneStack.ruler, laneStack.navigator, laneStack.hScrollBar };
+    mainwindow::MainViews views { studio, laneStack };
     // Builds the lanes and fills their callbacks; owns the selection.
     mivodaw::lanes::LaneBinder& laneBinder = laneStack.binder;
     // The track selection has one owner, the binder's; these are views of it.
@@ -309,29 +309,10 @@ public:
     // The span-jump self-test over the deck's span (MainSpanJump.cpp).
     void wireSpanJump();
     juce::String spanJumpSelfTest();
-    // The lane view of the song on show in view_state.json (MainLanes.cpp):
-    // folds, lane scale, canvas view. Snapshot mode neither reads nor writes it.
-    void saveViewState();
-    void loadViewState();
-    // Lane families and the lens over them (MainLanes.cpp): the families made
-    // from the song, the lens with the user's folds kept aside, fold all and
-    // unfold all, and the folds applied again after the lanes or the take changed.
-    void rebuildGroups();
-    bool laneTouchedByTake (int lane) const;
-    int setLens (const juce::String& kind);
-    void lensOffAction();
-    void foldAllAction();
-    void unfoldAllAction();
-    void applyFolds();
-    void addLensCommands();
-    // The family headers (MainLanes.cpp): their flags from the mute and solo
-    // sets, the folds and the take; a header's fold toggle; the group trim
-    // its drag sets (one gesture, saved when it ends).
-    void refreshGroupBars();
-    void toggleFamilyFold (const juce::String& key);
-    // A family bar's trim step (a difference in dB) and its M and S keys.
-    void familyTrimAction (const juce::String& group, double deltaDb);
-    void familyMuteSoloAction (int first, int count, bool on, bool solo);
+    // The lane view of the song on show in view_state.json (the lane stack's).
+    void saveViewState() { laneStack.saveViewState(); }
+    // Lane families and their lens (the lane stack's).
+    bool laneTouchedByTake (int lane) const { return laneStack.laneTouchedByTake (lane); }
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
     void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises

@@ -256,7 +256,7 @@ void MainComponent::wireEditing()
                 if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && views.foldedFamilies.erase (f.key) > 0)
                 {
                     saveViewState();
-                    applyFolds(); // the touched lanes marked again, the family's lanes shown
+                    laneStack.applyFolds(); // the touched lanes marked again, the family's lanes shown
                     break;
                 }
     };

@@ -8,6 +8,7 @@
 #include "editing/TrackCommands.h"
 #include "lanes/LaneStack.h"
 #include "song/SongFile.h"
+#include "studio/ViewStateFile.h"
 
 using namespace mivodaw;
 using namespace mivodaw::lanes;
@@ -56,7 +57,7 @@ juce::MouseEvent mouseAt (juce::Component& on, juce::Point<int> p)
 struct StackFixture : test::BareStudioFixture
 {
     juce::Component window;
-    LaneStack stack { studio, window };
+    LaneStack stack { studio, actions, window };
     int remakes = 0;
     studio::Connection following = stack.followSong ([this] { ++remakes; });
 
@@ -222,17 +223,18 @@ TEST_F (StackFixture, ARevealedLaneIsScrolledToAndMarked)
         for (int i = 0; i < stack.lanes.size(); ++i)
             stack.lanes[i]->setBounds (0, i * 60 - (int) bar.getCurrentRangeStart(), 1000, 60);
     };
-    std::vector<int> opened;
-    stack.openFamilyOf = [&] (int lane) { opened.push_back (lane); };
+    // Two families; the one holding lane 6 is folded, the other too.
+    stack.laneFamilies = { { "keys", 0, 4 }, { "drums", 4, 4 } };
+    stack.foldedFamilies = { "keys", "drums" };
 
     stack.revealLane (6);
-    EXPECT_EQ (opened, std::vector<int> { 6 });
+    EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { "keys" }) << "only the family holding the lane opens";
     EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 300.0); // the lane's bottom at the view's bottom
     EXPECT_EQ (layouts, 2);
     EXPECT_TRUE (stack.lanes[6]->dropHover);
 
     stack.revealLane (99); // no such lane
-    EXPECT_EQ (opened.size(), 1u);
+    EXPECT_EQ (layouts, 2);
 }
 
 TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFollows)
@@ -280,4 +282,71 @@ TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFo
     EXPECT_DOUBLE_EQ (view.pixelsPerBeat, 0.0);
     EXPECT_DOUBLE_EQ (stack.lanes[0]->pixelsPerBeat, 0.0);
     EXPECT_FALSE (stack.hScrollBar.isVisible());
+}
+
+TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTheStatusLine)
+{
+    Song s;
+    s.lengthBars = 8;
+    for (const char* name : { "Kick", "Snare", "Hats", "Bass", "Lead Vocal", "Vox Double", "Choir", "Pad", "Sketch 1", "Sketch 2", "Keys",
+                              "Spectral A", "Spectral B", "Strings", "Sub Bass", "FX" })
+    {
+        SongTrack t;
+        t.id = t.name = name;
+        t.sourceRef = "test_sine";
+        t.notes.push_back ({ 0.0, 2.0, 40, 0.8, 1.0, {} });
+        s.tracks.push_back (t);
+    }
+    const auto file = root.getChildFile ("songs/big.json");
+    ASSERT_TRUE (saveSong (s, file));
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+    stack.addLensCommands();
+    int mixerRepaints = 0;
+    stack.mixersFollow = [&] { ++mixerRepaints; };
+
+    // The families and one header each, seated in the window.
+    ASSERT_EQ (stack.laneFamilies.size(), 4u);
+    ASSERT_EQ (stack.familyHeaders.size(), 4);
+    EXPECT_EQ (stack.familyHeaders[0]->getParentComponent(), &window);
+    const auto kit = stack.laneFamilies[0];
+    EXPECT_EQ (kit.key, "kit");
+
+    // The kit's M key mutes its tracks in the song; the header and the mixer follow.
+    stack.familyHeaders[0]->onMute (true);
+    for (int i = kit.firstLane; i < kit.firstLane + kit.laneCount; ++i)
+        EXPECT_TRUE (studio.songSession.song.tracks[(size_t) i].muted) << i;
+    EXPECT_FALSE (studio.songSession.song.tracks[(size_t) (kit.firstLane + kit.laneCount)].muted);
+    EXPECT_TRUE (stack.familyHeaders[0]->allMuted);
+    EXPECT_EQ (mixerRepaints, 1);
+
+    // Its fold is the user's: kept with the song's view.
+    stack.familyHeaders[0]->onFold();
+    EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { "kit" });
+    EXPECT_TRUE (stack.familyHeaders[0]->folded);
+    const auto viewFile = home.getChildFile (".config/mivodaw/view_state.json");
+    EXPECT_EQ (studio::readViewState (viewFile, "big").folds, std::set<juce::String> { "kit" });
+
+    // The low-end lens through its command: the status line says what it shows; lens off gives the fold back.
+    auto& table = studio.commandTable;
+    EXPECT_TRUE (table.run ("view.lensLow"));
+    EXPECT_EQ (lastStatus(), "LENS: the low end - 1 of 4 families shown (View > Lens off brings your folds back)");
+    EXPECT_FALSE (stack.foldedFamilies.count ("kit"));
+    EXPECT_TRUE (table.run ("view.lensOff"));
+    EXPECT_EQ (lastStatus(), "lens off - your folds are back");
+    EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { "kit" });
+
+    // While a take is on the stand the keys and the fold only say so.
+    int refusals = 0;
+    stack.previewRefusal = [&] { ++refusals; };
+    studio.takes.takeSong = s;
+    studio.takes.hasPendingTake = true;
+    studio.takes.auditioningTake = true;
+    stack.rebuild();
+    ASSERT_EQ (stack.familyHeaders.size(), 4);
+    stack.familyHeaders[1]->onMute (true);
+    stack.familyHeaders[1]->onFold();
+    EXPECT_EQ (refusals, 2);
+    EXPECT_FALSE (studio.songSession.song.tracks[(size_t) stack.laneFamilies[1].firstLane].muted);
+    EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { "kit" });
 }
