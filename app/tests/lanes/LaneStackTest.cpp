@@ -286,17 +286,13 @@ TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFo
 
 TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTheStatusLine)
 {
-    Song s;
-    s.lengthBars = 8;
-    for (const char* name : { "Kick", "Snare", "Hats", "Bass", "Lead Vocal", "Vox Double", "Choir", "Pad", "Sketch 1", "Sketch 2", "Keys",
-                              "Spectral A", "Spectral B", "Strings", "Sub Bass", "FX" })
-    {
-        SongTrack t;
-        t.id = t.name = name;
-        t.sourceRef = "test_sine";
-        t.notes.push_back ({ 0.0, 2.0, 40, 0.8, 1.0, {} });
-        s.tracks.push_back (t);
-    }
+    // Sixteen lanes: past twelve the tracks fall into families by their names' words.
+    auto s = test::smallSong (16);
+    const auto names = juce::StringArray::fromTokens ("Kick,Snare,Hats,Bass,Lead Vocal,Vox Double,Choir,Pad,Sketch 1,Sketch 2,Keys,"
+                                                      "Spectral A,Spectral B,Strings,Sub Bass,FX",
+                                                      ",", "");
+    for (size_t i = 0; i < s.tracks.size(); ++i)
+        s.tracks[i].id = s.tracks[i].name = names[(int) i];
     const auto file = root.getChildFile ("songs/big.json");
     ASSERT_TRUE (saveSong (s, file));
     ASSERT_TRUE (studio.songSession.loadSong (file));
