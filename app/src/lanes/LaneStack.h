@@ -148,6 +148,10 @@ public:
     void applyFolds();
     // The fold and lens commands, with the View menu's items.
     void addLensCommands();
+    // The row buttons: each steps the lane-height scale through the window's
+    // operations, kept with the song's view like the wheel's steps; then the
+    // heights kept by track name are read.
+    void bindRowButtons (juce::Button& shorter, juce::Button& fit, juce::Button& taller);
 
 private:
     void layout(); // the window's layout pass

@@ -8,6 +8,7 @@
 #include "base/UiSettings.h"
 #include "lanes/FamilyBars.h"
 #include "lanes/LaneLens.h"
+#include "studio/HeaderRules.h"
 #include "studio/LaneCanvas.h"
 #include "studio/ViewStateFile.h"
 
@@ -277,5 +278,29 @@ void LaneStack::addLensCommands()
              layout();
          },
          [this] { return std::abs (laneScale - 1.0f) > 0.01f; });
+}
+
+void LaneStack::bindRowButtons (juce::Button& shorter, juce::Button& fit, juce::Button& taller)
+{
+    // The scale lives with the lane stack, the operations step it; the layout picks it up.
+    auto rowScale = [this] (void (studio::WindowActions::*step)())
+    {
+        return [this, step]
+        {
+            actions.laneScale = laneScale;
+            (actions.*step)();
+            laneScale = (float) actions.laneScale;
+            saveViewState();
+            layout();
+            window.repaint();
+        };
+    };
+    shorter.setTooltip ("shorter rows (ctrl+shift+wheel)");
+    shorter.onClick = rowScale (&studio::WindowActions::shrinkLanesAction);
+    fit.setTooltip ("fit rows to the window");
+    fit.onClick = rowScale (&studio::WindowActions::resetLaneScaleAction);
+    taller.setTooltip ("taller rows (ctrl+shift+wheel)");
+    taller.onClick = rowScale (&studio::WindowActions::growLanesAction);
+    laneHeights = studio::readLaneHeights (mivodaw::uiSettingsFile().getSiblingFile ("lane_heights.json"));
 }
 } // namespace mivodaw::lanes

@@ -103,28 +103,8 @@ void MainComponent::wireHeaderControls()
 
     h.bindRailsAndMonitors();
 
-    // Row heights: the scale lives with the lane stack (views), the
-    // operations step it; the layout picks it up. Like the wheel's steps, a
-    // press is kept with the song's view.
-    auto rowScale = [this] (void (studio::WindowActions::*step)())
-    {
-        return [this, step]
-        {
-            actions.laneScale = views.laneScale;
-            (actions.*step)();
-            views.laneScale = (float) actions.laneScale;
-            saveViewState();
-            resized();
-            repaint();
-        };
-    };
-    views.shorterRowsButton.setTooltip ("shorter rows (ctrl+shift+wheel)");
-    views.shorterRowsButton.onClick = rowScale (&studio::WindowActions::shrinkLanesAction);
-    views.fitRowsButton.setTooltip ("fit rows to the window");
-    views.fitRowsButton.onClick = rowScale (&studio::WindowActions::resetLaneScaleAction);
-    views.tallerRowsButton.setTooltip ("taller rows (ctrl+shift+wheel)");
-    views.tallerRowsButton.onClick = rowScale (&studio::WindowActions::growLanesAction);
-    views.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
+    // Row heights: the lane stack's row buttons and the heights it keeps.
+    laneStack.bindRowButtons (views.shorterRowsButton, views.fitRowsButton, views.tallerRowsButton);
 
     views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
     views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");

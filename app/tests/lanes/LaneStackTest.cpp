@@ -346,3 +346,28 @@ TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTh
     EXPECT_FALSE (studio.songSession.song.tracks[(size_t) stack.laneFamilies[1].firstLane].muted);
     EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { "kit" });
 }
+
+TEST_F (StackFixture, TheRowButtonsStepTheLaneScaleAndKeepItWithTheSongsView)
+{
+    openSong (test::smallSong (3));
+    juce::TextButton shorter, fit, taller;
+    stack.bindRowButtons (shorter, fit, taller);
+    int layouts = 0;
+    stack.binder.layoutWindow = [&] { ++layouts; };
+    const auto viewFile = home.getChildFile (".config/mivodaw/view_state.json");
+
+    ASSERT_TRUE (taller.onClick != nullptr);
+    taller.onClick();
+    EXPECT_GT (stack.laneScale, 1.0f);
+    EXPECT_EQ (layouts, 1);
+    EXPECT_NEAR (studio::readViewState (viewFile, "demo").scale, stack.laneScale, 1e-6);
+
+    shorter.onClick();
+    shorter.onClick();
+    EXPECT_LT (stack.laneScale, 1.0f);
+    fit.onClick();
+    EXPECT_FLOAT_EQ (stack.laneScale, 1.0f);
+    EXPECT_NEAR (studio::readViewState (viewFile, "demo").scale, 1.0, 1e-6);
+    EXPECT_EQ (layouts, 4);
+    EXPECT_EQ (taller.getTooltip(), "taller rows (ctrl+shift+wheel)");
+}
