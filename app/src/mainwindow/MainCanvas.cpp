@@ -11,7 +11,7 @@ using namespace mivodaw;
 
 namespace
 {
-bool changedBy (double a, double b, double eps) { return std::abs (a - b) >= eps; }
+bool hearMoved (double a, double b, double eps) { return std::abs (a - b) >= eps; }
 } // namespace
 
 void MainComponent::wireCanvas()
@@ -22,12 +22,12 @@ void MainComponent::wireCanvas()
     };
     laneStack.hearStripFollows = [this] (double L, std::pair<double, double> hearWindow)
     {
-        if (L > 0.5 && changedBy (hearStrip.songLengthBeats, L, 1.0e-6))
+        if (L > 0.5 && hearMoved (hearStrip.songLengthBeats, L, 1.0e-6))
         {
             hearStrip.setSongLength (L);
             hearStrip.repaint();
         }
-        if (changedBy (hearStrip.windowStart, hearWindow.first, 0.0005) || changedBy (hearStrip.windowEnd, hearWindow.second, 0.0005))
+        if (hearMoved (hearStrip.windowStart, hearWindow.first, 0.0005) || hearMoved (hearStrip.windowEnd, hearWindow.second, 0.0005))
         {
             hearStrip.setVisibleWindow (hearWindow.first, hearWindow.second);
             hearStrip.repaint();
