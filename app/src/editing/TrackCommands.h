@@ -65,19 +65,6 @@ void moveTrack (EditContext&, int track, int insertion, bool pushUndo);
 // The destination of a move, or -1 when the track would not move.
 int moveDestination (int track, int insertion, int trackCount) noexcept;
 
-// A lane header dragged to a pointer height: the insertion point is one
-// more than the last visible lane whose vertical centre lies above it (0
-// when none does). The lanes as (index, top, height), visible ones only.
-struct LaneSpan
-{
-    int lane = 0, top = 0, height = 0;
-};
-int reorderInsertionPoint (const std::vector<LaneSpan>& visibleLanes, int pointerY) noexcept;
-
-// The lanes' scroll start that brings a lane (its top `laneY` from the first
-// lane's, its height) into the visible range [start, start + size).
-double revealScrollStart (int laneY, int laneHeight, double start, double size) noexcept;
-
 // The notes starting inside the loop region removed, or copied one region
 // length later (the song grows to hold them).
 void clearRegionNotes (EditContext&, int track);

@@ -180,6 +180,8 @@ void LaneBinder::bindTrackLane (TrackLane& lane, int i)
     lane.onVolume = [this, i] (double dB) { laneVolumeAction (i, dB); };
     lane.onPan = [this, i] (double pan) { lanePanAction (i, pan); };
     lane.onOpenFace = [this, i] (int slot) { if (openFace) openFace (i, slot); };
+    if (reorderDrag)
+        lane.onReorderDrag = [this, i] (const juce::MouseEvent& e, int phase) { reorderDrag (i, e, phase); };
     if (bindEditHooks)
         bindEditHooks (lane, i);
     // The lanes show the take: their own guard's words, by the session's rule.

@@ -62,6 +62,8 @@ public:
     std::function<void (int track, int slot)> openFace;
     // After every rebuild: the window marks the new lanes (the routing glow).
     std::function<void()> afterRebuild;
+    // A track lane's header drag (phases 0 press, 1 drag, 2 release): the lane stack's reorder.
+    std::function<void (int track, const juce::MouseEvent&, int phase)> reorderDrag;
     // Fills a track lane's editing callbacks (block drag, clip edits, drum steps).
     std::function<void (TrackLane&, int track)> bindEditHooks;
     // Song editing on the other rows: a bus row's mute, automation points,

@@ -15,7 +15,7 @@ namespace
 constexpr juce::uint32 arcPalette[10] = { 0xff7aa2f7, 0xff81c995, 0xfff8b48a, 0xffe8837b, 0xffc792ea,
                                           0xff6cd9d3, 0xfff2d97f, 0xff8bd45f, 0xffef8fb7, 0xff9aa7ff };
 
-juce::Colour sectionColour (const juce::String& name)
+juce::Colour arcColour (const juce::String& name)
 {
     auto letters = name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz");
     if (letters.isEmpty())
@@ -240,7 +240,7 @@ void Navigator::drawArcsAndSections (juce::Graphics& g, float base)
     {
         const float x0 = xOf (sections[i].second);
         const float x1 = xOf (i + 1 < sections.size() ? sections[i + 1].second : lengthBeats);
-        const auto c = sectionColour (sections[i].first);
+        const auto c = arcColour (sections[i].first);
         g.setColour (c.withAlpha (0.07f));
         g.fillRect (x0, 0.0f, x1 - x0, H);
         g.setColour (c.withAlpha (0.3f));

@@ -2,6 +2,7 @@
 // The arithmetic of the timer's panel feeds and animations, apart from the
 // panels they feed: each is a step from the state at one tick to the next,
 // or a value of the clock (wall time, so a slow tick shortens nothing).
+#include "lanes/LaneFeed.h"
 #include "song/Song.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
@@ -10,6 +11,18 @@
 
 namespace mainwindow
 {
+// The lanes' feed arithmetic is the lane stack's (lanes/LaneFeed.h); the
+// window's other feeds name it as before.
+using mivodaw::lanes::audioClipAt;
+using mivodaw::lanes::changedClipIndices;
+using mivodaw::lanes::ClipMemory;
+using mivodaw::lanes::LaneBodyRepaint;
+using mivodaw::lanes::laneBodyRepaint;
+using mivodaw::lanes::LaneMeter;
+using mivodaw::lanes::PlayheadColumns;
+using mivodaw::lanes::playheadColumns;
+using mivodaw::lanes::recentChangeMs;
+
 // x^2 (3 - 2x) on 0..1.
 float smoothstep (float x);
 
@@ -88,65 +101,12 @@ struct FlipPeak
     void step (float levelDb);
 };
 
-// A lane's meter: the level rises at once and falls smoothly; the peak holds
-// 30 ticks, then falls 0.9 dB a tick.
-struct LaneMeter
-{
-    float level = -100.0f, peak = -100.0f;
-    int holdCount = 0;
-    void step (float louderDb);
-};
-
-// The audio clip of a track holding a beat (the later one where two
-// overlap); -1 for none or a negative beat. A clip without a length runs to
-// the song's end, as the lanes draw it.
-int audioClipAt (const std::vector<mivodaw::SongAudioClip>& clips, double beat, double songLengthBeats);
-
-// The indices of the clips that differ between two lists of a track's audio
-// clips (a clip in only one of them counts).
-std::set<int> changedClipIndices (const std::vector<mivodaw::SongAudioClip>& before,
-                                  const std::vector<mivodaw::SongAudioClip>& after);
-
-// A track's audio clips as the lanes feed last saw them, and the change set
-// it last found with its time. The first sighting only records.
-struct ClipMemory
-{
-    std::vector<mivodaw::SongAudioClip> clips;
-    std::set<int> changed;
-    juce::uint32 atMs = 0;
-    bool seen = false;
-    void see (const std::vector<mivodaw::SongAudioClip>& now, juce::uint32 nowMs);
-};
-
-// Why a lane's body is repainted on a tick: while its canvas animates (until
-// its animate-until time) or its wave fade runs (180 ms); after that only
-// while a change set that holds its current clip is at most 469 ms old (such
-// a repaint also marks the lane dirty).
-enum class LaneBodyRepaint
-{
-    none,
-    animating,
-    recentChange
-};
-LaneBodyRepaint laneBodyRepaint (juce::uint32 now, double animateUntilMs, bool waveFadeRunning, bool haveChanges,
-                                 juce::uint32 changesAtMs, bool changesHoldCurrentClip);
-inline constexpr juce::uint32 recentChangeMs = 469;
-
 // The hear strip's playhead strips to repaint when the playhead moves from
 // fraction `from` to `to` (either -1: none): 9 px at each position inside the
 // plot, whose left edge is the inset when at least 7, else 6, and which ends
 // 6 px before the strip's right edge. Within a zoom window (start at least 0
 // and below its end) a fraction is taken relative to the window; a position
 // outside 0..1 is not painted.
-// The columns a playhead strip repaints when it moves from x0 to x1 (either
-// negative: no strip there), each strip `width` px wide from `left` px left of
-// its playhead: one span when the old and new strips overlap or touch, else two.
-struct PlayheadColumns
-{
-    juce::Range<int> first, second;
-};
-PlayheadColumns playheadColumns (int x0, int x1, int left, int width);
-
 // The song's sections as start beats, the section holding a beat (-1 for
 // none or a negative beat), and each section's chord line: the names of its
 // chords in order, a neighbour repeat once, at most four, joined by blanks.

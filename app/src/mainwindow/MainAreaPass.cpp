@@ -42,7 +42,7 @@ void MainComponent::layoutMainArea()
     {
         // Bus rows carry no track record (nor does a lane whose record went
         // before the rebuild renews it): no stored height.
-        const auto* track = liveTrackOf (*lane);
+        const auto* track = laneStack.liveTrackOf (*lane);
         if (track == nullptr)
         {
             in.lanes.push_back ({ -1 });
@@ -165,7 +165,7 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
         }
     }
 
-    refreshGroupBars(); // the mute and solo sets may have moved since
+    laneStack.refreshGroupBars(); // the mute and solo sets may have moved since
     for (int i = 0; i < views.familyHeaders.size(); ++i) // the group rebuild makes one bar per family
     {
         auto* header = views.familyHeaders[i];

@@ -1,143 +1,65 @@
-// The arrangement canvas's window onto the song: zoom, fit, scroll, and the
-// one sync that publishes it to the ruler, the lanes, the scroll bar, the
-// navigator and the hear strip. The arithmetic is CanvasView.h's.
+// The arrangement canvas in the window: the lane stack's canvas (lanes/
+// LaneStack.h) given the window's side columns, the hear strip and the song
+// summary; the zoom keys shared with the piano roll; the scroll bars; the
+// wheel between the lanes; the canvas's steps on the pulse.
 #include "mainwindow/MainComponent.h"
-#include "theme/Shown.h"
 #include "lanes/CanvasView.h"
 #include "header/HeaderReadouts.h"
+#include "mainwindow/SnapshotMode.h"
 
 using namespace mivodaw;
 
 namespace
 {
-bool changedBy (double a, double b, double eps) { return std::abs (a - b) >= eps; }
+bool hearMoved (double a, double b, double eps) { return std::abs (a - b) >= eps; }
 } // namespace
 
 void MainComponent::wireCanvas()
 {
-    views.ruler.onSeek = [this] (double beat)
+    laneStack.canvasWidth = [this]
     {
-        if (engineLink.getEdit() == nullptr)
-            return;
-        engineLink.seek (std::max (0.0, beat));
-        mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-        const double start = mivodaw::lanes::followStartAfterSeek (v, beat, getWidth());
-        if (start != viewState.viewStartBeat)
+        return mivodaw::lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState());
+    };
+    laneStack.hearStripFollows = [this] (double L, std::pair<double, double> hearWindow)
+    {
+        if (L > 0.5 && hearMoved (hearStrip.songLengthBeats, L, 1.0e-6))
         {
-            viewState.setViewport (start, viewState.pixelsPerBeat);
-            syncHorizontalScroll();
+            hearStrip.setSongLength (L);
+            hearStrip.repaint();
+        }
+        if (hearMoved (hearStrip.windowStart, hearWindow.first, 0.0005) || hearMoved (hearStrip.windowEnd, hearWindow.second, 0.0005))
+        {
+            hearStrip.setVisibleWindow (hearWindow.first, hearWindow.second);
+            hearStrip.repaint();
         }
     };
-    views.ruler.onWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
-    auto& nav = views.navigator;
-    nav.onScroll = [this] (double start)
+    laneStack.summaryFollows = [this]
     {
-        viewState.setViewport (start, viewState.pixelsPerBeat);
-        syncHorizontalScroll();
-    };
-    nav.onZoom = [this] (double anchor, float delta) { zoomCanvas (true, anchor, delta); };
-    nav.onWheel = [this] (float delta)
-    {
-        viewState.setViewport (viewState.viewStartBeat - visibleBeats() * delta * 0.25, viewState.pixelsPerBeat);
-        syncHorizontalScroll();
-    };
-    nav.onShowRange = [this] (double start, double span)
-    {
-        const int content = ! lanes.isEmpty() && lanes[0]->getWidth() > 210 ? lanes[0]->getWidth() - 210 : 800;
-        mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-        if (! mivodaw::lanes::showCanvasRange (v, canvasW(), songLengthBeats(), start, span, content))
-            return;
-        viewState.setViewport (v.viewStartBeat, v.pixelsPerBeat);
-        syncHorizontalScroll();
-    };
-    nav.onSeek = [this] (double beat)
-    {
-        if (engineLink.getEdit() != nullptr)
-            engineLink.seek (beat);
-    };
-}
-
-int MainComponent::canvasW() const
-{
-    return mivodaw::lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState());
-}
-
-double MainComponent::songLengthBeats() const
-{
-    const bool take = takeStand.hasPendingTake || takeStand.auditioningTake || takeStand.takeStreaming;
-    return mivodaw::lanes::songLengthBeats (session.song, take ? &takeStand.takeSong : nullptr);
-}
-
-double MainComponent::fitPixelsPerBeat() const
-{
-    return mivodaw::lanes::fitPixelsPerBeat (canvasW(), songLengthBeats());
-}
-
-double MainComponent::visibleBeats() const
-{
-    return mivodaw::lanes::CanvasView { viewState.viewStartBeat, viewState.pixelsPerBeat }.visibleBeats (canvasW(), songLengthBeats());
-}
-
-void MainComponent::syncHorizontalScroll()
-{
-    const double L = songLengthBeats();
-    mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-    const auto s = mivodaw::lanes::syncCanvas (v, canvasW(), L);
-    viewState.setViewport (v.viewStartBeat, viewState.pixelsPerBeat);
-
-    views.ruler.viewStartBeat = s.start;
-    views.ruler.pixelsPerBeat = s.handedPixelsPerBeat > 0.0 ? s.handedPixelsPerBeat
-                                                           : (views.ruler.getWidth() - 210) / std::max (1.0, L);
-    views.ruler.repaint();
-    for (auto* lane : lanes)
-        if (changedBy (lane->viewStartBeat, s.start, 1.0e-9) || changedBy (lane->pixelsPerBeat, s.handedPixelsPerBeat, 1.0e-9))
+        const auto& shown = studio.songOnShow();
+        const SummaryInputs summary { header::songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
+        // Made again when its inputs moved, or when another step wrote the label.
+        if (summary != summaryShown || views.songSummaryLabel.getText() != summaryText)
         {
-            lane->viewStartBeat = s.start;
-            lane->pixelsPerBeat = s.handedPixelsPerBeat;
-            lane->pictureStale = true;
-            lane->repaint();
+            summaryShown = summary;
+            summaryText = header::songSummaryText (shown);
+            if (views.songSummaryLabel.getText() != summaryText)
+                views.songSummaryLabel.setText (summaryText, juce::dontSendNotification);
         }
-
-    views.hScrollBar.setRangeLimits (0.0, s.rangeEnd, juce::dontSendNotification);
-    views.hScrollBar.setCurrentRange (viewState.viewStartBeat, s.visible, juce::dontSendNotification);
-    views.hScrollBar.setVisible (s.scrollShown && views.ruler.isVisible());
-
-    refreshNavigator();
-    views.navigator.setView (viewState.viewStartBeat, s.visible);
-    if (L <= 0.01)
-        return;
-    if (L > 0.5 && changedBy (hearStrip.songLengthBeats, L, 1.0e-6))
-    {
-        hearStrip.setSongLength (L);
-        hearStrip.repaint();
-    }
-    if (changedBy (hearStrip.windowStart, s.hearWindow.first, 0.0005) || changedBy (hearStrip.windowEnd, s.hearWindow.second, 0.0005))
-    {
-        hearStrip.setVisibleWindow (s.hearWindow.first, s.hearWindow.second);
-        hearStrip.repaint();
-    }
-}
-
-void MainComponent::zoomCanvas (bool byFactor, double anchorBeat, double amount)
-{
-    mivodaw::lanes::CanvasView v { viewState.viewStartBeat, viewState.pixelsPerBeat };
-    mivodaw::lanes::zoomCanvasStep (v, canvasW(), songLengthBeats(), byFactor, anchorBeat, amount);
-    viewState.setViewport (v.viewStartBeat, v.pixelsPerBeat);
-    syncHorizontalScroll();
+    };
 }
 
 void MainComponent::zoomInAction()
 {
     if (pianoRoll.isVisible())
         return pianoRoll.zoomBy (1.18);
-    zoomCanvas (true, viewState.viewStartBeat + visibleBeats() * 0.5, +1.0);
+    laneStack.zoomAboutMiddle (+1.0);
 }
 
 void MainComponent::zoomOutAction()
 {
     if (pianoRoll.isVisible())
         return pianoRoll.zoomBy (0.8474576271186441);
-    zoomCanvas (true, viewState.viewStartBeat + visibleBeats() * 0.5, -1.0);
+    laneStack.zoomAboutMiddle (-1.0);
 }
 
 void MainComponent::fitWholeSongAction()
@@ -149,17 +71,10 @@ void MainComponent::fitWholeSongAction()
         pianoRoll.repaint();
         return;
     }
-    viewState.setViewport (0.0, 0.0);
-    syncHorizontalScroll();
+    laneStack.fitWholeSong();
 }
 
-void MainComponent::homeAction()
-{
-    if (engineLink.getEdit() != nullptr)
-        engineLink.seek (0.0);
-    viewState.setViewport (0.0, viewState.pixelsPerBeat);
-    syncHorizontalScroll();
-}
+void MainComponent::homeAction() { laneStack.home(); }
 
 void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
 {
@@ -169,83 +84,31 @@ void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
         return;
     }
     if (bar == &views.hScrollBar)
-    {
-        viewState.setViewport (start, viewState.pixelsPerBeat);
-        syncHorizontalScroll();
-    }
-}
-
-TrackLane* MainComponent::laneNearest (juce::Point<int> p) const
-{
-    if (! views.lanesRect.contains (p))
-        return nullptr;
-    TrackLane* nearest = nullptr;
-    int distance = std::numeric_limits<int>::max();
-    for (auto* lane : lanes)
-    {
-        const auto b = lane->getBounds();
-        if (! lane->isVisible() || b.isEmpty())
-            continue;
-        const int d = p.y < b.getY() ? b.getY() - p.y : p.y >= b.getBottom() ? p.y - b.getBottom() + 1 : 0;
-        if (d < distance)
-        {
-            distance = d;
-            nearest = lane;
-        }
-    }
-    return nearest;
+        laneStack.scrollCanvasTo (start);
 }
 
 void MainComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto here = e.getEventRelativeTo (this);
-    if (auto* lane = laneNearest (here.getPosition()))
+    if (auto* lane = laneStack.laneNearest (here.getPosition(), views.lanesRect))
         lane->mouseWheelMove (here.getEventRelativeTo (lane), wheel);
 }
 
-void MainComponent::refreshNavigator()
-{
-    const auto& s = takeStand.auditioningTake ? takeStand.takeSong : session.song;
-    // The inputs are kept between calls, so an unchanged song costs no allocation.
-    auto& in = navigatorInputs;
-    in.song = &s;
-    in.lengthBeats = songLengthBeats();
-    in.loopStart = engineLink.loopStart;
-    in.loopEnd = engineLink.loopEnd;
-    in.sectionBars.clear();
-    for (const auto& section : s.sections)
-        in.sectionBars.push_back ({ section.name, section.startBar });
-    views.navigator.refresh (in);
-    in.song = nullptr;
-    const auto& shown = studio.songOnShow();
-    const SummaryInputs summary { header::songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
-    // Made again when its inputs moved, or when another step wrote the label.
-    if (summary != summaryShown || views.songSummaryLabel.getText() != summaryText)
-    {
-        summaryShown = summary;
-        summaryText = header::songSummaryText (shown);
-        if (views.songSummaryLabel.getText() != summaryText)
-            views.songSummaryLabel.setText (summaryText, juce::dontSendNotification);
-    }
-}
-
-// On the pulse: the navigator's playhead strip and its model once a second.
+// On the pulse: the lanes' feed, the roll's and the ruler's playheads, the
+// hear strip, then the navigator's playhead strip and its model once a second.
 void MainComponent::canvasPulseStep (int m)
 {
-    lanesFeed();
-    auto& nav = views.navigator;
-    const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
-    if (changedBy (beat, nav.playheadBeat, 1.0e-3))
+    const bool playing = engineLink.getEdit() != nullptr && engineLink.isPlaying();
+    const double beat = playing ? engineLink.playheadBeat() : -1.0;
+    laneStack.feed (beat, mivodaw::snapshotMode());
+
+    if (pianoRoll.isVisible())
     {
-        // 7 px at the old and the new place, as one area when they meet, while the navigator shows.
-        const auto column = [&nav] (double b) { return b >= 0.0 ? (int) nav.xOf (b) : -1; };
-        const auto cols = mainwindow::playheadColumns (column (nav.playheadBeat), column (beat), 3, 7);
-        nav.playheadBeat = beat;
-        if (theme::isShownNow (nav))
-            for (const auto& c : { cols.first, cols.second })
-                if (! c.isEmpty())
-                    nav.repaint (c.getStart(), 0, c.getLength(), nav.getHeight());
+        pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
+        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the highlighted region is the loop
     }
-    if (m % 30 == 0)
-        refreshNavigator();
+    surgicalBadgeTick();
+    laneStack.rulerStep (playing, beat);
+    hearStripFeed (playing, beat);
+    laneStack.navigatorStep (m);
 }

@@ -71,7 +71,7 @@
 #include "lanes/TrackLane.h"
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
-#include "lanes/LaneBinder.h"
+#include "lanes/LaneStack.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/Feeds.h"
@@ -197,12 +197,14 @@ public:
     ProposalDeck proposalDeck { studio };
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
-    juce::OwnedArray<TrackLane> lanes;
+    // The lane stack: the lanes, their binder, their feed and header drag (lanes/LaneStack.h).
+    mivodaw::lanes::LaneStack laneStack { studio, actions, *this };
+    juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
     // The main area's other parts: ruler, navigator, scroll bars, the mixer
     // and score pages, the docked mixer, the lane stack's state.
-    mainwindow::MainViews views { studio };
+    mainwindow::MainViews views { studio, laneStack };
     // Builds the lanes and fills their callbacks; owns the selection.
-    mivodaw::lanes::LaneBinder laneBinder { studio, lanes, *this };
+    mivodaw::lanes::LaneBinder& laneBinder = laneStack.binder;
     // The track selection has one owner, the binder's; these are views of it.
     int& rollTrackIndex = laneBinder.selection.pointedTrack;                 // the pointed track
     const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
@@ -306,29 +308,10 @@ public:
     // The span-jump self-test over the deck's span (MainSpanJump.cpp).
     void wireSpanJump();
     juce::String spanJumpSelfTest();
-    // The lane view of the song on show in view_state.json (MainLanes.cpp):
-    // folds, lane scale, canvas view. Snapshot mode neither reads nor writes it.
-    void saveViewState();
-    void loadViewState();
-    // Lane families and the lens over them (MainLanes.cpp): the families made
-    // from the song, the lens with the user's folds kept aside, fold all and
-    // unfold all, and the folds applied again after the lanes or the take changed.
-    void rebuildGroups();
-    bool laneTouchedByTake (int lane) const;
-    int setLens (const juce::String& kind);
-    void lensOffAction();
-    void foldAllAction();
-    void unfoldAllAction();
-    void applyFolds();
-    void addLensCommands();
-    // The family headers (MainLanes.cpp): their flags from the mute and solo
-    // sets, the folds and the take; a header's fold toggle; the group trim
-    // its drag sets (one gesture, saved when it ends).
-    void refreshGroupBars();
-    void toggleFamilyFold (const juce::String& key);
-    // A family bar's trim step (a difference in dB) and its M and S keys.
-    void familyTrimAction (const juce::String& group, double deltaDb);
-    void familyMuteSoloAction (int first, int count, bool on, bool solo);
+    // The lane view of the song on show in view_state.json (the lane stack's).
+    void saveViewState() { laneStack.saveViewState(); }
+    // Lane families and their lens (the lane stack's).
+    bool laneTouchedByTake (int lane) const { return laneStack.laneTouchedByTake (lane); }
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
     void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises
@@ -508,18 +491,15 @@ public:
     void seatPages();
     void closeTogglePages (mivodaw::studio::PageSet kept);
 
-    // The canvas (MainCanvas.cpp).
-    int canvasW() const; // the canvas width the zoom works in
-    double songLengthBeats() const;
-    double fitPixelsPerBeat() const;
-    double visibleBeats() const;
-    void syncHorizontalScroll();
-    void zoomCanvas (bool byFactor, double anchorBeat, double amount);
+    // The canvas (the lane stack's; the zoom keys shared with the roll in MainCanvas.cpp).
+    int canvasW() const { return laneStack.canvasW(); } // the canvas width the zoom works in
+    double songLengthBeats() const { return laneStack.songLengthBeats(); }
+    double visibleBeats() const { return laneStack.visibleBeats(); }
+    void syncHorizontalScroll() { laneStack.syncHorizontalScroll(); }
     void zoomInAction();
     void zoomOutAction();
     void fitWholeSongAction();
     void homeAction();
-    void refreshNavigator();
 
     //==============================================================================
     // juce::Component
@@ -575,7 +555,6 @@ public:
     // The wheel between two lanes (and over a family's header row) does what
     // it does on the lane beside it (MainCanvas.cpp).
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    TrackLane* laneNearest (juce::Point<int>) const;
 
     // Drops (the drop targets belong to the command layer).
     // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
@@ -600,7 +579,7 @@ public:
 
     // The lanes rebuilt from the song, and the ghost glass's panes over the
     // lanes on screen (public: the self-test rigs drive them as the edits do).
-    void rebuildLanes();
+    void rebuildLanes() { laneStack.rebuild(); }
     void layoutGhostPanes();
 
     //==============================================================================
@@ -707,16 +686,11 @@ public:
     } railCards;
     void showReceiptCards (const juce::var& receipt);
     void showSelectionCards(); // the stage's "selected" cards on the first rail
-    // Song editing on the lanes and pages (MainTrackWiring.cpp): the lane
-    // header drag and its insertion marker (source lane, insertion point; -1
-    // none), a lane brought into view and flashed, the modulation menus, the
-    // rename dialog and the roll on a take layer (its one-track preview song).
-    std::pair<int, int> laneDragMarker { -1, -1 };
+    // Song editing on the lanes and pages (MainTrackWiring.cpp): the
+    // modulation menus, the rename dialog and the roll on a take layer (its
+    // one-track preview song).
     mivodaw::Song rollPreviewSong;
     void wireTrackEditing();
-    void laneReorderDragAction (int source, const juce::MouseEvent&, int phase);
-    std::optional<mainwindow::LaneReorder> laneReorderMarker() const; // the drag's marker in window terms
-    void revealLane (int lane);
     void modsMenu (int track);
     void busModsMenu (int bus);
     void renameChannelDialog (int track);
@@ -849,7 +823,6 @@ private:
     void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
-    void attachLaneMeters();
     void layoutBodyBands();
     // The toolbar controls the layout places: the composer rows of the agent
     // column, the take buttons in the deck, the live view's columns.
@@ -860,7 +833,6 @@ private:
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
     void canvasPulseStep (int m);
-    mivodaw::NavigatorInputs navigatorInputs; // refreshNavigator's, kept for their storage
     // What the song summary label was last made from.
     struct SummaryInputs
     {
@@ -871,15 +843,10 @@ private:
     } summaryShown;
     juce::String summaryText;
     void stageVeilFeed (int m);
-    void lanesFeed();
-    void bindLaneProviders (TrackLane&); // the lanes feed: clip, waveform and recent-change providers (MainFeeds.cpp)
-    std::map<juce::String, mainwindow::ClipMemory> laneClipMemory; // by track name, for the song opened
-    int laneClipGeneration = -1;
     void hearStripFeed (bool playing, double beat);
     void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
-    const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
     void tunePanelStep();
     void jamStripStep();
     void proposalDeckStep (juce::uint32 now);
@@ -892,7 +859,6 @@ private:
     } stageChordKey;
     void stageFadeStep();
     const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
-    void detachLaneMeters();
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String& classes) override;
     void editRebuilt() override;

@@ -240,7 +240,7 @@ void MainComponent::wireEditing()
         editing::DropPlaceHooks h;
         h.root = paths.root;
         h.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2;
-        h.revealLane = [this] (int lane) { revealLane (lane); };
+        h.revealLane = [this] (int lane) { laneStack.revealLane (lane); };
         h.notify = studio.statusLine.notifier();
         h.backToArrangement = [this]
         {
@@ -256,7 +256,7 @@ void MainComponent::wireEditing()
                 if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && views.foldedFamilies.erase (f.key) > 0)
                 {
                     saveViewState();
-                    applyFolds(); // the touched lanes marked again, the family's lanes shown
+                    laneStack.applyFolds(); // the touched lanes marked again, the family's lanes shown
                     break;
                 }
     };

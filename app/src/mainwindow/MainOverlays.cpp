@@ -85,6 +85,6 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
             o.blockGhosts.push_back (mainwindow::blockGhostBox (bounds, (float) bounds.getX() + lane->beatToX (lo), hi - lo, ppb, offset));
         }
     }
-    o.reorder = laneReorderMarker();
+    o.reorder = laneStack.reorderMarker();
     return o;
 }

@@ -90,7 +90,7 @@ void MainComponent::returnToCanvas()
     views.ruler.setVisible (canvas);
     for (auto* lane : lanes)
         lane->setVisible (canvas);
-    views.hScrollBar.setVisible (canvas && viewState.pixelsPerBeat > fitPixelsPerBeat());
+    views.hScrollBar.setVisible (canvas && viewState.pixelsPerBeat > laneStack.fitPixelsPerBeat());
     resized();
     repaint();
 }

@@ -43,7 +43,7 @@ void MainComponent::shutdownInOrder()
     // device manager goes.
     actions.previewPlayer.reset();
 
-    detachLaneMeters();
+    laneStack.releaseEngine();
     engineLink.removeListener (this);
     // The stand lives as long as the studio; its listeners reach panels that go first.
     takeDesk.unbind();

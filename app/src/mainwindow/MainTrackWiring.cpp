@@ -1,7 +1,6 @@
 // Song editing on the lanes and pages: a bus row's mute, automation points,
-// deletion and modulation menu; the lane header drag that reorders tracks
-// and its insertion marker; a lane brought into view after a drop; the
-// modulation menus; the mixer's rename dialog; the rack's chain edits, the
+// deletion and modulation menu; the track move a lane header drag ends in;
+// the modulation menus; the mixer's rename dialog; the rack's chain edits, the
 // preset browser's source and the swing commit; the roll on a take layer.
 #include "mainwindow/MainEditContext.h"
 #include "editing/ModulationMenus.h"
@@ -55,17 +54,22 @@ void MainComponent::wireTrackEditing()
         };
         lane.onModsChip = [this, bus] { busModsMenu (bus); };
     };
+    // A header drag released: the track moves, one undo step.
+    laneStack.moveTrack = [context] (int source, int insertion)
+    {
+        auto ctx = context();
+        editing::moveTrack (ctx, source, insertion, true);
+    };
     laneBinder.bindLayerEditHooks = [this] (TrackLane& lane, int takeTrack)
     {
         lane.onOpenRoll = [this, takeTrack] { openTakeLayerRoll (takeTrack); };
     };
 
-    // Track lanes: the header drag that reorders and the modulation menu.
+    // Track lanes: the modulation menu.
     laneBinder.bindEditHooks = [this, bind = laneBinder.bindEditHooks] (TrackLane& lane, int track)
     {
         if (bind)
             bind (lane, track);
-        lane.onReorderDrag = [this, track] (const juce::MouseEvent& e, int phase) { laneReorderDragAction (track, e, phase); };
         lane.onModsChip = [this, track] { modsMenu (track); };
     };
     studio.commandTable.bind ("track.duck", [this]
@@ -95,96 +99,6 @@ void MainComponent::wireTrackEditing()
         editing::commitSwing (ctx, amount);
     };
     actions.renameChannelHook = [this] (int track) { renameChannelDialog (track); };
-}
-
-//==============================================================================
-void MainComponent::laneReorderDragAction (int source, const juce::MouseEvent& e, int phase)
-{
-    if (takeStand.hasPendingTake)
-        return;
-    std::vector<editing::LaneSpan> visible;
-    for (int i = 0; i < lanes.size(); ++i)
-        if (lanes[i]->isVisible())
-            visible.push_back ({ i, lanes[i]->getY(), lanes[i]->getHeight() });
-    const auto pointer = getLocalPoint (e.eventComponent, e.getPosition());
-    const int insertion = editing::reorderInsertionPoint (visible, pointer.y);
-    if (phase < 2)
-    {
-        laneDragMarker = { source, insertion };
-        repaint();
-        return;
-    }
-    laneDragMarker = { -1, -1 };
-    repaint();
-    auto ctx = windowEditContext (*this);
-    editing::moveTrack (ctx, source, insertion, true);
-}
-
-std::optional<mainwindow::LaneReorder> MainComponent::laneReorderMarker() const
-{
-    const auto [source, insertion] = laneDragMarker;
-    if (! juce::isPositiveAndBelow (source, lanes.size()) || insertion < 0)
-        return std::nullopt;
-    // The line sits on the top edge of the lane the track would go before,
-    // or under the last visible lane above that point.
-    const TrackLane* below = nullptr;
-    const TrackLane* above = nullptr;
-    for (int i = 0; i < lanes.size(); ++i)
-        if (lanes[i]->isVisible())
-        {
-            if (i >= insertion && below == nullptr)
-                below = lanes[i];
-            if (i < insertion)
-                above = lanes[i];
-        }
-    const auto* anchor = below != nullptr ? below : above;
-    if (anchor == nullptr)
-        return std::nullopt;
-    const auto inWindow = [this] (const juce::Component& c) { return getLocalArea (c.getParentComponent(), c.getBounds()); };
-    const auto anchorArea = inWindow (*anchor);
-    mainwindow::LaneReorder r;
-    r.dragged = inWindow (*lanes[source]);
-    r.colour = lanes[source]->accentColour();
-    r.insertionY = below != nullptr ? anchorArea.getY() : anchorArea.getBottom();
-    r.left = anchorArea.getX();
-    r.width = anchorArea.getWidth();
-    return r;
-}
-
-void MainComponent::revealLane (int t)
-{
-    if (! juce::isPositiveAndBelow (t, lanes.size()))
-        return;
-    // A folded family holding the lane opens.
-    for (const auto& family : views.laneFamilies)
-        if (t >= family.firstLane && t < family.firstLane + family.laneCount)
-        {
-            if (views.foldedFamilies.erase (family.key) > 0)
-                saveViewState();
-            break;
-        }
-    resized();
-    auto& bar = views.vScrollBar;
-    if (bar.isVisible() && ! lanes.isEmpty())
-    {
-        const int y = lanes[t]->getY() - lanes[0]->getY();
-        const auto start = bar.getCurrentRangeStart();
-        const auto next = editing::revealScrollStart (y, lanes[t]->getHeight(), start, bar.getCurrentRangeSize());
-        if (next != start)
-        {
-            bar.setCurrentRangeStart (next, juce::sendNotificationSync);
-            resized();
-        }
-    }
-    lanes[t]->dropHover = true;
-    lanes[t]->repaint();
-    later (450, [this, t]
-    {
-        if (! juce::isPositiveAndBelow (t, lanes.size()))
-            return;
-        lanes[t]->dropHover = false;
-        lanes[t]->repaint();
-    });
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 // stack's height and fold state. MainComponent holds one of these as
 // `views`; the layout pass (MainAreaLayout.h) places them.
 #include "lanes/GroupBar.h"
+#include "lanes/LaneStack.h"
 #include "lanes/Ruler.h"
 #include "mainwindow/MainAreaLayout.h"
 #include "lanes/Navigator.h"
@@ -17,36 +18,38 @@
 
 namespace mainwindow
 {
-struct LaneFamily
-{
-    juce::String key;
-    int firstLane = 0, laneCount = 0;
-};
+using LaneFamily = mivodaw::studio::LaneFamily;
 
 struct MainViews
 {
-    explicit MainViews (mivodaw::studio::PanelContext& context)
-        : ruler (context), mixerPanel (context, false), mixDockPanel (context, true), scorePage (context)
+    // The canvas's ruler, navigator and scroll bar, the family headers and
+    // the lane stack's height and fold state are the lane stack's (lanes/LaneStack.h).
+    MainViews (mivodaw::studio::PanelContext& context, mivodaw::lanes::LaneStack& stack)
+        : ruler (stack.ruler), navigator (stack.navigator), hScrollBar (stack.hScrollBar), mixerPanel (context, false),
+          mixDockPanel (context, true), scorePage (context), familyHeaders (stack.familyHeaders), laneScale (stack.laneScale),
+          laneHeights (stack.laneHeights), laneFamilies (stack.laneFamilies), foldedFamilies (stack.foldedFamilies),
+          laneHidden (stack.laneHidden)
     {
     }
 
-    Ruler ruler;
-    mivodaw::Navigator navigator;
-    juce::ScrollBar hScrollBar { false }, vScrollBar { true };
+    Ruler& ruler;
+    mivodaw::Navigator& navigator;
+    juce::ScrollBar& hScrollBar;
+    juce::ScrollBar vScrollBar { true };
     juce::Label songSummaryLabel;
     juce::TextButton shorterRowsButton { "-" }, fitRowsButton { "=" }, tallerRowsButton { "+" };
     juce::TextButton backButton { "< Back" };
     juce::TextButton mixerViewButton { "Mix" }, liveViewButton { "Live" };
     MixerPanel mixerPanel, mixDockPanel;
     mivodaw::ScorePage scorePage;
-    juce::OwnedArray<GroupBar> familyHeaders; // one per family, made by the group rebuild
+    juce::OwnedArray<GroupBar>& familyHeaders; // one per family, made by the group rebuild
 
     // The lane stack.
-    float laneScale = 1.0f;
-    std::map<juce::String, int> laneHeights; // per track name
-    std::vector<LaneFamily> laneFamilies;
-    std::set<juce::String> foldedFamilies;
-    std::vector<bool> laneHidden;
+    float& laneScale;
+    std::map<juce::String, int>& laneHeights; // per track name
+    std::vector<LaneFamily>& laneFamilies;
+    std::set<juce::String>& foldedFamilies;
+    std::vector<bool>& laneHidden;
     juce::Rectangle<int> lanesRect, dropZoneRect;
     std::vector<std::pair<int, int>> laneSlices; // the visible slice each lane was last given
     MainAreaLayout area;                         // the last pass

@@ -32,14 +32,7 @@ void MainComponent::wireControls()
     hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
     // The lanes and the song summary follow every song put in place and every
     // edit that remakes the lanes (the header's readouts follow on their own).
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (change.remakesLanes())
-        {
-            rebuildLanes();
-            views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
-        }
-    }));
+    listening.push_back (laneStack.followSong ([this] { views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification); }));
     // Another song: the Loop button, the ruler and the roll lose the old
     // loop, the agent's pins their bars (the master rack drops the old
     // verdict itself: rack/RackBindings).
@@ -110,28 +103,8 @@ void MainComponent::wireHeaderControls()
 
     h.bindRailsAndMonitors();
 
-    // Row heights: the scale lives with the lane stack (views), the
-    // operations step it; the layout picks it up. Like the wheel's steps, a
-    // press is kept with the song's view.
-    auto rowScale = [this] (void (studio::WindowActions::*step)())
-    {
-        return [this, step]
-        {
-            actions.laneScale = views.laneScale;
-            (actions.*step)();
-            views.laneScale = (float) actions.laneScale;
-            saveViewState();
-            resized();
-            repaint();
-        };
-    };
-    views.shorterRowsButton.setTooltip ("shorter rows (ctrl+shift+wheel)");
-    views.shorterRowsButton.onClick = rowScale (&studio::WindowActions::shrinkLanesAction);
-    views.fitRowsButton.setTooltip ("fit rows to the window");
-    views.fitRowsButton.onClick = rowScale (&studio::WindowActions::resetLaneScaleAction);
-    views.tallerRowsButton.setTooltip ("taller rows (ctrl+shift+wheel)");
-    views.tallerRowsButton.onClick = rowScale (&studio::WindowActions::growLanesAction);
-    views.laneHeights = studio::readLaneHeights (uiSettingsFile().getSiblingFile ("lane_heights.json"));
+    // Row heights: the lane stack's row buttons and the heights it keeps.
+    laneStack.bindRowButtons (views.shorterRowsButton, views.fitRowsButton, views.tallerRowsButton);
 
     views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
     views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
@@ -242,32 +215,10 @@ EarsTapPlugin* MainComponent::heldEarsTap (int n)
 }
 
 //==============================================================================
-void MainComponent::rebuildLanes()
-{
-    laneBinder.rebuild();
-    refreshRulerCopies();
-
-    // The wheel over a lane's body scrolls or zooms the canvas.
-    for (auto* lane : lanes)
-        lane->onCanvasWheel = [this] (double beat, double delta, bool zoom) { zoomCanvas (zoom, beat, delta); };
-}
-
-void MainComponent::attachLaneMeters()
-{
-    laneBinder.attachLevelMeters();
-}
-
-void MainComponent::detachLaneMeters()
-{
-    for (auto* lane : lanes)
-        lane->detachMeter();
-}
-
 void MainComponent::engineObjectsReleasing()
 {
     faceWindows.releaseForEngine(); // no face outlives the plug-ins it shows
     inspectorPanel.forgetEngine();
-    detachLaneMeters();
 }
 
 void MainComponent::deltaApplied (const juce::String& classes)
@@ -276,13 +227,10 @@ void MainComponent::deltaApplied (const juce::String& classes)
     faceWindows.reseatAfterDelta (classes);
 
     fxRack.rebuildModules();
-    attachLaneMeters();
 }
 
 void MainComponent::editRebuilt()
 {
     faceWindows.closeFaceWindow();
     fxRack.rebuildModules();
-    if (! session.songOpenPhasePending)
-        attachLaneMeters();
 }

@@ -6,6 +6,7 @@
 // ghost and the lane-reorder marker. The window gathers what shows into a
 // `WindowOverlays` value; painting is a function of that value and the area
 // being painted, so it is tested into an image without a window.
+#include "lanes/LaneReorder.h"
 #include <juce_graphics/juce_graphics.h>
 #include <array>
 #include <optional>
@@ -43,14 +44,8 @@ struct IndicatorLamp
     bool lit = false;
 };
 
-// The marker of a lane being dragged to a new place.
-struct LaneReorder
-{
-    juce::Rectangle<int> dragged; // the dragged lane, window coordinates
-    juce::Colour colour;          // its track's colour
-    int insertionY = 0;           // the line where it would land
-    int left = 0, width = 0;      // the lanes' horizontal extent
-};
+// The marker of a lane being dragged to a new place (the lane stack's).
+using LaneReorder = mivodaw::lanes::LaneReorder;
 
 struct WindowOverlays
 {

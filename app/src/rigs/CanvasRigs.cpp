@@ -36,7 +36,7 @@ juce::String foldProbeOf (const MainComponent& w)
 // The fold set applied to the lanes and the window laid out again with its ghost panes.
 void relayFolds (MainComponent& w)
 {
-    w.applyFolds();
+    w.laneStack.applyFolds();
     w.resized();
     w.layoutGhostPanes();
 }

@@ -71,12 +71,12 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
 
     auto& folds = w->views.foldedFamilies;
     folds = { "spectral" };
-    const int touchedShown = w->setLens ("touched");
+    const int touchedShown = w->laneStack.setLens ("touched");
     const bool touchedOk = touchedShown == 1 && foldsHold (folds, "kit") && foldsHold (folds, "spectral") && ! foldsHold (folds, "vocals");
-    const int lowShown = w->setLens ("low");
+    const int lowShown = w->laneStack.setLens ("low");
     const bool lowOk = lowShown == 1 && foldsHold (folds, "vocals") && ! foldsHold (folds, "kit");
     if (w->viewState.lensKind.isNotEmpty())
-        w->lensOffAction(); // View > Lens off
+        w->laneStack.lensOffAction(); // View > Lens off
     const bool restored = w->viewState.lensKind.isEmpty() && folds == std::set<juce::String> { "spectral" };
     const bool ok = restored && families == 3 && touchedOk && lowOk;
     std::printf ("[lens] fams=%d touched_shown=%d low_shown=%d restored=%d ok=%d\n", families, touchedShown, lowShown,

@@ -115,12 +115,12 @@ void SnapshotHarness::arcsRig (const SnapContext& context, const juce::String& v
     const juce::File folder (value);
     const auto& arcs = w->views.navigator.arcs;
     openScratchSong (*w, folder.getChildFile ("_rig_arcs.json"), arcsSong, folder.getChildFile ("_rig_arcs_s.json"), "_rig_arcs");
-    w->refreshNavigator();
+    w->laneStack.refreshNavigator();
     const int clipArcs = (int) arcs.size();
     const bool spansOk = clipArcs == 3 && nearBeat (arcs[0].from, 2.0) && nearBeat (arcs[2].to, 22.0);
 
     openScratchSong (*w, folder.getChildFile ("_rig_arcs2.json"), plainFigureSong(), folder.getChildFile ("_rig_arcs2_s.json"), "_rig_arcs2");
-    w->refreshNavigator();
+    w->laneStack.refreshNavigator();
     const int plain = (int) arcs.size();
     const bool chainOk = plain == 2 && nearBeat (arcs[0].from, 4.0) && nearBeat (arcs[0].to, 12.0) && nearBeat (arcs[1].from, 12.0)
                          && nearBeat (arcs[1].to, 28.0);

@@ -95,7 +95,7 @@ void SnapshotHarness::masterMapRig (const SnapContext& context, const juce::Stri
     w->loadSong (scratch);
     redirectSaves (session, folder.getChildFile ("_rig_mmap_s.json"), "_rig_mmap");
 
-    w->refreshNavigator();
+    w->laneStack.refreshNavigator();
     const auto& points = w->views.navigator.gainPoints;
     const int pts = (int) points.size();
     const bool held = pts == 5 && std::abs ((float) points.front().second - 1.0f) < 0.0001f

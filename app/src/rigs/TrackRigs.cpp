@@ -119,7 +119,7 @@ void SnapshotHarness::groupTrimRig (const SnapContext& context, const juce::Stri
     if (bar != nullptr && bar->onTrim)
         bar->onTrim (2.5);
     else
-        w->familyTrimAction ("drums", 2.5);
+        w->laneStack.familyTrimAction ("drums", 2.5);
     const bool moved = ! song.groups.empty() && std::abs (song.groups[0].gainDb - 5.5) < 1e-9 && bar != nullptr
                        && std::abs (bar->gainDb - 5.5) < 1e-9;
     const bool ok = moved && chip;

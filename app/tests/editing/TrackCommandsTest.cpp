@@ -75,38 +75,6 @@ TEST (IndexRemap, MoveDestinationLeavesNoOpMovesOut)
         EXPECT_EQ (moveDestination (c.i, c.b, c.n), c.e) << c.i << " before " << c.b;
 }
 
-TEST (LaneDrag, TheInsertionPointFollowsTheVisibleLaneCentres)
-{
-    // Lanes 0..3 at 60 px each; lane 2 folded away (not visible).
-    const std::vector<LaneSpan> lanes { { 0, 0, 60 }, { 1, 60, 60 }, { 3, 120, 60 } };
-    struct Case { int y, insertion; };
-    const Case cases[] = {
-        { -5, 0 },  // above everything: the top
-        { 30, 0 },  // on lane 0's centre: not above it
-        { 31, 1 },  // just past lane 0's centre
-        { 119, 2 }, // past lane 1's centre
-        { 151, 4 }, // past the visible lane 3, the hidden lane 2 skipped
-        { 900, 4 }, // below everything
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (reorderInsertionPoint (lanes, c.y), c.insertion) << c.y;
-    EXPECT_EQ (reorderInsertionPoint ({}, 40), 0);
-}
-
-TEST (LaneReveal, TheScrollMovesOnlyAsFarAsTheLaneNeeds)
-{
-    struct Case { int y, height; double start, size, expected; };
-    const Case cases[] = {
-        { 100, 50, 0, 400, 0 },     // already in view
-        { 100, 50, 120, 400, 100 }, // above the view: its top at the top
-        { 500, 80, 0, 400, 180 },   // below: its bottom at the bottom
-        { 0, 900, 50, 400, 0 },     // taller than the view, above: its top
-        { 10, 20, 0, 5, 25 },       // never scrolled past its own end
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (revealScrollStart (c.y, c.height, c.start, c.size), c.expected) << c.y << " from " << c.start;
-}
-
 struct TrackFixture : test::EditingFixture
 {
     studio::EngineLink& engine = session.engineLink();

@@ -75,7 +75,7 @@ TEST_F (WindowFixture, BackLeavesTheRollForTheSongSavedStoppedAndInTheEngine)
 
     // Zoomed past fit, the scroll bar comes back with the lanes.
     openRollWhilePlaying (*w);
-    w->viewState.pixelsPerBeat = w->fitPixelsPerBeat() * 3.0;
+    w->viewState.pixelsPerBeat = w->laneStack.fitPixelsPerBeat() * 3.0;
     w->backToSong();
     EXPECT_TRUE (v.hScrollBar.isVisible());
 

@@ -69,7 +69,7 @@ TEST_F (WindowFixture, TheLensFoldsFamiliesAndGivesTheFoldsBack)
 
     // The user folds the sketches; the low-end lens keeps only the kit open.
     w->views.foldedFamilies = { "sketches" };
-    EXPECT_EQ (w->setLens ("low"), 1);
+    EXPECT_EQ (w->laneStack.setLens ("low"), 1);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "LENS: the low end - 1 of 4 families shown (View > Lens off brings your folds back)");
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "vocals", "sketches", "spectral" }));
     EXPECT_FALSE (w->views.laneHidden[0]);
@@ -116,7 +116,7 @@ TEST_F (WindowFixture, TwelveLanesHaveNoFamiliesToLookThrough)
     EXPECT_TRUE (w->views.laneFamilies.empty());
     for (const char* id : { "view.foldAll", "view.unfoldAll", "view.lensTouched", "view.lensLow", "view.lensOff" })
         EXPECT_FALSE (w->studio.commandTable.isEnabled (id)) << id;
-    EXPECT_EQ (w->setLens ("low"), -1);
+    EXPECT_EQ (w->laneStack.setLens ("low"), -1);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "no families to look through (the fold lives past 12 lanes)");
 }
 
@@ -138,9 +138,9 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
 
     // A take touching Snare: the touched lens keeps only the kit open.
     pendingTakeTouching (*w, { 1 });
-    w->applyFolds();
+    w->laneStack.applyFolds();
     EXPECT_TRUE (kit.ghost);
-    EXPECT_EQ (w->setLens ("touched"), 1);
+    EXPECT_EQ (w->laneStack.setLens ("touched"), 1);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "LENS: what the take touched - 1 of 4 families shown (View > Lens off brings your folds back)");
     EXPECT_TRUE (ticked (w->studio.commandTable, "view.lensTouched"));
     EXPECT_TRUE (w->views.laneHidden[4]);
@@ -155,18 +155,18 @@ TEST_F (WindowFixture, FamilyHeadersCarryTheirFlagsAndFoldTheFamily)
     // Muting every vocal lane sets the flag; unmuting one clears it.
     for (int lane : { 4, 5, 6 })
         w->engineLink.mutedTracks.insert (lane);
-    w->applyFolds();
+    w->laneStack.applyFolds();
     EXPECT_TRUE (vocals.allMuted);
     w->engineLink.mutedTracks.erase (5);
     w->engineLink.soloedTracks.insert (6);
-    w->applyFolds();
+    w->laneStack.applyFolds();
     EXPECT_FALSE (vocals.allMuted);
     EXPECT_TRUE (vocals.anySoloed);
 
     // The take goes: the touched lens goes with it and the folds come back.
     w->takeStand.hasPendingTake = false;
     w->takeStand.takeChanges = {};
-    w->applyFolds();
+    w->laneStack.applyFolds();
     EXPECT_TRUE (w->viewState.lensKind.isEmpty());
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "lens off - your folds are back");
     EXPECT_FALSE (kit.ghost);
@@ -247,7 +247,7 @@ TEST_F (WindowFixture, AGroupBarTrimsItsGroupLikeAVca)
     // The take heard: the trim is refused, the keys only say so (the bars are made again).
     w->takeStand.takeSong = w->session.song;
     w->takeStand.auditioningTake = true;
-    w->rebuildGroups();
+    w->laneStack.rebuildGroups();
     ASSERT_EQ (w->views.familyHeaders.size(), 1);
     bar = w->views.familyHeaders[0];
     bar->onTrim (-3.0);
@@ -310,7 +310,7 @@ TEST_F (WindowFixture, ADropOnAFoldedLaneOpensItsFamily)
     }
 
     w->views.foldedFamilies = { "kit", "sketches" };
-    w->applyFolds();
+    w->laneStack.applyFolds();
     ASSERT_TRUE (w->views.laneHidden[1]);
     w->dropJobs->place (wav, wav, 1, 0.0, {}); // on Snare
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));

@@ -100,7 +100,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
 
     for (int i = 0; i < 6; ++i)
         w->zoomInAction();
-    EXPECT_GT (w->viewState.pixelsPerBeat, w->fitPixelsPerBeat());
+    EXPECT_GT (w->viewState.pixelsPerBeat, w->laneStack.fitPixelsPerBeat());
     EXPECT_TRUE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->viewState.pixelsPerBeat);
     EXPECT_NEAR (v.navigator.viewBeats, w->visibleBeats(), 1e-9);
@@ -140,7 +140,7 @@ TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    const double F = w->fitPixelsPerBeat();
+    const double F = w->laneStack.fitPixelsPerBeat();
     ASSERT_GT (F, 0.0);
     const auto menuItem = [&w] (const juce::String& text)
     {

@@ -74,7 +74,7 @@ TEST_F (ReachWindow, ASongAtTheLimitOpensAndTheWindowDrawsIt)
     ASSERT_TRUE (pumpUntil ([&] { return ! w->session.songOpenPhasePending; }, 60000));
     EXPECT_EQ (w->session.song.lengthBars, maxSongBars);
     EXPECT_TRUE (w->errorStack.items.empty());
-    w->refreshNavigator();
+    w->laneStack.refreshNavigator();
     EXPECT_EQ (w->views.navigator.barStarts.size(), (size_t) maxSongBars + 1);
     EXPECT_TRUE (test::shoot (*w, "reach_longest_song.png").isValid());
 }

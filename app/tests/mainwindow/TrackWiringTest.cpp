@@ -110,11 +110,11 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
     const auto below = [this] (int lane) { return w->getLocalArea (w->lanes[lane], w->lanes[lane]->getLocalBounds()).getCentre() + juce::Point<int> (0, 2); };
     const auto into = [&first, this] (juce::Point<int> p) { return first.getLocalPoint (w.get(), p); };
     first.onReorderDrag (trackMouseAt (first, into (below (0))), 0);
-    EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 1 }));
+    EXPECT_EQ (w->laneStack.dragMarker, (std::pair<int, int> { 0, 1 }));
     first.onReorderDrag (trackMouseAt (first, into (below (2))), 1);
-    EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { 0, 3 }));
+    EXPECT_EQ (w->laneStack.dragMarker, (std::pair<int, int> { 0, 3 }));
     // The overlay's marker sits on the top edge of the lane the track goes before.
-    const auto marker = w->laneReorderMarker();
+    const auto marker = w->laneStack.reorderMarker();
     ASSERT_TRUE (marker.has_value());
     EXPECT_EQ (marker->insertionY, w->getLocalArea (w->lanes[3], w->lanes[3]->getLocalBounds()).getY());
     EXPECT_EQ (marker->dragged, w->getLocalArea (w->lanes[0], w->lanes[0]->getLocalBounds()));
@@ -122,8 +122,8 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
     shoot (*w, "lane_drag_marker.png");
 
     first.onReorderDrag (trackMouseAt (first, into (below (2))), 2);
-    EXPECT_EQ (w->laneDragMarker, (std::pair<int, int> { -1, -1 }));
-    EXPECT_FALSE (w->laneReorderMarker().has_value());
+    EXPECT_EQ (w->laneStack.dragMarker, (std::pair<int, int> { -1, -1 }));
+    EXPECT_FALSE (w->laneStack.reorderMarker().has_value());
     EXPECT_EQ (trackNames(), juce::StringArray ({ "Track 2", "Track 3", "Track 1", "Track 4" }));
     EXPECT_EQ (undoDepth(), 1u);
 
@@ -135,7 +135,7 @@ TEST_F (TrackWindow, ALaneHeaderDraggedDownMovesItsTrackBelowTheMarker)
     // While a take waits on the stand the drag does nothing.
     w->takeStand.hasPendingTake = true;
     w->lanes[0]->onReorderDrag (trackMouseAt (*w->lanes[0], { 5, 5 }), 0);
-    EXPECT_EQ (w->laneDragMarker.first, -1);
+    EXPECT_EQ (w->laneStack.dragMarker.first, -1);
 }
 
 TEST_F (TrackWindow, TheRenameDialogRenamesOnRenameOnly)
@@ -251,12 +251,12 @@ TEST_F (TrackWindow, ARevealedLaneUnfoldsItsFamilyAndIsMarked)
             w->views.foldedFamilies.insert (f.key);
     ASSERT_EQ (w->views.foldedFamilies.size(), 1u);
     w->resized();
-    w->revealLane (last);
+    w->laneStack.revealLane (last);
     EXPECT_TRUE (w->views.foldedFamilies.empty());
     EXPECT_TRUE (w->lanes[last]->isVisible());
     EXPECT_TRUE (w->lanes[last]->dropHover);
     shoot (*w, "revealed_lane.png");
-    w->revealLane (99); // no such lane
+    w->laneStack.revealLane (99); // no such lane
 }
 
 // Scrolled lanes draw nothing of theirs outside the lanes' area (the top
