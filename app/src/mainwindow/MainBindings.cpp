@@ -23,6 +23,7 @@
 #include "factory/FactoryBindings.h"
 #include "score/ScoreBindings.h"
 #include "mixer/MixerBindings.h"
+#include "browser/RailBindings.h"
 
 using namespace mivodaw;
 
@@ -91,6 +92,9 @@ void MainComponent::bindPanelHooks()
     bindLiveDeckAndVoiceHooks();
     // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
     bindPromptAndRailHooks();
+    browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
+                        { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
+                          [this] { return headerBar.presetRailButton.getToggleState(); } });
     rackDesk.bind (actions, { [this] { resized(); }, [this] (int l) { return lanes[l]->levelDb; }, [this] { return lanes.size(); },
                               [this] (int code) { railsFollowRack (code); } });
 }
