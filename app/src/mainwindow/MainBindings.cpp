@@ -156,18 +156,7 @@ void MainComponent::bindOverlayHooks()
 
 void MainComponent::bindRulerAndScoreHooks()
 {
-    auto& r = views.ruler;
-    studio.hookRegistry.bind ("ruler.barToBeat", "", r.barToBeat, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
-    studio.hookRegistry.bind ("ruler.beatToBar", "", r.beatToBar, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
-    studio.hookRegistry.bind ("ruler.beatUnitAt", "", r.beatUnitAt, [this] (double bar) { return studio::beatUnitAt (studio.songOnShow(), bar); }, 0.0);
-    studio.hookRegistry.bind ("ruler.onSectionsChanged", "briefsChangedAction", r.onSectionsChanged, [this] { actions.briefsChangedAction(); });
-    studio.hookRegistry.bind ("ruler.onSectionCommand", "sectionCommand", r.onSectionCommand,
-              [this] (const juce::String& c, int i) { actions.sectionCommand (c, i); }, juce::String(), 0);
-    studio.hookRegistry.bind ("ruler.onMeterMapChanged", "meterMapChangedAction", r.onMeterMapChanged, [this] { actions.meterMapChangedAction(); });
-    studio.hookRegistry.bind ("ruler.onTempoMapChanged", "tempoMapChangedAction", r.onTempoMapChanged, [this] { actions.tempoMapChangedAction(); });
-    studio.hookRegistry.bind ("ruler.onLoopChanged", "rulerLoopAction", r.onLoopChanged, [this] (double a, double b) { actions.rulerLoopAction (a, b); }, 0.0, 4.0);
-    studio.hookRegistry.bind ("ruler.onIntensify", "intensifyAction", r.onIntensify,
-              [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
+    rulerDesk.bind (studio.hookRegistry, { [this] { return songLengthBeats(); } });
 
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     // A press on a rung of the stage veil's section ladder seeks to that section.
