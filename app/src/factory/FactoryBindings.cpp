@@ -39,6 +39,15 @@ void bindFactory (FactoryPanel& f, studio::PanelContext& context, studio::Window
                 session.song.masterGainDb);
     hooks.bind ("factory.setSendDb", "sendPatchAction", f.setSendDb,
                 [&actions] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
+    // What the page's meters, scope and reference curve read (studio/MeterReaders).
+    auto& meters = context.meters();
+    hooks.bind ("factory.masterSamples", "", f.masterSamples,
+                [&meters] (float* left, float* right, int count) { return meters.master (left, right, count); }, nullptr, nullptr, 0);
+    hooks.bind ("factory.lastTakeText", "", f.lastTakeText, [&meters] { return meters.lastTake(); });
+    hooks.bind ("factory.trackLevelDb", "", f.trackLevelDb, [&meters] (int t) { return meters.trackLevel (t); }, 0);
+    hooks.bind ("factory.returnLevelDb", "", f.returnLevelDb, [&meters] (int b) { return meters.returnLevel (b); }, 0);
+    hooks.bind ("factory.referenceSpectrum", "", f.referenceSpectrum, [&meters] (float* bands) { return meters.reference (bands); },
+                static_cast<float*> (nullptr));
 }
 
 void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)

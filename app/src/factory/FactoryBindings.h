@@ -3,10 +3,10 @@
 // the hook registry: the factory page's (its rack's song, plug-ins, meters,
 // pots and faces), the stage's flip panel's (transport, selection, mute and
 // solo, loop, strip gain) and the face windows' (status, the knobs' song
-// writes, and the face hooks of the window's operations). What only the
-// window can answer (the lanes' meters, the ears tap on the master chain,
-// the deck's loudness, the header's analyser, the stage's lowering, the
-// rack's chain) it binds itself, right after these. Message thread.
+// writes, and the face hooks of the window's operations). The page's meters
+// read the studio's meter readers (studio/MeterReaders); what only the
+// window can answer (the header's analyser, the stage's lowering, the rack's
+// chain) it binds itself, right after these. Message thread.
 #include "base/ProjectPaths.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"

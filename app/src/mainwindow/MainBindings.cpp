@@ -31,11 +31,12 @@ void MainComponent::bindPanelHooks()
 {
     studio.hookRegistry.clear();
     factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
-    // What the factory page reads of the header's analyser, the ears tap, the
-    // deck's loudness and the lanes' meters.
+    // What the factory page reads of the header's analyser; what the desks'
+    // meters read of the ears tap and the lanes' meters.
     auto& f = factoryPanel;
     f.spectrum = &headerBar.spectrum;
-    studio.hookRegistry.bind ("factory.masterSamples", "", f.masterSamples, [this] (float* left, float* right, int count)
+    auto& meters = studio.meterReaders;
+    meters.masterSamples = [this] (float* left, float* right, int count)
     {
         auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
         if (ears == nullptr)
@@ -43,15 +44,13 @@ void MainComponent::bindPanelHooks()
         auto& tap = ears->getTap();
         return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
                                         tap.writeHead.load (std::memory_order_acquire), count, left, right);
-    }, nullptr, nullptr, 0);
-    studio.hookRegistry.bind ("factory.lastTakeText", "", f.lastTakeText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
-    studio.hookRegistry.bind ("factory.trackLevelDb", "", f.trackLevelDb,
-              [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; }, 0);
-    studio.hookRegistry.bind ("factory.returnLevelDb", "", f.returnLevelDb, [this] (int b)
+    };
+    meters.trackLevelDb = [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; };
+    meters.returnLevelDb = [this] (int b)
     {
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
-    }, 0);
+    };
     deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
                           [this] { return views.area.deviceRowSqueezed; } });
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
@@ -120,9 +119,6 @@ void MainComponent::bindGridAndStripHooks()
 void MainComponent::bindOverlayHooks()
 {
     rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
-    // The track meters are the lanes'.
-    studio.hookRegistry.bind ("inspector.trackLevelDb", "", inspectorPanel.trackLevelDb,
-              [this] (int l) { return juce::isPositiveAndBelow (l, lanes.size()) ? lanes[l]->levelDb : -100.0f; }, 0);
 
     auto& bay = connectorBay;
     studio.hookRegistry.bind ("bay.syncMode", "", bay.syncMode, [this] { return livePlay.sync.currentSource(); });
