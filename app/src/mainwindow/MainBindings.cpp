@@ -24,6 +24,7 @@
 #include "score/ScoreBindings.h"
 #include "mixer/MixerBindings.h"
 #include "browser/RailBindings.h"
+#include "chat/BayBindings.h"
 
 using namespace mivodaw;
 
@@ -120,14 +121,7 @@ void MainComponent::bindOverlayHooks()
 {
     rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
 
-    auto& bay = connectorBay;
-    studio.hookRegistry.bind ("bay.syncMode", "", bay.syncMode, [this] { return livePlay.sync.currentSource(); });
-    studio.hookRegistry.bind ("bay.setSyncMode", "setSyncSourceAction", bay.setSyncMode, [this] (int s) { actions.setSyncSourceAction (s); }, 0);
-    studio.hookRegistry.bind ("bay.onPick", "", bay.onPick, [this] (const juce::String& id)
-    {
-        if (id.isNotEmpty())
-            runConnectorAction (id);
-    }, juce::String());
+    chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });
 
     auto& chat = chatPanel;
     studio.hookRegistry.bind ("chat.onAudition", "", chat.onAudition, [this]

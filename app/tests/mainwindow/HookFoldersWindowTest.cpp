@@ -33,7 +33,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
 
     const std::set<juce::String> windowsOwn {
         "attach.onOpen", "attach.onRemove",
-        "bay.onPick", "bay.setSyncMode", "bay.syncMode",
         "chat.onAudition", "chat.onCardRemoved", "chat.onKeep", "chat.onMakeTrack",
         "chat.onPass", "chat.onPickVariant", "chat.onPlayBlindTake", "chat.onPlayRenderedTake",
         "chat.onRetry",
