@@ -50,7 +50,8 @@ void bindFactory (FactoryPanel& f, studio::PanelContext& context, studio::Window
                 static_cast<float*> (nullptr));
 }
 
-void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
+                      PortSeams seams)
 {
     auto& engine = context.engineLink();
     hooks.bind ("port.onPlayPause", "", port.onPlayPause, [&engine] { engine.togglePlayAction(); });
@@ -64,6 +65,12 @@ void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::
     hooks.bind ("port.onStripGain", "setStripGainWithGroupsAction", port.onStripGain,
                 [&actions] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
     hooks.bind ("port.onGestureStart", "pushUndoAction", port.onGestureStart, [&actions] { actions.pushUndoAction(); });
+    // Diving back to the lanes lowers the stage.
+    hooks.bind ("port.onDive", "", port.onDive, [dive = std::move (seams.dive)]
+    {
+        if (dive)
+            dive();
+    });
 }
 
 void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions)

@@ -4,9 +4,9 @@
 // pots and faces), the stage's flip panel's (transport, selection, mute and
 // solo, loop, strip gain) and the face windows' (status, the knobs' song
 // writes, and the face hooks of the window's operations). The page's meters
-// read the studio's meter readers (studio/MeterReaders); what only the
-// window can answer (the header's analyser, the stage's lowering, the rack's
-// chain) it binds itself, right after these. Message thread.
+// read the studio's meter readers (studio/MeterReaders); the window seats
+// the header's analyser and lends the port the stage's lowering through its
+// seam. Message thread.
 #include "base/ProjectPaths.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
@@ -24,7 +24,15 @@ struct FactorySeams
 
 void bindFactory (FactoryPanel&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
                   const FactorySeams&);
-void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&);
+// What the device port asks of the window: the stage lowered as the port
+// dives back to the lanes (the window's layout).
+struct PortSeams
+{
+    std::function<void()> dive;
+};
+
+void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
+                      PortSeams = {});
 // The face windows' hooks and the window operations' face hooks (the rack's
 // slot is the window's: it reads the rack's chain).
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);

@@ -40,9 +40,7 @@ void MainComponent::bindStubPanelHooks()
             addChildComponent (c);
     wireStage(); // the action rails and the patch field, hidden too (MainStage.cpp)
 
-    factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry);
-    // Diving back to the lanes lowers the stage (the window's layout).
-    studio.hookRegistry.bind ("port.onDive", "", factoryPort.onDive, [this] { flushPendingLayout(); });
+    factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
 
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
 

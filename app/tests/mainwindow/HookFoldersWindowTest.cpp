@@ -39,7 +39,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
         "frost.onClick", "frost.onRefresh",
         "history.onClose", "history.onPick", "history.onScope",
         "palette.onRowClick",
-        "port.onDive",
         "prompt.onReturnKey", "prompt.onTextChange",
         "roll.onKitTrackChanged",
         "socket.linkPeers", "socket.micHot", "socket.onBridges", "socket.onMic",
