@@ -34,6 +34,6 @@ struct PortSeams
 void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
                       PortSeams = {});
 // The face windows' hooks and the window operations' face hooks (the rack's
-// slot is the window's: it reads the rack's chain).
+// slot is the rack's: it reads the rack's chain).
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
 } // namespace factory

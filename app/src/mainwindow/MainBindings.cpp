@@ -54,7 +54,7 @@ void MainComponent::bindPanelHooks()
     };
     deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
                           [this] { return views.area.deviceRowSqueezed; } });
-    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); }, &faceWindows });
     bindGridAndStripHooks();
     bindOverlayHooks();
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
@@ -155,7 +155,7 @@ void MainComponent::bindRulerAndScoreHooks()
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
     factory::bindFaceWindows (faceWindows, studio, actions);
-    // What the face windows read of the lanes' meters, the ghost panes and the rack's chain.
+    // What the face windows read of the lanes' meters and the ghost panes.
     faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
     faceWindows.levelOf = [this] (const juce::String& name) -> float
     {
@@ -176,7 +176,6 @@ void MainComponent::bindRulerAndScoreHooks()
         return -100.0f;
     };
     laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
-    actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };
     factoryPanel.facesOpen = deviceRow.facesOpen = true;
     actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
     actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
