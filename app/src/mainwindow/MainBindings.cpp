@@ -60,14 +60,14 @@ void MainComponent::bindPanelHooks()
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
     // What of the roll reaches other panels: a kit track's lane draws its
     // notes again; the score page follows a note edit taken back too.
-    studio.hookRegistry.bind ("roll.onKitTrackChanged", "", pianoRoll.onKitTrackChanged, [this] (int track)
+    actions.redrawLaneHook = [this] (int track)
     {
         if (juce::isPositiveAndBelow (track, lanes.size()))
         {
             lanes[track]->pictureStale = true;
             lanes[track]->repaint();
         }
-    }, 0);
+    };
     actions.inPlaceEditRefused = [this, rollFollows = std::move (actions.inPlaceEditRefused)]
     {
         rollFollows();

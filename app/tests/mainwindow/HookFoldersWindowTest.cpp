@@ -40,7 +40,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
         "history.onClose", "history.onPick", "history.onScope",
         "palette.onRowClick",
         "prompt.onReturnKey", "prompt.onTextChange",
-        "roll.onKitTrackChanged",
         "socket.linkPeers", "socket.micHot", "socket.onBridges", "socket.onMic",
         "socket.setSyncMode", "socket.syncMode",
         "veil.onPick",
