@@ -116,26 +116,25 @@ TEST_F (RulerDeskFixture, TheEnergyCurveComesFromTheToolAndALaterRunWins)
     desk.refreshEnergy ("first");
     EXPECT_TRUE (ruler.energy.empty());
 
+    // The stand-in measures the song's name: one value per letter, a tenth each.
     const auto tool = root.getChildFile ("tools/energy_curve.py");
     ASSERT_TRUE (tool.getParentDirectory().createDirectory());
     ASSERT_TRUE (tool.replaceWithText ("import json, sys\n"
-                                       "if sys.argv[1] == 'first':\n"
-                                       "    print('ENERGY_JSON ' + json.dumps({'curve': [0.9]}))\n"
-                                       "else:\n"
-                                       "    print('ENERGY_JSON ' + json.dumps({'curve': [0.25, 1]}))\n"));
+                                       "name = sys.argv[1]\n"
+                                       "print('ENERGY_JSON ' + json.dumps({'curve': [len(name) / 10] * 2}))\n"));
     ruler.energy = { 0.5f };
     desk.refreshEnergy ("first");
     EXPECT_TRUE (ruler.energy.empty()); // emptied when a run starts
-    desk.refreshEnergy ("second");      // takes over: the first run's polls end
+    desk.refreshEnergy ("longer");      // takes over: the first run's polls end
     ASSERT_TRUE (pumpUntil ([&] { return ! ruler.energy.empty(); }));
-    EXPECT_EQ (ruler.energy, (std::vector<float> { 0.25f, 1.0f }));
+    EXPECT_EQ (ruler.energy, (std::vector<float> { 0.6f, 0.6f }));
 
     // Another version of the song file measures again, under the song's own name.
     studio.songSession.songFileTime += 1000;
     desk.refreshCopies();
     EXPECT_TRUE (ruler.energy.empty());
     ASSERT_TRUE (pumpUntil ([&] { return ! ruler.energy.empty(); }));
-    EXPECT_EQ (ruler.energy, (std::vector<float> { 0.25f, 1.0f }));
+    EXPECT_EQ (ruler.energy, (std::vector<float> { 0.4f, 0.4f })); // "demo"
 }
 
 TEST_F (RulerDeskFixture, EveryRulerHookIsListedAsTheLanesOwn)
