@@ -2,8 +2,9 @@
 // own folder. The table below is what is still bound in mainwindow/: the
 // window's own parts (the veil, the frost, the socket's bridges) and the
 // panels whose bindings have not moved home yet (the chat's take buttons,
-// the rails, the presets, the history, the ruler, the voice input). A hook
-// newly bound in the window fails here; one that moves home is taken off.
+// the history, the prompt and the palette, the attachments, the voice
+// input). A hook newly bound in the window fails here; one that moves home
+// is taken off.
 #include "MainWindowTestSupport.h"
 #include <map>
 #include <set>
