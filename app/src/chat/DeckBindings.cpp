@@ -1,4 +1,5 @@
 #include "chat/DeckBindings.h"
+#include "studio/HookRules.h"
 
 namespace mivodaw::chat
 {
@@ -21,6 +22,8 @@ void bindProposalDeck (ProposalDeck& deck, studio::PanelContext& context, studio
         if (auto* review = context.takeStand().actions)
             review->toggleTakeItemAction (item);
     };
+    // The last take's loudness, as the factory page shows it (studio/MeterReaders).
+    context.meters().lastTakeText = [&deck] { return studio::loudnessText (deck.earsLufs); };
     // The window's feed runs the fade-out; its end hides the deck.
     deck.onClosed = [&deck] { deck.fadeOutDone(); };
     // The PASS key again from the open note box passes with what it holds,

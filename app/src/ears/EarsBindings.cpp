@@ -41,6 +41,11 @@ void bindReferencePlayer (ReferencePlayer& ref, studio::PanelContext& context, s
     hooks.bind ("reference.getRenderFile", "songRenderFileAction", ref.getRenderFile, [&actions] { return actions.songRenderFileAction(); });
     hooks.bind ("reference.getPeaks", "previewLevelsAction", ref.getPeaks, [&actions] { return actions.previewLevelsAction(); });
     hooks.bind ("reference.onStatus", "", ref.onStatus, context.status().setter(), juce::String());
+    // The reference curve the desks and the factory draw over the mix: the player's, one reading for all three.
+    context.meters().referenceSpectrum = [&ref] (float* bands)
+    {
+        return studio::referenceCurve (ref.loaded(), ref.refBandsValid, ref.refBands.data(), ref.matchOn(), ref.refLufs, ref.mixLufs, bands);
+    };
     hooks.bind ("reference.onAsk", "sendTextAction", ref.onAsk, [&actions] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
     hooks.bind ("reference.onLayoutChanged", "", ref.onLayoutChanged, [relayout = std::move (seams.relayout)]
     {

@@ -39,9 +39,19 @@ void bindFactory (FactoryPanel& f, studio::PanelContext& context, studio::Window
                 session.song.masterGainDb);
     hooks.bind ("factory.setSendDb", "sendPatchAction", f.setSendDb,
                 [&actions] (int t, const juce::String& b, double dB) { actions.sendPatchAction (t, b, dB); }, 0, juce::String(), -100.0);
+    // What the page's meters, scope and reference curve read (studio/MeterReaders).
+    auto& meters = context.meters();
+    hooks.bind ("factory.masterSamples", "", f.masterSamples,
+                [&meters] (float* left, float* right, int count) { return meters.master (left, right, count); }, nullptr, nullptr, 0);
+    hooks.bind ("factory.lastTakeText", "", f.lastTakeText, [&meters] { return meters.lastTake(); });
+    hooks.bind ("factory.trackLevelDb", "", f.trackLevelDb, [&meters] (int t) { return meters.trackLevel (t); }, 0);
+    hooks.bind ("factory.returnLevelDb", "", f.returnLevelDb, [&meters] (int b) { return meters.returnLevel (b); }, 0);
+    hooks.bind ("factory.referenceSpectrum", "", f.referenceSpectrum, [&meters] (float* bands) { return meters.reference (bands); },
+                static_cast<float*> (nullptr));
 }
 
-void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
+void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
+                      PortSeams seams)
 {
     auto& engine = context.engineLink();
     hooks.bind ("port.onPlayPause", "", port.onPlayPause, [&engine] { engine.togglePlayAction(); });
@@ -55,6 +65,12 @@ void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::
     hooks.bind ("port.onStripGain", "setStripGainWithGroupsAction", port.onStripGain,
                 [&actions] (int t, double dB) { actions.setStripGainWithGroupsAction (t, dB); }, 0, 0.0);
     hooks.bind ("port.onGestureStart", "pushUndoAction", port.onGestureStart, [&actions] { actions.pushUndoAction(); });
+    // Diving back to the lanes lowers the stage.
+    hooks.bind ("port.onDive", "", port.onDive, [dive = std::move (seams.dive)]
+    {
+        if (dive)
+            dive();
+    });
 }
 
 void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions)

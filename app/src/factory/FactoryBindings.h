@@ -3,10 +3,10 @@
 // the hook registry: the factory page's (its rack's song, plug-ins, meters,
 // pots and faces), the stage's flip panel's (transport, selection, mute and
 // solo, loop, strip gain) and the face windows' (status, the knobs' song
-// writes, and the face hooks of the window's operations). What only the
-// window can answer (the lanes' meters, the ears tap on the master chain,
-// the deck's loudness, the header's analyser, the stage's lowering, the
-// rack's chain) it binds itself, right after these. Message thread.
+// writes, and the face hooks of the window's operations). The page's meters
+// read the studio's meter readers (studio/MeterReaders); the window seats
+// the header's analyser and lends the port the stage's lowering through its
+// seam. Message thread.
 #include "base/ProjectPaths.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
@@ -24,8 +24,16 @@ struct FactorySeams
 
 void bindFactory (FactoryPanel&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
                   const FactorySeams&);
-void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&);
+// What the device port asks of the window: the stage lowered as the port
+// dives back to the lanes (the window's layout).
+struct PortSeams
+{
+    std::function<void()> dive;
+};
+
+void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
+                      PortSeams = {});
 // The face windows' hooks and the window operations' face hooks (the rack's
-// slot is the window's: it reads the rack's chain).
+// slot is the rack's: it reads the rack's chain).
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
 } // namespace factory

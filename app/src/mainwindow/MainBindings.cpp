@@ -23,6 +23,8 @@
 #include "factory/FactoryBindings.h"
 #include "score/ScoreBindings.h"
 #include "mixer/MixerBindings.h"
+#include "browser/RailBindings.h"
+#include "chat/BayBindings.h"
 
 using namespace mivodaw;
 
@@ -30,11 +32,12 @@ void MainComponent::bindPanelHooks()
 {
     studio.hookRegistry.clear();
     factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
-    // What the factory page reads of the header's analyser, the ears tap, the
-    // deck's loudness and the lanes' meters.
+    // What the factory page reads of the header's analyser; what the desks'
+    // meters read of the ears tap and the lanes' meters.
     auto& f = factoryPanel;
     f.spectrum = &headerBar.spectrum;
-    studio.hookRegistry.bind ("factory.masterSamples", "", f.masterSamples, [this] (float* left, float* right, int count)
+    auto& meters = studio.meterReaders;
+    meters.masterSamples = [this] (float* left, float* right, int count)
     {
         auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
         if (ears == nullptr)
@@ -42,31 +45,29 @@ void MainComponent::bindPanelHooks()
         auto& tap = ears->getTap();
         return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
                                         tap.writeHead.load (std::memory_order_acquire), count, left, right);
-    }, nullptr, nullptr, 0);
-    studio.hookRegistry.bind ("factory.lastTakeText", "", f.lastTakeText, [this] { return studio::loudnessText (proposalDeck.earsLufs); });
-    studio.hookRegistry.bind ("factory.trackLevelDb", "", f.trackLevelDb,
-              [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; }, 0);
-    studio.hookRegistry.bind ("factory.returnLevelDb", "", f.returnLevelDb, [this] (int b)
+    };
+    meters.trackLevelDb = [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; };
+    meters.returnLevelDb = [this] (int b)
     {
         const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
         return lane ? lanes[*lane]->levelDb : -100.0f;
-    }, 0);
+    };
     deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
                           [this] { return views.area.deviceRowSqueezed; } });
-    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); }, &faceWindows });
     bindGridAndStripHooks();
     bindOverlayHooks();
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
     // What of the roll reaches other panels: a kit track's lane draws its
     // notes again; the score page follows a note edit taken back too.
-    studio.hookRegistry.bind ("roll.onKitTrackChanged", "", pianoRoll.onKitTrackChanged, [this] (int track)
+    actions.redrawLaneHook = [this] (int track)
     {
         if (juce::isPositiveAndBelow (track, lanes.size()))
         {
             lanes[track]->pictureStale = true;
             lanes[track]->repaint();
         }
-    }, 0);
+    };
     actions.inPlaceEditRefused = [this, rollFollows = std::move (actions.inPlaceEditRefused)]
     {
         rollFollows();
@@ -91,6 +92,9 @@ void MainComponent::bindPanelHooks()
     bindLiveDeckAndVoiceHooks();
     // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
     bindPromptAndRailHooks();
+    browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
+                        { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
+                          [this] { return headerBar.presetRailButton.getToggleState(); } });
     rackDesk.bind (actions, { [this] { resized(); }, [this] (int l) { return lanes[l]->levelDb; }, [this] { return lanes.size(); },
                               [this] (int code) { railsFollowRack (code); } });
 }
@@ -116,18 +120,8 @@ void MainComponent::bindGridAndStripHooks()
 void MainComponent::bindOverlayHooks()
 {
     rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
-    // The track meters are the lanes'.
-    studio.hookRegistry.bind ("inspector.trackLevelDb", "", inspectorPanel.trackLevelDb,
-              [this] (int l) { return juce::isPositiveAndBelow (l, lanes.size()) ? lanes[l]->levelDb : -100.0f; }, 0);
 
-    auto& bay = connectorBay;
-    studio.hookRegistry.bind ("bay.syncMode", "", bay.syncMode, [this] { return livePlay.sync.currentSource(); });
-    studio.hookRegistry.bind ("bay.setSyncMode", "setSyncSourceAction", bay.setSyncMode, [this] (int s) { actions.setSyncSourceAction (s); }, 0);
-    studio.hookRegistry.bind ("bay.onPick", "", bay.onPick, [this] (const juce::String& id)
-    {
-        if (id.isNotEmpty())
-            runConnectorAction (id);
-    }, juce::String());
+    chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });
 
     auto& chat = chatPanel;
     takeDesk.bindChatTakeHooks ({ chat.onAudition, chat.onKeep, chat.onPass, chat.onPlayRenderedTake, chat.onRetry, chat.onMakeTrack,
@@ -138,18 +132,7 @@ void MainComponent::bindOverlayHooks()
 
 void MainComponent::bindRulerAndScoreHooks()
 {
-    auto& r = views.ruler;
-    studio.hookRegistry.bind ("ruler.barToBeat", "", r.barToBeat, [this] (double bar) { return studio::barsToBeats (studio.songOnShow(), bar); }, 1.0);
-    studio.hookRegistry.bind ("ruler.beatToBar", "", r.beatToBar, [this] (double beat) { return studio::beatsToBars (studio.songOnShow(), beat); }, 4.0);
-    studio.hookRegistry.bind ("ruler.beatUnitAt", "", r.beatUnitAt, [this] (double bar) { return studio::beatUnitAt (studio.songOnShow(), bar); }, 0.0);
-    studio.hookRegistry.bind ("ruler.onSectionsChanged", "briefsChangedAction", r.onSectionsChanged, [this] { actions.briefsChangedAction(); });
-    studio.hookRegistry.bind ("ruler.onSectionCommand", "sectionCommand", r.onSectionCommand,
-              [this] (const juce::String& c, int i) { actions.sectionCommand (c, i); }, juce::String(), 0);
-    studio.hookRegistry.bind ("ruler.onMeterMapChanged", "meterMapChangedAction", r.onMeterMapChanged, [this] { actions.meterMapChangedAction(); });
-    studio.hookRegistry.bind ("ruler.onTempoMapChanged", "tempoMapChangedAction", r.onTempoMapChanged, [this] { actions.tempoMapChangedAction(); });
-    studio.hookRegistry.bind ("ruler.onLoopChanged", "rulerLoopAction", r.onLoopChanged, [this] (double a, double b) { actions.rulerLoopAction (a, b); }, 0.0, 4.0);
-    studio.hookRegistry.bind ("ruler.onIntensify", "intensifyAction", r.onIntensify,
-              [this] (const juce::String& s, float a) { actions.intensifyAction (s, a); }, juce::String(), 0.0f);
+    rulerDesk.bind (studio.hookRegistry, { [this] { return songLengthBeats(); } });
 
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     // A press on a rung of the stage veil's section ladder seeks to that section.
@@ -158,7 +141,7 @@ void MainComponent::bindRulerAndScoreHooks()
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
     factory::bindFaceWindows (faceWindows, studio, actions);
-    // What the face windows read of the lanes' meters, the ghost panes and the rack's chain.
+    // What the face windows read of the lanes' meters and the ghost panes.
     faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
     faceWindows.levelOf = [this] (const juce::String& name) -> float
     {
@@ -179,7 +162,6 @@ void MainComponent::bindRulerAndScoreHooks()
         return -100.0f;
     };
     laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
-    actions.faceHooks.openRackSlot = [this] (int s) { faceWindows.openRackFace ((int) fxRack.kind, fxRack.targetIndex, s); };
     factoryPanel.facesOpen = deviceRow.facesOpen = true;
     actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
     actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)

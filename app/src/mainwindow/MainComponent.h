@@ -72,6 +72,7 @@
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
 #include "lanes/LaneStack.h"
+#include "lanes/RulerDesk.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/Feeds.h"
@@ -203,6 +204,8 @@ public:
     // The main area's other parts: ruler, navigator, scroll bars, the mixer
     // and score pages, the docked mixer, the lane stack's state.
     mainwindow::MainViews views { studio, laneStack };
+    // The ruler's hooks, its copies of the song on show and its energy curve.
+    mivodaw::lanes::RulerDesk rulerDesk { views.ruler, studio, actions, paths.root };
     // Builds the lanes and fills their callbacks; owns the selection.
     mivodaw::lanes::LaneBinder& laneBinder = laneStack.binder;
     // The track selection has one owner, the binder's; these are views of it.
@@ -749,11 +752,9 @@ public:
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;
-    // Ruler: section edits committed to the song; the energy curve measured by its tool.
-    void commitRulerSections();
-    void refreshEnergy (const juce::String& songName);
-    void pollEnergy (juce::uint32 generation, int attempts, bool firstPoll);
-    juce::String energySongKey; // song name @ file time of the last energy run
+    // Ruler: section edits committed to the song; the energy curve measured by its tool (lanes/RulerDesk).
+    void commitRulerSections() { rulerDesk.commitSections(); }
+    void refreshEnergy (const juce::String& songName) { rulerDesk.refreshEnergy (songName); }
 
 private:
     void runStartupSequence();
@@ -817,7 +818,7 @@ private:
     void listenLiveTrace();
 
     // Ruler: its copies of the song on show (sections, tempo, meter, chords, loop) pushed again.
-    void refreshRulerCopies();
+    void refreshRulerCopies() { rulerDesk.refreshCopies(); }
     void wireSurgicalBadge();
     void surgicalBadgeTick();
     void feedSurgicalBadge(); // from the take on the stand

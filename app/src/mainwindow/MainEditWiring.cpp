@@ -69,20 +69,13 @@ void MainComponent::wireEditing()
         if (! tickPlanSteps (chatPanel.planSteps, chatPanel.planDone, tracks, tool).empty())
             chatPanel.repaint();
     };
-    // The ruler marks the briefed sections after every song change and every
-    // brief or section edit.
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (change.kind == studio::SongChange::Kind::sections)
-            refreshRulerCopies();
-    }));
     // A song replaced whole (opened again, an outside save adopted, a take
     // kept) ends the roll's gesture and the roll follows the new song.
     listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
         if (! change.remakesLanes())
             return;
-        refreshRulerCopies();
+        rulerDesk.refreshCopies();
         pianoRoll.songReplaced();
     }));
     // The roll's note operations file a receipt naming its track.

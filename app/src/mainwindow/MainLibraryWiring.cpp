@@ -48,7 +48,7 @@ void MainComponent::wireLibrary()
     seams.python = [this] { return pythonExe (paths.root); };
     seams.chordsVoted = [this]
     {
-        refreshRulerCopies(); // the chord lane shows the vote
+        rulerDesk.refreshCopies(); // the chord lane shows the vote
         pianoRoll.repaint();  // and so do the roll's chord names
     };
     browserDesk.bind();

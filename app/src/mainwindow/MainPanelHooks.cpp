@@ -40,9 +40,7 @@ void MainComponent::bindStubPanelHooks()
             addChildComponent (c);
     wireStage(); // the action rails and the patch field, hidden too (MainStage.cpp)
 
-    factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry);
-    // Diving back to the lanes lowers the stage (the window's layout).
-    studio.hookRegistry.bind ("port.onDive", "", factoryPort.onDive, [this] { flushPendingLayout(); });
+    factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
 
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
 
@@ -52,15 +50,6 @@ void MainComponent::bindStubPanelHooks()
 
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
     ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry, { [this] { resized(); } });
-
-    // The reference curve the desks and the factory draw over the mix: one provider for all three.
-    studio.hookRegistry.bind ("factory.referenceSpectrum", "", factoryPanel.referenceSpectrum, [this] (float* bands)
-    {
-        const auto& r = referencePlayer;
-        return studio::referenceCurve (r.loaded(), r.refBandsValid, r.refBands.data(), r.matchOn(), r.refLufs, r.mixLufs, bands);
-    }, static_cast<float*> (nullptr));
-    studio.hookRegistry.bind ("mixer.referenceTrace", "", views.mixerPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));
-    studio.hookRegistry.bind ("dock.referenceTrace", "", views.mixDockPanel.referenceTrace, factoryPanel.referenceSpectrum, static_cast<float*> (nullptr));
 
     auto& tray = attachTray;
     studio.hookRegistry.bind ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { producerDesk.openAttachment (file); }, juce::File());

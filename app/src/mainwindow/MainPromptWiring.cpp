@@ -57,42 +57,6 @@ void MainComponent::bindPromptAndRailHooks()
     studio.hookRegistry.bind ("palette.onRowClick", "paletteAskSelectionAction", paletteDrop.onRowClick,
               [this] (int row) { actions.paletteAskSelectionAction (row); }, 0);
 
-    auto& presets = presetBrowser;
-    using Entry = PresetBrowser::Entry;
-    studio.hookRegistry.bind ("presets.onPresetChosen", "presetChosenAction", presets.onPresetChosen,
-              [this] (const Entry& e) { actions.presetChosenAction (e.plugin, e.name); }, Entry());
-    studio.hookRegistry.bind ("presets.onAudition", "auditionPreset", presets.onAudition,
-              [this] (const Entry& e) { actions.auditionPreset (e.plugin, e.name); }, Entry());
-    studio.hookRegistry.bind ("presets.onApplyNew", "", presets.onApplyNew, [this] (const Entry& e) { addPresetTrack (e.plugin, e.name); }, Entry());
-    studio.hookRegistry.bind ("presets.onUseSource", "presetSourceAction", presets.onUseSource,
-              [this] (const juce::String& kind, const juce::String& ref) { actions.presetSourceAction (kind, ref); }, juce::String(),
-              juce::String());
-    studio.hookRegistry.bind ("presets.onRailItemDoubleClicked", "railDoubleClickAction", presets.onRailItemDoubleClicked,
-              [this] (const juce::String& section, const juce::String& item) { actions.railDoubleClickAction (section, item); },
-              juce::String(), juce::String());
-    studio.hookRegistry.bind ("presets.onRailItemToTracks", "railItemToTracksAction", presets.onRailItemToTracks,
-              [this] (const juce::String& section, const juce::String& item) { actions.railItemToTracksAction (section, item); },
-              juce::String(), juce::String());
-    studio.hookRegistry.bind ("presets.refresh", "loadPresetLibraryAction", presets.refresh,
-              [this] { actions.loadPresetLibraryAction (headerBar.presetRailButton.getToggleState()); });
-
-    auto& rail = browserRail;
-    studio.hookRegistry.bind ("rail.onItemDoubleClicked", "railDoubleClickAction", rail.onItemDoubleClicked,
-              [this] (const juce::String& section, const juce::String& item) { actions.railDoubleClickAction (section, item); },
-              juce::String(), juce::String());
-    studio.hookRegistry.bind ("rail.onItemToTracks", "railItemToTracksAction", rail.onItemToTracks,
-              [this] (const juce::String& section, const juce::String& item) { actions.railItemToTracksAction (section, item); },
-              juce::String(), juce::String());
-    studio.hookRegistry.bind ("rail.onCrateToScene", "crateToSceneAction", rail.onCrateToScene,
-              [this] (const juce::String& item) { actions.crateToSceneAction (item); }, juce::String());
-    studio.hookRegistry.bind ("rail.itemHint", "railItemHintAction", rail.itemHint,
-              [this] (const juce::String& item) { return actions.railItemHintAction (item); }, juce::String());
-    studio.hookRegistry.bind ("rail.onSelect", "railSelectAction", rail.onSelect,
-              [this] (const mivodaw::browser::RailItem& row) { actions.railSelectAction (row.section, row.name); },
-              mivodaw::browser::RailItem());
-    studio.hookRegistry.bind ("rail.onDescribe", "describeAction", rail.onDescribe, [this] (const juce::String& t) { actions.describeAction (t); },
-              juce::String());
-
     takeDesk.bindHistoryHooks();
 }
 

@@ -157,5 +157,9 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     hooks.bind ("mixer.onScopeModeChanged", "setMixImageAction", m.onScopeModeChanged, dock.onScopeModeChanged, m.masterScopeMode);
     hooks.bind ("mixer.onHint", "", m.onHint, ctx.status().setter(), juce::String());
     hooks.bind ("dock.onHint", "", dock.onHint, m.onHint, juce::String());
+    // The reference curve over the mix: the same reading the factory draws (studio/MeterReaders).
+    hooks.bind ("mixer.referenceTrace", "", m.referenceTrace, [&meters = ctx.meters()] (float* bands) { return meters.reference (bands); },
+                static_cast<float*> (nullptr));
+    hooks.bind ("dock.referenceTrace", "", dock.referenceTrace, m.referenceTrace, static_cast<float*> (nullptr));
 }
 } // namespace mivodaw::mixer

@@ -5,6 +5,7 @@ namespace mivodaw::rack
 void bindInspector (InspectorPanel& i, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     hooks.bind ("inspector.getSong", "", i.getSong, [&ctx] { return &ctx.session().song; });
+    hooks.bind ("inspector.trackLevelDb", "", i.trackLevelDb, [&meters = ctx.meters()] (int t) { return meters.trackLevel (t); }, 0);
     // The pointed track while any lane is selected.
     hooks.bind ("inspector.selectedTrack", "", i.selectedTrack, [&ctx]
     {

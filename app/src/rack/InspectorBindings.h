@@ -3,8 +3,8 @@
 // the engine link's plug-ins, its gestures to the window's operations
 // (studio/WindowActions), its hints to the status line and its close to the
 // view; a strip's level or pan set from anywhere repaints it. Every hook is
-// listed in the hook registry. The track meters are the lanes', so the
-// window binds trackLevelDb. Message thread.
+// listed in the hook registry. The track meter reads the studio's meter
+// readers (the lanes' meters). Message thread.
 #include "rack/InspectorPanel.h"
 #include "studio/HookRegistry.h"
 #include "studio/WindowActions.h"

@@ -32,6 +32,12 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
         if (relayout)
             relayout();
     };
+    // A slot's face: the rack's chain says which track, bus or master it is on.
+    actions.faceHooks.openRackSlot = [&r, faces = seams.faces] (int slot)
+    {
+        if (faces != nullptr)
+            faces->openRackFace ((int) r.kind, r.targetIndex, slot);
+    };
     actions.masterCacheFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/mivodaw");
     actions.masterView.running = [&r] (bool check, bool autoMaster)
     {

@@ -4,6 +4,7 @@
 // link's plug-ins, the transcript), the master check's outcome to its card,
 // and another song to a card without the old verdict. Every hook is listed
 // in the hook registry. Message thread.
+#include "factory/FaceWindows.h"
 #include "rack/FxRackPanel.h"
 #include "studio/HookRegistry.h"
 #include "studio/WindowActions.h"
@@ -15,6 +16,8 @@ struct RackSeams
 {
     // The window lays itself out again and repaints (the rack has closed).
     std::function<void()> relayout;
+    // Where a rack slot's face opens (none: the slot opens no face).
+    factory::FaceWindows* faces = nullptr;
 };
 
 void bindRack (FxRackPanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, RackSeams);

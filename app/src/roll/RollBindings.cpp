@@ -28,6 +28,8 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
         return juce::isPositiveAndBelow (position, (int) records.size()) ? &records[(size_t) position] : nullptr;
     };
     hooks.bind ("roll.onNotesChanged", "markSongEditedAction", roll.onNotesChanged, [&actions] { actions.markSongEditedAction(); });
+    // A kit track's lane draws its notes again.
+    hooks.bind ("roll.onKitTrackChanged", "", roll.onKitTrackChanged, [&actions] (int track) { actions.redrawLaneAction (track); }, 0);
     // A note edit the session took back after all (a take came onto the
     // stand during the gesture, or the edit went past the song's limits):
     // the gesture under way ends and the rows follow the song as it is again.

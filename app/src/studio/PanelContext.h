@@ -9,6 +9,7 @@
 #include "studio/CommandTable.h"
 #include "studio/EngineLink.h"
 #include "studio/HookRegistry.h"
+#include "studio/MeterReaders.h"
 #include "studio/PlayedRing.h"
 #include "studio/Selection.h"
 #include "studio/SongSession.h"
@@ -58,5 +59,7 @@ public:
     virtual PlayedRing& playedNotes() = 0;
     // What the user has selected: the lanes, the pointed track, the block.
     virtual Selection& selection() = 0;
+    // The readings the meters draw that only the lanes, the engine's taps and a few panels hold.
+    virtual MeterReaders& meters() = 0;
 };
 } // namespace mivodaw::studio

@@ -32,6 +32,7 @@ public:
     Selection currentSelection;
     HookRegistry hookRegistry;
     ViewState viewState;
+    MeterReaders meterReaders;
 
     const Song& song() const override { return songSession.song; }
     const Song& songOnShow() const override { return takes.songOnShow (songSession.song); }
@@ -50,6 +51,7 @@ public:
     CardMaker& cardMaker() override { return *cards; }
     PlayedRing& playedNotes() override { return playedRing; }
     Selection& selection() override { return currentSelection; }
+    MeterReaders& meters() override { return meterReaders; }
 
 private:
     std::unique_ptr<CardMaker> cards;

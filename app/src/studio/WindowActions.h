@@ -299,6 +299,9 @@ public:
     void toggleMuteAction (int t) { traced ("toggleMuteAction"); if (toggleMuteHook) toggleMuteHook (t); }
     void toggleSoloAction (int t) { traced ("toggleSoloAction"); if (toggleSoloHook) toggleSoloHook (t); }
     std::function<void (int track)> toggleMuteHook, toggleSoloHook;
+    // A track's lane draws its notes again (an edit made beside it, as the roll's on another kit track).
+    std::function<void (int track)> redrawLaneHook;
+    void redrawLaneAction (int t) { traced ("redrawLaneAction"); if (redrawLaneHook) redrawLaneHook (t); }
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);

@@ -89,3 +89,17 @@ TEST_F (FactoryBindingFixture, ThePagePortAndFacesWriteTheSongThroughTheOperatio
     EXPECT_TRUE (statuses.contains ("no plugin there to open")) << statuses.joinIntoString (" | ");
     EXPECT_FALSE (faces.isOpen());
 }
+
+// The port's dive back to the lanes lowers the stage through the window's
+// seam; without one it does nothing.
+TEST_F (FactoryBindingFixture, ThePortsDiveLowersTheStageThroughItsSeam)
+{
+    ASSERT_TRUE (port.onDive != nullptr);
+    port.onDive(); // the fixture's port: no seam
+
+    FactoryPort diving;
+    int lowered = 0;
+    factory::bindFactoryPort (diving, studio, actions, studio.hookRegistry, { [&lowered] { ++lowered; } });
+    diving.onDive();
+    EXPECT_EQ (lowered, 1);
+}

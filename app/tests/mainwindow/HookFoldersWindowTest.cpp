@@ -1,9 +1,9 @@
 // Which folder bound each of the window's hooks. A panel's hooks belong in its
 // own folder. The table below is what is still bound in mainwindow/: the
 // window's own parts (the veil, the frost, the socket's bridges) and the
-// panels whose bindings have not moved home yet (the rails, the presets,
-// the ruler, the voice input). A hook newly bound in the window fails here;
-// one that moves home is taken off.
+// panels whose bindings have not moved home yet (the prompt and the
+// palette, the attachments, the voice input). A hook newly bound in the
+// window fails here; one that moves home is taken off.
 #include "MainWindowTestSupport.h"
 #include <map>
 #include <set>
@@ -33,24 +33,9 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
 
     const std::set<juce::String> windowsOwn {
         "attach.onOpen", "attach.onRemove",
-        "bay.onPick", "bay.setSyncMode", "bay.syncMode",
-        "dock.referenceTrace",
-        "factory.lastTakeText", "factory.masterSamples", "factory.referenceSpectrum", "factory.returnLevelDb",
-        "factory.trackLevelDb",
         "frost.onClick", "frost.onRefresh",
-        "inspector.trackLevelDb",
-        "mixer.referenceTrace",
         "palette.onRowClick",
-        "port.onDive",
-        "presets.onApplyNew", "presets.onAudition", "presets.onPresetChosen", "presets.onRailItemDoubleClicked",
-        "presets.onRailItemToTracks", "presets.onUseSource", "presets.refresh",
         "prompt.onReturnKey", "prompt.onTextChange",
-        "rail.itemHint", "rail.onCrateToScene", "rail.onDescribe", "rail.onItemDoubleClicked",
-        "rail.onItemToTracks", "rail.onSelect",
-        "roll.onKitTrackChanged",
-        "ruler.barToBeat", "ruler.beatToBar", "ruler.beatUnitAt", "ruler.onIntensify",
-        "ruler.onLoopChanged", "ruler.onMeterMapChanged", "ruler.onSectionCommand", "ruler.onSectionsChanged",
-        "ruler.onTempoMapChanged",
         "socket.linkPeers", "socket.micHot", "socket.onBridges", "socket.onMic",
         "socket.setSyncMode", "socket.syncMode",
         "veil.onPick",

@@ -60,3 +60,24 @@ TEST_F (RackBindingFixture, ItsHooksReachTheViewTheSaveAndTheMasterCard)
     ASSERT_TRUE (session.loadSong (other));
     EXPECT_TRUE (rack.masterReport.isVoid());
 }
+
+// A slot's face opens where the rack's chain is: without face windows the
+// slot opens nothing; with them, a track outside the song opens none and
+// the face windows say so.
+TEST_F (RackBindingFixture, ASlotsFaceOpensOnTheRacksOwnChain)
+{
+    open (test::smallSong (2));
+    theme::DeviceDeck deck;
+    factory::FaceWindows faces { studio, deck };
+    juce::StringArray said;
+    faces.setStatus = [&said] (const juce::String& s) { said.add (s); };
+    actions.openRackFaceAction (0);
+    EXPECT_TRUE (said.isEmpty());
+
+    rack::bindRack (rack, studio, actions, studio.hookRegistry, { [] {}, &faces });
+    rack.kind = FxRackPanel::Kind::track;
+    rack.targetIndex = 7; // no such track
+    actions.openRackFaceAction (0);
+    EXPECT_EQ (said, juce::StringArray { "no plugin there to open" });
+    EXPECT_FALSE (faces.isOpen());
+}

@@ -88,3 +88,15 @@ TEST_F (RollPage, ANoteDragWhileATakeIsPendingIsRefusedBeforeAnythingMoves)
     EXPECT_EQ (studio.statusLine.text(), AgentVerbs::pendingTakeText);
     EXPECT_TRUE (studio.takes.hasPendingTake);
 }
+
+// An edit the roll makes on another kit track reaches that track's lane
+// through the window's operations.
+TEST_F (RollPage, AnotherKitTracksEditRedrawsItsLane)
+{
+    std::vector<int> redrawn;
+    actions.redrawLaneHook = [&redrawn] (int track) { redrawn.push_back (track); };
+    openAndBind();
+    ASSERT_TRUE (roll.onKitTrackChanged != nullptr);
+    roll.onKitTrackChanged (0);
+    EXPECT_EQ (redrawn, std::vector<int> { 0 });
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The ruler binds itself: its bar and beat arithmetic reads the song on
+// show, its marker, tempo, meter, loop and intensity edits reach the
+// window's operations (studio/WindowActions), and its copies of the song's
+// sections, tempo and meter points, chords, loop and briefed sections are
+// refreshed from the song on show (a section edit, a new song, an edit, a
+// take heard or put away). The energy curve is measured from the song file
+// by the project's tool, again for another song or another version of the
+// file. What only the window knows (how long the song on show reaches)
+// comes through the seam. Every hook is listed in the hook registry.
+// Message thread.
+#include "lanes/Ruler.h"
+#include "studio/HookRegistry.h"
+#include "studio/Listeners.h"
+#include "studio/WindowActions.h"
+#include <memory>
+
+namespace mivodaw::lanes
+{
+class RulerDesk
+{
+public:
+    RulerDesk (Ruler&, studio::PanelContext&, studio::WindowActions&, juce::File projectRoot);
+    ~RulerDesk();
+
+    struct Seams
+    {
+        std::function<double()> songLengthBeats; // the canvas's reach, the take's included
+    };
+
+    // Binds the ruler's hooks and follows the song's section edits.
+    void bind (studio::HookRegistry&, Seams);
+
+    // The ruler's copies from the song on show; the energy run for a song or
+    // file version it has not measured yet.
+    void refreshCopies();
+    // The ruler's marker edits become the song's sections, in start order;
+    // the ruler takes the sorted copy back (a refused edit included).
+    void commitSections();
+    // Starts the energy tool on the song (empty: the open one); the ruler's
+    // curve empties at once and fills when the tool answers. A later run
+    // takes over from an earlier one.
+    void refreshEnergy (const juce::String& songName);
+
+private:
+    void pollEnergy (juce::uint32 generation, int attempts, bool firstPoll);
+    void later (int ms, std::function<void()>);
+
+    Ruler& ruler;
+    studio::PanelContext& context;
+    studio::WindowActions& actions;
+    const juce::File root;
+    Seams seams;
+    juce::String energySongKey; // song name @ file time of the last energy run
+    studio::Connection sectionsHeard;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (RulerDesk)
+};
+} // namespace mivodaw::lanes
