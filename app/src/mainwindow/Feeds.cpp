@@ -103,14 +103,6 @@ DeckStep stepDeck (DeckFeed& d, juce::uint32 now, bool snapshot)
     return out;
 }
 
-float advancePhase (float phase, float step, float limit)
-{
-    phase += step;
-    if (phase > limit)
-        phase -= limit;
-    return phase;
-}
-
 bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
 {
     const auto before = hits.size();

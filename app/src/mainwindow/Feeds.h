@@ -3,6 +3,7 @@
 // panels they feed: each is a step from the state at one tick to the next,
 // or a value of the clock (wall time, so a slow tick shortens nothing).
 #include "song/Song.h"
+#include "theme/UiClock.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
 #include <set>
@@ -72,8 +73,8 @@ struct DeckStep
 };
 DeckStep stepDeck (DeckFeed&, juce::uint32 now, bool snapshot);
 
-// A phase advanced by `step`, wrapped back into 0..limit.
-float advancePhase (float phase, float step, float limit);
+// A phase advanced by `step`, wrapped back into 0..limit (the panels' own feeds use it too).
+using theme::advancePhase;
 
 // Drops a MIDI card's note hits older than 520 ms; true when any went.
 bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
