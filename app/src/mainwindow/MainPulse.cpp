@@ -73,8 +73,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadouts(); });
     p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
-    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { headerBar.jogWheelStep(); });
-    p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { headerBar.spectrumStep (studio.pulse.timerTicks, shownExposure == mainwindow::Exposure::shown); });
+    headerBar.addDuties (p, [this] { return shownExposure == mainwindow::Exposure::shown; });
     p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
     p.add ("history panel", Pulse::everyTick(), [this] (juce::uint32) { historyPanelStep(); });
     p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
@@ -166,11 +165,6 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
     p.add ("KEEP watchdog", Pulse::everyTick(), [this] (juce::uint32) { keepWatchdog(); });
-    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { headerBar.needleStep (studio.pulse.timerTicks); });
-    // The page switch's and the socket row's polls, at their own rates (6 and
-    // 2 Hz), ride on the pulse instead of timers that would wake the program.
-    p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { headerBar.viewSwitch.timerCallback(); });
-    p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { headerBar.portalFoot.follow(); });
     // The factory panels' 12 Hz and the effects rack's and the pads' 8 Hz
     // polls: twice in five ticks, four times in fifteen (the rack and the
     // pads on different ticks).
