@@ -1,5 +1,7 @@
 #include "live/LiveDesk.h"
 #include "base/Env.h"
+#include "theme/Shown.h"
+#include "theme/UiClock.h"
 
 namespace mivodaw::live
 {
@@ -96,5 +98,34 @@ void addLiveDuties (studio::Pulse& p, LivePlay& live, JamSession& jam)
             live.checkMidiHotplug();
     });
     p.add ("jam start", studio::Pulse::everyTick(), [&jam] (juce::uint32) { jam.armCheck(); });
+}
+
+void addLiveViewDuties (studio::Pulse& p, JamStrip& strip, JamSession& jam, PadGrid& pads)
+{
+    p.add ("jam strip", studio::Pulse::everyTick(), [&strip, &jam] (juce::uint32)
+    {
+        if (! strip.isVisible())
+            return;
+        if (auto* player = jam.player.get(); player != nullptr && player->attached.load())
+        {
+            const auto head = player->playhead();
+            const double beats = jamStripPlayhead (strip.phrases, head.current, head.position, head.lengths);
+            if (std::abs (beats - strip.playheadBeats) > 0.01)
+            {
+                strip.playheadBeats = beats;
+                strip.repaint();
+            }
+        }
+        if (strip.live)
+        {
+            strip.phase = theme::advancePhase (strip.phase, 0.05f, juce::MathConstants<float>::twoPi);
+            strip.repaint();
+        }
+    });
+    p.add ("pads", studio::Pulse::spread (4, 15, 4), [&pads] (juce::uint32)
+    {
+        if (theme::isShownNow (pads))
+            pads.timerCallback();
+    });
 }
 } // namespace mivodaw::live

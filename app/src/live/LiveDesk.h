@@ -8,6 +8,8 @@
 // grid's scenes, the pad controller's lights, the engine's master tap, the
 // mic seat) it fills into those objects' own hooks. Message thread.
 #include "live/JamSession.h"
+#include "live/JamStrip.h"
+#include "live/PadGrid.h"
 #include "live/LivePlay.h"
 #include "live/RoomLog.h"
 #include "studio/WindowActions.h"
@@ -33,4 +35,8 @@ void registerJamMenu (studio::CommandTable&, studio::WindowActions&, JamSession&
 
 // The MIDI hot-plug check (every 2 seconds) and the jam's start on the bar.
 void addLiveDuties (studio::Pulse&, LivePlay&, JamSession&);
+// The live views' own ticks: the jam strip's band playhead (from the jam's
+// player while it is attached) and its pulse while live, and the pads' poll
+// (8 Hz: four times in fifteen ticks) while they show.
+void addLiveViewDuties (studio::Pulse&, JamStrip&, JamSession&, PadGrid&);
 } // namespace mivodaw::live

@@ -891,7 +891,6 @@ private:
     const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
     void historyPanelStep();
     void tunePanelStep();
-    void jamStripStep();
     void proposalDeckStep (juce::uint32 now);
     // What the stage's chord lines were last made from.
     struct StageChordKey

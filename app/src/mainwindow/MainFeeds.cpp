@@ -383,30 +383,6 @@ void MainComponent::tunePanelStep()
     t.repaint (t.getWidth() - 213, 33, 126, 36);
 }
 
-// The jam strip: the band's playhead from the jam player while it is
-// attached, and the live strip's pulse.
-void MainComponent::jamStripStep()
-{
-    auto& s = jamStrip;
-    if (! s.isVisible())
-        return;
-    if (auto* player = jamSession.player.get(); player != nullptr && player->attached.load())
-    {
-        const auto head = player->playhead();
-        const double beats = mivodaw::live::jamStripPlayhead (s.phrases, head.current, head.position, head.lengths);
-        if (std::abs (beats - s.playheadBeats) > 0.01)
-        {
-            s.playheadBeats = beats;
-            s.repaint();
-        }
-    }
-    if (s.live)
-    {
-        s.phase = mainwindow::advancePhase (s.phase, 0.05f, juce::MathConstants<float>::twoPi);
-        s.repaint();
-    }
-}
-
 void MainComponent::proposalDeckStep (juce::uint32 now)
 {
     auto& d = proposalDeck;

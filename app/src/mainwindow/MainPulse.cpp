@@ -103,8 +103,8 @@ void MainComponent::addDutiesAfterTheAdvance()
             agentLink.pollReceipts();
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
-    p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
     live::addLiveDuties (p, livePlay, jamSession);
+    live::addLiveViewDuties (p, jamStrip, jamSession, padGrid);
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
         proposalDeckStep (now);
@@ -171,11 +171,6 @@ void MainComponent::addDutiesAfterTheAdvance()
     deviceRowDesk.addPanelPolls (p);
     p.add ("resting tips", Pulse::every (15, 6), [this] (juce::uint32 now) { tooltips.rest (now); });
     rackDesk.addDuties (p);
-    p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
-    {
-        if (theme::isShownNow (padGrid))
-            padGrid.timerCallback();
-    });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
 
