@@ -890,7 +890,6 @@ private:
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
     const mivodaw::SongTrack* liveTrackOf (const TrackLane&) const;
     void historyPanelStep();
-    void tunePanelStep();
     void proposalDeckStep (juce::uint32 now);
     // What the stage's chord lines were last made from.
     struct StageChordKey

@@ -373,16 +373,6 @@ void MainComponent::layoutGhostPanes()
 // version is on preview or a row still waits for the history tool.
 void MainComponent::historyPanelStep() { historyPanel.pulseTick(); }
 
-void MainComponent::tunePanelStep()
-{
-    auto& t = tunePanel;
-    if (! t.isVisible() || ! t.state.running)
-        return;
-    t.state.phase = mainwindow::advancePhase (t.state.phase, 0.03f, 1.0f);
-    t.repaint (12, 96, t.getWidth() - 24, t.getHeight() - 104);
-    t.repaint (t.getWidth() - 213, 33, 126, 36);
-}
-
 void MainComponent::proposalDeckStep (juce::uint32 now)
 {
     auto& d = proposalDeck;

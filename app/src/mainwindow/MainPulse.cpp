@@ -5,6 +5,7 @@
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/RepaintGate.h"
+#include "roll/TuneBindings.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -76,7 +77,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     headerBar.addDuties (p, [this] { return shownExposure == mainwindow::Exposure::shown; });
     p.add ("ghost glass", Pulse::everyTick(), [this] (juce::uint32) { ghostGlassStep(); });
     p.add ("history panel", Pulse::everyTick(), [this] (juce::uint32) { historyPanelStep(); });
-    p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
+    roll::addTuneDuty (p, tunePanel);
     p.add ("live take swap", Pulse::everyTick(), [this] (juce::uint32) { liveTakeSwap(); });
 }
 

@@ -6,6 +6,7 @@
 // hook registry. Message thread.
 #include "roll/TunePanel.h"
 #include "studio/HookRegistry.h"
+#include "studio/Pulse.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::roll
@@ -18,4 +19,8 @@ struct TuneSeams
 };
 
 void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, TuneSeams);
+
+// The panel's own tick: while it shows and the lab runs, the running sweep
+// steps on and the two areas it draws are repainted.
+void addTuneDuty (studio::Pulse&, TunePanel&);
 } // namespace mivodaw::roll

@@ -56,3 +56,27 @@ TEST_F (TuneBindingFixture, TheLabFollowsThePointedTrackAndTheCloseLeavesTheView
     EXPECT_FALSE (studio.viewState.tuneOpen);
     EXPECT_EQ (relayouts, 1);
 }
+
+// The panel's own tick: the running sweep steps on only while the panel
+// shows and the lab runs, and wraps at the end of its turn.
+TEST_F (TuneBindingFixture, TheRunningSweepStepsOnThePanelsOwnDutyOnlyWhileShownAndRunning)
+{
+    roll::addTuneDuty (studio.pulse, tune);
+    ASSERT_EQ (studio.pulse.entries().size(), 1u);
+    EXPECT_EQ (studio.pulse.entries()[0].name, "tune panel");
+    struct Case
+    {
+        bool shown, running;
+        float from, after;
+    };
+    for (const auto& c : std::vector<Case> { { false, true, 0.5f, 0.5f }, { true, false, 0.5f, 0.5f }, { true, true, 0.5f, 0.53f },
+                                             { true, true, 0.99f, 0.02f } })
+    {
+        SCOPED_TRACE (juce::String ((int) c.shown) + juce::String ((int) c.running) + " " + juce::String (c.from));
+        tune.setVisible (c.shown);
+        tune.state.running = c.running;
+        tune.state.phase = c.from;
+        studio.pulse.tick();
+        EXPECT_NEAR (tune.state.phase, c.after, 1.0e-5f);
+    }
+}
