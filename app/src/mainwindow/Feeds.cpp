@@ -110,19 +110,6 @@ bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
     return hits.size() != before;
 }
 
-void FlipPeak::step (float levelDb)
-{
-    if (levelDb >= peakDb)
-    {
-        peakDb = levelDb;
-        holdCount = 0;
-    }
-    else if (++holdCount > 36)
-        peakDb = std::max (-100.0f, peakDb - 0.45f);
-    if (levelDb > -0.15f)
-        over = true;
-}
-
 void LaneMeter::step (float v)
 {
     level = v > level ? v : 0.85f * level + 0.15f * v - 0.3f;

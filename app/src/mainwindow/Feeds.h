@@ -79,16 +79,6 @@ using theme::advancePhase;
 // Drops a MIDI card's note hits older than 520 ms; true when any went.
 bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
 
-// The flip panel's output peak: held 36 ticks, then falling 0.45 dB a tick
-// (not below -100); a level over -0.15 dB sets the over flag for good.
-struct FlipPeak
-{
-    float peakDb = -100.0f;
-    int holdCount = 0;
-    bool over = false;
-    void step (float levelDb);
-};
-
 // A lane's meter: the level rises at once and falls smoothly; the peak holds
 // 30 ticks, then falls 0.9 dB a tick.
 struct LaneMeter

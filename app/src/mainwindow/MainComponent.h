@@ -884,7 +884,6 @@ private:
     std::map<juce::String, mainwindow::ClipMemory> laneClipMemory; // by track name, for the song opened
     int laneClipGeneration = -1;
     void hearStripFeed (bool playing, double beat);
-    void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     void ghostGlassStep();
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard

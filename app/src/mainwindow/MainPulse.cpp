@@ -5,6 +5,7 @@
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/RepaintGate.h"
+#include "factory/PortFeed.h"
 #include "roll/TuneBindings.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
@@ -146,9 +147,10 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     producerDesk.addCardPulse (p);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
-    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
+    const factory::PortFeedSeams portFeed { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } };
+    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)
     {
-        flipPanelFeed();
+        factory::feedPort (factoryPort, studio, portFeed);
         actionRailsStep (now);
         patchWiresStep();
         stageVeilFeed (studio.pulse.timerTicks);
