@@ -44,7 +44,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
         "history.onClose", "history.onPick", "history.onScope",
         "inspector.trackLevelDb",
         "mixer.referenceTrace",
-        "palette.onRowClick",
         "port.onDive",
         "presets.onApplyNew", "presets.onAudition", "presets.onPresetChosen", "presets.onRailItemDoubleClicked",
         "presets.onRailItemToTracks", "presets.onUseSource", "presets.refresh",
