@@ -387,20 +387,8 @@ void MainComponent::wireMenus()
 
     // Settings.
     bind ("settings.audioMidi", [this] { showAudioSettingsAction(); });
-    table.setListProvider ("dialects", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        const auto menu = studio::keymapDialectMenu (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
-                                                     [this] (const juce::String& line) { logLine (line); },
-                                                     [this] (const juce::String& text) { setStatus (text); repaint(); });
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-            lines.push_back ({ item.text, item.isEnabled, item.isTicked, item.isSeparator, item.action });
-        }
-        return lines;
-    });
-    bind ("settings.dialect", {}, {}, {}, [] { return studio::keymapDialectMenuCaption (studio::userKeymapFile()); });
+    studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
+                                [this] (const juce::String& text) { setStatus (text); repaint(); });
     table.setListProvider ("midiBindings", [this] { return livePlay.bindingsMenu(); });
     bind ("settings.midiBindings", {}, {}, {}, [this] { return commands::midiBindingsCaption ((int) session.song.midiMap.size()); });
     table.setListProvider ("clockOutputs", [this]
