@@ -128,4 +128,63 @@ void addLiveViewDuties (studio::Pulse& p, JamStrip& strip, JamSession& jam, PadG
             pads.timerCallback();
     });
 }
+
+juce::String linkCaption (bool linkOn, bool editExists, int peers)
+{
+    juce::String caption = "Ableton Link (session sync)";
+    if (linkOn && editExists)
+        caption << "  -  " << peers << " peer(s)";
+    return caption;
+}
+
+juce::String midiBindingsCaption (int mappings)
+{
+    return "MIDI Bindings (" + juce::String (mappings) + ")";
+}
+
+void registerSyncMenus (studio::CommandTable& table, LivePlay& live, studio::PanelContext& context, std::function<void()> repaint)
+{
+    const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> ticked,
+                                std::function<juce::String()> caption)
+    {
+        const bool known = table.bindMenu (id, std::move (action), {}, std::move (ticked), std::move (caption));
+        jassert (known);
+        juce::ignoreUnused (known);
+    };
+    table.setListProvider ("midiBindings", [&live] { return live.bindingsMenu(); });
+    bind ("settings.midiBindings", {}, {}, [&context] { return midiBindingsCaption ((int) context.song().midiMap.size()); });
+    table.setListProvider ("clockOutputs", [&live, &context, repaint]
+    {
+        std::vector<studio::MenuLine> lines;
+        for (auto* out : context.engineLink().midiOutputs())
+        {
+            studio::MenuLine line;
+            line.caption = out->getName();
+            line.ticked = out->isEnabled() && out->isSendingClock();
+            line.action = [&live, repaint, name = out->getName()]
+            {
+                live.sync.toggleClockOut (name);
+                if (repaint)
+                    repaint();
+            };
+            lines.push_back (std::move (line));
+        }
+        if (lines.empty())
+            lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
+        return lines;
+    });
+    // Link on or off: the switch and its start/stop sharing go to the edit's
+    // Link at once (a rebuilt edit takes the switch over from the engine link).
+    auto& engine = context.engineLink();
+    bind ("settings.link", [&live, repaint]
+    {
+        live.sync.toggleLink();
+        if (repaint)
+            repaint();
+    }, [&engine] { return engine.linkEnabled; }, [&engine]
+    {
+        const auto peers = engine.linkPeers();
+        return linkCaption (engine.linkEnabled, peers >= 0, juce::jmax (0, peers));
+    });
+}
 } // namespace mivodaw::live

@@ -389,34 +389,7 @@ void MainComponent::wireMenus()
     bind ("settings.audioMidi", [this] { showAudioSettingsAction(); });
     studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
                                 [this] (const juce::String& text) { setStatus (text); repaint(); });
-    table.setListProvider ("midiBindings", [this] { return livePlay.bindingsMenu(); });
-    bind ("settings.midiBindings", {}, {}, {}, [this] { return commands::midiBindingsCaption ((int) session.song.midiMap.size()); });
-    table.setListProvider ("clockOutputs", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        for (auto* out : engineLink.midiOutputs())
-        {
-            studio::MenuLine line;
-            line.caption = out->getName();
-            line.ticked = out->isEnabled() && out->isSendingClock();
-            line.action = [this, name = out->getName()] { livePlay.sync.toggleClockOut (name); repaint(); };
-            lines.push_back (std::move (line));
-        }
-        if (lines.empty())
-            lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
-        return lines;
-    });
-    // Link on or off: the switch and its start/stop sharing go to the edit's
-    // Link at once (a rebuilt edit takes the switch over from engineLink).
-    bind ("settings.link", [this]
-    {
-        livePlay.sync.toggleLink();
-        repaint();
-    }, {}, [this] { return engineLink.linkEnabled; }, [this]
-    {
-        const auto peers = engineLink.linkPeers();
-        return commands::linkCaption (engineLink.linkEnabled, peers >= 0, juce::jmax (0, peers));
-    });
+    live::registerSyncMenus (table, livePlay, studio, [this] { repaint(); });
     bind ("settings.levelMatch", [this]
     {
         actions.toggleLevelMatchAction();
