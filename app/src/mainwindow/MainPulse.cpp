@@ -49,6 +49,7 @@ void MainComponent::drivePulse (bool tick)
 
 void MainComponent::buildPulse()
 {
+    studio.addDuties();
     addDutiesBeforeTheAdvance();
     studio.pulse.addAdvance();
     addDutiesAfterTheAdvance();
@@ -66,7 +67,6 @@ void MainComponent::addDutiesBeforeTheAdvance()
         if (perfOn)
             perfTickStats.tickStart = juce::Time::getHighResolutionTicks();
     });
-    p.add ("deferred engine update", Pulse::everyTick(), [this] (juce::uint32 now) { engineLink.applyDeferredUpdate (now); });
     p.add ("parse preview", Pulse::every (5), [this] (juce::uint32)
     {
         if (agentLink.parsePreviewOn)
@@ -159,7 +159,6 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("pins", Pulse::every (3), [this] (juce::uint32) { agentLink.refreshPins(); });
     p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { agentLink.checkSidecarAlive(); });
-    p.add ("autosave", Pulse::everyTick(), [this] (juce::uint32) { session.tickSaveCountdown(); });
     p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });

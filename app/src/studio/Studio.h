@@ -51,6 +51,10 @@ public:
     PlayedRing& playedNotes() override { return playedRing; }
     Selection& selection() override { return currentSelection; }
 
+    // The services' own pulse duties: the engine's deferred update after an
+    // edit, and the song's autosave countdown.
+    void addDuties();
+
 private:
     std::unique_ptr<CardMaker> cards;
 
