@@ -4,6 +4,7 @@
 // and every dynamic sub-menu its list provider.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
+#include "roll/TuneBindings.h"
 #include "agentlink/Importers.h"
 #include "agentlink/PluginJobs.h"
 #include "agentlink/Personas.h"
@@ -298,7 +299,7 @@ void MainComponent::wireMenus()
     const auto rollAllowed = [this] { return selectedTrackIndex() >= 0 && ! takeStand.hasPendingTake; };
     bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
     rackDesk.registerCommands (table);
-    bind ("edit.tuneLab", [this] { openTuneLab(); }, trackSelected);
+    roll::registerTuneMenu (table, tunePanel, studio, actions, [this] { resized(); });
     bind ("edit.timeMachine", [this]
     {
         viewState.setPanel (studio::Panel::history, true);

@@ -25,6 +25,29 @@ void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions
     });
 }
 
+void openTuneLab (TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions, const std::function<void()>& relayout)
+{
+    if (! actions.tuneLab.openLab())
+        return;
+    context.view().setPanel (studio::Panel::tune, true);
+    if (relayout)
+        relayout();
+    tune.repaint();
+}
+
+void registerTuneMenu (studio::CommandTable& table, TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions,
+                       std::function<void()> relayout)
+{
+    const bool known = table.bindMenu ("edit.tuneLab", [&tune, &context, &actions, relayout] { openTuneLab (tune, context, actions, relayout); },
+                                       [&context]
+                                       {
+                                           return juce::isPositiveAndBelow (context.selection().selectedTrack,
+                                                                            (int) context.song().tracks.size());
+                                       });
+    jassert (known);
+    juce::ignoreUnused (known);
+}
+
 void addTuneDuty (studio::Pulse& p, TunePanel& t)
 {
     p.add ("tune panel", studio::Pulse::everyTick(), [&t] (juce::uint32)

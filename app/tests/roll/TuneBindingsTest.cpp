@@ -80,3 +80,28 @@ TEST_F (TuneBindingFixture, TheRunningSweepStepsOnThePanelsOwnDutyOnlyWhileShown
         EXPECT_NEAR (tune.state.phase, c.after, 1.0e-5f);
     }
 }
+
+// The Edit menu's Tune Lab item is the tune panel's own: disabled until a
+// track is selected, then it opens the lab on the pointed track and the
+// panel in the view, and the window seats it.
+TEST_F (TuneBindingFixture, TheTuneLabMenuItemOpensTheLabOnceATrackIsSelected)
+{
+    open (test::smallSong (2));
+    auto& table = studio.commandTable;
+    studio::addDefaultMenus (table);
+    int seated = 0;
+    roll::registerTuneMenu (table, tune, studio, actions, [&seated] { ++seated; });
+    const auto* item = table.findMenuEntry ("edit.tuneLab");
+    ASSERT_NE (item, nullptr);
+
+    studio.currentSelection.selectedTrack = -1;
+    EXPECT_FALSE (table.menuEntryEnabled (*item));
+    studio.currentSelection.selectedTrack = 1;
+    studio.currentSelection.pointedTrack = 1;
+    ASSERT_TRUE (table.menuEntryEnabled (*item));
+    table.menuEntryAction (*item)();
+    EXPECT_TRUE (actions.tuneLab.open);
+    EXPECT_EQ (actions.tuneLab.state.trackName, "T1");
+    EXPECT_TRUE (studio.viewState.tuneOpen);
+    EXPECT_EQ (seated, 1);
+}
