@@ -171,7 +171,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     // polls: twice in five ticks, four times in fifteen (the rack and the
     // pads on different ticks).
     deviceRowDesk.addPanelPolls (p);
-    p.add ("resting tips", Pulse::every (15, 6), [this] (juce::uint32 now) { tooltips.rest (now); });
+    tooltips.addDuty (p);
     rackDesk.addDuties (p);
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
