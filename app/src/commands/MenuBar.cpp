@@ -316,19 +316,6 @@ juce::String deleteTrackCaption (const juce::String& selectedTrackName)
     return "Delete Selected Track" + (selectedTrackName.isNotEmpty() ? " (" + selectedTrackName + ")" : juce::String());
 }
 
-juce::String linkCaption (bool linkOn, bool editExists, int peers)
-{
-    juce::String caption = "Ableton Link (session sync)";
-    if (linkOn && editExists)
-        caption << "  -  " << peers << " peer(s)";
-    return caption;
-}
-
-juce::String midiBindingsCaption (int mappings)
-{
-    return "MIDI Bindings (" + juce::String (mappings) + ")";
-}
-
 bool loopRegionUsable (double loopStart, double loopEnd)
 {
     return loopStart >= 0.0 && loopStart < loopEnd;

@@ -74,8 +74,6 @@ std::vector<studio::MenuLine> bufferSizeLines (int currentSize, const std::funct
 
 // Captions that change with the state.
 juce::String deleteTrackCaption (const juce::String& selectedTrackName); // empty: none selected
-juce::String linkCaption (bool linkOn, bool editExists, int peers);
-juce::String midiBindingsCaption (int mappings);
 // The region items' test: a loop that starts at 0 or later and ends after it.
 bool loopRegionUsable (double loopStart, double loopEnd);
 

@@ -25,6 +25,7 @@
 #include "header/ViewSwitch.h"
 #include "header/XrunChip.h"
 #include "studio/PanelContext.h"
+#include "studio/Pulse.h"
 #include "studio/WindowActions.h"
 #include "theme/Spectrum.h"
 #include "theme/SpectrumAnalysis.h"
@@ -114,7 +115,10 @@ public:
     void place();
 
     //==============================================================================
-    // Pulse steps.
+    // Pulse steps. addDuties gives the pulse the header's own: the jog wheel,
+    // the spectrum (while `windowShown` says the window is on screen), the
+    // output needle, the page switch's and the socket row's polls.
+    void addDuties (mivodaw::studio::Pulse&, std::function<bool()> windowShown);
     void jogWheelStep();
     // Every other tick while the window shows: the bands analysed from the tap,
     // or at rest (cleared) while nothing on show draws them.

@@ -8,6 +8,21 @@ namespace header
 {
 using namespace mivodaw;
 
+void HeaderBar::addDuties (studio::Pulse& p, std::function<bool()> windowShown)
+{
+    using studio::Pulse;
+    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { jogWheelStep(); });
+    p.add ("spectrum", Pulse::everyTick(), [this, &p, windowShown = std::move (windowShown)] (juce::uint32)
+    {
+        spectrumStep (p.timerTicks, windowShown && windowShown());
+    });
+    p.add ("master needle", Pulse::everyTick(), [this, &p] (juce::uint32) { needleStep (p.timerTicks); });
+    // The page switch's and the socket row's polls, at their own rates (6 and
+    // 2 Hz), ride on the pulse instead of timers that would wake the program.
+    p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { viewSwitch.timerCallback(); });
+    p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { portalFoot.follow(); });
+}
+
 void HeaderBar::jogWheelStep()
 {
     auto& engine = context.engineLink();

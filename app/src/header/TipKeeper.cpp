@@ -29,6 +29,11 @@ void TipKeeper::wake (juce::uint32 now)
     window();
 }
 
+void TipKeeper::addDuty (mivodaw::studio::Pulse& p)
+{
+    p.add ("resting tips", mivodaw::studio::Pulse::every (15, 6), [this] (juce::uint32 now) { rest (now); });
+}
+
 void TipKeeper::rest (juce::uint32 now)
 {
     if (! tips || tips->isVisible())

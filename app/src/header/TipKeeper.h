@@ -7,6 +7,7 @@
 // the owner, nested), makes the tip window again on the first one after a
 // rest, and lets it go once the pointer has rested restMs with no tip
 // showing. Message thread.
+#include "studio/Pulse.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <optional>
 
@@ -29,6 +30,8 @@ public:
     // Lets the tip window go when the pointer has rested since restMs before
     // `now` and no tip is up (a pulse duty; a counter that wrapped counts as rest).
     void rest (juce::uint32 now);
+    // The rest as the pulse's duty, twice a second.
+    void addDuty (mivodaw::studio::Pulse&);
 
 private:
     void mouseMove (const juce::MouseEvent&) override;

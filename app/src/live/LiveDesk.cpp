@@ -1,5 +1,7 @@
 #include "live/LiveDesk.h"
 #include "base/Env.h"
+#include "theme/Shown.h"
+#include "theme/UiClock.h"
 
 namespace mivodaw::live
 {
@@ -96,5 +98,93 @@ void addLiveDuties (studio::Pulse& p, LivePlay& live, JamSession& jam)
             live.checkMidiHotplug();
     });
     p.add ("jam start", studio::Pulse::everyTick(), [&jam] (juce::uint32) { jam.armCheck(); });
+}
+
+void addLiveViewDuties (studio::Pulse& p, JamStrip& strip, JamSession& jam, PadGrid& pads)
+{
+    p.add ("jam strip", studio::Pulse::everyTick(), [&strip, &jam] (juce::uint32)
+    {
+        if (! strip.isVisible())
+            return;
+        if (auto* player = jam.player.get(); player != nullptr && player->attached.load())
+        {
+            const auto head = player->playhead();
+            const double beats = jamStripPlayhead (strip.phrases, head.current, head.position, head.lengths);
+            if (std::abs (beats - strip.playheadBeats) > 0.01)
+            {
+                strip.playheadBeats = beats;
+                strip.repaint();
+            }
+        }
+        if (strip.live)
+        {
+            strip.phase = theme::advancePhase (strip.phase, 0.05f, juce::MathConstants<float>::twoPi);
+            strip.repaint();
+        }
+    });
+    p.add ("pads", studio::Pulse::spread (4, 15, 4), [&pads] (juce::uint32)
+    {
+        if (theme::isShownNow (pads))
+            pads.timerCallback();
+    });
+}
+
+juce::String linkCaption (bool linkOn, bool editExists, int peers)
+{
+    juce::String caption = "Ableton Link (session sync)";
+    if (linkOn && editExists)
+        caption << "  -  " << peers << " peer(s)";
+    return caption;
+}
+
+juce::String midiBindingsCaption (int mappings)
+{
+    return "MIDI Bindings (" + juce::String (mappings) + ")";
+}
+
+void registerSyncMenus (studio::CommandTable& table, LivePlay& live, studio::PanelContext& context, std::function<void()> repaint)
+{
+    const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> ticked,
+                                std::function<juce::String()> caption)
+    {
+        const bool known = table.bindMenu (id, std::move (action), {}, std::move (ticked), std::move (caption));
+        jassert (known);
+        juce::ignoreUnused (known);
+    };
+    table.setListProvider ("midiBindings", [&live] { return live.bindingsMenu(); });
+    bind ("settings.midiBindings", {}, {}, [&context] { return midiBindingsCaption ((int) context.song().midiMap.size()); });
+    table.setListProvider ("clockOutputs", [&live, &context, repaint]
+    {
+        std::vector<studio::MenuLine> lines;
+        for (auto* out : context.engineLink().midiOutputs())
+        {
+            studio::MenuLine line;
+            line.caption = out->getName();
+            line.ticked = out->isEnabled() && out->isSendingClock();
+            line.action = [&live, repaint, name = out->getName()]
+            {
+                live.sync.toggleClockOut (name);
+                if (repaint)
+                    repaint();
+            };
+            lines.push_back (std::move (line));
+        }
+        if (lines.empty())
+            lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
+        return lines;
+    });
+    // Link on or off: the switch and its start/stop sharing go to the edit's
+    // Link at once (a rebuilt edit takes the switch over from the engine link).
+    auto& engine = context.engineLink();
+    bind ("settings.link", [&live, repaint]
+    {
+        live.sync.toggleLink();
+        if (repaint)
+            repaint();
+    }, [&engine] { return engine.linkEnabled; }, [&engine]
+    {
+        const auto peers = engine.linkPeers();
+        return linkCaption (engine.linkEnabled, peers >= 0, juce::jmax (0, peers));
+    });
 }
 } // namespace mivodaw::live

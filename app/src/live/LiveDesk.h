@@ -8,6 +8,8 @@
 // grid's scenes, the pad controller's lights, the engine's master tap, the
 // mic seat) it fills into those objects' own hooks. Message thread.
 #include "live/JamSession.h"
+#include "live/JamStrip.h"
+#include "live/PadGrid.h"
 #include "live/LivePlay.h"
 #include "live/RoomLog.h"
 #include "studio/WindowActions.h"
@@ -30,7 +32,19 @@ void bindJamSession (JamSession&, RoomLog&, studio::PanelContext&, studio::Windo
 void registerLiveKeys (studio::CommandTable&, studio::WindowActions&, RoomLog&);
 // The jam's menu item, ticked while a jam is armed or runs.
 void registerJamMenu (studio::CommandTable&, studio::WindowActions&, JamSession&);
+// The Settings menu's live items: the MIDI bindings' sub-menu with its
+// count in the caption, the clock outputs' sub-menu (a pick turns that
+// output's clock on or off) and the Link switch, ticked while on, its caption
+// counting the peers while an edit runs. `repaint`: the window shows the
+// header's lamps again after a switch.
+void registerSyncMenus (studio::CommandTable&, LivePlay&, studio::PanelContext&, std::function<void()> repaint);
+juce::String linkCaption (bool linkOn, bool editExists, int peers);
+juce::String midiBindingsCaption (int mappings);
 
 // The MIDI hot-plug check (every 2 seconds) and the jam's start on the bar.
 void addLiveDuties (studio::Pulse&, LivePlay&, JamSession&);
+// The live views' own ticks: the jam strip's band playhead (from the jam's
+// player while it is attached) and its pulse while live, and the pads' poll
+// (8 Hz: four times in fifteen ticks) while they show.
+void addLiveViewDuties (studio::Pulse&, JamStrip&, JamSession&, PadGrid&);
 } // namespace mivodaw::live

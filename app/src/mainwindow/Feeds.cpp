@@ -103,32 +103,11 @@ DeckStep stepDeck (DeckFeed& d, juce::uint32 now, bool snapshot)
     return out;
 }
 
-float advancePhase (float phase, float step, float limit)
-{
-    phase += step;
-    if (phase > limit)
-        phase -= limit;
-    return phase;
-}
-
 bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
 {
     const auto before = hits.size();
     hits.erase (std::remove_if (hits.begin(), hits.end(), [now] (juce::uint32 t) { return now - t > 520; }), hits.end());
     return hits.size() != before;
-}
-
-void FlipPeak::step (float levelDb)
-{
-    if (levelDb >= peakDb)
-    {
-        peakDb = levelDb;
-        holdCount = 0;
-    }
-    else if (++holdCount > 36)
-        peakDb = std::max (-100.0f, peakDb - 0.45f);
-    if (levelDb > -0.15f)
-        over = true;
 }
 
 std::vector<double> sectionStartBeats (const mivodaw::Song& song)

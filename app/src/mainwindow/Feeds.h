@@ -4,6 +4,7 @@
 // or a value of the clock (wall time, so a slow tick shortens nothing).
 #include "lanes/LaneFeed.h"
 #include "song/Song.h"
+#include "theme/UiClock.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
 #include <set>
@@ -85,21 +86,11 @@ struct DeckStep
 };
 DeckStep stepDeck (DeckFeed&, juce::uint32 now, bool snapshot);
 
-// A phase advanced by `step`, wrapped back into 0..limit.
-float advancePhase (float phase, float step, float limit);
+// A phase advanced by `step`, wrapped back into 0..limit (the panels' own feeds use it too).
+using theme::advancePhase;
 
 // Drops a MIDI card's note hits older than 520 ms; true when any went.
 bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
-
-// The flip panel's output peak: held 36 ticks, then falling 0.45 dB a tick
-// (not below -100); a level over -0.15 dB sets the over flag for good.
-struct FlipPeak
-{
-    float peakDb = -100.0f;
-    int holdCount = 0;
-    bool over = false;
-    void step (float levelDb);
-};
 
 // The hear strip's playhead strips to repaint when the playhead moves from
 // fraction `from` to `to` (either -1: none): 9 px at each position inside the

@@ -845,11 +845,8 @@ private:
     juce::String summaryText;
     void stageVeilFeed (int m);
     void hearStripFeed (bool playing, double beat);
-    void flipPanelFeed(); // the engine-room flip panel at the stage's foot
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
-    void tunePanelStep();
-    void jamStripStep();
     void proposalDeckStep (juce::uint32 now);
     // What the stage's chord lines were last made from.
     struct StageChordKey

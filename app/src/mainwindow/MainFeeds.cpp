@@ -129,39 +129,6 @@ void MainComponent::layoutGhostPanes()
     }
 }
 
-void MainComponent::tunePanelStep()
-{
-    auto& t = tunePanel;
-    if (! t.isVisible() || ! t.state.running)
-        return;
-    t.state.phase = mainwindow::advancePhase (t.state.phase, 0.03f, 1.0f);
-    t.repaint (12, 96, t.getWidth() - 24, t.getHeight() - 104);
-    t.repaint (t.getWidth() - 213, 33, 126, 36);
-}
-
-// The jam strip: the band's playhead from the jam player while it is
-// attached, and the live strip's pulse.
-void MainComponent::jamStripStep()
-{
-    auto& s = jamStrip;
-    if (! s.isVisible())
-        return;
-    if (auto* player = jamSession.player.get(); player != nullptr && player->attached.load())
-    {
-        const auto head = player->playhead();
-        const double beats = mivodaw::live::jamStripPlayhead (s.phrases, head.current, head.position, head.lengths);
-        if (std::abs (beats - s.playheadBeats) > 0.01)
-        {
-            s.playheadBeats = beats;
-            s.repaint();
-        }
-    }
-    if (s.live)
-    {
-        s.phase = mainwindow::advancePhase (s.phase, 0.05f, juce::MathConstants<float>::twoPi);
-        s.repaint();
-    }
-}
 
 void MainComponent::proposalDeckStep (juce::uint32 now)
 {
@@ -186,67 +153,4 @@ void MainComponent::proposalDeckStep (juce::uint32 now)
         d.onClosed();
     if (step.repaint)
         d.repaint();
-}
-
-//==============================================================================
-// The engine-room flip panel: what it shows, its output history and peak,
-// and, while it shows, its phases and the flip between its two faces. It
-// draws again only when its content signature moves.
-void MainComponent::flipPanelFeed()
-{
-    auto& p = factoryPort;
-    const auto& ts = takeStand;
-    p.state = ts.takeHeard() ? 3 : ts.hasPendingTake ? 2 : ts.takeStreaming ? 1 : 0;
-    const bool edit = engineLink.getEdit() != nullptr;
-    p.playing = edit && engineLink.isPlaying();
-    p.playheadBeat = edit ? engineLink.playheadBeat() : -1.0;
-    if (rollTrackIndex != p.selectedTrack)
-    {
-        p.selectedTrack = rollTrackIndex;
-        p.screenDirty = true;
-    }
-    if (p.selectedTracks != selectedTracks || p.soloTracks != engineLink.soloedTracks)
-    {
-        p.selectedTracks = selectedTracks;
-        p.soloTracks = engineLink.soloedTracks;
-        p.screenDirty = true;
-    }
-
-    p.loopStart = engineLink.loopStart;
-    p.loopEnd = engineLink.loopEnd;
-    p.song = ts.takeHeard() ? &ts.takeSong : &session.song;
-    p.takeNotes = ts.takeStreaming || ts.hasPendingTake ? &ts.takeChanges : nullptr;
-    p.songLengthBeats = songLengthBeats();
-    p.bpm = session.song.bpm;
-    p.levelDb = headerBar.outputMeter.masterLevelDb;
-    // Texts still shared with the session compare at once; taken only when moved.
-    if (! sameText (p.songName, session.songName))
-        p.songName = session.songName;
-    if (! sameText (p.songKey, session.song.key))
-        p.songKey = session.song.key;
-
-    p.levelHistory[(size_t) p.levelHistoryIndex] = p.levelDb;
-    p.levelHistoryIndex = (p.levelHistoryIndex + 1) % (int) p.levelHistory.size();
-    mainwindow::FlipPeak peak { p.peakHoldDb, p.peakHoldTicks, p.clipLatched };
-    peak.step (p.levelDb);
-    p.peakHoldDb = peak.peakDb;
-    p.peakHoldTicks = peak.holdCount;
-    p.clipLatched = peak.over;
-
-    if (const auto signature = p.contentSignature(); signature != p.signature)
-    {
-        p.signature = signature;
-        p.screenDirty = true;
-    }
-
-    if (! p.isVisible())
-        return;
-    p.glowPhase = mainwindow::advancePhase (p.glowPhase, 0.05f, juce::MathConstants<float>::twoPi);
-    p.sweepPhase = mainwindow::advancePhase (p.sweepPhase, 0.0035f, 1.0f);
-    const float target = p.flipTarget ? 1.0f : 0.0f;
-    if (std::abs (target - p.flipProgress) > 0.001f)
-        p.flipProgress += juce::jlimit (-0.11f, 0.11f, target - p.flipProgress);
-    if ((p.flipProgress > 0.5f) != p.renderedBack)
-        p.screenDirty = true;
-    p.repaint();
 }

@@ -4,6 +4,7 @@
 // and every dynamic sub-menu its list provider.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
+#include "roll/TuneBindings.h"
 #include "agentlink/Importers.h"
 #include "agentlink/PluginJobs.h"
 #include "agentlink/Personas.h"
@@ -298,7 +299,7 @@ void MainComponent::wireMenus()
     const auto rollAllowed = [this] { return selectedTrackIndex() >= 0 && ! takeStand.hasPendingTake; };
     bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
     rackDesk.registerCommands (table);
-    bind ("edit.tuneLab", [this] { openTuneLab(); }, trackSelected);
+    roll::registerTuneMenu (table, tunePanel, studio, actions, [this] { resized(); });
     const auto regionUsable = [this] { return commands::loopRegionUsable (engineLink.loopStart, engineLink.loopEnd); };
     bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
     bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
@@ -378,48 +379,9 @@ void MainComponent::wireMenus()
 
     // Settings.
     bind ("settings.audioMidi", [this] { showAudioSettingsAction(); });
-    table.setListProvider ("dialects", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        const auto menu = studio::keymapDialectMenu (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
-                                                     [this] (const juce::String& line) { logLine (line); },
-                                                     [this] (const juce::String& text) { setStatus (text); repaint(); });
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-            lines.push_back ({ item.text, item.isEnabled, item.isTicked, item.isSeparator, item.action });
-        }
-        return lines;
-    });
-    bind ("settings.dialect", {}, {}, {}, [] { return studio::keymapDialectMenuCaption (studio::userKeymapFile()); });
-    table.setListProvider ("midiBindings", [this] { return livePlay.bindingsMenu(); });
-    bind ("settings.midiBindings", {}, {}, {}, [this] { return commands::midiBindingsCaption ((int) session.song.midiMap.size()); });
-    table.setListProvider ("clockOutputs", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        for (auto* out : engineLink.midiOutputs())
-        {
-            studio::MenuLine line;
-            line.caption = out->getName();
-            line.ticked = out->isEnabled() && out->isSendingClock();
-            line.action = [this, name = out->getName()] { livePlay.sync.toggleClockOut (name); repaint(); };
-            lines.push_back (std::move (line));
-        }
-        if (lines.empty())
-            lines.push_back ({ "(no MIDI outputs on this box)", false, false, false, {} });
-        return lines;
-    });
-    // Link on or off: the switch and its start/stop sharing go to the edit's
-    // Link at once (a rebuilt edit takes the switch over from engineLink).
-    bind ("settings.link", [this]
-    {
-        livePlay.sync.toggleLink();
-        repaint();
-    }, {}, [this] { return engineLink.linkEnabled; }, [this]
-    {
-        const auto peers = engineLink.linkPeers();
-        return commands::linkCaption (engineLink.linkEnabled, peers >= 0, juce::jmax (0, peers));
-    });
+    studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
+                                [this] (const juce::String& text) { setStatus (text); repaint(); });
+    live::registerSyncMenus (table, livePlay, studio, [this] { repaint(); });
     table.setListProvider ("bufferSizes", [this]
     {
         auto* manager = engineLink.getDeviceManager();

@@ -24,11 +24,7 @@ using namespace mivodaw;
 
 void MainComponent::openTuneLab()
 {
-    if (! actions.tuneLab.openLab())
-        return;
-    viewState.setPanel (studio::Panel::tune, true);
-    resized();
-    tunePanel.repaint();
+    roll::openTuneLab (tunePanel, studio, actions, [this] { resized(); });
 }
 
 void MainComponent::bindStubPanelHooks()

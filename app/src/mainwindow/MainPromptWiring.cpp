@@ -6,6 +6,7 @@
 // hook is listed in the hook registry (studio::HookRegistry) like every other
 // binding.
 #include "mainwindow/MainComponent.h"
+#include "commands/PaletteBindings.h"
 #include "studio/HookRegistry.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
@@ -54,8 +55,7 @@ void MainComponent::bindPromptAndRailHooks()
 
     studio.hookRegistry.bind ("prompt.onTextChange", "paletteTextChangedAction", promptBox.onTextChange, [this] { actions.paletteTextChangedAction(); });
     studio.hookRegistry.bind ("prompt.onReturnKey", "runPaletteCommandAction", promptBox.onReturnKey, [this] { actions.runPaletteCommandAction(); });
-    studio.hookRegistry.bind ("palette.onRowClick", "paletteAskSelectionAction", paletteDrop.onRowClick,
-              [this] (int row) { actions.paletteAskSelectionAction (row); }, 0);
+    commands::bindPalette (paletteDrop, actions, studio.hookRegistry);
 
     takeDesk.bindHistoryHooks();
 }

@@ -5,6 +5,8 @@
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/RepaintGate.h"
+#include "factory/PortFeed.h"
+#include "roll/TuneBindings.h"
 #include "agentlink/DeliverySheet.h"
 #include "agentlink/DeliverySheetBuilder.h"
 #include "base/ActivitySink.h"
@@ -47,6 +49,7 @@ void MainComponent::drivePulse (bool tick)
 
 void MainComponent::buildPulse()
 {
+    studio.addDuties();
     addDutiesBeforeTheAdvance();
     studio.pulse.addAdvance();
     addDutiesAfterTheAdvance();
@@ -64,7 +67,6 @@ void MainComponent::addDutiesBeforeTheAdvance()
         if (perfOn)
             perfTickStats.tickStart = juce::Time::getHighResolutionTicks();
     });
-    p.add ("deferred engine update", Pulse::everyTick(), [this] (juce::uint32 now) { engineLink.applyDeferredUpdate (now); });
     p.add ("parse preview", Pulse::every (5), [this] (juce::uint32)
     {
         if (agentLink.parsePreviewOn)
@@ -73,10 +75,9 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadouts(); });
     p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
-    p.add ("jog wheel", Pulse::every (3), [this] (juce::uint32) { headerBar.jogWheelStep(); });
-    p.add ("spectrum", Pulse::everyTick(), [this] (juce::uint32) { headerBar.spectrumStep (studio.pulse.timerTicks, shownExposure == mainwindow::Exposure::shown); });
+    headerBar.addDuties (p, [this] { return shownExposure == mainwindow::Exposure::shown; });
     takeDesk.addDuties (p);
-    p.add ("tune panel", Pulse::everyTick(), [this] (juce::uint32) { tunePanelStep(); });
+    roll::addTuneDuty (p, tunePanel);
     takeDesk.addStreamSwap (p);
 }
 
@@ -103,8 +104,8 @@ void MainComponent::addDutiesAfterTheAdvance()
             agentLink.pollReceipts();
     });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
-    p.add ("jam strip", Pulse::everyTick(), [this] (juce::uint32) { jamStripStep(); });
     live::addLiveDuties (p, livePlay, jamSession);
+    live::addLiveViewDuties (p, jamStrip, jamSession, padGrid);
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
         proposalDeckStep (now);
@@ -145,9 +146,10 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     producerDesk.addCardPulse (p);
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
-    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
+    const factory::PortFeedSeams portFeed { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } };
+    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)
     {
-        flipPanelFeed();
+        factory::feedPort (factoryPort, studio, portFeed);
         actionRailsStep (now);
         patchWiresStep();
         stageVeilFeed (studio.pulse.timerTicks);
@@ -156,7 +158,6 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     p.add ("pins", Pulse::every (3), [this] (juce::uint32) { agentLink.refreshPins(); });
     p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { agentLink.checkSidecarAlive(); });
-    p.add ("autosave", Pulse::everyTick(), [this] (juce::uint32) { session.tickSaveCountdown(); });
     p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
@@ -165,22 +166,12 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("master check", Pulse::every (12), [this] (juce::uint32 now) { actions.pollMasterCheck (now); });
     p.add ("auto-master", Pulse::every (18), [this] (juce::uint32 now) { actions.pollAutoMaster (now); });
     takeDesk.addKeepWatchdog (p);
-    p.add ("master needle", Pulse::everyTick(), [this] (juce::uint32) { headerBar.needleStep (studio.pulse.timerTicks); });
-    // The page switch's and the socket row's polls, at their own rates (6 and
-    // 2 Hz), ride on the pulse instead of timers that would wake the program.
-    p.add ("page switch", Pulse::every (5, 2), [this] (juce::uint32) { headerBar.viewSwitch.timerCallback(); });
-    p.add ("socket row", Pulse::every (15, 11), [this] (juce::uint32) { headerBar.portalFoot.follow(); });
     // The factory panels' 12 Hz and the effects rack's and the pads' 8 Hz
     // polls: twice in five ticks, four times in fifteen (the rack and the
     // pads on different ticks).
     deviceRowDesk.addPanelPolls (p);
-    p.add ("resting tips", Pulse::every (15, 6), [this] (juce::uint32 now) { tooltips.rest (now); });
+    tooltips.addDuty (p);
     rackDesk.addDuties (p);
-    p.add ("pads", Pulse::spread (4, 15, 4), [this] (juce::uint32)
-    {
-        if (theme::isShownNow (padGrid))
-            padGrid.timerCallback();
-    });
     p.add ("engine side", Pulse::everyTick(), [this] (juce::uint32) { engineSideSteps (studio.pulse.timerTicks); });
 }
 

@@ -1,4 +1,5 @@
 #include "roll/TuneBindings.h"
+#include "theme/UiClock.h"
 
 namespace mivodaw::roll
 {
@@ -21,6 +22,41 @@ void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions
         ctx.view().setPanel (studio::Panel::tune, false);
         if (relayout)
             relayout();
+    });
+}
+
+void openTuneLab (TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions, const std::function<void()>& relayout)
+{
+    if (! actions.tuneLab.openLab())
+        return;
+    context.view().setPanel (studio::Panel::tune, true);
+    if (relayout)
+        relayout();
+    tune.repaint();
+}
+
+void registerTuneMenu (studio::CommandTable& table, TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions,
+                       std::function<void()> relayout)
+{
+    const bool known = table.bindMenu ("edit.tuneLab", [&tune, &context, &actions, relayout] { openTuneLab (tune, context, actions, relayout); },
+                                       [&context]
+                                       {
+                                           return juce::isPositiveAndBelow (context.selection().selectedTrack,
+                                                                            (int) context.song().tracks.size());
+                                       });
+    jassert (known);
+    juce::ignoreUnused (known);
+}
+
+void addTuneDuty (studio::Pulse& p, TunePanel& t)
+{
+    p.add ("tune panel", studio::Pulse::everyTick(), [&t] (juce::uint32)
+    {
+        if (! t.isVisible() || ! t.state.running)
+            return;
+        t.state.phase = theme::advancePhase (t.state.phase, 0.03f, 1.0f);
+        t.repaint (12, 96, t.getWidth() - 24, t.getHeight() - 104);
+        t.repaint (t.getWidth() - 213, 33, 126, 36);
     });
 }
 } // namespace mivodaw::roll

@@ -6,6 +6,7 @@
 // hook registry. Message thread.
 #include "roll/TunePanel.h"
 #include "studio/HookRegistry.h"
+#include "studio/Pulse.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::roll
@@ -18,4 +19,15 @@ struct TuneSeams
 };
 
 void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, TuneSeams);
+
+// Opens the lab on the pointed track and the panel in the view; `relayout`
+// seats the panel. Nothing opens when the lab refuses (it says why).
+void openTuneLab (TunePanel&, studio::PanelContext&, studio::WindowActions&, const std::function<void()>& relayout);
+// The Edit menu's Tune Lab item: it opens the lab while a track is selected.
+void registerTuneMenu (studio::CommandTable&, TunePanel&, studio::PanelContext&, studio::WindowActions&,
+                       std::function<void()> relayout);
+
+// The panel's own tick: while it shows and the lab runs, the running sweep
+// steps on and the two areas it draws are repainted.
+void addTuneDuty (studio::Pulse&, TunePanel&);
 } // namespace mivodaw::roll

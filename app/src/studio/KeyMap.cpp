@@ -401,4 +401,22 @@ juce::PopupMenu keymapDialectMenu (CommandTable& table, const juce::File& userFi
     }
     return menu;
 }
+
+void registerKeymapMenu (CommandTable& table, KeymapLog log, std::function<void (const juce::String&)> status)
+{
+    table.setListProvider ("dialects", [&table, log, status]
+    {
+        std::vector<MenuLine> lines;
+        const auto menu = keymapDialectMenu (table, userKeymapFile(), shippedKeymapFolder(), log, status);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            lines.push_back ({ item.text, item.isEnabled, item.isTicked, item.isSeparator, item.action });
+        }
+        return lines;
+    });
+    const bool known = table.bindMenu ("settings.dialect", {}, {}, {}, [] { return keymapDialectMenuCaption (userKeymapFile()); });
+    jassert (known);
+    juce::ignoreUnused (known);
+}
 } // namespace mivodaw::studio

@@ -67,4 +67,9 @@ juce::String setKeymapDialect (CommandTable&, const juce::File& userFile, const 
 juce::String keymapDialectMenuCaption (const juce::File& userFile);
 juce::PopupMenu keymapDialectMenu (CommandTable&, const juce::File& userFile, const juce::File& dialectFolder, KeymapLog log,
                                    std::function<void (const juce::String&)> status);
+
+// The Settings menu's dialect item in the table: the "dialects" sub-menu
+// (keymapDialectMenu over the user's file and the shipped dialects) and the
+// item's caption of the moment.
+void registerKeymapMenu (CommandTable&, KeymapLog log, std::function<void (const juce::String&)> status);
 } // namespace mivodaw::studio

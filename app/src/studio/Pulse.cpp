@@ -1,17 +1,45 @@
 #include "studio/Pulse.h"
 #include "base/Threads.h"
 #include "theme/UiClock.h"
+#include <algorithm>
 
 namespace mivodaw::studio
 {
+const juce::StringArray& Pulse::order()
+{
+    // Before the advance the duties see the tick count n at the start of the
+    // tick, after it n + 1.
+    static const juce::StringArray names {
+        "window exposure", "device-row reveal", "perf start", "deferred engine update", "parse preview", "machine readouts",
+        "device-row view key or MIDI-in light", "agent run clock", "jog wheel", "spectrum", "ghost glass",
+        "history panel", "tune panel", "live take swap", "advance",
+        "agent events, receipts, jam, xrun chip, candidates", "agent event backlog", "stall guard", "jam strip", "MIDI hot-plug",
+        "jam start", "deck, badge, breathing", "master pot follow", "gear button", "chat cards", "heartbeat and dead output",
+        "flip panel, rails, wires, stage", "pins", "sidecar liveness", "autosave", "window title and save chip",
+        "export job", "cross-window sync", "connector job", "chord vote", "master check", "auto-master", "KEEP watchdog",
+        "master needle", "page switch", "socket row", "factory panels", "resting tips", "effects rack", "pads",
+        "engine side"
+    };
+    return names;
+}
+
+void Pulse::place (Entry e)
+{
+    e.rank = order().indexOf (e.name);
+    auto at = table.end();
+    if (e.rank >= 0)
+        at = std::find_if (table.begin(), table.end(), [&e] (const Entry& held) { return held.rank > e.rank; });
+    table.insert (at, std::move (e));
+}
+
 void Pulse::add (juce::String name, Cadence cadence, std::function<void (juce::uint32)> duty)
 {
-    table.push_back ({ std::move (name), cadence, std::move (duty), false });
+    place ({ std::move (name), cadence, std::move (duty), false });
 }
 
 void Pulse::addAdvance()
 {
-    table.push_back ({ "advance", everyTick(), {}, true });
+    place ({ "advance", everyTick(), {}, true });
 }
 
 bool Pulse::due (const Cadence& c, int count) noexcept

@@ -4,7 +4,9 @@
 // The tick count advances at a fixed place in the table (duties before it see
 // the count n at the start of the tick, duties after it n + 1), and a duty
 // may end the tick early. The timer itself holds no logic: it calls tick().
-// Message thread; "now" is theme::nowMs().
+// The program's duties stand in one order, kept here by name: each owner adds
+// its own duties when it is bound, in any order, and every duty the order
+// names takes its place in it. Message thread; "now" is theme::nowMs().
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <vector>
@@ -36,7 +38,15 @@ public:
         Cadence cadence;
         std::function<void (juce::uint32 now)> duty; // empty for the advance itself
         bool advance = false;
+        int rank = -1; // its place in order(); -1 for a name the order does not hold
     };
+
+    // The program's duties in the order they run, the advance ("advance")
+    // among them. A duty the order names goes before every entry that the
+    // order puts after it; a name it does not hold goes after every entry
+    // added so far, so duties outside the order keep the order they were
+    // added in.
+    static const juce::StringArray& order();
 
     void add (juce::String name, Cadence, std::function<void (juce::uint32 now)> duty);
 
@@ -60,6 +70,7 @@ public:
 
 private:
     std::vector<Entry> table;
+    void place (Entry);
     bool endEarly = false;
 };
 } // namespace mivodaw::studio

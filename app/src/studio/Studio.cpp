@@ -14,6 +14,12 @@ Studio::Studio (base::ProjectPaths p) : paths (std::move (p)), cards (std::make_
     askContext.masterPinned = &agent.masterPinned;
 }
 
+void Studio::addDuties()
+{
+    pulse.add ("deferred engine update", Pulse::everyTick(), [this] (juce::uint32 now) { engine.applyDeferredUpdate (now); });
+    pulse.add ("autosave", Pulse::everyTick(), [this] (juce::uint32) { songSession.tickSaveCountdown(); });
+}
+
 Studio::~Studio()
 {
     agent.setHooks (nullptr); // the hooks go before the agent link

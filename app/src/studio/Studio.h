@@ -53,6 +53,10 @@ public:
     Selection& selection() override { return currentSelection; }
     MeterReaders& meters() override { return meterReaders; }
 
+    // The services' own pulse duties: the engine's deferred update after an
+    // edit, and the song's autosave countdown.
+    void addDuties();
+
 private:
     std::unique_ptr<CardMaker> cards;
 

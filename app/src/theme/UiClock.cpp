@@ -19,4 +19,12 @@ juce::uint32 nowMs()
 }
 
 void setClockForTesting (std::function<juce::uint32()> clock) { clockOverride() = std::move (clock); }
+
+float advancePhase (float phase, float step, float limit)
+{
+    phase += step;
+    if (phase > limit)
+        phase -= limit;
+    return phase;
+}
 } // namespace theme

@@ -11,4 +11,7 @@ juce::uint32 nowMs();
 
 // Replaces the clock (an empty function restores the real one).
 void setClockForTesting (std::function<juce::uint32()> clock);
+
+// An animation's phase advanced by `step` a tick, wrapped back into 0..limit.
+float advancePhase (float phase, float step, float limit);
 } // namespace theme

@@ -251,10 +251,6 @@ TEST (MenuRules, CaptionsAndCutsFollowTheState)
     EXPECT_EQ (takes::TakeDesk::takeItemCaption ("Pass on Take", true), "Pass on Take");
     EXPECT_EQ (takes::TakeDesk::bringBackCaption (0), "Bring back the last passed take");
     EXPECT_EQ (takes::TakeDesk::bringBackCaption (3), "Bring back the last passed take (3 held)");
-    EXPECT_EQ (commands::linkCaption (true, true, 2), "Ableton Link (session sync)  -  2 peer(s)");
-    EXPECT_EQ (commands::linkCaption (true, false, 0), "Ableton Link (session sync)");
-    EXPECT_EQ (commands::linkCaption (false, true, 3), "Ableton Link (session sync)");
-    EXPECT_EQ (commands::midiBindingsCaption (4), "MIDI Bindings (4)");
 
     struct Loop
     {

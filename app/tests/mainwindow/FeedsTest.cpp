@@ -77,26 +77,6 @@ TEST (Feeds, MidiHitsOlderThan520msGo)
     EXPECT_TRUE (hits.empty());
 }
 
-TEST (Feeds, FlipPeakHolds36TicksThenFallsAndOverStays)
-{
-    FlipPeak p;
-    p.step (-6.0f);
-    for (int i = 0; i < 36; ++i)
-        p.step (-40.0f);
-    EXPECT_EQ (p.peakDb, -6.0f);
-    p.step (-40.0f);
-    EXPECT_NEAR (p.peakDb, -6.45f, 1e-5f);
-    p.step (-40.0f);
-    EXPECT_NEAR (p.peakDb, -6.9f, 1e-5f);
-    EXPECT_FALSE (p.over);
-    p.step (-0.1f);
-    EXPECT_TRUE (p.over);
-    for (int i = 0; i < 400; ++i)
-        p.step (-100.0f);
-    EXPECT_TRUE (p.over);
-    EXPECT_EQ (p.peakDb, -100.0f);
-}
-
 TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
 {
     LaneMeter m;

@@ -34,7 +34,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
     const std::set<juce::String> windowsOwn {
         "attach.onOpen", "attach.onRemove",
         "frost.onClick", "frost.onRefresh",
-        "palette.onRowClick",
         "prompt.onReturnKey", "prompt.onTextChange",
         "socket.linkPeers", "socket.micHot", "socket.onBridges", "socket.onMic",
         "socket.setSyncMode", "socket.syncMode",

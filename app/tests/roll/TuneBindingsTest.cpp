@@ -56,3 +56,52 @@ TEST_F (TuneBindingFixture, TheLabFollowsThePointedTrackAndTheCloseLeavesTheView
     EXPECT_FALSE (studio.viewState.tuneOpen);
     EXPECT_EQ (relayouts, 1);
 }
+
+// The panel's own tick: the running sweep steps on only while the panel
+// shows and the lab runs, and wraps at the end of its turn.
+TEST_F (TuneBindingFixture, TheRunningSweepStepsOnThePanelsOwnDutyOnlyWhileShownAndRunning)
+{
+    roll::addTuneDuty (studio.pulse, tune);
+    ASSERT_EQ (studio.pulse.entries().size(), 1u);
+    EXPECT_EQ (studio.pulse.entries()[0].name, "tune panel");
+    struct Case
+    {
+        bool shown, running;
+        float from, after;
+    };
+    for (const auto& c : std::vector<Case> { { false, true, 0.5f, 0.5f }, { true, false, 0.5f, 0.5f }, { true, true, 0.5f, 0.53f },
+                                             { true, true, 0.99f, 0.02f } })
+    {
+        SCOPED_TRACE (juce::String ((int) c.shown) + juce::String ((int) c.running) + " " + juce::String (c.from));
+        tune.setVisible (c.shown);
+        tune.state.running = c.running;
+        tune.state.phase = c.from;
+        studio.pulse.tick();
+        EXPECT_NEAR (tune.state.phase, c.after, 1.0e-5f);
+    }
+}
+
+// The Edit menu's Tune Lab item is the tune panel's own: disabled until a
+// track is selected, then it opens the lab on the pointed track and the
+// panel in the view, and the window seats it.
+TEST_F (TuneBindingFixture, TheTuneLabMenuItemOpensTheLabOnceATrackIsSelected)
+{
+    open (test::smallSong (2));
+    auto& table = studio.commandTable;
+    studio::addDefaultMenus (table);
+    int seated = 0;
+    roll::registerTuneMenu (table, tune, studio, actions, [&seated] { ++seated; });
+    const auto* item = table.findMenuEntry ("edit.tuneLab");
+    ASSERT_NE (item, nullptr);
+
+    studio.currentSelection.selectedTrack = -1;
+    EXPECT_FALSE (table.menuEntryEnabled (*item));
+    studio.currentSelection.selectedTrack = 1;
+    studio.currentSelection.pointedTrack = 1;
+    ASSERT_TRUE (table.menuEntryEnabled (*item));
+    table.menuEntryAction (*item)();
+    EXPECT_TRUE (actions.tuneLab.open);
+    EXPECT_EQ (actions.tuneLab.state.trackName, "T1");
+    EXPECT_TRUE (studio.viewState.tuneOpen);
+    EXPECT_EQ (seated, 1);
+}

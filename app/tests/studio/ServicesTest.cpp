@@ -73,6 +73,35 @@ TEST (Pulse, ADutyCanEndTheTickEarly)
     EXPECT_EQ (after, 0);
 }
 
+// Owners add their duties when they are bound, in whatever order the
+// program binds them: the program's duties still run in the one order, the
+// advance among them, and a name the order does not hold keeps its place.
+TEST (Pulse, DutiesTakeTheirPlaceInTheOneOrderWhoeverAddsThemFirst)
+{
+    Pulse pulse;
+    juce::StringArray ran;
+    auto record = [&] (const char* name) { return [&ran, name] (juce::uint32) { ran.add (name); }; };
+    pulse.add ("engine side", Pulse::everyTick(), record ("engine side"));
+    pulse.add ("pads", Pulse::everyTick(), record ("pads"));
+    pulse.add ("outside the order", Pulse::everyTick(), record ("outside the order"));
+    pulse.add ("jog wheel", Pulse::every (3), record ("jog wheel"));
+    pulse.addAdvance();
+    pulse.add ("window exposure", Pulse::everyTick(), record ("window exposure"));
+    pulse.add ("jam strip", Pulse::everyTick(), record ("jam strip"));
+
+    juce::StringArray names;
+    for (const auto& e : pulse.entries())
+        names.add (e.name);
+    EXPECT_EQ (names, juce::StringArray ({ "window exposure", "jog wheel", "advance", "jam strip", "pads", "engine side",
+                                           "outside the order" }));
+    // The advance sits where the order puts it: the jog wheel sees the count
+    // before it (0), the duties after it the count after (1).
+    pulse.tick();
+    EXPECT_EQ (ran, juce::StringArray ({ "window exposure", "jog wheel", "jam strip", "pads", "engine side", "outside the order" }));
+    EXPECT_EQ (pulse.dueAt (2), juce::StringArray ({ "window exposure", "jam strip", "pads", "engine side", "outside the order" }));
+    EXPECT_TRUE (Pulse::order().contains ("advance"));
+}
+
 //==============================================================================
 struct EngineFixture : ::testing::Test
 {

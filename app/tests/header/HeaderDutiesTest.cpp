@@ -1,0 +1,62 @@
+// The header's own pulse duties over the services alone (no window): the
+// header adds them itself, they take their places in the pulse's one order,
+// and ticking the pulse moves what they show at their own rates.
+#include "header/HeaderBar.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+struct HeaderDutiesFixture : BareStudioFixture
+{
+    juce::Component window;
+    header::HeaderLayout seats;
+    header::HeaderBar bar { studio, actions, window, seats };
+    int view = 1;
+    bool windowShown = false;
+
+    HeaderDutiesFixture()
+    {
+        studio.pulse.addAdvance();
+        bar.viewSwitch.currentIndex = [this] { return view; };
+        bar.addDuties (studio.pulse, [this] { return windowShown; });
+    }
+};
+} // namespace
+
+TEST_F (HeaderDutiesFixture, TheHeaderAddsItsDutiesInTheirPlacesAndThePageSwitchFollowsTheView)
+{
+    juce::StringArray names;
+    for (const auto& e : studio.pulse.entries())
+        names.add (e.name);
+    EXPECT_EQ (names, juce::StringArray ({ "jog wheel", "spectrum", "advance", "master needle", "page switch", "socket row" }));
+
+    // The page switch looks on ticks 2, 7, 12 ... after the advance (ticks
+    // whose count starts at 1, 6, 11 ...): a view picked meanwhile shows at
+    // the next look, not before.
+    studio.pulse.tick(); // m = 1
+    EXPECT_EQ (bar.viewSwitch.shownIndex, -1);
+    studio.pulse.tick(); // m = 2: it looks
+    EXPECT_EQ (bar.viewSwitch.shownIndex, 1);
+    view = 3;
+    for (int i = 0; i < 4; ++i)
+        studio.pulse.tick(); // m = 3 .. 6
+    EXPECT_EQ (bar.viewSwitch.shownIndex, 1);
+    studio.pulse.tick(); // m = 7
+    EXPECT_EQ (bar.viewSwitch.shownIndex, 3);
+}
+
+// The spectrum is analysed only while the window is on screen: hidden, the
+// bands are left as they are; shown with nothing drawing them (no meter
+// seat, no band page), they rest cleared on the next even tick.
+TEST_F (HeaderDutiesFixture, TheSpectrumRestsOnlyWhileTheWindowShows)
+{
+    for (int i = 0; i < 4; ++i)
+        studio.pulse.tick();
+    EXPECT_FALSE (bar.spectrumResting);
+    windowShown = true;
+    studio.pulse.tick(); // n = 4
+    EXPECT_TRUE (bar.spectrumResting);
+}
+} // namespace mivodaw::test
