@@ -2,7 +2,7 @@
 // own folder. The table below is what is still bound in mainwindow/: the
 // window's own parts (the veil, the frost, the socket's bridges) and the
 // panels whose bindings have not moved home yet (the chat's take buttons,
-// the rails, the presets, the history, the ruler, the voice input). A hook
+// the rails, the presets, the history, the ruler). A hook
 // newly bound in the window fails here; one that moves home is taken off.
 #include "MainWindowTestSupport.h"
 #include <map>
@@ -32,7 +32,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
     }
 
     const std::set<juce::String> windowsOwn {
-        "attach.onOpen", "attach.onRemove",
         "bay.onPick", "bay.setSyncMode", "bay.syncMode",
         "chat.onAudition", "chat.onCardRemoved", "chat.onKeep", "chat.onMakeTrack",
         "chat.onPass", "chat.onPickVariant", "chat.onPlayBlindTake", "chat.onPlayRenderedTake",
@@ -48,7 +47,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
         "port.onDive",
         "presets.onApplyNew", "presets.onAudition", "presets.onPresetChosen", "presets.onRailItemDoubleClicked",
         "presets.onRailItemToTracks", "presets.onUseSource", "presets.refresh",
-        "prompt.onReturnKey", "prompt.onTextChange",
         "rail.itemHint", "rail.onCrateToScene", "rail.onDescribe", "rail.onItemDoubleClicked",
         "rail.onItemToTracks", "rail.onSelect",
         "roll.onKitTrackChanged",
@@ -58,8 +56,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
         "socket.linkPeers", "socket.micHot", "socket.onBridges", "socket.onMic",
         "socket.setSyncMode", "socket.syncMode",
         "veil.onPick",
-        "voice.onCommit", "voice.onMessage", "voice.onPartial", "voice.onStateChanged",
-        "voice.onWords",
     };
     for (const auto& hook : boundByWindow)
         EXPECT_TRUE (windowsOwn.count (hook) > 0) << hook << " is bound in mainwindow/: bind it in its panel's folder";
