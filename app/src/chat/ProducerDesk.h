@@ -120,6 +120,15 @@ public:
 
     // "chat cards": the live cards in the transcript pulse and their glows fade.
     void addCardPulse (studio::Pulse&);
+    // "parse preview": the routing answers polled while the preview runs.
+    void addParsePreview (studio::Pulse&);
+    // "pins": the tray's pins follow the selection.
+    void addPinsDuty (studio::Pulse&);
+    // The producer's items of the Agent menu and the connectors' items
+    // (once the default menus are in the table), and the voice mic's two
+    // commands, a click of the mic.
+    void registerCommands (studio::CommandTable&);
+    void registerVoiceKeys (studio::CommandTable&);
 
     //==============================================================================
     // The chat panel as the program's transcript: the activity sink's lines

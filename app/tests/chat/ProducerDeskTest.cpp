@@ -350,4 +350,34 @@ TEST_F (ProducerDeskFixture, TheContextTrayPinsTheLampLightsSendAndTheModelComma
     EXPECT_EQ (studio.agent.askOptions().modelChoice, fableModel);
     ASSERT_TRUE (studio.commandTable.run ("agent.fable"));
     EXPECT_NE (studio.agent.askOptions().modelChoice, fableModel);
+
+    // The Agent menu's Lab item flips the Lab button through its own click; a
+    // connectors' item is the bay's pick of the same id.
+    studio::addDefaultMenus (studio.commandTable);
+    desk.registerCommands (studio.commandTable);
+    auto pick = [this] (const char* id)
+    {
+        const auto* item = studio.commandTable.findMenuEntry (id);
+        ASSERT_TRUE (item != nullptr && item->action != nullptr) << id;
+        item->action();
+    };
+    int labClicks = 0;
+    lab.onClick = [&labClicks] { ++labClicks; };
+    pick ("agent.loopLab");
+    EXPECT_TRUE (lab.getToggleState());
+    EXPECT_TRUE (studio.commandTable.findMenuEntry ("agent.loopLab")->ticked());
+    EXPECT_EQ (labClicks, 1);
+    const auto chosen = root.getChildFile ("My Set.flp");
+    ASSERT_TRUE (chosen.replaceWithText ("flp"));
+    desk.chooseImportFile = [&chosen] (const juce::String&, std::function<void (const juce::File&)> done) { done (chosen); };
+    desk.bindConnectors ({});
+    pick ("connectors.in_flp");
+    EXPECT_EQ (lastStatus(), "FL Studio import needs tools/flp_import.py, which this build does not ship");
+
+    // The pins follow on the pulse: a pin written behind the tray's back shows at the duty's turn.
+    desk.addPinsDuty (studio.pulse);
+    desk.manualPins.add ("track|Drums");
+    for (int i = 0; i < 3; ++i)
+        studio.pulse.tick();
+    EXPECT_TRUE (tray.shownPins.joinIntoString ("\n").contains ("Drums")) << tray.shownPins.joinIntoString ("\n");
 }
