@@ -1,7 +1,7 @@
 // The producer's desk, its commands and pulse duties: the Agent menu's
 // items of the producer (the console, stop, the personas, the mock and real
 // producer, the Loop Lab, the key and the account, the crash log), the
-// connectors' items, the voice mic's two commands; the routing answers and
+// connectors' items, the voice mic's two commands, the inline ask; the routing answers and
 // the tray's pins on the pulse.
 #include "chat/ProducerDesk.h"
 #include "base/FileOpener.h"
@@ -71,7 +71,7 @@ void ProducerDesk::registerCommands (studio::CommandTable& table)
         bind ((juce::String ("connectors.") + id).toRawUTF8(), [this, connector = juce::String (id)] { runConnectorAction (connector); });
 }
 
-void ProducerDesk::registerVoiceKeys (studio::CommandTable& table)
+void ProducerDesk::registerKeys (studio::CommandTable& table)
 {
     // A click of the mic as the mouse gives it.
     for (const char* id : { "voice.talk", "agent.voice" })
@@ -80,6 +80,7 @@ void ProducerDesk::registerVoiceKeys (studio::CommandTable& table)
             if (micButton != nullptr)
                 micButton->triggerClick();
         });
+    table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });
 }
 
 //==============================================================================

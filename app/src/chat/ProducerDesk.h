@@ -19,11 +19,13 @@
 #include "chat/ConnectorBay.h"
 #include "chat/ContextTray.h"
 #include "chat/GrowPromptBox.h"
+#include "chat/ProposalDeck.h"
 #include "chat/VoiceMicButton.h"
 #include "chat/TakeCardsFlow.h"
 #include "studio/AgentControls.h"
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
+#include "studio/InlineAsk.h"
 #include "studio/Pulse.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
@@ -74,6 +76,7 @@ struct TalkbackSeams
     std::function<void()> relayout;                           // the kept jam take's "-> Song" left the row
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
     std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message
+    std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window, its size
 };
 
 // What the talkback asks of the window beside the services: the palette's
@@ -125,10 +128,10 @@ public:
     // "pins": the tray's pins follow the selection.
     void addPinsDuty (studio::Pulse&);
     // The producer's items of the Agent menu and the connectors' items
-    // (once the default menus are in the table), and the voice mic's two
-    // commands, a click of the mic.
+    // (once the default menus are in the table); the voice mic's two
+    // commands (a click of the mic) and the inline ask.
     void registerCommands (studio::CommandTable&);
-    void registerVoiceKeys (studio::CommandTable&);
+    void registerKeys (studio::CommandTable&);
 
     //==============================================================================
     // The chat panel as the program's transcript: the activity sink's lines
@@ -147,6 +150,11 @@ public:
     void loadConversation();
     juce::String loadedChatSong; // the song whose conversation was loaded last
 
+    // The producer's readings of the take (loudness, courts, floor, gate) on
+    // the proposal deck while it shows a take, and the loudness on the live
+    // rack card of the take's cards.
+    void bindDeckReadouts (ProposalDeck&, TakeCardsFlow&);
+
     //==============================================================================
     // The agent's own login behind the Acct button, and the key dialog.
     void bindAccount (AccountSeams);
@@ -163,6 +171,9 @@ public:
     // wiring order: the genre box and the verbs, then the ask box, Send and attach.
     void bindGenreAndVerbs (TalkbackRow, TalkbackSeams);
     void bindTalkback();
+    // "ask.inline": the ask box beside the selected notes (the roll's or the
+    // lanes' block), or the status line says why not.
+    void askAboutSelectedNotes();
     // The ask box closes (nothing when it is not up).
     void closeAskBox();
     // An attachment opens in the desktop's viewer (never runs it).

@@ -741,7 +741,6 @@ private:
     void wireDeck();
     void refreshProposalDeck();
     void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
-    void askAboutSelectedNotes(); // "ask.inline": the ask box beside the selected notes
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
     juce::StringArray settingsMenuRows();

@@ -93,8 +93,7 @@ void MainComponent::wireKeys()
     // The scene keys (while the live grid shows) and the voice mic's two
     // commands, a click of the mic as the mouse gives it.
     live::registerLiveKeys (table, actions, roomLog);
-    producerDesk.registerVoiceKeys (table);
-    table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });
+    producerDesk.registerKeys (table);
 
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();

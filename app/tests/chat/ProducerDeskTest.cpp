@@ -161,6 +161,20 @@ TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsO
     ask.onEscapeKey(); // closed already: nothing more
     EXPECT_EQ (asksClosed, 1);
 
+    // The inline ask: refused without notes, beside the roll's selected ones otherwise.
+    desk.registerKeys (studio.commandTable);
+    ASSERT_TRUE (studio.commandTable.run ("ask.inline"));
+    EXPECT_EQ (lastStatus(), "select notes first - then Cmd+Enter asks about them");
+    EXPECT_FALSE (askOpen);
+    studio.currentSelection.noteSelection[0].insert (0);
+    studio.currentSelection.noteSelection[0].insert (1);
+    ASSERT_TRUE (studio.commandTable.run ("ask.inline"));
+    EXPECT_EQ (lastStatus(), "ask about 2 notes - enter sends, esc cancels");
+    EXPECT_TRUE (askOpen);
+    EXPECT_TRUE (ask.isVisible());
+    desk.closeAskBox();
+    EXPECT_EQ (asksClosed, 2);
+
     // An attachment opens in the viewer, and the status line says so.
     const auto missing = root.getChildFile ("missing.pdf");
     desk.openAttachment (missing);
@@ -380,4 +394,35 @@ TEST_F (ProducerDeskFixture, TheContextTrayPinsTheLampLightsSendAndTheModelComma
     for (int i = 0; i < 3; ++i)
         studio.pulse.tick();
     EXPECT_TRUE (tray.shownPins.joinIntoString ("\n").contains ("Drums")) << tray.shownPins.joinIntoString ("\n");
+}
+
+TEST_F (ProducerDeskFixture, TheTakesReadingsShowOnTheDeckOnlyWhileItShowsATake)
+{
+    ChatPanel chat { studio };
+    chat::TakeCardsFlow flow { studio, chat, cards };
+    ProposalDeck deck { studio };
+    deck.setSize (600, 120);
+    desk.bindDeckReadouts (deck, flow);
+    ASSERT_TRUE (studio.agentHooks.onReviewReadouts != nullptr);
+
+    auto& r = studio.agent.events.readouts;
+    r.ears.hasReading = true;
+    r.ears.lufs = -9.5;
+    r.ears.peakDb = -0.4;
+    r.contract.hasReading = true;
+    r.contract.keyOk = false;
+
+    // No take on the deck: the next take starts clean.
+    deck.mode = 0;
+    studio.agentHooks.onReviewReadouts();
+    EXPECT_FALSE (deck.earsShown);
+    EXPECT_EQ (deck.earsLufs, 999.0);
+
+    deck.mode = 1;
+    studio.agentHooks.onReviewReadouts();
+    EXPECT_TRUE (deck.earsShown);
+    EXPECT_DOUBLE_EQ (deck.lufs, -9.5);
+    EXPECT_DOUBLE_EQ (deck.earsLufs, -9.5);
+    EXPECT_TRUE (deck.courtsShown);
+    EXPECT_FALSE (deck.keyOk);
 }
