@@ -1,7 +1,8 @@
 // The producer's desk, the take's readings on the proposal deck: the
 // loudness (its first reading's time, going stale when a newer version
 // streams in), the contract court's four checks, the floor, the pro court
-// and the gate; the live rack card in the transcript shows the loudness too.
+// and the gate; the live rack card in the transcript shows the loudness too,
+// and the ears' readings land as cards on the stage's second action rail.
 #include "chat/ProducerDesk.h"
 #include "theme/UiClock.h"
 
@@ -62,6 +63,22 @@ void ProducerDesk::bindDeckReadouts (ProposalDeck& deck, TakeCardsFlow& flow)
         deck.earsLufs = deck.earsShown ? deck.lufs : 999.0;
         deck.resized(); // the note box's loudness room
         deck.repaint();
+    };
+}
+
+void ProducerDesk::bindRailReadings (ActionRail& rail)
+{
+    studio.agentHooks.onRailCard = [this, &rail] (int kind, const juce::String& verb, const juce::String& subject, const juce::var& event)
+    {
+        auto* card = rail.addCard (kind, verb, subject, {}, studio.songOnShow());
+        if (kind == rails::ears)
+        {
+            card->earsTarget = subject;
+            card->peakDb = event["peak"].toString().getDoubleValue();
+            card->clippedCount = event["clipped"].toString().getIntValue();
+            card->lufs = event["lufs"].toString().getDoubleValue();
+        }
+        card->dataChanged();
     };
 }
 } // namespace mivodaw::chat

@@ -13,6 +13,7 @@
 // header's buttons, its overlay fade and close, its frosted picture, the
 // palette's list, where a menu opens), and asks it for its pulse duties at
 // their place in the pulse's order. Message thread.
+#include "chat/ActionRail.h"
 #include "chat/AgentConsole.h"
 #include "chat/AttachTray.h"
 #include "chat/ChatPanel.h"
@@ -154,6 +155,9 @@ public:
     // the proposal deck while it shows a take, and the loudness on the live
     // rack card of the take's cards.
     void bindDeckReadouts (ProposalDeck&, TakeCardsFlow&);
+    // The ears' reading of a mix or a take (peak, clipped count, loudness)
+    // as a card on the stage's second action rail.
+    void bindRailReadings (ActionRail& secondRail);
 
     //==============================================================================
     // The agent's own login behind the Acct button, and the key dialog.

@@ -37,19 +37,8 @@ void MainComponent::wireAgentMode()
     sinks.layoutFirstRail = [this] { actionRail.layoutCards(); };
     sinks.showChainCards = [this] { actionRailB.showChainCards (session.song, chainSelected); };
 
-    // The ears' reading of a mix or a take: peak, clipped count and loudness.
-    studio.agentHooks.onRailCard = [this] (int kind, const juce::String& verb, const juce::String& subject, const juce::var& event)
-    {
-        auto* card = actionRailB.addCard (kind, verb, subject, {}, studio.songOnShow());
-        if (kind == rails::ears)
-        {
-            card->earsTarget = subject;
-            card->peakDb = event["peak"].toString().getDoubleValue();
-            card->clippedCount = event["clipped"].toString().getIntValue();
-            card->lufs = event["lufs"].toString().getDoubleValue();
-        }
-        card->dataChanged();
-    };
+    // The ears' reading of a mix or a take on the second rail (the producer's desk).
+    producerDesk.bindRailReadings (actionRailB);
     // The record band's judgement of the take on the stand.
     onRecordBand = [this] (const juce::StringArray& factorLines, const juce::StringArray&)
     {

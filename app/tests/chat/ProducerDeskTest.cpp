@@ -10,7 +10,9 @@
 // the talkback's Enter writes the ask into the exchange folder and the
 // transcript, dictated words join the typed ones, the attach dialog's files
 // land in the song's inbox; the context tray pins a dropped track, the
-// routing lamp lights Send and the fable command flips the model of every ask.
+// routing lamp lights Send and the fable command flips the model of every ask;
+// the take's readings show on the deck while it shows a take, and the ears'
+// reading lands as a card on the second action rail.
 #include "../studio/BareStudioFixture.h"
 #include "base/ActivitySink.h"
 #include "chat/CandidateChips.h"
@@ -425,4 +427,20 @@ TEST_F (ProducerDeskFixture, TheTakesReadingsShowOnTheDeckOnlyWhileItShowsATake)
     EXPECT_DOUBLE_EQ (deck.earsLufs, -9.5);
     EXPECT_TRUE (deck.courtsShown);
     EXPECT_FALSE (deck.keyOk);
+
+    // The ears' reading of the mix lands as a card on the second rail, with its numbers.
+    ActionRail rail { 1 };
+    desk.bindRailReadings (rail);
+    ASSERT_TRUE (studio.agentHooks.onRailCard != nullptr);
+    auto* event = new juce::DynamicObject();
+    event->setProperty ("peak", "-0.8");
+    event->setProperty ("clipped", "3");
+    event->setProperty ("lufs", "-11.5");
+    studio.agentHooks.onRailCard (rails::ears, "ears", "mix", juce::var (event));
+    ASSERT_EQ (rail.cardCount(), 1);
+    const auto& card = *rail.cards[0];
+    EXPECT_EQ (card.earsTarget, "mix");
+    EXPECT_DOUBLE_EQ (card.peakDb, -0.8);
+    EXPECT_EQ (card.clippedCount, 3);
+    EXPECT_DOUBLE_EQ (card.lufs, -11.5);
 }
