@@ -293,6 +293,28 @@ void ProducerDesk::bindTalkback()
     t.attachButton->onClick = [this] { actions.attachFilesAction(); };
 }
 
+void ProducerDesk::askAboutSelectedNotes()
+{
+    studio::InlineAskInput in;
+    in.song = &studio.songSession.song;
+    in.block = &studio.currentSelection.noteSelection;
+    if (talkback.askPlaces)
+        talkback.askPlaces (in);
+    const auto ask = studio::inlineAskFor (in);
+    studio.statusLine.set (ask.status);
+    if (! ask.open || talkbackRow.askBox == nullptr)
+        return;
+    auto& box = *talkbackRow.askBox;
+    box.clear();
+    box.setBounds (ask.bounds);
+    box.setVisible (true);
+    box.toFront (false);
+    box.grabKeyboardFocus();
+    *talkbackRow.askOpen = true;
+    if (auto* window = box.getParentComponent())
+        window->repaint();
+}
+
 void ProducerDesk::closeAskBox()
 {
     if (talkbackRow.askOpen == nullptr || ! *talkbackRow.askOpen)

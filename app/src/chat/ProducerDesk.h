@@ -2,18 +2,31 @@
 // The producer's side of the chat as one desk over the services: the live
 // take cards' pulse, the transcript and the song's conversations, the
 // producer's account and key dialog, the talkback row (the genre box, MAKE and HUM, the
-// one-button and colour verbs, Restyle, Send and attach, the ask box), and
+// one-button and colour verbs, Restyle, Send and attach, the ask box), the
+// talkback itself (typing, Enter, the voice ear's words, a run on Send), the
+// attachments, the console with the model box, the context tray's pins and
+// the routing lamp (ProducerPrompt.cpp, ProducerConsole.cpp), and
 // the connectors (the bay's picks, the importers'
 // chooser and the stems choice, the exports run as connector jobs and the
 // runner's step on the pulse). The window builds it with the studio and the
 // panels it drives, fills the few seams that are the window's own (its
-// header's buttons, its overlay fade, where a menu opens), and asks it for
-// its pulse duties at their place in the pulse's order. Message thread.
+// header's buttons, its overlay fade and close, its frosted picture, the
+// palette's list, where a menu opens), and asks it for its pulse duties at
+// their place in the pulse's order. Message thread.
+#include "chat/ActionRail.h"
+#include "chat/AgentConsole.h"
+#include "chat/AttachTray.h"
 #include "chat/ChatPanel.h"
 #include "chat/ConnectorBay.h"
+#include "chat/ContextTray.h"
+#include "chat/GrowPromptBox.h"
+#include "chat/ProposalDeck.h"
+#include "chat/VoiceMicButton.h"
 #include "chat/TakeCardsFlow.h"
 #include "studio/AgentControls.h"
+#include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
+#include "studio/InlineAsk.h"
 #include "studio/Pulse.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
@@ -64,6 +77,44 @@ struct TalkbackSeams
     std::function<void()> relayout;                           // the kept jam take's "-> Song" left the row
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
     std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message
+    std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window, its size
+};
+
+// What the talkback asks of the window beside the services: the palette's
+// list over it ("/" commands and "@" mentions), the prompt history, the
+// prompt row's height, the window's busy flag, the layout.
+struct PromptSeams
+{
+    std::function<void()> listFollowsText;       // the list follows the box's text
+    std::function<bool()> mentionsListed;        // the list shows "@" mentions
+    std::function<int()> listedRow;              // the list's selected row
+    std::function<void (int row)> pinMention;    // a listed mention completed and pinned
+    std::function<void (int row)> runCommand;    // a listed command run (a row of the command palette)
+    std::function<void()> textEdited;            // typing after a recall from the history makes a new prompt
+    std::function<void()> heightFollowsText;     // the prompt row grows or shrinks with the text
+    std::function<void (bool running)> runShown; // a run started or ended: the busy flag, its clock, the gear
+};
+
+// The producer's controls on the header's toolbar and the context tray
+// (the window's; it seats them).
+struct ProducerControls
+{
+    juce::ComboBox* modelBox = nullptr;
+    std::vector<studio::ModelChoice>* modelChoices = nullptr; // what the box offers, in its order
+    juce::Button *seedButton = nullptr, *labButton = nullptr, *gearButton = nullptr;
+    juce::OwnedArray<juce::TextButton>* labChips = nullptr; // the Loop Lab's constraint chips
+    ContextTray* contextTray = nullptr;
+};
+
+// What the console, the pins and the routing lamp ask of the window.
+struct ConsoleSeams
+{
+    juce::Component* window = nullptr;                              // the console covers it; the gear's place is read in it
+    std::function<const juce::Image*()> frostBackdrop;              // the window's frosted picture for the console (none: plain)
+    std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close (false: nothing was open)
+    std::function<bool()> busy;                                     // a run is active
+    std::function<void()> relayout;                                 // the Loop Lab's chips came or went
+    std::function<void()> routeGlow;                                // the lanes follow what the routed ask names
 };
 
 class ProducerDesk
@@ -73,6 +124,15 @@ public:
 
     // "chat cards": the live cards in the transcript pulse and their glows fade.
     void addCardPulse (studio::Pulse&);
+    // "parse preview": the routing answers polled while the preview runs.
+    void addParsePreview (studio::Pulse&);
+    // "pins": the tray's pins follow the selection.
+    void addPinsDuty (studio::Pulse&);
+    // The producer's items of the Agent menu and the connectors' items
+    // (once the default menus are in the table); the voice mic's two
+    // commands (a click of the mic) and the inline ask.
+    void registerCommands (studio::CommandTable&);
+    void registerKeys (studio::CommandTable&);
 
     //==============================================================================
     // The chat panel as the program's transcript: the activity sink's lines
@@ -91,6 +151,14 @@ public:
     void loadConversation();
     juce::String loadedChatSong; // the song whose conversation was loaded last
 
+    // The producer's readings of the take (loudness, courts, floor, gate) on
+    // the proposal deck while it shows a take, and the loudness on the live
+    // rack card of the take's cards.
+    void bindDeckReadouts (ProposalDeck&, TakeCardsFlow&);
+    // The ears' reading of a mix or a take (peak, clipped count, loudness)
+    // as a card on the stage's second action rail.
+    void bindRailReadings (ActionRail& secondRail);
+
     //==============================================================================
     // The agent's own login behind the Acct button, and the key dialog.
     void bindAccount (AccountSeams);
@@ -107,10 +175,74 @@ public:
     // wiring order: the genre box and the verbs, then the ask box, Send and attach.
     void bindGenreAndVerbs (TalkbackRow, TalkbackSeams);
     void bindTalkback();
+    // "ask.inline": the ask box beside the selected notes (the roll's or the
+    // lanes' block), or the status line says why not.
+    void askAboutSelectedNotes();
     // The ask box closes (nothing when it is not up).
     void closeAskBox();
     // An attachment opens in the desktop's viewer (never runs it).
     void openAttachment (const juce::File&);
+
+    //==============================================================================
+    // The producer's console and controls: the model box and what every ask
+    // carries, the agent.fable command, the context tray and its pins, the
+    // routing preview and its lamp on Send. Bound after the talkback row.
+    void bindConsole (ProducerControls, ConsoleSeams);
+    // The console over the window (a second call closes it), and its close.
+    void showAgentConsole();
+    void closeAgentConsole();
+    void layoutAgentConsole(); // over the whole window, its card by the gear
+    std::unique_ptr<AgentConsole> agentConsole;
+    void skeletonSeedFlip(); // SEED: kept in ui.json
+    void loopLabFlip();      // the Lab button as a click flips it
+    void toggleLoopLabAction();
+    // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
+    void addPersonaMenu (juce::PopupMenu&);
+    // The tray's pins: the manual ones and those the selection makes.
+    void refreshPins();
+    UiSelection pinSelection() const;
+    juce::StringArray manualPins;
+    // The manual and automatic pins the tray's were last merged from.
+    struct PinsMadeFrom
+    {
+        juce::StringArray manual, automatic;
+        bool valid = false;
+    } pinsMadeFrom;
+    // A routing answer on the Send button (and the lanes' glow); the answers polled.
+    void routeLamp (const RouteAnswer&);
+    void pollParsePreview();
+
+    //==============================================================================
+    // The talkback (the window owns and seats the box): its hooks (typing,
+    // Enter), the operations they and the Send button run, the voice ear's
+    // words through the ledger, the agent link emptying the box and a run
+    // showing on Send. The Loop Lab's button, while on, makes the
+    // placeholder ask for a loop. Bound after the voice and the tray.
+    void bindPrompt (GrowPromptBox&, juce::Button* labButton, PromptSeams);
+    // The mic button's voice ear: its hooks, its folders and its warm-up.
+    void bindVoice (VoiceMicButton&);
+    // The attachment tray's hooks and the attach operations; `changed`: the
+    // chips changed their widths (the window lays out again).
+    void bindAttachTray (AttachTray&, std::function<void()> changed);
+    // Replaces the box's text without a change message; the caret goes to the end.
+    void setPromptText (const juce::String&);
+    // Text handed to the talkback (a chat card, a panel): the user goes on typing at its end.
+    void putTextInTalkback (const juce::String&);
+    // The placeholder says which kind of ask the box takes now.
+    void updatePromptHint();
+    VoiceLedger voiceLedger;   // typed and dictated words together in the box
+    RoutePreview routePreview; // the route request each edit schedules, and its answers
+
+    // Attachments: files copied into the song's inbox, the report, the chips.
+    void attachFiles (const juce::StringArray& files);
+    void attachFilesAction();
+    void attachChosenFiles (const juce::Array<juce::File>& chosen); // none: a cancelled dialog
+    void detachFile (const juce::File&);
+    void refreshAttachTray();
+    // Shows the attach dialog (flags as for launchAsync) and hands back what was
+    // chosen; empty: the dialog itself, a test puts its own picker here.
+    std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::Array<juce::File>&)> done)> chooseAttachFiles;
+    std::unique_ptr<juce::FileChooser> attachChooser; // the last attach dialog
 
     //==============================================================================
     // Connectors: the bay's picks, the runner's hooks to the status line and
@@ -144,6 +276,14 @@ private:
     AccountSeams accountSeams;
     TalkbackRow talkbackRow;
     TalkbackSeams talkback;
+    ProducerControls controls;
+    ConsoleSeams consoleSeams;
+    GrowPromptBox* promptBox = nullptr;
+    juce::Button* labButton = nullptr;
+    PromptSeams promptSeams;
+    VoiceMicButton* micButton = nullptr;
+    AttachTray* attachTray = nullptr;
+    std::function<void()> trayChanged;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProducerDesk)
     JUCE_DECLARE_NON_COPYABLE (ProducerDesk)

@@ -37,19 +37,8 @@ void MainComponent::wireAgentMode()
     sinks.layoutFirstRail = [this] { actionRail.layoutCards(); };
     sinks.showChainCards = [this] { actionRailB.showChainCards (session.song, chainSelected); };
 
-    // The ears' reading of a mix or a take: peak, clipped count and loudness.
-    studio.agentHooks.onRailCard = [this] (int kind, const juce::String& verb, const juce::String& subject, const juce::var& event)
-    {
-        auto* card = actionRailB.addCard (kind, verb, subject, {}, studio.songOnShow());
-        if (kind == rails::ears)
-        {
-            card->earsTarget = subject;
-            card->peakDb = event["peak"].toString().getDoubleValue();
-            card->clippedCount = event["clipped"].toString().getIntValue();
-            card->lufs = event["lufs"].toString().getDoubleValue();
-        }
-        card->dataChanged();
-    };
+    // The ears' reading of a mix or a take on the second rail (the producer's desk).
+    producerDesk.bindRailReadings (actionRailB);
     // The record band's judgement of the take on the stand.
     onRecordBand = [this] (const juce::StringArray& factorLines, const juce::StringArray&)
     {
@@ -63,14 +52,9 @@ void MainComponent::wireAgentMode()
 
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
 
-    // Attachments: the song's inbox shown as chips, files copied in, removed, pins.
-    auto& a = actions.attach;
-    a.attachFiles = [this] { attachFilesAction(); };
-    a.detachFile = [this] (const juce::File& file) { detachFileAction (file); };
-    a.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
-    laneBinder.windowSteps.refreshAttachTray = [this] { attachTray.refresh (attach::inboxFolder (paths.root, session.songName)); };
-    attachTray.onThumbnails = [this] { resized(); }; // the chips grew
-    attachTray.onRefusedImage = studio.statusLine.logger();
+    // Attachments (the producer's desk): the song's inbox shown as chips, pins.
+    actions.attach.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
+    laneBinder.windowSteps.refreshAttachTray = [this] { producerDesk.refreshAttachTray(); };
 
     // The hand selection: a lane header press and the device port.
     laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };
@@ -241,53 +225,4 @@ bool MainComponent::canCopyBlockCheck()
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     const bool promptFocus = focused != nullptr && (focused == &promptBox || promptBox.isParentOf (focused));
     return studio::canCopyBlock (promptFocus, pianoRoll.isVisible(), laneBinder.selection.blockEmpty());
-}
-
-//==============================================================================
-// Attachments.
-void MainComponent::attachFiles (const juce::StringArray& files)
-{
-    const auto inbox = attach::inboxFolder (paths.root, session.songName);
-    const auto report = attach::attachFiles (files, inbox, session.songName);
-    setStatus (report.status);
-    if (report.names.isEmpty())
-        return;
-    attachTray.refresh (inbox);
-    resized();
-}
-
-void MainComponent::attachFilesAction()
-{
-    attachChooser = std::make_unique<juce::FileChooser> ("Attach files to the chat (any type)",
-                                                         juce::File::getSpecialLocation (juce::File::userHomeDirectory), "*", true, false);
-    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                    | juce::FileBrowserComponent::canSelectMultipleItems;
-    juce::Component::SafePointer<MainComponent> safe (this);
-    auto done = [safe] (const juce::Array<juce::File>& chosen)
-    {
-        if (safe != nullptr)
-            safe->attachChosenFilesAction (chosen);
-    };
-    if (chooseAttachFiles)
-        return chooseAttachFiles (*attachChooser, flags, std::move (done));
-    attachChooser->launchAsync (flags, [done] (const juce::FileChooser& chooser) { done (chooser.getResults()); });
-}
-
-void MainComponent::attachChosenFilesAction (const juce::FileChooser& chooser) { attachChosenFilesAction (chooser.getResults()); }
-
-void MainComponent::attachChosenFilesAction (const juce::Array<juce::File>& chosen)
-{
-    juce::StringArray paths;
-    for (const auto& f : chosen)
-        paths.add (f.getFullPathName());
-    if (! paths.isEmpty())
-        attachFiles (paths);
-}
-
-void MainComponent::detachFileAction (const juce::File& file)
-{
-    file.deleteFile();
-    attachTray.refresh (attach::inboxFolder (paths.root, session.songName));
-    resized();
-    setStatus ("! THE INBOX: removed " + file.getFileName());
 }

@@ -1,8 +1,7 @@
 // The proposal deck over the take stand: its mode, what it shows of the
 // take, the items bar and the PASS note box. The take's cards in the
-// transcript. (The transcript and the song's conversations are the
-// producer's desk's, chat/ProducerDesk.)
-#include "agentlink/ReviewReadouts.h"
+// transcript. (The transcript, the song's conversations and the take's
+// readings on the deck are the producer's desk's, chat/ProducerDesk.)
 #include "chat/DeckModel.h"
 #include "chat/FrozenRun.h"
 #include "editing/RollOpening.h"
@@ -10,48 +9,9 @@
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
 #include "takes/TakeReview.h"
-#include "theme/UiClock.h"
 #include <limits>
 
 using namespace mivodaw;
-
-namespace
-{
-// The producer's readings of the take as the deck shows them: the loudness
-// (its first reading's time, going stale when a newer version streams in),
-// the contract court's four checks, the floor, the pro court and the gate.
-void showReadouts (chat::DeckData& d, const ReviewReadouts& r, juce::uint32 now)
-{
-    const auto& ears = r.ears;
-    if (ears.hasReading && ! d.earsShown)
-        d.earsAt = ears.firstReadingMs;
-    if (ears.stale && ! d.earsStale)
-        d.earsStaleAt = now;
-    d.earsShown = ears.hasReading;
-    d.earsStale = ears.hasReading && ears.stale;
-    d.peakDb = ears.peakDb;
-    d.lufs = ears.lufs;
-    d.clipped = ears.clipped;
-
-    const auto& c = r.contract;
-    d.courtsShown = c.hasReading;
-    d.keyOk = c.keyOk;
-    d.pocketOk = c.pocketOk;
-    d.flowOk = c.flowOk;
-    d.contractsOk = c.contractsOk;
-    d.inKeyPct = c.inKeyShare;
-    d.holes = c.holes;
-    d.crashed = c.crashed;
-    d.qualityShown = r.quality.hasReading;
-    d.worldClass = r.quality.worldClass;
-    d.hardTraps = r.quality.hard;
-    d.gateVerdict = r.gate;
-    d.vocalVerdict = r.vocalVerdict;
-    d.lowConfidence = r.lowConfidence;
-    d.proBad = r.proBad;
-    d.proAxes = r.proAxes;
-}
-} // namespace
 
 //==============================================================================
 void MainComponent::wireDeck()
@@ -67,25 +27,8 @@ void MainComponent::wireDeck()
             takeReview->deck.passText = "PASS";
         headerBar.toolbar.passButton.setButtonText ("PASS");
     };
-    // The producer's readings of the take (loudness, courts, floor, gate).
-    studio.agentHooks.onReviewReadouts = [this]
-    {
-        // The live rack card shows the producer's loudness readings of the take too.
-        const auto& ears = agentLink.events.readouts.ears;
-        if (auto* rack = takeCards.liveRackCard(); rack != nullptr && ears.hasReading)
-        {
-            rack->state.lufs = ears.lufs;
-            rack->state.truePeak = ears.peakDb;
-            rack->state.clipped = ears.clipped;
-            rack->stateChanged();
-        }
-        if (proposalDeck.mode == 0)
-            return; // no take shown: the next one starts clean
-        showReadouts (proposalDeck, agentLink.events.readouts, theme::nowMs());
-        proposalDeck.earsLufs = proposalDeck.earsShown ? proposalDeck.lufs : 999.0;
-        proposalDeck.resized(); // the note box's loudness room
-        proposalDeck.repaint();
-    };
+    // The producer's readings of the take (loudness, courts, floor, gate): the producer's desk's.
+    producerDesk.bindDeckReadouts (proposalDeck, takeCards);
     // The song's conversations are the producer's desk's; the prompt history and the take's cards are the window's.
     chat::ConversationSeams seams;
     seams.menuAnchor = &headerBar.toolbar.chatsButton;

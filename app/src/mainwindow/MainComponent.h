@@ -245,15 +245,7 @@ public:
     void selectLaneNotes (int track);          // the lane's notes as THE BLOCK, the lane pointed
     void selectNotesKeyAction();
     bool canCopyBlockCheck();
-    std::unique_ptr<juce::FileChooser> attachChooser; // the last attach dialog
-    void attachFiles (const juce::StringArray& files); // into the song's inbox, then the report
-    void attachFilesAction();
-    void attachChosenFilesAction (const juce::FileChooser&);
-    void attachChosenFilesAction (const juce::Array<juce::File>& chosen); // none: a cancelled dialog
-    // Shows the attach dialog (flags as for launchAsync) and hands back what was
-    // chosen; empty: the dialog itself, a test puts its own picker here.
-    std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::Array<juce::File>&)> done)> chooseAttachFiles;
-    void detachFileAction (const juce::File&);
+    void attachFiles (const juce::StringArray& files) { producerDesk.attachFiles (files); } // into the song's inbox, then the report
     RoundStrip roundStrip { paths.root };
     mivodaw::ReferencePlayer referencePlayer { paths.root };
     TunePanel tunePanel { studio, actions.tuneLab.state };
@@ -597,23 +589,16 @@ public:
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
     // and producer menus (MainConsoleWiring.cpp).
-    std::unique_ptr<AgentConsole> agentConsole;
+    std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
-    juce::StringArray manualPins;
-    // The manual and automatic pins the tray's were last merged from.
-    struct PinsMadeFrom
-    {
-        juce::StringArray manual, automatic;
-        bool valid = false;
-    } pinsMadeFrom;
-    mivodaw::RoutePreview routePreview;
-    mivodaw::VoiceLedger voiceLedger;
+    juce::StringArray& manualPins = producerDesk.manualPins;
+    mivodaw::VoiceLedger& voiceLedger = producerDesk.voiceLedger;
     std::unique_ptr<juce::ComponentListener> producerLayoutFollower;
     void wireConsole();
-    void showAgentConsole();
-    void closeAgentConsole();
+    void showAgentConsole() { producerDesk.showAgentConsole(); }
+    void closeAgentConsole() { producerDesk.closeAgentConsole(); }
     // The song picker overlay (null while closed; the song sessions open it)
     // and the closing both overlays share (MainPickerClose.cpp).
     std::unique_ptr<juce::Component> songPicker;
@@ -630,23 +615,18 @@ public:
     void closeSongPicker();
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
-    void layoutAgentConsole();
     void promptForKey() { producerDesk.promptForKey(); }
     void showAcctMenu (juce::Component* anchor) { producerDesk.showAcctMenu (anchor); }
     void showProducerMenu();
-    void skeletonSeedFlip();
-    void loopLabFlip();
-    void toggleLoopLabAction();
-    void refreshPins();
-    void routeLamp (const mivodaw::RouteAnswer&);
+    void refreshPins() { producerDesk.refreshPins(); }
+    void routeLamp (const mivodaw::RouteAnswer& answer) { producerDesk.routeLamp (answer); }
     void showRouteGlow();
-    void pollParsePreview();
+    void pollParsePreview() { producerDesk.pollParsePreview(); }
     juce::String routeLampSelfTest();
     void setSectionBrief (const juce::String& section, const juce::String& text);
     void briefsChangedAction();
-    mivodaw::UiSelection pinSelection() const;
     // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
-    void addPersonaMenu (juce::PopupMenu&);
+    void addPersonaMenu (juce::PopupMenu& menu) { producerDesk.addPersonaMenu (menu); }
     // The settings plate's rows: the Settings menu's items as they are now.
     std::vector<SettingsVault::Item> settingsPlateItems();
 
@@ -672,11 +652,10 @@ public:
     void wireRailButtons();
     void placePromptRow();
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
-    void updatePromptHint();
+    void updatePromptHint() { producerDesk.updatePromptHint(); }
     void updatePalette();
     void pinToContext (int index);
-    void setPromptText (const juce::String& text); // no change message; caret to the end
-    void putTextInTalkback (const juce::String& text); // and the box takes the keyboard focus
+    void setPromptText (const juce::String& text) { producerDesk.setPromptText (text); } // no change message; caret to the end
     void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
     // selection (editing wiring). The rails and the chat's plan ticks take
@@ -737,7 +716,6 @@ private:
     void wireDeck();
     void refreshProposalDeck();
     void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
-    void askAboutSelectedNotes(); // "ask.inline": the ask box beside the selected notes
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
     juce::StringArray settingsMenuRows();

@@ -1,18 +1,11 @@
-// The producer's controls the window owns: the agent console over the
-// window, the context tray by the prompt, the routing lamp on the Send
-// button and the producer menu (the key dialog and the account menu are the
-// producer's desk's, chat/ProducerDesk). The rules
-// are the agent link's (studio/AgentControls.h); this file only wires them
-// to the window's widgets and state.
+// The producer's controls as the window seats them: the console, the model
+// box, the context tray, the pins and the routing lamp bind themselves (the
+// producer's desk, chat/ProducerDesk) over the window's seams here; the
+// producer menu, the settings plate's rows, the lanes'
+// glow and the section briefs are the window's.
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
-#include "base/Env.h"
-#include "base/UiSettings.h"
 #include "editing/SectionCommands.h"
-#include "studio/ConsoleActions.h" // the console's actions that report into the chat
-#include "theme/Fonts.h"
-#include "theme/Palette.h"
-#include "theme/TrackColour.h"
 #include <cstdio>
 
 using namespace mivodaw;
@@ -37,52 +30,27 @@ struct LayoutFollower : juce::ComponentListener
 void MainComponent::wireConsole()
 {
     auto& p = actions.producer;
-    p.showAgentConsole = [this] { showAgentConsole(); };
     p.showProducerMenu = [this] { showProducerMenu(); };
-    p.toggleLoopLab = [this] { toggleLoopLabAction(); };
-    p.refreshPins = [this] { refreshPins(); };
     p.briefsChanged = [this] { briefsChangedAction(); };
-    p.unpin = [this] (int index)
-    {
-        if (unpinManual (manualPins, index))
-            refreshPins();
-    };
 
-    // One model chooser for the header box, the console and the asks.
-    // The header box offers the whole list (the Codex entries too) and shows the restored choice.
-    const auto& models = actions.models;
-    p.showModelItem = [this] (int itemId) { headerBar.toolbar.modelBox.setSelectedId (itemId, juce::dontSendNotification); };
-    headerBar.toolbar.modelChoices = models.list;
-    headerBar.toolbar.modelBox.clear (juce::dontSendNotification);
-    for (size_t i = 0; i < models.list.size(); ++i)
-        headerBar.toolbar.modelBox.addItem (models.list[i].label, (int) i + 1);
-    headerBar.toolbar.modelBox.setSelectedId (models.itemForChoice(), juce::dontSendNotification);
-    agentLink.switchModel = [this] (const juce::String& id) { actions.setModelChoice (id, true); };
-    // Every ask carries the chosen model, the seed, the genre and the Loop Lab's state.
-    if (! agentLink.askOptions)
-        agentLink.askOptions = [this]
-        {
-            AskOptions o;
-            o.modelChoice = actions.modelChoice;
-            for (const auto& e : actions.models.list)
-                o.modelList.emplace_back (e.label, e.id);
-            o.skeletonSeed = headerBar.toolbar.seedButton.getToggleState();
-            o.genreText = headerBar.toolbar.genreBox.getText();
-            o.genreSource = actions.genreSource;
-            o.loopLabOn = headerBar.toolbar.labButton.getToggleState();
-            for (auto* chip : headerBar.toolbar.labChips)
-                if (chip->getToggleState())
-                    o.loopChips.add (chip->getButtonText());
-            const auto ui = pinSelection();
-            o.loopStart = ui.loopStart;
-            o.loopEnd = ui.loopEnd;
-            o.heardMeters = studio.songOnShow().meterMap;
-            return o;
-        };
-    studio.commandTable.bind ("agent.fable", [this]
+    // The console, the model box, the context tray, the pins and the routing
+    // lamp bind themselves (the producer's desk); the window lends its
+    // frosted picture, its overlay close, its busy flag and its lanes' glow.
+    auto& t = headerBar.toolbar;
+    addChildComponent (contextTray);
+    chat::ConsoleSeams seams;
+    seams.window = this;
+    seams.frostBackdrop = [this]() -> const juce::Image*
     {
-        actions.setModelChoice (actions.modelChoice == fableModel ? juce::String() : juce::String (fableModel), true);
-    });
+        commands::frostPictureOf (*this, consoleFrost); // the picture the key help shares
+        return consoleFrost.frost.isValid() ? &consoleFrost.frost : nullptr;
+    };
+    seams.dismiss = [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); };
+    seams.busy = [this] { return agentBusy; };
+    seams.relayout = [this] { resized(); };
+    seams.routeGlow = [this] { showRouteGlow(); };
+    producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray },
+                              std::move (seams));
 
     // The settings plate's rows come from the Settings menu itself, so the two never disagree.
     settingsVault.itemSource = [this] { return collectRoomRows(); }; // recorded from the menu's build (MainMenuWiring.cpp)
@@ -94,149 +62,15 @@ void MainComponent::wireConsole()
     accountSeams.keepDialog = [this] (juce::AlertWindow& dialog) { dialogs.keep (dialog); };
     producerDesk.bindAccount (std::move (accountSeams));
 
-    // The context tray.
-    addChildComponent (contextTray);
-    contextTray.onUnpin = [this] (int index) { actions.unpinAction (index); };
-    contextTray.onDrop = [this] (const juce::String& key, const juce::String& value)
-    {
-        if (addManualPin (manualPins, key + "|" + value))
-        {
-            logLine ("[ui] pinned to context: " + value);
-            refreshPins();
-        }
-    };
-    contextTray.trackColour = [this] (int index) -> std::optional<juce::Colour>
-    {
-        if (! juce::isPositiveAndBelow (index, (int) session.song.tracks.size()))
-            return std::nullopt;
-        return mivodaw::trackColour (session.song.tracks[(size_t) index], index);
-    };
-    studio.askContext.contributors.push_back ([this] (UiSelection& ui) { ui.pins = manualPins; });
-
-    // The routing preview: the lamp reads the server's answers.
-    routePreview.nowMs = [] { return juce::Time::getMillisecondCounter(); };
-    routePreview.log = studio.statusLine.logger();
-    agentLink.parsePreviewPoll = [this] { pollParsePreview(); };
-    agentLink.runStarted = [this] { routePreview.route = {}; };
-    agentLink.pinsRefresh = [this] { refreshPins(); };
-
     producerLayoutFollower = std::make_unique<LayoutFollower> (*this, [this]
     {
         contextTray.setBounds (bodyLayout.contextTray);
         contextTray.setVisible (chatPanel.isVisible() && ! bodyLayout.contextTray.isEmpty());
-        layoutAgentConsole();
+        producerDesk.layoutAgentConsole();
     });
 }
 
 //==============================================================================
-void MainComponent::showAgentConsole()
-{
-    if (agentConsole != nullptr)
-        return closeAgentConsole();
-
-    commands::frostPictureOf (*this, consoleFrost); // the picture the key help shares
-
-    agentConsole = std::make_unique<AgentConsole>();
-    auto& c = *agentConsole;
-    c.backdrop = consoleFrost.frost.isValid() ? &consoleFrost.frost : nullptr;
-
-    juce::StringArray labels;
-    for (const auto& e : actions.models.list)
-        labels.add (e.label);
-    c.setModels (labels, actions.models.itemForChoice() - 1);
-    c.loadPersonas (paths.below ("agent/personas.json"), agentLink.requests.persona, paths.root);
-
-    c.isAlive = [this] { return agentLink.sidecar.up; };
-    c.isRunActive = [this] { return agentBusy; };
-    c.isMock = [this] { return agentLink.mockAgent; };
-    c.isSkeletonSeed = [this] { return headerBar.toolbar.seedButton.getToggleState(); };
-    c.isLoopLab = [this] { return headerBar.toolbar.labButton.getToggleState(); };
-    c.isAccountArmed = [this] { return producerDesk.account.armed(); };
-    c.canStop = [this] { return agentBusy; };
-    c.hasCrashLog = [this] { return agentLink.hasCrashLog(); };
-    c.modelLabel = [this] { return actions.models.label(); };
-    c.genreLabel = [this]
-    {
-        const auto text = headerBar.toolbar.genreBox.getText().trim();
-        return text.isEmpty() ? juce::String ("(auto)") : text;
-    };
-
-    c.onModelPicked = [this] (int index)
-    {
-        if (juce::isPositiveAndBelow (index, (int) actions.models.list.size()))
-            actions.setModelChoice (actions.models.list[(size_t) index].id, true);
-    };
-    c.onPersonaPicked = [this] (const juce::String& key, const juce::String& label)
-    {
-        studio::personaChangedAction (agentLink.requests, key, label); // every request names it (none for "default")
-    };
-    c.onMock = [this] { agentLink.sidecar.restart (true); };
-    c.onSkeletonSeed = [this] { skeletonSeedFlip(); };
-    c.onLoopLab = [this] { loopLabFlip(); };
-    c.onCrate = [this] { actions.showCrate(); };
-    c.onChats = [this] { actions.showConvsMenu(); };
-    c.onApiKey = [this]
-    {
-        closeAgentConsole();
-        promptForKey();
-    };
-    c.onAccount = [this] (juce::Component& anchor) { showAcctMenu (&anchor); };
-    c.onRestart = [this] { agentLink.sidecar.restart (false); };
-    c.onStop = [this] { studio::stopRunAction (agentLink.exchangeDir); };
-    c.onCrashLog = [this] { agentLink.openCrashLog (base::fileOpener()); };
-    c.onConstitution = [this] { studio::openConstitutionAction (paths.root, base::fileOpener(), [this] { closeAgentConsole(); }); };
-    c.onMorningReport = [this] { studio::showMorningReportAction (paths.root, [this] { closeAgentConsole(); }); };
-    c.onClose = [this] { closeAgentConsole(); };
-
-    addAndMakeVisible (c);
-    c.setBounds (getLocalBounds());
-    layoutAgentConsole();
-    c.setAccountState();
-    c.toFront (true);
-    if (c.isShowing())
-        c.grabKeyboardFocus();
-    c.setAlpha (0.0f);
-    juce::Desktop::getInstance().getAnimator().animateComponent (&c, c.getBounds(), 1.0f, 150, false, 1.0, 0.0);
-    headerBar.gearButton.repaint();
-}
-
-void MainComponent::layoutAgentConsole()
-{
-    if (agentConsole == nullptr)
-        return;
-    agentConsole->setBounds (getLocalBounds());
-    agentConsole->anchor = agentConsole->getLocalArea (this, headerBar.gearButton.getBounds());
-    agentConsole->resized();
-}
-
-void MainComponent::closeAgentConsole()
-{
-    if (dismissOverlay (std::move (agentConsole)))
-        headerBar.gearButton.repaint();
-}
-
-//==============================================================================
-void MainComponent::skeletonSeedFlip()
-{
-    auto& seed = headerBar.toolbar.seedButton;
-    seed.setToggleState (! seed.getToggleState(), juce::dontSendNotification);
-    setUiFlag ("seedSkeleton", seed.getToggleState()); // a broken ui.json is moved aside, never emptied
-}
-
-void MainComponent::loopLabFlip()
-{
-    auto& lab = headerBar.toolbar.labButton;
-    lab.setToggleState (! lab.getToggleState(), juce::dontSendNotification);
-    if (lab.onClick)
-        lab.onClick();
-}
-
-void MainComponent::toggleLoopLabAction()
-{
-    setStatus (loopLabStatus (headerBar.toolbar.labButton.getToggleState()));
-    resized();
-}
-
 void MainComponent::showProducerMenu()
 {
     auto& t = headerBar.toolbar;
@@ -250,9 +84,9 @@ void MainComponent::showProducerMenu()
     s.loopLabOn = t.labButton.getToggleState();
     s.make = [this] { headerBar.toolbar.makeButton.triggerClick(); };
     s.hum = [this] { headerBar.toolbar.humButton.triggerClick(); };
-    s.seedFlip = [this] { skeletonSeedFlip(); };
+    s.seedFlip = [this] { producerDesk.skeletonSeedFlip(); };
     s.restyle = [this] { headerBar.toolbar.restyleButton.triggerClick(); };
-    s.loopLabFlip = [this] { loopLabFlip(); };
+    s.loopLabFlip = [this] { producerDesk.loopLabFlip(); };
     s.crate = [this] { actions.showCrate(); };
     s.chats = [this] { actions.showConvsMenu(); };
     s.console = [this] { showAgentConsole(); };
@@ -288,71 +122,7 @@ std::vector<SettingsVault::Item> MainComponent::settingsPlateItems()
     return rows;
 }
 
-void MainComponent::addPersonaMenu (juce::PopupMenu& menu)
-{
-    juce::PopupMenu personas;
-    // A broken, missing or outsized file gives an empty submenu (the console says why).
-    for (const auto& p : readPersonas (paths.below ("agent/personas.json"), paths.root))
-    {
-        juce::PopupMenu::Item item (personaMenuText (p));
-        item.isTicked = p.key == agentLink.requests.persona;
-        item.action = [this, p]
-        {
-            agentLink.requests.persona = p.key;
-            logLine (personaPickedLine (p.label));
-        };
-        personas.addItem (std::move (item));
-    }
-    menu.addSectionHeader ("THE BRAIN");
-    menu.addSubMenu ("Persona (behavioral contract)", personas);
-}
-
 //==============================================================================
-UiSelection MainComponent::pinSelection() const { return studio.askContext.snapshot(); }
-
-void MainComponent::refreshPins()
-{
-    auto automatic = automaticPins (session.song, studio.songOnShow(), pinSelection(), rollTrackIndex);
-    // The tray's pins are merged again only when the manual or the automatic
-    // ones moved; the tray keeps what it was last given.
-    auto& made = pinsMadeFrom;
-    if (! made.valid || automatic != made.automatic || manualPins != made.manual)
-    {
-        made = { manualPins, std::move (automatic), true };
-        contextTray.setShownPins (mergedPins (made.manual, made.automatic));
-    }
-    if (base::envIsSet ("MIVODAW_SNAP_PINS"))
-    {
-        std::printf ("%s\n", pinsSnapLine (contextTray.shownPins).toRawUTF8());
-        std::fflush (stdout);
-    }
-}
-
-//==============================================================================
-void MainComponent::routeLamp (const RouteAnswer& answer)
-{
-    const auto lamp = routePreview.lamp (answer, agentBusy);
-    if (lamp.litChanged)
-        showRouteGlow();
-    if (! lamp.look)
-        return;
-    auto& send = headerBar.toolbar.sendButton;
-    send.setButtonText (lamp.look->sendText);
-    if (lamp.look->green)
-    {
-        send.setColour (juce::TextButton::buttonColourId, theme::green.withAlpha (0.3f));
-        send.setColour (juce::TextButton::textColourOffId, theme::green);
-    }
-    else
-    {
-        send.removeColour (juce::TextButton::buttonColourId);
-        send.removeColour (juce::TextButton::textColourOffId);
-    }
-    send.setTooltip (lamp.look->tooltip);
-    if (lamp.look->status)
-        setStatus (*lamp.look->status);
-}
-
 // Each lane whose track the last instant route names glows; only lanes whose
 // flag changed are repainted.
 void MainComponent::showRouteGlow()
@@ -361,7 +131,7 @@ void MainComponent::showRouteGlow()
     for (auto* lane : lanes)
     {
         const bool valid = juce::isPositiveAndBelow (lane->trackIndex, (int) tracks.size());
-        const bool lit = routePreview.laneLit (valid, valid ? tracks[(size_t) lane->trackIndex].name : juce::String());
+        const bool lit = producerDesk.routePreview.laneLit (valid, valid ? tracks[(size_t) lane->trackIndex].name : juce::String());
         if (lane->askTarget != lit)
         {
             lane->askTarget = lit;
@@ -370,24 +140,16 @@ void MainComponent::showRouteGlow()
     }
 }
 
-void MainComponent::pollParsePreview()
-{
-    routePreview.exchangeDir = agentLink.exchangeDir;
-    routePreview.enabled = agentLink.parsePreviewOn || routePreview.enabled;
-    for (const auto& answer : routePreview.poll (session.songName, promptBox.getText()))
-        routeLamp (answer);
-}
-
 juce::String MainComponent::routeLampSelfTest()
 {
-    routePreview.exchangeDir = agentLink.exchangeDir;
+    producerDesk.routePreview.exchangeDir = agentLink.exchangeDir;
     RouteLampProbe probe;
-    probe.apply = [this] (const RouteAnswer& a) { routeLamp (a); };
+    probe.apply = [this] (const RouteAnswer& a) { producerDesk.routeLamp (a); };
     probe.sendText = [this] { return headerBar.toolbar.sendButton.getButtonText(); };
     probe.status = [this] { return headerBar.statusLabel.getText(); };
     probe.laneCount = [this] { return (int) session.song.tracks.size(); };
     probe.secondLaneLit = [this] { return lanes.size() > 1 && lanes[1]->askTarget; };
-    const auto line = mivodaw::routeLampSelfTest (routePreview, probe);
+    const auto line = mivodaw::routeLampSelfTest (producerDesk.routePreview, probe);
     std::printf ("%s\n", line.toRawUTF8());
     std::fflush (stdout);
     return line;

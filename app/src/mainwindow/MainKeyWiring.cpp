@@ -92,9 +92,7 @@ void MainComponent::wireKeys()
     // The scene keys (while the live grid shows) and the voice mic's two
     // commands, a click of the mic as the mouse gives it.
     live::registerLiveKeys (table, actions, roomLog);
-    for (const char* id : { "voice.talk", "agent.voice" })
-        table.bind (id, [this] { voiceMicButton.triggerClick(); });
-    table.bind ("ask.inline", [this] { askAboutSelectedNotes(); });
+    producerDesk.registerKeys (table);
 
     // The whole program's scale: read and applied once, then the three keys.
     uiScale = commands::applyStoredUiScale();

@@ -341,41 +341,9 @@ void MainComponent::wireMenus()
     });
 
     // Agent.
-    bind ("agent.console", [this] { showAgentConsole(); });
-    bind ("agent.stopRun", [this] { studio::stopRunMenuAction (agentLink.exchangeDir); }, [this] { return agentBusy; });
+    producerDesk.registerCommands (table); // the producer's items and the connectors' (chat/ProducerDesk)
     takeDesk.bindMenuItems();
-    table.setListProvider ("personas", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        // A broken, missing or outsized file gives an empty sub-menu (the console says why).
-        for (const auto& p : readPersonas (paths.below ("agent/personas.json"), paths.root))
-        {
-            studio::MenuLine line;
-            line.caption = personaMenuText (p);
-            line.ticked = p.key == agentLink.requests.persona;
-            line.action = [this, p]
-            {
-                agentLink.requests.persona = p.key;
-                logLine (personaPickedLine (p.label));
-            };
-            lines.push_back (std::move (line));
-        }
-        return lines;
-    });
-    bind ("agent.mock", [this] { agentLink.sidecar.restart (true); }, {}, [this] { return agentLink.mockAgent; });
-    bind ("agent.loopLab", buttonToggle (headerBar.toolbar.labButton), {}, buttonOn (headerBar.toolbar.labButton));
     browserDesk.registerCommands (table);
-    bind ("agent.apiKey", [this] { promptForKey(); });
-    bind ("agent.account", [this] { showAcctMenu (&headerBar.acctButton); });
-    bind ("agent.restart", [this] { agentLink.sidecar.restart (false); });
-    const auto agentCrashLog = paths.below ("agent/ipc/sidecar_crash.log");
-    bind ("agent.crashLog", [sayWhyNot, agentCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (agentCrashLog)); },
-          [agentCrashLog] { return agentCrashLog.existsAsFile(); });
-
-    // Connectors: each item is the connector bay's pick of the same id.
-    for (const char* id : { "in_als", "in_flp", "in_dawproject", "in_rpp", "in_midi", "in_audio", "in_rekordbox", "out_als",
-                            "out_dawproject", "out_rpp", "out_midi" })
-        bind ((juce::String ("connectors.") + id).toRawUTF8(), [this, connector = juce::String (id)] { runConnectorAction (connector); });
 
     // Settings.
     bind ("settings.audioMidi", [this] { showAudioSettingsAction(); });

@@ -47,10 +47,7 @@ void MainComponent::bindStubPanelHooks()
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
     ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry, { [this] { resized(); } });
 
-    auto& tray = attachTray;
-    studio.hookRegistry.bind ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { producerDesk.openAttachment (file); }, juce::File());
-    studio.hookRegistry.bind ("attach.onRemove", "detachFileAction", tray.onRemove,
-              [this] (const juce::File& file) { actions.detachFileAction (file); }, juce::File());
+    producerDesk.bindAttachTray (attachTray, [this] { resized(); });
 
     // The veil renews its frosted picture as it comes into view; a click on it
     // (around the face it seats) closes the face window.
@@ -86,20 +83,5 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
     studio.hookRegistry.bind ("socket.onMic", "", headerBar.portalFoot.onMic, [this] { voiceMicButton.triggerClick(); });
     studio.hookRegistry.bind ("socket.micHot", "", headerBar.portalFoot.micHot, [this] { return voiceMicButton.ear.voiceOn; });
 
-    auto& ear = voiceMicButton.ear;
-    ear.root = paths.root;
-    ear.ipcDir = studio::voiceExchangeFolder (paths.root, base::envHasText ("MIVODAW_IPC") ? std::optional (base::envText ("MIVODAW_IPC")) : std::nullopt,
-                                              juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                              juce::File::getCurrentWorkingDirectory());
-    studio.hookRegistry.bind ("voice.onPartial", "promptChangedAction", ear.onPartial, [this] (const juce::String& t) { actions.promptChangedAction (t); },
-              juce::String());
-    // An utterance ended (its id); the mic's state changed (voice mode, the placeholder).
-    studio.hookRegistry.bind ("voice.onCommit", "voiceStateAction", ear.onCommit, [this] (int id) { actions.voiceStateAction (id); }, 0);
-    studio.hookRegistry.bind ("voice.onStateChanged", "voiceModeAction", ear.onStateChanged, [this] { actions.voiceModeAction(); });
-    studio.hookRegistry.bind ("voice.onWords", "voiceWordsAction", ear.onWords, [this] (int id, const juce::String& t) { actions.voiceWordsAction (id, t); },
-              0, juce::String());
-    // The ear's lines (warm-up included) go to the transcript as well.
-    studio.hookRegistry.bind ("voice.onMessage", "voiceWarmingAction", ear.onMessage, [this] (const juce::String& t) { actions.voiceWarmingAction (t); },
-              juce::String ("[voice] ready"));
-    actions.prewarmVoice (ear);
+    producerDesk.bindVoice (voiceMicButton);
 }

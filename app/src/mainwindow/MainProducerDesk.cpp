@@ -61,6 +61,22 @@ void MainComponent::wireGenreAndVerbs()
         repaint();
     };
     seams.setPromptText = [this] (const juce::String& text) { setPromptText (text); };
+    // The inline ask's places: the roll's corner and the lanes' beats in the window.
+    seams.askPlaces = [this] (studio::InlineAskInput& in)
+    {
+        in.rollVisible = pianoRoll.isVisible();
+        in.rollSelected = pianoRoll.selection.size();
+        in.rollTopLeft = getLocalPoint (&pianoRoll, juce::Point<int>());
+        in.laneCount = lanes.size();
+        in.laneAt = [this] (int lane, std::optional<double> beat)
+        {
+            auto* l = lanes[lane];
+            const int x = beat ? (int) l->beatToX (*beat) : l->getWidth() / 2;
+            return getLocalPoint (l, juce::Point<int> (x, 0));
+        };
+        in.windowWidth = getWidth();
+        in.windowHeight = getHeight();
+    };
     producerDesk.bindGenreAndVerbs (row, std::move (seams));
 }
 

@@ -1,8 +1,8 @@
-// The prompt row's wiring: the talkback (the prompt box) with its palette
-// list for "@" mentions, the dictation ledger and the mode placeholder, the
-// routing request on every edit; the browser and preset rails with their
-// header toggles; the history panel. The rules are the agent link's
-// (studio/AgentControls.h); this file wires them to the widgets. Each panel
+// The prompt row as the window seats it: the talkback (the prompt box) binds
+// itself (the producer's desk, chat/ProducerDesk) over the window's seams
+// here, its palette list for "@" mentions and the row's height; the browser
+// and preset rails with their header toggles; the history panel. The rules
+// are the agent link's (studio/AgentControls.h). Each panel
 // hook is listed in the hook registry (studio::HookRegistry) like every other
 // binding.
 #include "mainwindow/MainComponent.h"
@@ -53,8 +53,6 @@ void MainComponent::bindPromptAndRailHooks()
         wireRailButtons();
     }
 
-    studio.hookRegistry.bind ("prompt.onTextChange", "paletteTextChangedAction", promptBox.onTextChange, [this] { actions.paletteTextChangedAction(); });
-    studio.hookRegistry.bind ("prompt.onReturnKey", "runPaletteCommandAction", promptBox.onReturnKey, [this] { actions.runPaletteCommandAction(); });
     commands::bindPalette (paletteDrop, actions, studio.hookRegistry);
 
     takeDesk.bindHistoryHooks();
@@ -63,94 +61,38 @@ void MainComponent::bindPromptAndRailHooks()
 //==============================================================================
 void MainComponent::wirePromptOperations()
 {
-    auto& p = actions.prompt;
-    p.paletteTextChanged = [this]
+    // The talkback binds itself (chat/ProducerDesk); the palette's list over
+    // it, the prompt history, the row's height and the busy flag are the window's.
+    chat::PromptSeams seams;
+    seams.listFollowsText = [this] { updatePalette(); };
+    seams.mentionsListed = [this] { return mentionMode && paletteDrop.isVisible(); };
+    seams.listedRow = [this] { return paletteDrop.selectedRow; };
+    seams.pinMention = [this] (int row) { pinToContext (row); };
+    seams.runCommand = [this] (int row) { runPaletteRow (row); }; // the command palette (MainPaletteWiring.cpp)
+    seams.textEdited = [this]
     {
         if (! promptRecalling && promptHistory.browsing())
         {
             promptHistory.textEdited(); // typing after a recall edits a new prompt
             showPromptHistoryBadge();
         }
-        updatePalette();
-        promptHeightFollowsText();
-        routePreview.promptEdited(); // a request goes out once the typing pauses
     };
-    p.runPalette = [this]
+    seams.heightFollowsText = [this] { promptHeightFollowsText(); };
+    seams.runShown = [this] (bool running)
     {
-        const auto text = promptBox.getText().trim();
-        if (text.equalsIgnoreCase ("/fable") || text.startsWithIgnoreCase ("/fable "))
-            return actions.sendPrompt (1);
-        if (mentionMode && paletteDrop.isVisible())
-            return pinToContext (paletteDrop.selectedRow);
-        if (text.startsWith ("/"))
-            return runPaletteRow (paletteDrop.selectedRow); // the command palette (MainPaletteWiring.cpp)
-        actions.sendPrompt (1);
+        if (running && ! agentBusy)
+            askStartMs = (int) theme::nowMs();
+        agentBusy = running;
+        headerBar.gearButton.repaint();
     };
-    p.askSelection = [this] (int row)
+    producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, std::move (seams));
+    // A click on the palette's list: a mention pinned, or a command run.
+    actions.prompt.askSelection = [this] (int row)
     {
         if (mentionMode)
             pinToContext (row);
         else
             runPaletteRow (row);
-    };
-    p.send = [this] (int mode)
-    {
-        // The Send button stops a running take; Enter and the ask box never do.
-        agentLink.sendPrompt (promptBox.getText(), mode == 1 && agentLink.requests.runActive);
-    };
-    // The agent link empties the box when an ask leaves; the ledger then starts a new ask.
-    studio.agentHooks.onPromptText = [this] (const juce::String& text)
-    {
-        setPromptText (text);
-        if (text.isEmpty())
-            voiceLedger.reset (promptBox.getText());
-        updatePalette();
-    };
-
-    // A run shows on the Send button ("Stop": its click stops the run) and on
-    // the gear; the deck's clock counts from its start.
-    auto previous = std::move (studio.agentHooks.onRunning);
-    studio.agentHooks.onRunning = [this, previous] (bool running)
-    {
-        if (previous)
-            previous (running);
-        if (running && ! agentBusy)
-            askStartMs = (int) theme::nowMs();
-        agentBusy = running;
-        auto& send = headerBar.toolbar.sendButton;
-        send.setButtonText (running ? "Stop" : "Send");
-        send.removeColour (juce::TextButton::buttonColourId);
-        send.removeColour (juce::TextButton::textColourOffId);
-        headerBar.gearButton.repaint();
-    };
-
-    // Dictation: the ledger keeps typed and dictated words together in the box.
-    auto voiceOn = [this] { return voiceMicButton.ear.voiceOn; };
-    auto write = [this] (const VoiceLedger::Write& w)
-    {
-        if (w.startsFresh)
-            logLine (VoiceLedger::freshNotice);
-        setPromptText (w.text);
-        promptHeightFollowsText();
-    };
-    p.partialWords = [this, voiceOn, write] (const juce::String& words)
-    {
-        write (voiceLedger.interim (promptBox.getText(), voiceOn(), words));
-    };
-    p.utteranceEnded = [this, voiceOn, write] (int id)
-    {
-        write (voiceLedger.committed (promptBox.getText(), voiceOn(), (juce::uint32) id));
-    };
-    p.finalWords = [this, voiceOn, write] (int id, const juce::String& words)
-    {
-        write (voiceLedger.finalWords (promptBox.getText(), voiceOn(), (juce::uint32) id, words));
-        if (words.isNotEmpty())
-            logLine (voiceWordsLogLine (words));
-    };
-    p.voiceMode = [this]
-    {
-        updatePromptHint();
-        promptBox.repaint();
     };
 
     // What the ask's context and the pins read of the rack and the rail.
@@ -191,21 +133,6 @@ void MainComponent::wireRailButtons()
 }
 
 //==============================================================================
-void MainComponent::setPromptText (const juce::String& text)
-{
-    promptBox.setText (text, false);
-    promptBox.moveCaretToEnd();
-}
-
-// Text handed to the talkback (a chat card, a panel): it replaces the box's
-// text and the user goes on typing at its end.
-void MainComponent::putTextInTalkback (const juce::String& text)
-{
-    setPromptText (text);
-    if (promptBox.isShowing())
-        promptBox.grabKeyboardFocus();
-}
-
 void MainComponent::promptHeightFollowsText()
 {
     const int h = promptBoxHeight (promptBox.getTextHeight());
@@ -213,21 +140,6 @@ void MainComponent::promptHeightFollowsText()
         return;
     promptHeight = h;
     resized();
-}
-
-// The placeholder says which kind of ask the box takes now.
-void MainComponent::updatePromptHint()
-{
-    const auto& ear = voiceMicButton.ear;
-    PromptMode mode { ear.voiceOn, ear.vadState, ear.pendingSlices, headerBar.toolbar.labButton.getToggleState() };
-    const float room = (float) promptBox.getWidth() - 18.0f;
-    const auto font = theme::uiFont (13.5f);
-    const auto hint = promptPlaceholder (mode, [&] (const juce::String& t) { return theme::textWidth (font, t) <= room; });
-    if (hint != promptBox.getTextToShowWhenEmpty())
-    {
-        promptBox.setTextToShowWhenEmpty (hint, theme::textFaint);
-        promptBox.repaint();
-    }
 }
 
 // The palette lists "@" mention targets while the prompt's last word is an

@@ -67,11 +67,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
         if (perfOn)
             perfTickStats.tickStart = juce::Time::getHighResolutionTicks();
     });
-    p.add ("parse preview", Pulse::every (5), [this] (juce::uint32)
-    {
-        if (agentLink.parsePreviewOn)
-            agentLink.pollParsePreview();
-    });
+    producerDesk.addParsePreview (p);
     p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadouts(); });
     p.add ("device-row view key or MIDI-in light", Pulse::everyTick(), [this] (juce::uint32 now) { deviceRowOrMidiLight (now); });
     p.add ("agent run clock", Pulse::every (30), [this] (juce::uint32 now) { agentRunClock (now); });
@@ -156,7 +152,7 @@ void MainComponent::addDutiesAfterTheAdvance()
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();
     });
-    p.add ("pins", Pulse::every (3), [this] (juce::uint32) { agentLink.refreshPins(); });
+    producerDesk.addPinsDuty (p);
     p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { agentLink.checkSidecarAlive(); });
     p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
     p.add ("export job", Pulse::everyTick(), [this] (juce::uint32) { exportJobStep(); });

@@ -1,42 +1,10 @@
-// The ask box beside the selected notes (the talkback row binds itself in
-// chat/ProducerDesk); the take review buttons; and the two overlays the
+// The take review buttons (the talkback row and the ask box beside the
+// selected notes bind themselves in chat/ProducerDesk); and the two overlays the
 // header opens (the settings plate and the connector bay), which fade in
 // over 150 ms.
 #include "mainwindow/MainComponent.h"
-#include "studio/InlineAsk.h"
 
 using namespace mivodaw;
-
-void MainComponent::askAboutSelectedNotes()
-{
-    studio::InlineAskInput in;
-    in.song = &session.song;
-    in.rollVisible = pianoRoll.isVisible();
-    in.rollSelected = pianoRoll.selection.size();
-    in.rollTopLeft = getLocalPoint (&pianoRoll, juce::Point<int>());
-    in.block = &laneBinder.selection.noteSelection;
-    in.laneCount = lanes.size();
-    in.laneAt = [this] (int lane, std::optional<double> beat)
-    {
-        auto* l = lanes[lane];
-        const int x = beat ? (int) l->beatToX (*beat) : l->getWidth() / 2;
-        return getLocalPoint (l, juce::Point<int> (x, 0));
-    };
-    in.windowWidth = getWidth();
-    in.windowHeight = getHeight();
-    const auto ask = studio::inlineAskFor (in);
-    setStatus (ask.status);
-    if (! ask.open)
-        return;
-    auto& box = headerBar.toolbar.askBox;
-    box.clear();
-    box.setBounds (ask.bounds);
-    box.setVisible (true);
-    box.toFront (false);
-    box.grabKeyboardFocus();
-    headerBar.toolbar.askOpen = true;
-    repaint();
-}
 
 //==============================================================================
 void MainComponent::wireTakeReview()

@@ -142,7 +142,8 @@ public:
     void showAcctMenu() { traced ("showAcctMenu"); run (producer.showAcctMenu); }
     void refreshAccountState() { traced ("refreshAccountState"); run (producer.refreshAccountState); }
     void toggleLoopLabAction() { traced ("toggleLoopLabAction"); run (producer.toggleLoopLab); }
-    // The prompt box's operations (mainwindow/MainPromptWiring.cpp fills these).
+    // The prompt box's operations (the producer's desk, chat/ProducerDesk, fills these;
+    // the palette's row click is the window's).
     struct PromptHooks
     {
         std::function<void (int mode)> send;

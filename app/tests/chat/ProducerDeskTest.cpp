@@ -6,7 +6,13 @@
 // while a take waits; the producer's which-track question becomes a card of
 // chips whose pick writes the answer into the exchange folder; the Acct button follows the agent's own login; the
 // connector bay's pick runs an export as a connector job that the desk's
-// pulse duty sees to its end on the status line; a missing importer says so.
+// pulse duty sees to its end on the status line; a missing importer says so;
+// the talkback's Enter writes the ask into the exchange folder and the
+// transcript, dictated words join the typed ones, the attach dialog's files
+// land in the song's inbox; the context tray pins a dropped track, the
+// routing lamp lights Send and the fable command flips the model of every ask;
+// the take's readings show on the deck while it shows a take, and the ears'
+// reading lands as a card on the second action rail.
 #include "../studio/BareStudioFixture.h"
 #include "base/ActivitySink.h"
 #include "chat/CandidateChips.h"
@@ -25,6 +31,16 @@ struct ProducerDeskFixture : test::BareStudioFixture
     studio::CardIndex<juce::Component> cards;
     ConnectorBay bay { studio };
     chat::ProducerDesk desk { studio, actions, cards, bay };
+
+    // The small song opened as the window opens one, the agent told its name.
+    void openSmallSong()
+    {
+        const auto file = root.getChildFile ("songs/demo.json");
+        saveSong (test::smallSong(), file);
+        ASSERT_TRUE (studio.songSession.loadSong (file));
+        studio.songSession.afterSongOpened();
+        studio.agent.setSongName (studio.songSession.songName);
+    }
 
     bool pulseUntil (const std::function<bool()>& done, int ms)
     {
@@ -147,6 +163,20 @@ TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsO
     ask.onEscapeKey(); // closed already: nothing more
     EXPECT_EQ (asksClosed, 1);
 
+    // The inline ask: refused without notes, beside the roll's selected ones otherwise.
+    desk.registerKeys (studio.commandTable);
+    ASSERT_TRUE (studio.commandTable.run ("ask.inline"));
+    EXPECT_EQ (lastStatus(), "select notes first - then Cmd+Enter asks about them");
+    EXPECT_FALSE (askOpen);
+    studio.currentSelection.noteSelection[0].insert (0);
+    studio.currentSelection.noteSelection[0].insert (1);
+    ASSERT_TRUE (studio.commandTable.run ("ask.inline"));
+    EXPECT_EQ (lastStatus(), "ask about 2 notes - enter sends, esc cancels");
+    EXPECT_TRUE (askOpen);
+    EXPECT_TRUE (ask.isVisible());
+    desk.closeAskBox();
+    EXPECT_EQ (asksClosed, 2);
+
     // An attachment opens in the viewer, and the status line says so.
     const auto missing = root.getChildFile ("missing.pdf");
     desk.openAttachment (missing);
@@ -235,4 +265,182 @@ TEST_F (ProducerDeskFixture, TheAccountButtonFollowsTheAgentsOwnLogin)
     EXPECT_EQ (desk.account.logOut(), "DAW account logged out - runs use the machine's Claude Code login");
     actions.producer.refreshAccountState();
     EXPECT_EQ (acct.getButtonText(), accountButtonText (false));
+}
+
+TEST_F (ProducerDeskFixture, TheTalkbacksReturnKeySendsTheAskAndTheVoiceAndTheTrayWriteIntoIt)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    activitySink().clearRecorded();
+
+    GrowPromptBox box;
+    VoiceMicButton mic;
+    AttachTray tray;
+    juce::ToggleButton lab;
+    int layouts = 0, listed = 0;
+    desk.bindAttachTray (tray, [&layouts] { ++layouts; });
+    desk.bindVoice (mic);
+    chat::PromptSeams seams;
+    seams.listFollowsText = [&listed] { ++listed; };
+    desk.bindPrompt (box, &lab, std::move (seams));
+
+    // Enter sends what the box holds: the request in the exchange folder, the ask in the transcript.
+    box.setText ("make the bass darker", false);
+    ASSERT_TRUE (box.onReturnKey != nullptr);
+    box.onReturnKey();
+    const auto request = juce::JSON::parse (ipc.getChildFile ("request.json"));
+    EXPECT_EQ (request["type"].toString(), "prompt");
+    EXPECT_EQ (request["text"].toString(), "make the bass darker");
+    EXPECT_TRUE (activitySink().recordedTexts().contains ("you: make the bass darker"));
+
+    // Dictated words join the typed ones in the box; the placeholder follows the mode.
+    box.setText ("make it", false);
+    mic.ear.voiceOn = true;
+    mic.ear.onPartial ("wider");
+    EXPECT_EQ (box.getText(), "make it wider");
+    mic.ear.voiceOn = false;
+    box.setSize (900, 40);
+    mic.ear.onStateChanged();
+    const auto askHint = box.getTextToShowWhenEmpty();
+    lab.setToggleState (true, juce::dontSendNotification);
+    mic.ear.onStateChanged();
+    EXPECT_NE (box.getTextToShowWhenEmpty(), askHint);
+
+    // The attach dialog's files land in the song's inbox, the tray lists them; a removal says so.
+    const auto doc = root.getChildFile ("notes.txt");
+    ASSERT_TRUE (doc.replaceWithText ("the chorus wants air"));
+    desk.chooseAttachFiles = [&doc] (juce::FileChooser&, int, std::function<void (const juce::Array<juce::File>&)> done) { done ({ doc }); };
+    actions.attachFilesAction();
+    const auto inbox = attach::inboxFolder (root, "demo");
+    const auto copied = inbox.getChildFile ("notes.txt");
+    EXPECT_TRUE (copied.existsAsFile());
+    EXPECT_GT (layouts, 0);
+    tray.onRemove (copied);
+    EXPECT_FALSE (copied.existsAsFile());
+    EXPECT_EQ (lastStatus(), "! THE INBOX: removed notes.txt");
+}
+
+TEST_F (ProducerDeskFixture, TheContextTrayPinsTheLampLightsSendAndTheModelCommandFlips)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    activitySink().clearRecorded();
+
+    juce::ComboBox genre, models;
+    juce::TextButton make, hum, restyle, send, attach, seed, lab, gear;
+    juce::OwnedArray<juce::TextButton> verbs, colours, chips;
+    juce::TextEditor ask;
+    bool askOpen = false;
+    chat::TalkbackSeams talk;
+    talk.seat = [] (juce::Component&, bool) {};
+    desk.bindGenreAndVerbs ({ &genre, &make, &hum, &restyle, &verbs, &colours, &send, &attach, &ask, &askOpen }, std::move (talk));
+    std::vector<studio::ModelChoice> choices;
+    ContextTray tray;
+    int glows = 0;
+    chat::ConsoleSeams seams;
+    seams.routeGlow = [&glows] { ++glows; };
+    desk.bindConsole ({ &models, &choices, &seed, &lab, &gear, &chips, &tray }, std::move (seams));
+    EXPECT_EQ (choices.size(), actions.models.list.size());
+    EXPECT_EQ (models.getNumItems(), (int) actions.models.list.size());
+
+    // A track dropped on the tray is pinned once, said once, and shown; the pin goes again.
+    tray.onDrop ("track", "Bass");
+    tray.onDrop ("track", "Bass");
+    EXPECT_EQ (desk.manualPins, juce::StringArray { "track|Bass" });
+    EXPECT_TRUE (tray.shownPins.joinIntoString ("\n").contains ("Bass")) << tray.shownPins.joinIntoString ("\n");
+    EXPECT_EQ (activitySink().recordedTexts().joinIntoString ("\n").indexOf ("[ui] pinned to context: Bass"),
+               activitySink().recordedTexts().joinIntoString ("\n").lastIndexOf ("[ui] pinned to context: Bass"));
+    tray.onUnpin (0);
+    EXPECT_TRUE (desk.manualPins.isEmpty());
+    EXPECT_FALSE (tray.shownPins.joinIntoString ("\n").contains ("Bass"));
+
+    // An instant route lights Send and the lanes' glow follows.
+    desk.routeLamp ({ "instant", "mute the bass", {}, "Bass" });
+    EXPECT_EQ (send.getButtonText(), "INSTANT");
+    EXPECT_EQ (glows, 1);
+
+    // The fable command flips the model every ask carries, and back.
+    ASSERT_TRUE (studio.commandTable.run ("agent.fable"));
+    ASSERT_TRUE (studio.agent.askOptions != nullptr);
+    EXPECT_EQ (studio.agent.askOptions().modelChoice, fableModel);
+    ASSERT_TRUE (studio.commandTable.run ("agent.fable"));
+    EXPECT_NE (studio.agent.askOptions().modelChoice, fableModel);
+
+    // The Agent menu's Lab item flips the Lab button through its own click; a
+    // connectors' item is the bay's pick of the same id.
+    studio::addDefaultMenus (studio.commandTable);
+    desk.registerCommands (studio.commandTable);
+    auto pick = [this] (const char* id)
+    {
+        const auto* item = studio.commandTable.findMenuEntry (id);
+        ASSERT_TRUE (item != nullptr && item->action != nullptr) << id;
+        item->action();
+    };
+    int labClicks = 0;
+    lab.onClick = [&labClicks] { ++labClicks; };
+    pick ("agent.loopLab");
+    EXPECT_TRUE (lab.getToggleState());
+    EXPECT_TRUE (studio.commandTable.findMenuEntry ("agent.loopLab")->ticked());
+    EXPECT_EQ (labClicks, 1);
+    const auto chosen = root.getChildFile ("My Set.flp");
+    ASSERT_TRUE (chosen.replaceWithText ("flp"));
+    desk.chooseImportFile = [&chosen] (const juce::String&, std::function<void (const juce::File&)> done) { done (chosen); };
+    desk.bindConnectors ({});
+    pick ("connectors.in_flp");
+    EXPECT_EQ (lastStatus(), "FL Studio import needs tools/flp_import.py, which this build does not ship");
+
+    // The pins follow on the pulse: a pin written behind the tray's back shows at the duty's turn.
+    desk.addPinsDuty (studio.pulse);
+    desk.manualPins.add ("track|Drums");
+    for (int i = 0; i < 3; ++i)
+        studio.pulse.tick();
+    EXPECT_TRUE (tray.shownPins.joinIntoString ("\n").contains ("Drums")) << tray.shownPins.joinIntoString ("\n");
+}
+
+TEST_F (ProducerDeskFixture, TheTakesReadingsShowOnTheDeckOnlyWhileItShowsATake)
+{
+    ChatPanel chat { studio };
+    chat::TakeCardsFlow flow { studio, chat, cards };
+    ProposalDeck deck { studio };
+    deck.setSize (600, 120);
+    desk.bindDeckReadouts (deck, flow);
+    ASSERT_TRUE (studio.agentHooks.onReviewReadouts != nullptr);
+
+    auto& r = studio.agent.events.readouts;
+    r.ears.hasReading = true;
+    r.ears.lufs = -9.5;
+    r.ears.peakDb = -0.4;
+    r.contract.hasReading = true;
+    r.contract.keyOk = false;
+
+    // No take on the deck: the next take starts clean.
+    deck.mode = 0;
+    studio.agentHooks.onReviewReadouts();
+    EXPECT_FALSE (deck.earsShown);
+    EXPECT_EQ (deck.earsLufs, 999.0);
+
+    deck.mode = 1;
+    studio.agentHooks.onReviewReadouts();
+    EXPECT_TRUE (deck.earsShown);
+    EXPECT_DOUBLE_EQ (deck.lufs, -9.5);
+    EXPECT_DOUBLE_EQ (deck.earsLufs, -9.5);
+    EXPECT_TRUE (deck.courtsShown);
+    EXPECT_FALSE (deck.keyOk);
+
+    // The ears' reading of the mix lands as a card on the second rail, with its numbers.
+    ActionRail rail { 1 };
+    desk.bindRailReadings (rail);
+    ASSERT_TRUE (studio.agentHooks.onRailCard != nullptr);
+    auto* event = new juce::DynamicObject();
+    event->setProperty ("peak", "-0.8");
+    event->setProperty ("clipped", "3");
+    event->setProperty ("lufs", "-11.5");
+    studio.agentHooks.onRailCard (rails::ears, "ears", "mix", juce::var (event));
+    ASSERT_EQ (rail.cardCount(), 1);
+    const auto& card = *rail.cards[0];
+    EXPECT_EQ (card.earsTarget, "mix");
+    EXPECT_DOUBLE_EQ (card.peakDb, -0.8);
+    EXPECT_EQ (card.clippedCount, 3);
+    EXPECT_DOUBLE_EQ (card.lufs, -11.5);
 }

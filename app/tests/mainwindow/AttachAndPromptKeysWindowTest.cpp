@@ -117,7 +117,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     // What the dialog would have returned, one list per click.
     juce::Array<juce::File> nextPick;
     int dialogs = 0, dialogFlags = 0;
-    w->chooseAttachFiles = [&] (juce::FileChooser&, int flags, std::function<void (const juce::Array<juce::File>&)> done)
+    w->producerDesk.chooseAttachFiles = [&] (juce::FileChooser&, int flags, std::function<void (const juce::Array<juce::File>&)> done)
     {
         ++dialogs;
         dialogFlags = flags;
@@ -141,7 +141,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     }
     click ({ notes, evil, png }, nextPick);
     EXPECT_EQ (dialogs, 1);
-    EXPECT_NE (w->attachChooser, nullptr);
+    EXPECT_NE (w->producerDesk.attachChooser, nullptr);
     EXPECT_NE (dialogFlags & juce::FileBrowserComponent::openMode, 0);
     EXPECT_NE (dialogFlags & juce::FileBrowserComponent::canSelectFiles, 0);
     EXPECT_NE (dialogFlags & juce::FileBrowserComponent::canSelectMultipleItems, 0);

@@ -112,7 +112,7 @@ TEST_F (WindowFixture, TheSeedFlipStoresThroughTheSettingsAndKeepsABrokenFile)
     settings.replaceWithText ("[\"not an object\"]");
 
     const bool before = w->headerBar.toolbar.seedButton.getToggleState();
-    w->skeletonSeedFlip();
+    w->producerDesk.skeletonSeedFlip();
     EXPECT_NE (w->headerBar.toolbar.seedButton.getToggleState(), before);
     EXPECT_EQ (getUiFlag ("seedSkeleton", before), ! before);
     EXPECT_EQ (settings.getSiblingFile ("ui.json.broken").loadFileAsString(), "[\"not an object\"]");
@@ -222,9 +222,9 @@ TEST_F (WindowFixture, AnInstantRouteLightsExactlyTheLanesOfItsTrack)
     EXPECT_EQ (litLanes(), "1");
 
     // Sending an ask forgets the route word.
-    EXPECT_EQ (w->routePreview.route, "instant");
+    EXPECT_EQ (w->producerDesk.routePreview.route, "instant");
     w->agentLink.sendPrompt ("make it darker", false);
-    EXPECT_EQ (w->routePreview.route, "");
+    EXPECT_EQ (w->producerDesk.routePreview.route, "");
 }
 
 TEST_F (WindowFixture, SectionBriefsRideTheSongFileAndUndo)

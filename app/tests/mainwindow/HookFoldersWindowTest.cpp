@@ -1,9 +1,7 @@
 // Which folder bound each of the window's hooks. A panel's hooks belong in its
 // own folder. The table below is what is still bound in mainwindow/: the
-// window's own parts (the veil, the frost, the socket's bridges) and the
-// panels whose bindings have not moved home yet (the prompt and the
-// palette, the attachments, the voice input). A hook newly bound in the
-// window fails here; one that moves home is taken off.
+// window's own parts (the veil, the frost, the socket's bridges). A hook
+// newly bound in the window fails here; one that moves home is taken off.
 #include "MainWindowTestSupport.h"
 #include <map>
 #include <set>
@@ -32,14 +30,10 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
     }
 
     const std::set<juce::String> windowsOwn {
-        "attach.onOpen", "attach.onRemove",
         "frost.onClick", "frost.onRefresh",
-        "prompt.onReturnKey", "prompt.onTextChange",
         "socket.linkPeers", "socket.micHot", "socket.onBridges", "socket.onMic",
         "socket.setSyncMode", "socket.syncMode",
         "veil.onPick",
-        "voice.onCommit", "voice.onMessage", "voice.onPartial", "voice.onStateChanged",
-        "voice.onWords",
     };
     for (const auto& hook : boundByWindow)
         EXPECT_TRUE (windowsOwn.count (hook) > 0) << hook << " is bound in mainwindow/: bind it in its panel's folder";

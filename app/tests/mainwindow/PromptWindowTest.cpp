@@ -69,7 +69,7 @@ TEST_F (WindowFixture, PromptEditsScheduleOneRouteRequestAfterTheTypingPauses)
 {
     auto w = agentWindow (*this);
     juce::uint32 now = 10000;
-    auto& preview = w->routePreview;
+    auto& preview = w->producerDesk.routePreview;
     preview.nowMs = [&] { return now; };
     preview.enabled = true;
     const auto request = w->agentLink.exchangeDir.getChildFile ("parse_preview_req.json");
@@ -526,7 +526,7 @@ TEST_F (WindowFixture, TheAskBoxSendsItsOwnTextThroughTheTalkback)
     w->headerBar.toolbar.askBox.onReturnKey();
     EXPECT_EQ (sent.joinIntoString ("|"), "what key is this in?");
 
-    w->putTextInTalkback ("from a card");
+    w->producerDesk.putTextInTalkback ("from a card");
     EXPECT_EQ (w->promptBox.getText(), "from a card");
     EXPECT_EQ (w->promptBox.getCaretPosition(), 11);
 }

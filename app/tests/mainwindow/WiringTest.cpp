@@ -80,7 +80,7 @@ struct Observed
                 shown.add (c->getName() + "@" + c->getBounds().toString());
         add ("shown", shown.joinIntoString (","));
         add ("desktop", juce::String (juce::Desktop::getInstance().getNumComponents()));
-        add ("choosers", juce::String ((int) (w.producerDesk.fileChooser != nullptr)) + juce::String ((int) (w.attachChooser != nullptr)));
+        add ("choosers", juce::String ((int) (w.producerDesk.fileChooser != nullptr)) + juce::String ((int) (w.producerDesk.attachChooser != nullptr)));
         add ("pass", juce::String ((int) t.passArmed));
         add ("hint", w.promptBox.getTextToShowWhenEmpty());
         add ("palette", juce::String ((int) w.paletteDrop.isVisible()));
@@ -133,7 +133,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
     w->actions.trace = [&] (const char* name) { traced.add (name); };
     int choosers = 0;
     w->producerDesk.chooseImportFile = [&] (const juce::String&, std::function<void (const juce::File&)>) { ++choosers; };
-    w->chooseAttachFiles = [&] (juce::FileChooser&, int, std::function<void (const juce::Array<juce::File>&)>) { ++choosers; };
+    w->producerDesk.chooseAttachFiles = [&] (juce::FileChooser&, int, std::function<void (const juce::Array<juce::File>&)>) { ++choosers; };
 
     // The operations still waiting, by the later panel they wait for.
     const std::map<juce::String, juce::String> waiting {
