@@ -8,8 +8,8 @@
 #include <limits>
 #include <new>
 #include <sched.h>
+#include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 namespace mivodaw::songtext
@@ -561,9 +561,9 @@ void spread (std::size_t count, std::size_t bytes, Job&& job)
         {
             pool.emplace_back (work);
         }
-        catch (const std::system_error&)
+        catch (...) // no thread (or no memory for one): the calling thread does what is left
         {
-            break; // the calling thread does what is left
+            break;
         }
     }
     work();
@@ -625,10 +625,15 @@ NoteArrays readTrackNoteArrays (const void* utf8, std::size_t numBytes)
             return;
         try
         {
+            // Filled here and moved in whole: the neighbouring vectors share
+            // cache lines, and each worker writing its own in there at every
+            // note would have the cores fight over them.
             NoteReader reader { ranges[i].begin, ranges[i].last };
-            read[i].reserve (likelyNotes (ranges[i]));
-            if (! reader.readAll (read[i]))
+            std::vector<SongNote> notes;
+            notes.reserve (likelyNotes (ranges[i]));
+            if (! reader.readAll (notes))
                 failed = true;
+            read[i] = std::move (notes);
             keys[i] = reader.keysSeen;
         }
         catch (const std::bad_alloc&)
