@@ -18,8 +18,8 @@ namespace
 {
 using Byte = unsigned char;
 
-constexpr bool isSpace (Byte c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-constexpr bool isDigit (Byte c) { return c >= '0' && c <= '9'; }
+constexpr bool isJsonBlank (Byte c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+constexpr bool isDecimalDigit (Byte c) { return c >= '0' && c <= '9'; }
 
 //==============================================================================
 // Following the text's structure to the tracks' note arrays. The scan only
@@ -34,7 +34,7 @@ struct Scanner
 
     void skipSpace()
     {
-        while (p < end && isSpace (*p))
+        while (p < end && isJsonBlank (*p))
             ++p;
     }
 
@@ -105,7 +105,7 @@ struct Scanner
             return false;
         }
         const auto* s = p;
-        while (p < end && ! isSpace (*p) && *p != ',' && *p != '}' && *p != ']')
+        while (p < end && ! isJsonBlank (*p) && *p != ',' && *p != '}' && *p != ']')
             ++p;
         return p > s;
     }
@@ -205,7 +205,7 @@ bool findNoteArrays (const Byte* begin, const Byte* end, std::vector<Range>& ran
                         return false;
                     // An empty array is not worth a stand-in.
                     auto* q = open + 1;
-                    while (q < close && isSpace (*q))
+                    while (q < close && isJsonBlank (*q))
                         ++q;
                     if (q < close)
                         ranges.push_back ({ track, open, close });
@@ -293,7 +293,7 @@ struct NoteReader
                     break;
                 p += 8;
             }
-            if (p < end && isSpace (*p))
+            if (p < end && isJsonBlank (*p))
                 ++p;
             else
                 return;
@@ -331,7 +331,7 @@ struct NoteReader
         const bool negative = p < end && *p == '-';
         if (negative)
             ++p;
-        if (p == end || ! isDigit (*p))
+        if (p == end || ! isDecimalDigit (*p))
             return false;
 
         std::uint64_t magnitude = 0;
@@ -343,7 +343,7 @@ struct NoteReader
         }
         else
         {
-            for (; p < end && isDigit (*p); ++p)
+            for (; p < end && isDecimalDigit (*p); ++p)
             {
                 const auto digit = (std::uint64_t) (*p - '0');
                 if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
@@ -359,9 +359,9 @@ struct NoteReader
         {
             integer = false;
             ++p;
-            if (p == end || ! isDigit (*p))
+            if (p == end || ! isDecimalDigit (*p))
                 return false;
-            while (p < end && isDigit (*p))
+            while (p < end && isDecimalDigit (*p))
                 ++p;
         }
         const auto* fractionEnd = p;
@@ -374,9 +374,9 @@ struct NoteReader
             bool negativeExponent = false;
             if (p < end && (*p == '+' || *p == '-'))
                 negativeExponent = *p++ == '-';
-            if (p == end || ! isDigit (*p))
+            if (p == end || ! isDecimalDigit (*p))
                 return false;
-            for (; p < end && isDigit (*p); ++p)
+            for (; p < end && isDecimalDigit (*p); ++p)
                 if (exponent < 1000000000000000LL)
                     exponent = exponent * 10 + (*p - '0');
             if (negativeExponent)

@@ -1,7 +1,9 @@
 // The song reader: text -> var tree -> record. Tolerant by design: a missing
 // key takes its default, a present key is converted whatever its JSON type,
 // a few values are clamped, unknown keys are kept for the writer, and the notes
-// of pattern clips are rebuilt from the clips.
+// of pattern clips are rebuilt from the clips. A file's tracks' note arrays
+// in the writer's plain shape skip the tree (SongNoteArrays.h): read straight
+// into notes, to the same values.
 #include "song/ChordSymbols.h"
 #include "song/SongFile.h"
 #include "song/SongKeys.h"
