@@ -1,4 +1,5 @@
 #include "base/Json.h"
+#include "base/LargePages.h"
 #include "base/ProducerFile.h"
 #include <array>
 #include <cerrno>
@@ -712,10 +713,9 @@ namespace
 {
 // A file's whole text: UTF-8, else read the way juce::File::loadFileAsString
 // reads it (UTF-16 with a byte-order mark, else Windows-1252).
-juce::var parseFileText (const juce::MemoryBlock& block, const juce::String& path, const JsonLimits& limits, juce::Result& result)
+juce::var parseFileText (const void* data, std::size_t numBytes, const juce::String& path, const JsonLimits& limits, juce::Result& result)
 {
-    const auto* bytes = static_cast<const unsigned char*> (block.getData());
-    const auto numBytes = block.getSize();
+    const auto* bytes = static_cast<const unsigned char*> (data);
     const bool utf16 = numBytes >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
 
     bool invalidUtf8 = false;
@@ -731,17 +731,19 @@ juce::var parseFileText (const juce::MemoryBlock& block, const juce::String& pat
         result = juce::Result::fail ("refused: " + path + " is not UTF-8 text");
         return {};
     }
-    return parseJson (juce::String::createStringFromData (block.getData(), (int) numBytes), limits, result);
+    return parseJson (juce::String::createStringFromData (data, (int) numBytes), limits, result);
 }
 } // namespace
 
-juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce::Result& result)
+namespace
+{
+bool readPlainFileBytes (const juce::File& file, const JsonLimits& limits, juce::MemoryBlock& block, juce::Result& result)
 {
     const auto path = file.getFullPathName();
     if (path.isEmpty() || ! file.existsAsFile())
     {
         result = juce::Result::fail ("no file " + path);
-        return {};
+        return false;
     }
 
     // Opened without blocking and looked at on the descriptor: a named pipe
@@ -751,7 +753,7 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
     if (fd < 0)
     {
         result = juce::Result::fail ("cannot read " + path + ": " + juce::String (std::strerror (errno)));
-        return {};
+        return false;
     }
     struct Closer
     {
@@ -763,21 +765,22 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
     if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
     {
         result = juce::Result::fail ("refused: " + path + " is not a regular file");
-        return {};
+        return false;
     }
 
     const auto size = (std::uint64_t) std::max<off_t> (0, st.st_size);
     if (size > limits.maxBytes)
     {
         result = tooLarge (path, size, limits);
-        return {};
+        return false;
     }
 
     try
     {
         // At most one byte past the limit, so a file that grew is still refused.
         const auto most = std::min<std::uint64_t> (limits.maxBytes + 1, (std::uint64_t) std::numeric_limits<juce::int64>::max());
-        juce::MemoryBlock block ((size_t) std::min<std::uint64_t> (size + 1, most));
+        block.setSize ((size_t) std::min<std::uint64_t> (size + 1, most));
+        adviseLargePages (block.getData(), block.getSize());
         std::uint64_t got = 0;
         for (;;)
         {
@@ -793,7 +796,7 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
             if (n < 0)
             {
                 result = juce::Result::fail ("cannot read " + path + ": " + juce::String (std::strerror (errno)));
-                return {};
+                return false;
             }
             if (n == 0)
                 break;
@@ -803,10 +806,54 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
         if (block.getSize() > limits.maxBytes)
         {
             result = tooLarge (path, block.getSize(), limits);
-            return {};
+            return false;
         }
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        result = juce::Result::fail ("refused: not enough memory to read " + path);
+        return false;
+    }
+}
+} // namespace
 
-        return parseFileText (block, path, limits, result);
+bool readJsonFileBytes (const juce::File& file, const juce::File& root, const JsonLimits& limits, juce::MemoryBlock& bytes,
+                        juce::Result& result)
+{
+    bytes.reset();
+    if (root == juce::File())
+        return readPlainFileBytes (file, limits, bytes, result);
+
+    const auto path = file.getFullPathName();
+    auto opened = ProducerFile::openInRoot (file, root, (juce::int64) std::min<std::uint64_t> (limits.maxBytes, (std::uint64_t) std::numeric_limits<juce::int64>::max() - 1));
+    if (! opened.isOpen())
+    {
+        result = opened.isMissing() ? juce::Result::fail ("no file " + path) : juce::Result::fail ("refused: " + opened.refusal());
+        return false;
+    }
+    try
+    {
+        if (! opened.readAll (bytes))
+        {
+            result = juce::Result::fail ("refused: " + opened.refusal());
+            return false;
+        }
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        result = juce::Result::fail ("refused: not enough memory to read " + path);
+        return false;
+    }
+}
+
+juce::var parseJsonFileBytes (const void* bytes, std::size_t numBytes, const juce::String& path, const JsonLimits& limits,
+                              juce::Result& result)
+{
+    try
+    {
+        return parseFileText (bytes, numBytes, path, limits, result);
     }
     catch (const std::bad_alloc&)
     {
@@ -815,33 +862,17 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce:
     }
 }
 
+juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits, juce::Result& result)
+{
+    return parseJsonFile (file, juce::File(), limits, result);
+}
+
 juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits, juce::Result& result)
 {
-    if (root == juce::File())
-        return parseJsonFile (file, limits, result);
-
-    const auto path = file.getFullPathName();
-    auto opened = ProducerFile::openInRoot (file, root, (juce::int64) std::min<std::uint64_t> (limits.maxBytes, (std::uint64_t) std::numeric_limits<juce::int64>::max() - 1));
-    if (! opened.isOpen())
-    {
-        result = opened.isMissing() ? juce::Result::fail ("no file " + path) : juce::Result::fail ("refused: " + opened.refusal());
+    juce::MemoryBlock block;
+    if (! readJsonFileBytes (file, root, limits, block, result))
         return {};
-    }
-    try
-    {
-        juce::MemoryBlock block;
-        if (! opened.readAll (block))
-        {
-            result = juce::Result::fail ("refused: " + opened.refusal());
-            return {};
-        }
-        return parseFileText (block, path, limits, result);
-    }
-    catch (const std::bad_alloc&)
-    {
-        result = juce::Result::fail ("refused: not enough memory to read " + path);
-        return {};
-    }
+    return parseJsonFileBytes (block.getData(), block.getSize(), file.getFullPathName(), limits, result);
 }
 
 juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits)

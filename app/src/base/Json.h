@@ -57,6 +57,14 @@ juce::var parseJsonFile (const juce::File& file, const JsonLimits& limits = {});
 juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits, juce::Result& result);
 juce::var parseJsonFile (const juce::File& file, const juce::File& root, const JsonLimits& limits = {});
 
+// parseJsonFile's two halves, for a reader that looks at the bytes before
+// they are parsed: the file's bytes with the same refusals (false, the result
+// saying why), and their parse as a file's text.
+bool readJsonFileBytes (const juce::File& file, const juce::File& root, const JsonLimits& limits, juce::MemoryBlock& bytes,
+                        juce::Result& result);
+juce::var parseJsonFileBytes (const void* bytes, std::size_t numBytes, const juce::String& path, const JsonLimits& limits,
+                              juce::Result& result);
+
 // True when a failed result came from a limit, not from the grammar.
 bool isJsonRefusal (const juce::Result& result);
 

@@ -1,4 +1,5 @@
 #include "base/ProducerFile.h"
+#include "base/LargePages.h"
 #include "base/ActivitySink.h"
 #include "base/OutsideValues.h"
 #include <cerrno>
@@ -417,6 +418,7 @@ bool ProducerFile::readAll (juce::MemoryBlock& out)
         // One byte past the limit, so a file that grew since the open is caught.
         const auto want = juce::jmin (limit + 1, bytes + 1);
         out.setSize ((size_t) want);
+        adviseLargePages (out.getData(), out.getSize());
         auto got = readAt (0, out.getData(), want);
         if (got < 0)
         {

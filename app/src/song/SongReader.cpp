@@ -1,10 +1,13 @@
 // The song reader: text -> var tree -> record. Tolerant by design: a missing
 // key takes its default, a present key is converted whatever its JSON type,
 // a few values are clamped, unknown keys are kept for the writer, and the notes
-// of pattern clips are rebuilt from the clips.
+// of pattern clips are rebuilt from the clips. A file's tracks' note arrays
+// in the writer's plain shape skip the tree (SongNoteArrays.h): read straight
+// into notes, to the same values.
 #include "song/ChordSymbols.h"
 #include "song/SongFile.h"
 #include "song/SongKeys.h"
+#include "song/SongNoteArrays.h"
 #include "song/StringHash.h"
 #include "base/Json.h"
 #include <algorithm>
@@ -181,7 +184,9 @@ SongFx readMasterEntry (const juce::var& e)
     return fx;
 }
 
-SongTrack readTrack (const juce::var& e)
+// `notesRead`: the track's notes when they were read beside the tree (the
+// tree then holds a stand-in for them).
+SongTrack readTrack (const juce::var& e, std::vector<SongNote>* notesRead)
 {
     const auto& k = keys();
     SongTrack t;
@@ -260,7 +265,10 @@ SongTrack readTrack (const juce::var& e)
             t.clips.push_back (std::move (clip));
     });
 
-    readNotes (e, t.notes, true, true);
+    if (notesRead != nullptr)
+        t.notes = std::move (*notesRead);
+    else
+        readNotes (e, t.notes, true, true);
 
     if (const auto* groove = find (e, k.groove); groove != nullptr && groove->isObject())
     {
@@ -486,7 +494,19 @@ bool songFromVar (const juce::var& doc, Song& song)
     return songFromVar (doc, song, SongExpansionLimits {});
 }
 
+namespace
+{
+bool songFromTree (const juce::var& doc, Song& song, const SongExpansionLimits& expansion, songtext::NoteArrays* notesRead);
+}
+
 bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& expansion)
+{
+    return songFromTree (doc, song, expansion, nullptr);
+}
+
+namespace
+{
+bool songFromTree (const juce::var& doc, Song& song, const SongExpansionLimits& expansion, songtext::NoteArrays* notesRead)
 {
     const auto& k = keys();
 
@@ -608,7 +628,10 @@ bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& e
     {
         song.tracks.reserve ((std::size_t) a->size());
         for (const auto& e : *a)
-            song.tracks.push_back (readTrack (e));
+        {
+            const auto index = song.tracks.size();
+            song.tracks.push_back (readTrack (e, notesRead != nullptr && notesRead->isTaken (index) ? &notesRead->notes[index] : nullptr));
+        }
     }
 
     song.scenes.clear();
@@ -643,6 +666,7 @@ bool songFromVar (const juce::var& doc, Song& song, const SongExpansionLimits& e
 
     return ! song.tracks.empty() && songPositionBreach (song).isEmpty();
 }
+} // namespace
 
 //==============================================================================
 namespace
@@ -655,6 +679,26 @@ base::JsonLimits songJsonLimits()
     return limits;
 }
 
+// Parses a song's bytes with `parse` (as a file's text, or as plain UTF-8),
+// the tracks' notes read beside the tree when the text allows it. On any
+// doubt (the text with its stand-ins does not parse, or holds them elsewhere
+// than the scan put them) the original is parsed whole, so every fault and
+// refusal reads exactly as the generic reader says it.
+template <typename Parse>
+juce::var parseSongBytes (const void* data, std::size_t size, songtext::NoteArrays& notesRead, juce::Result& result, Parse&& parse)
+{
+    notesRead = songtext::readTrackNoteArrays (data, size);
+    if (notesRead.used())
+    {
+        auto doc = parse (notesRead.text.getData(), notesRead.text.getSize(), result);
+        notesRead.text.reset();
+        if (result.wasOk() && ! doc.isVoid() && songtext::standInsInPlace (doc, notesRead))
+            return doc;
+        notesRead = {};
+    }
+    return parse (data, size, result);
+}
+
 void reportRefusal (const juce::String& what)
 {
     std::fprintf (stderr, "[song] refused: %s\n", what.toRawUTF8());
@@ -665,14 +709,23 @@ void reportRefusal (const juce::String& what)
 // notes (without the generated ones the expansion replaces) and every
 // instance of every clip, skipped ones aside.
 juce::int64 expandedNoteCount (const juce::var& track,
-                               const std::unordered_map<juce::String, juce::int64, StringHash>& patternSizes)
+                               const std::unordered_map<juce::String, juce::int64, StringHash>& patternSizes,
+                               const std::vector<SongNote>* notesRead)
 {
     const auto& k = keys();
     const auto* clips = list (track, k.clips);
     const bool expands = ! patternSizes.empty() && clips != nullptr && ! clips->isEmpty();
 
     juce::int64 count = 0;
-    if (const auto* notes = list (track, k.notes))
+    if (notesRead != nullptr)
+    {
+        count = (juce::int64) notesRead->size();
+        if (expands)
+            for (const auto& n : *notesRead)
+                if (n.id.startsWith ("pat:"))
+                    --count;
+    }
+    else if (const auto* notes = list (track, k.notes))
     {
         count = notes->size();
         if (expands)
@@ -712,9 +765,18 @@ ClipsAndHeldNotes clipsAndHeldNotes (const juce::var& doc, const juce::Array<juc
     }
     return count;
 }
+
+juce::String limitBreach (const juce::var& doc, const songtext::NoteArrays* notesRead);
 } // namespace
 
 juce::String songLimitBreach (const juce::var& doc)
+{
+    return limitBreach (doc, nullptr);
+}
+
+namespace
+{
+juce::String limitBreach (const juce::var& doc, const songtext::NoteArrays* notesRead)
 {
     const auto& k = keys();
     const auto* tracks = list (doc, k.tracks);
@@ -739,14 +801,17 @@ juce::String songLimitBreach (const juce::var& doc)
         return juce::String (held.clips) + " clips, more than " + juce::String (maxSongClips);
 
     juce::int64 notes = held.notes;
-    for (const auto& t : *tracks)
+    for (int i = 0; i < tracks->size(); ++i)
     {
-        notes += expandedNoteCount (t, patternSizes);
+        const auto index = (std::size_t) i;
+        notes += expandedNoteCount (tracks->getReference (i), patternSizes,
+                                    notesRead != nullptr && notesRead->isTaken (index) ? &notesRead->notes[index] : nullptr);
         if (notes > maxSongNotes)
             return "more than " + juce::String (maxSongNotes) + " notes once its pattern clips are expanded";
     }
     return {};
 }
+} // namespace
 
 juce::String slotLengthBreach (const juce::var& doc)
 {
@@ -787,7 +852,11 @@ bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const ju
     try
     {
         auto result = juce::Result::ok();
-        const auto doc = base::parseJson (static_cast<const char*> (utf8), numBytes, songJsonLimits(), result);
+        songtext::NoteArrays notesRead;
+        const auto limits = songJsonLimits();
+        auto doc = parseSongBytes (utf8, numBytes, notesRead, result, [&limits] (const void* d, std::size_t n, juce::Result& r) {
+            return base::parseJson (static_cast<const char*> (d), n, limits, r);
+        });
         if (result.failed() || doc.isVoid())
         {
             if (base::isJsonRefusal (result))
@@ -796,7 +865,7 @@ bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const ju
                                                           : " is not JSON (" + result.getErrorMessage() + ")");
             return false;
         }
-        if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
+        if (const auto breach = limitBreach (doc, &notesRead); breach.isNotEmpty())
         {
             limitBroken();
             whyNot = what + " holds " + breach;
@@ -809,7 +878,9 @@ bool songFromBytes (const void* utf8, std::size_t numBytes, Song& song, const ju
             return false;
         }
         Song fresh;
-        if (! songFromVar (doc, fresh))
+        const bool read = songFromTree (doc, fresh, SongExpansionLimits {}, &notesRead);
+        doc = juce::var();
+        if (! read)
         {
             if (fresh.tracks.empty())
             {
@@ -848,7 +919,20 @@ bool loadSong (const juce::File& file, Song& song, juce::String& refusal, const 
     try
     {
         auto result = juce::Result::ok();
-        const auto doc = base::parseJsonFile (file, root, songJsonLimits(), result);
+        const auto limits = songJsonLimits();
+        songtext::NoteArrays notesRead;
+        juce::var doc;
+        {
+            juce::MemoryBlock bytes;
+            if (base::readJsonFileBytes (file, root, limits, bytes, result))
+            {
+                const auto path = file.getFullPathName();
+                doc = parseSongBytes (bytes.getData(), bytes.getSize(), notesRead, result,
+                                      [&] (const void* d, std::size_t n, juce::Result& r) {
+                                          return base::parseJsonFileBytes (d, n, path, limits, r);
+                                      });
+            }
+        }
         if (base::isJsonRefusal (result))
         {
             refusal = result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false);
@@ -858,7 +942,7 @@ bool loadSong (const juce::File& file, Song& song, juce::String& refusal, const 
         if (doc.isVoid())
             return false;
 
-        if (const auto breach = songLimitBreach (doc); breach.isNotEmpty())
+        if (const auto breach = limitBreach (doc, &notesRead); breach.isNotEmpty())
         {
             refusal = "it holds " + breach;
             reportRefusal (file.getFullPathName() + " holds " + breach);
@@ -873,7 +957,9 @@ bool loadSong (const juce::File& file, Song& song, juce::String& refusal, const 
         }
 
         Song fresh;
-        if (! songFromVar (doc, fresh))
+        const bool read = songFromTree (doc, fresh, SongExpansionLimits {}, &notesRead);
+        doc = juce::var();
+        if (! read)
         {
             if (! fresh.tracks.empty())
             {
