@@ -89,7 +89,7 @@ thread_local std::int64_t wakeMargin = INT64_MIN;
 thread_local std::int64_t wokeAt = 0;
 
 // How long after waking a worker aims to see the block's first batch.
-constexpr std::int64_t wakeLeadNs = 20'000;
+constexpr std::int64_t wakeLeadNs = 8'000;
 
 // The least work a paced batch gives each participant beyond the first
 // helper: waking a worker and warming its core costs some tens of
@@ -138,11 +138,11 @@ void WorkerPool::ensureNumWorkers (int n)
     }
 }
 
-int WorkerPool::runJobs (std::uint32_t serial, int participant) noexcept
+int WorkerPool::runJobs (std::uint32_t serial, int participant, std::int64_t* jobNs) noexcept
 {
     const int numRanges = juce::jlimit (1, maxWorkers + 1, batchRanges.load (std::memory_order_relaxed));
     int ran = 0;
-    const auto from = nowNs();
+    std::int64_t from = 0;
 
     for (int r = 0; r < numRanges; ++r)
     {
@@ -166,17 +166,31 @@ int WorkerPool::runJobs (std::uint32_t serial, int participant) noexcept
 
             // The claim succeeded, so the batch is still running and cannot
             // end before this job is counted: its function and context hold.
+            // (The clock is read once a job is claimed, never before the
+            // first claim: the caller's own first job stays its own.)
+            if (ran == 0)
+                from = nowNs();
+
             auto fn = batchFn.load (std::memory_order_relaxed);
             auto* context = batchContext.load (std::memory_order_relaxed);
             fn (context, next);
             ++ran;
-            done.fetch_add (1, std::memory_order_release);
             w = range.word.load (std::memory_order_acquire);
         }
     }
 
+    // The jobs are counted once they are all run, in one step rather than one
+    // a job: the count is the line every participant writes, and the caller
+    // needs it only once nothing is left to claim.
     if (ran > 0)
-        (participant == 0 ? statCallerJobNs : statWorkerJobNs).fetch_add ((std::uint64_t) (nowNs() - from), std::memory_order_relaxed);
+    {
+        done.fetch_add (ran, std::memory_order_release);
+        const auto took = nowNs() - from;
+        (participant == 0 ? statCallerJobNs : statWorkerJobNs).fetch_add ((std::uint64_t) took, std::memory_order_relaxed);
+
+        if (jobNs != nullptr)
+            *jobNs = took;
+    }
 
     return ran;
 }
@@ -278,9 +292,9 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     if (sleepers.load (std::memory_order_seq_cst) > 0)
         futexWake (wakeGeneration, maxWorkers);
 
-    const auto ownFrom = nowNs();
-    const int own = runJobs (serial, 0);
-    learn (nowNs() - ownFrom, own);
+    std::int64_t ownNs = 0;
+    const int own = runJobs (serial, 0, &ownNs);
+    learn (ownNs, own);
 
     // Only jobs in progress are left: wait for them.
     if (done.load (std::memory_order_acquire) < numJobs)
