@@ -24,8 +24,16 @@
 // time against that one thread's (what waiting and handing over cost):
 //
 //   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core look=25us a block a worker
+//   jobs caller=300us workers=900us a block rests=0.0/s rest wakes=0.0/s
 //   dsp threads=1 block=256 median=98.0% min=95.0%
+//   jobs threads=2 time inside jobs 1.05 times the one-thread DSP's (median run)
 //   burn threads=2 processor time 1.10-1.20 times the one-thread DSP's (median 1.15)
+//
+// (the "jobs" lines: the time the caller and the workers spent inside jobs,
+// and how often a worker the load had no use for went to rest and was woken
+// for a wider batch; the time inside jobs against the one-thread DSP is what
+// the same work costs spread over the threads, before any waiting). A light
+// session (--tracks 16) on eight threads shows the workers resting.
 //
 // With --jack the session plays for S seconds through the JACK server that is
 // running (scripts/bench-session.sh starts jackd's dummy backend) and prints

@@ -240,8 +240,11 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
 
     // What this batch's work was, from the caller's own jobs. The level's
     // work is the third largest of its last eight: a job the scheduler held
-    // up (or one cut short) moves nothing, three heavier blocks in eight
-    // widen it, six lighter ones narrow it.
+    // up a little moves nothing, three heavier blocks in eight widen it, six
+    // lighter ones narrow it. A block of more than twice that work widens it
+    // at once: a load that jumps (every track struck at once after a quiet
+    // passage) must not wait for its helpers, while a width that proves too
+    // much only costs a little rest.
     const auto learn = [this, learnt, level, numJobs] (std::int64_t ownNs, int own)
     {
         if (learnt == nullptr || own <= 0)
@@ -249,7 +252,8 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
 
         auto& recent = levelRecentNs[(size_t) level];
         auto& count = levelSamples[(size_t) level];
-        recent[(size_t) (count % recentBlocks)] = ownNs / own * numJobs;
+        const auto work = ownNs / own * numJobs;
+        recent[(size_t) (count % recentBlocks)] = work;
         if (++count >= 2 * recentBlocks)
             count -= recentBlocks; // the ring's place kept, the count bounded
         // The three largest so far (fewer while fewer blocks are known).
@@ -262,6 +266,9 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
                     std::swap (v, t);
         }
         *learnt = top[count >= 3 ? 2 : count - 1];
+
+        if (work > 2 * *learnt)
+            *learnt = work;
     };
 
     // Only the claimant writes the batch. Workers read it only after claiming

@@ -46,6 +46,19 @@
 //    yields between looks: the pacing thread may have been put behind it.
 //    While an offline render holds the pool awake (ScopedKeepAwake) no
 //    worker naps: the render's batches come at any time.
+//  - Only as many workers as the load is worth: while paced, a batch is
+//    given one helper, and one more for every 100 us of work beyond the
+//    first two shares, as learnt from the caller's own jobs at the same
+//    level of the last eight blocks (the third largest: a job the scheduler
+//    held up moves nothing; a block of more than twice that counts at once,
+//    so a load that jumps gets its helpers by the next block). A worker beyond the widest batch of the last
+//    blocks (the width follows a wider block at once and a narrower one a
+//    worker every 32 blocks) neither naps nor looks: it sleeps on its own
+//    futex until a wider batch wakes it (a system call on the caller's side
+//    when the width grows, never a wait) or 50 ms have passed. A worker
+//    woken so may come late to its first batch; the others take its jobs.
+//    A light session on many threads then costs the cores it needs, not
+//    every core every period.
 //  - The caller waits for jobs in progress by pausing. Live, under the
 //    normal policy, it never yields: another program's thread would get the
 //    core for a whole time slice, long after the job ended.

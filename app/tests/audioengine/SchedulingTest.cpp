@@ -288,9 +288,10 @@ TEST (WorkerPoolTest, PacedLevelsRunEveryJobOnceInOrderWhileWorkersRestAndComeBa
             playBlock (true, true);
 
         // A light load: the workers the blocks have no use for rest (all
-        // but one, which stays for the batches there are).
+        // but one, which stays for the batches there are; with no batch at
+        // all the workers may sleep until one comes, and never look).
         const bool batches = std::any_of (c.levels.begin(), c.levels.end(), [] (int n) { return n >= 2; });
-        if (c.threads > 2 || ! batches)
+        if (c.threads > 2 && batches)
         {
             const auto restsBefore = pool.getStats().workerRests;
             EXPECT_TRUE (playUntil (false, [&] { return pool.getStats().workerRests > restsBefore; }));
