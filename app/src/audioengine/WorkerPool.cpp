@@ -89,7 +89,7 @@ thread_local std::int64_t wakeMargin = INT64_MIN;
 thread_local std::int64_t wokeAt = 0;
 
 // How long after waking a worker aims to see the block's first batch.
-constexpr std::int64_t wakeLeadNs = 8'000;
+constexpr std::int64_t wakeLeadNs = 20'000;
 
 // The least work a paced batch gives each participant beyond the first
 // helper: waking a worker and warming its core costs some tens of

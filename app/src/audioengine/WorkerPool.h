@@ -27,7 +27,7 @@
 //    many batches as the block before it (a session of tracks and no buses
 //    has one), no further level is looked for: the worker naps at once.
 //    How early a worker wakes is learnt from the blocks it served: it aims
-//    to see the block's first batch 8 us after waking, moving its wake-up
+//    to see the block's first batch 20 us after waking, moving its wake-up
 //    later by an eighth of the time it looked beyond that, and earlier by
 //    half of the time by which it was late (it came after the batch had
 //    begun), within a twentieth of the period before the block is due and a
@@ -175,7 +175,7 @@ private:
     // the worker should look (the block is due or has just begun) instead.
     bool napThroughPeriod (std::int64_t now, std::int64_t pacedEnd) noexcept;
     // After a nap: the block's first batch came (or was found) at seenAt;
-    // moves this worker's wake-up towards 8 us before it.
+    // moves this worker's wake-up towards 20 us before it.
     void learnWakeUp (std::int64_t seenAt) noexcept;
     // A timed sleep that only the pool's end cuts short.
     void nap (std::int64_t ns) noexcept;
