@@ -241,10 +241,10 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     // What this batch's work was, from the caller's own jobs. The level's
     // work is the third largest of its last eight: a job the scheduler held
     // up a little moves nothing, three heavier blocks in eight widen it, six
-    // lighter ones narrow it. A block of more than twice that work widens it
-    // at once: a load that jumps (every track struck at once after a quiet
-    // passage) must not wait for its helpers, while a width that proves too
-    // much only costs a little rest.
+    // lighter ones narrow it. A second block in a row of more than twice
+    // that work widens it at once: a load that jumps (every track struck at
+    // once after a quiet passage) must not wait long for its helpers, while
+    // a single block the scheduler held up is no jump.
     const auto learn = [this, learnt, level, numJobs] (std::int64_t ownNs, int own)
     {
         if (learnt == nullptr || own <= 0)
@@ -265,10 +265,10 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
                 if (v > t)
                     std::swap (v, t);
         }
-        *learnt = top[count >= 3 ? 2 : count - 1];
-
-        if (work > 2 * *learnt)
-            *learnt = work;
+        const auto usual = top[count >= 3 ? 2 : count - 1];
+        auto& over = levelOverBlocks[(size_t) level];
+        over = work > 2 * usual ? over + 1 : 0;
+        *learnt = over >= 2 ? work : usual;
     };
 
     // Only the claimant writes the batch. Workers read it only after claiming
@@ -353,7 +353,7 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
     // narrower one a worker at a time, each after a while, so that a worker
     // does not go to rest and come back with every block of a changing load.
     const int width = widthThisBlock.exchange (0, std::memory_order_relaxed);
-    int held = widthLastBlock.load (std::memory_order_relaxed);
+    int held = juce::jmin (widthLastBlock.load (std::memory_order_relaxed), numWorkers.load (std::memory_order_relaxed));
 
     if (width >= held)
     {

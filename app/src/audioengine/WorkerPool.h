@@ -50,8 +50,8 @@
 //    given one helper, and one more for every 100 us of work beyond the
 //    first two shares, as learnt from the caller's own jobs at the same
 //    level of the last eight blocks (the third largest: a job the scheduler
-//    held up moves nothing; a block of more than twice that counts at once,
-//    so a load that jumps gets its helpers by the next block). A worker beyond the widest batch of the last
+//    held up moves nothing; a second block in a row of more than twice that
+//    counts at once, so a load that jumps soon gets its helpers). A worker beyond the widest batch of the last
 //    blocks (the width follows a wider block at once and a narrower one a
 //    worker every 32 blocks) neither naps nor looks: it sleeps on its own
 //    futex until a wider batch wakes it (a system call on the caller's side
@@ -228,6 +228,7 @@ private:
     std::array<std::int64_t, learntLevels> levelWorkNs {};
     std::array<std::array<std::int64_t, recentBlocks>, learntLevels> levelRecentNs {};
     std::array<int, learntLevels> levelSamples {};
+    std::array<int, learntLevels> levelOverBlocks {}; // blocks in a row of more than twice the level's work
 
     alignas (64) std::atomic<std::uint64_t> statBatches { 0 }, statCallerJobs { 0 }, statWorkerJobs { 0 }, statCallerWaitNs { 0 },
         statWorkerSwitches { 0 }, statWorkerSleeps { 0 }, statWorkerNaps { 0 }, statWorkerLookNs { 0 },
