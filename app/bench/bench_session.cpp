@@ -24,8 +24,16 @@
 // time against that one thread's (what waiting and handing over cost):
 //
 //   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core look=25us a block a worker
+//   jobs caller=300us workers=900us a block rests=0.0/s rest wakes=0.0/s
 //   dsp threads=1 block=256 median=98.0% min=95.0%
+//   jobs threads=2 time inside jobs 1.05 times the one-thread DSP's (median run)
 //   burn threads=2 processor time 1.10-1.20 times the one-thread DSP's (median 1.15)
+//
+// (the "jobs" lines: the time the caller and the workers spent inside jobs,
+// and how often a worker the load had no use for went to rest and was woken
+// for a wider batch; the time inside jobs against the one-thread DSP is what
+// the same work costs spread over the threads, before any waiting). A light
+// session (--tracks 16) on eight threads shows the workers resting.
 //
 // With --jack the session plays for S seconds through the JACK server that is
 // running (scripts/bench-session.sh starts jackd's dummy backend) and prints
@@ -185,6 +193,7 @@ void runPaced (Engine& engine, const Options& o)
     const int blocksPerRun = (int) (o.seconds * sampleRate / o.block);
     std::vector<double> shares ((size_t) blocksPerRun), waits ((size_t) blocksPerRun);
     std::vector<double> runCpu; // the process's processor seconds per block, by run
+    std::vector<double> runJobNs; // the participants' time inside jobs per block, by run
     auto& pool = engine.getWorkerPool();
 
     for (int run = -1; run < o.runs; ++run)
@@ -236,6 +245,12 @@ void runPaced (Engine& engine, const Options& o)
                      at (waits, 0.5), at (waits, 0.99), (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
                      (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9),
                      1.0e-3 * (double) (statsTo.workerLookNs - statsFrom.workerLookNs) / blocks / juce::jmax (1, o.threads - 1));
+        runJobNs.push_back ((double) (statsTo.callerJobNs - statsFrom.callerJobNs + statsTo.workerJobNs - statsFrom.workerJobNs) / blocks);
+        std::printf ("  jobs caller=%.0fus workers=%.0fus a block rests=%.1f/s rest wakes=%.1f/s\n",
+                     1.0e-3 * (double) (statsTo.callerJobNs - statsFrom.callerJobNs) / blocks,
+                     1.0e-3 * (double) (statsTo.workerJobNs - statsFrom.workerJobNs) / blocks,
+                     (double) (statsTo.workerRests - statsFrom.workerRests) / o.seconds,
+                     (double) (statsTo.restWakes - statsFrom.restWakes) / o.seconds);
         std::fflush (stdout);
     }
 
@@ -254,6 +269,9 @@ void runPaced (Engine& engine, const Options& o)
     }
     const double dspCpu = (cpuSeconds (RUSAGE_THREAD) - dspCpuFrom) / dspBlocks;
     std::printf ("  dsp threads=1 block=%d median=%.1f%% min=%.1f%% load=%.2f\n", o.block, at (dsp, 0.5), at (dsp, 0.0), loadAverage());
+    if (! runJobNs.empty())
+        std::printf ("  jobs threads=%d time inside jobs %.2f times the one-thread DSP's (median run)\n", o.threads,
+                     at (runJobNs, 0.5) * 1.0e-9 / juce::jmax (1.0e-12, dspCpu));
     // What the paced runs cost in processor time against the same audio on
     // one thread: the rest is the pool's waiting and handing over.
     std::sort (runCpu.begin(), runCpu.end());

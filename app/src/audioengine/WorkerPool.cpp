@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace mivodaw::audio
 {
@@ -89,6 +90,16 @@ thread_local std::int64_t wokeAt = 0;
 
 // How long after waking a worker aims to see the block's first batch.
 constexpr std::int64_t wakeLeadNs = 20'000;
+
+// The least work a paced batch gives each participant beyond the first
+// helper: waking a worker and warming its core costs some tens of
+// microseconds of processor time (more in a virtual machine), so a helper
+// with less to do burns more than it saves.
+constexpr std::int64_t minShareNs = 100'000;
+// A narrower load sends one more worker to rest after this many blocks.
+constexpr int narrowingBlocks = 32;
+// A resting worker looks again this often (pacing may have ended meanwhile).
+constexpr std::int64_t restLookNs = 50'000'000;
 } // namespace
 
 WorkerPool::WorkerPool() = default;
@@ -101,6 +112,8 @@ WorkerPool::~WorkerPool()
     futexWake (wakeGeneration, maxWorkers);
     napGeneration.fetch_add (1);
     futexWake (napGeneration, maxWorkers);
+    restGeneration.fetch_add (1);
+    futexWake (restGeneration, maxWorkers);
 
     for (auto& t : threads)
         if (t != nullptr && t->joinable())
@@ -125,10 +138,11 @@ void WorkerPool::ensureNumWorkers (int n)
     }
 }
 
-int WorkerPool::runJobs (std::uint32_t serial, int participant) noexcept
+int WorkerPool::runJobs (std::uint32_t serial, int participant, std::int64_t* jobNs) noexcept
 {
     const int numRanges = juce::jlimit (1, maxWorkers + 1, batchRanges.load (std::memory_order_relaxed));
     int ran = 0;
+    std::int64_t from = 0;
 
     for (int r = 0; r < numRanges; ++r)
     {
@@ -152,13 +166,30 @@ int WorkerPool::runJobs (std::uint32_t serial, int participant) noexcept
 
             // The claim succeeded, so the batch is still running and cannot
             // end before this job is counted: its function and context hold.
+            // (The clock is read once a job is claimed, never before the
+            // first claim: the caller's own first job stays its own.)
+            if (ran == 0)
+                from = nowNs();
+
             auto fn = batchFn.load (std::memory_order_relaxed);
             auto* context = batchContext.load (std::memory_order_relaxed);
             fn (context, next);
             ++ran;
-            done.fetch_add (1, std::memory_order_release);
             w = range.word.load (std::memory_order_acquire);
         }
+    }
+
+    // The jobs are counted once they are all run, in one step rather than one
+    // a job: the count is the line every participant writes, and the caller
+    // needs it only once nothing is left to claim.
+    if (ran > 0)
+    {
+        done.fetch_add (ran, std::memory_order_release);
+        const auto took = nowNs() - from;
+        (participant == 0 ? statCallerJobNs : statWorkerJobNs).fetch_add ((std::uint64_t) took, std::memory_order_relaxed);
+
+        if (jobNs != nullptr)
+            *jobNs = took;
     }
 
     return ran;
@@ -181,6 +212,64 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
 
         return;
     }
+
+    // While paced, a batch wakes only as many helpers as its work is worth,
+    // as learnt from the same level of the blocks before (an unknown level
+    // gets them all); the workers the blocks have no use for rest.
+    const bool paced = pacedUntil.load (std::memory_order_relaxed) > 0 && keepAwake.load (std::memory_order_relaxed) == 0;
+    const int level = batchesThisBlock.load (std::memory_order_relaxed);
+    auto* learnt = paced && level < learntLevels ? &levelWorkNs[(size_t) level] : nullptr;
+
+    if (learnt != nullptr && *learnt > 0)
+        maxHelpers = juce::jmin (maxHelpers, helpersFor (*learnt, maxHelpers));
+
+    const int widthBefore = juce::jmax (widthThisBlock.load (std::memory_order_relaxed), widthLastBlock.load (std::memory_order_relaxed));
+
+    if (maxHelpers > widthThisBlock.load (std::memory_order_relaxed))
+        widthThisBlock.store (maxHelpers, std::memory_order_seq_cst);
+
+    // A batch wider than the blocks before (or one after the pacing ended):
+    // the resting workers it wants come back. Waking them is a system call,
+    // never a wait, and only when the width grows.
+    if ((! paced || maxHelpers > widthBefore) && resting.load (std::memory_order_seq_cst) > 0)
+    {
+        restGeneration.fetch_add (1, std::memory_order_seq_cst);
+        futexWake (restGeneration, maxWorkers);
+        statRestWakes.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    // What this batch's work was, from the caller's own jobs. The level's
+    // work is the third largest of its last eight: a job the scheduler held
+    // up a little moves nothing, three heavier blocks in eight widen it, six
+    // lighter ones narrow it. A second block in a row of more than twice
+    // that work widens it at once: a load that jumps (every track struck at
+    // once after a quiet passage) must not wait long for its helpers, while
+    // a single block the scheduler held up is no jump.
+    const auto learn = [this, learnt, level, numJobs] (std::int64_t ownNs, int own)
+    {
+        if (learnt == nullptr || own <= 0)
+            return;
+
+        auto& recent = levelRecentNs[(size_t) level];
+        auto& count = levelSamples[(size_t) level];
+        const auto work = ownNs / own * numJobs;
+        recent[(size_t) (count % recentBlocks)] = work;
+        if (++count >= 2 * recentBlocks)
+            count -= recentBlocks; // the ring's place kept, the count bounded
+        // The three largest so far (fewer while fewer blocks are known).
+        std::int64_t top[3] = { 0, 0, 0 };
+        for (int i = 0; i < juce::jmin (count, recentBlocks); ++i)
+        {
+            auto v = recent[(size_t) i];
+            for (auto& t : top)
+                if (v > t)
+                    std::swap (v, t);
+        }
+        const auto usual = top[count >= 3 ? 2 : count - 1];
+        auto& over = levelOverBlocks[(size_t) level];
+        over = work > 2 * usual ? over + 1 : 0;
+        *learnt = over >= 2 ? work : usual;
+    };
 
     // Only the claimant writes the batch. Workers read it only after claiming
     // a job through a range word stored below (release), so they see it whole.
@@ -210,7 +299,9 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     if (sleepers.load (std::memory_order_seq_cst) > 0)
         futexWake (wakeGeneration, maxWorkers);
 
-    const int own = runJobs (serial, 0);
+    std::int64_t ownNs = 0;
+    const int own = runJobs (serial, 0, &ownNs);
+    learn (ownNs, own);
 
     // Only jobs in progress are left: wait for them.
     if (done.load (std::memory_order_acquire) < numJobs)
@@ -240,7 +331,9 @@ WorkerPool::Stats WorkerPool::getStats() const noexcept
     return { statBatches.load (std::memory_order_relaxed),     statCallerJobs.load (std::memory_order_relaxed),
              statWorkerJobs.load (std::memory_order_relaxed),  statCallerWaitNs.load (std::memory_order_relaxed),
              statWorkerSwitches.load (std::memory_order_relaxed), statWorkerSleeps.load (std::memory_order_relaxed),
-             statWorkerNaps.load (std::memory_order_relaxed),   statWorkerLookNs.load (std::memory_order_relaxed) };
+             statWorkerNaps.load (std::memory_order_relaxed),   statWorkerLookNs.load (std::memory_order_relaxed),
+             statCallerJobNs.load (std::memory_order_relaxed),  statWorkerJobNs.load (std::memory_order_relaxed),
+             statWorkerRests.load (std::memory_order_relaxed),  statRestWakes.load (std::memory_order_relaxed) };
 }
 
 void WorkerPool::notePacedBlock (double periodSeconds) noexcept
@@ -256,6 +349,24 @@ void WorkerPool::notePacedBlock (double periodSeconds) noexcept
     // the new due time also finds the new block, and looks for its batch
     // instead of napping through it.
     batchesLastBlock.store (batchesThisBlock.exchange (0, std::memory_order_relaxed), std::memory_order_relaxed);
+    // The width the workers rest by follows a wider block at once and a
+    // narrower one a worker at a time, each after a while, so that a worker
+    // does not go to rest and come back with every block of a changing load.
+    const int width = widthThisBlock.exchange (0, std::memory_order_relaxed);
+    int held = juce::jmin (widthLastBlock.load (std::memory_order_relaxed), numWorkers.load (std::memory_order_relaxed));
+
+    if (width >= held)
+    {
+        held = width;
+        narrowerBlocks.store (0, std::memory_order_relaxed);
+    }
+    else if (narrowerBlocks.fetch_add (1, std::memory_order_relaxed) + 1 >= narrowingBlocks)
+    {
+        --held;
+        narrowerBlocks.store (0, std::memory_order_relaxed);
+    }
+
+    widthLastBlock.store (held, std::memory_order_relaxed);
     pacedBlock.fetch_add (1, std::memory_order_relaxed);
     pacedPeriod.store (period, std::memory_order_relaxed);
     pacedDue.store (now + period, std::memory_order_release);
@@ -330,6 +441,18 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
 
         if ((i & 15) == 15)
         {
+            // A worker the paced blocks have no use for sleeps until a wider
+            // batch wants it, instead of napping and looking every period.
+            if (index >= wantedWorkers())
+            {
+                const auto from = nowNs();
+                rest (index);
+                switchesBefore = involuntarySwitches();
+                lookFrom = nowNs();
+                asleepNs += lookFrom - from;
+                continue;
+            }
+
             const auto now = nowNs();
 
             // An offline render's batches come at any time: it keeps the
@@ -421,7 +544,6 @@ std::uint32_t WorkerPool::waitForBatch (std::uint32_t seen, int index) noexcept
         sleepUntilBatch (seen, 0);
 
     lastBlocked = nowNs();
-    juce::ignoreUnused (index);
     return batchSerial.load (std::memory_order_acquire);
 }
 
@@ -484,6 +606,36 @@ void WorkerPool::nap (std::int64_t ns) noexcept
 
     if (! shouldExit.load())
         futexWait (napGeneration, gen, ns);
+}
+
+int WorkerPool::wantedWorkers() const noexcept
+{
+    if (pacedUntil.load (std::memory_order_relaxed) == 0 || keepAwake.load (std::memory_order_relaxed) > 0)
+        return maxWorkers;
+
+    return juce::jmax (widthThisBlock.load (std::memory_order_seq_cst), widthLastBlock.load (std::memory_order_seq_cst));
+}
+
+void WorkerPool::rest (int index) noexcept
+{
+    // Counted as resting before the width is read again, so a batch that
+    // widens after that read wakes this thread.
+    resting.fetch_add (1, std::memory_order_seq_cst);
+    statWorkerSleeps.fetch_add (1, std::memory_order_relaxed);
+    statWorkerRests.fetch_add (1, std::memory_order_relaxed);
+    const auto gen = restGeneration.load (std::memory_order_seq_cst);
+
+    if (index >= wantedWorkers() && ! shouldExit.load())
+        futexWait (restGeneration, gen, restLookNs);
+
+    resting.fetch_sub (1, std::memory_order_seq_cst);
+}
+
+int WorkerPool::helpersFor (std::int64_t workNs, int maxHelpers) noexcept
+{
+    // One helper always: it naps on its own timer and is there when the
+    // block comes, so a level that grows heavier finds it at once.
+    return juce::jlimit (juce::jmin (1, maxHelpers), maxHelpers, (int) (workNs / minShareNs) - 1);
 }
 
 void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept

@@ -46,6 +46,19 @@
 //    yields between looks: the pacing thread may have been put behind it.
 //    While an offline render holds the pool awake (ScopedKeepAwake) no
 //    worker naps: the render's batches come at any time.
+//  - Only as many workers as the load is worth: while paced, a batch is
+//    given one helper, and one more for every 100 us of work beyond the
+//    first two shares, as learnt from the caller's own jobs at the same
+//    level of the last eight blocks (the third largest: a job the scheduler
+//    held up moves nothing; a second block in a row of more than twice that
+//    counts at once, so a load that jumps soon gets its helpers). A worker beyond the widest batch of the last
+//    blocks (the width follows a wider block at once and a narrower one a
+//    worker every 32 blocks) neither naps nor looks: it sleeps on its own
+//    futex until a wider batch wakes it (a system call on the caller's side
+//    when the width grows, never a wait) or 50 ms have passed. A worker
+//    woken so may come late to its first batch; the others take its jobs.
+//    A light session on many threads then costs the cores it needs, not
+//    every core every period.
 //  - The caller waits for jobs in progress by pausing. Live, under the
 //    normal policy, it never yields: another program's thread would get the
 //    core for a whole time slice, long after the job ended.
@@ -115,6 +128,10 @@ public:
         std::uint64_t workerSleeps = 0;   // times a worker slept (naps included)
         std::uint64_t workerNaps = 0;     // of those, naps through the idle part of a paced period
         std::uint64_t workerLookNs = 0;   // workers awake outside their jobs (looking, pausing, yielding)
+        std::uint64_t callerJobNs = 0;    // the calling thread inside jobs
+        std::uint64_t workerJobNs = 0;    // the workers inside jobs
+        std::uint64_t workerRests = 0;    // times a worker the paced blocks had no use for slept until wanted
+        std::uint64_t restWakes = 0;      // times the caller woke resting workers for a wider batch
     };
     Stats getStats() const noexcept;
 
@@ -144,8 +161,9 @@ private:
 
     void workerLoop (int index, std::uint32_t seen);
     // Claims and runs jobs of the batch with this serial, own range first.
-    // Returns the number of jobs run.
-    int runJobs (std::uint32_t serial, int participant) noexcept;
+    // Returns the number of jobs run (and, given jobNs, the time from the
+    // first claim until all were run).
+    int runJobs (std::uint32_t serial, int participant, std::int64_t* jobNs = nullptr) noexcept;
     // Waits for a batch newer than seen (spinning, yielding or sleeping as
     // the header describes); returns the serial that ended the wait.
     std::uint32_t waitForBatch (std::uint32_t seen, int index) noexcept;
@@ -161,6 +179,13 @@ private:
     void learnWakeUp (std::int64_t seenAt) noexcept;
     // A timed sleep that only the pool's end cuts short.
     void nap (std::int64_t ns) noexcept;
+    // How many workers the paced blocks have use for (all when not paced).
+    int wantedWorkers() const noexcept;
+    // A worker beyond them sleeps until a wider batch wants it (or a while
+    // has passed: it looks again).
+    void rest (int index) noexcept;
+    // How many helpers a paced batch of this much work (ns) is worth.
+    static int helpersFor (std::int64_t workNs, int maxHelpers) noexcept;
 
     std::array<Range, maxWorkers + 1> ranges;
     alignas (64) std::atomic<std::uint32_t> batchSerial { 0 };
@@ -189,8 +214,25 @@ private:
     std::atomic<int> batchesThisBlock { 0 }, batchesLastBlock { 0 }; // batches of the paced blocks
     std::atomic<std::int64_t> batchStarted { 0 };                     // when the latest batch was stored
 
+    // The width of the paced blocks: the most helpers a batch of this block
+    // and of the last one was given; workers beyond the larger rest. Written
+    // by the caller, read by the workers.
+    alignas (64) std::atomic<int> widthThisBlock { maxWorkers }, widthLastBlock { maxWorkers };
+    std::atomic<int> narrowerBlocks { 0 }; // paced blocks narrower than the width, since it last changed
+    std::atomic<std::uint32_t> restGeneration { 0 };
+    std::atomic<int> resting { 0 };
+    // The work of the paced blocks' batches by their place in the block (ns,
+    // learnt from the caller's own jobs): only the claimant reads or writes.
+    static constexpr int learntLevels = 8;
+    static constexpr int recentBlocks = 8;
+    std::array<std::int64_t, learntLevels> levelWorkNs {};
+    std::array<std::array<std::int64_t, recentBlocks>, learntLevels> levelRecentNs {};
+    std::array<int, learntLevels> levelSamples {};
+    std::array<int, learntLevels> levelOverBlocks {}; // blocks in a row of more than twice the level's work
+
     alignas (64) std::atomic<std::uint64_t> statBatches { 0 }, statCallerJobs { 0 }, statWorkerJobs { 0 }, statCallerWaitNs { 0 },
-        statWorkerSwitches { 0 }, statWorkerSleeps { 0 }, statWorkerNaps { 0 }, statWorkerLookNs { 0 };
+        statWorkerSwitches { 0 }, statWorkerSleeps { 0 }, statWorkerNaps { 0 }, statWorkerLookNs { 0 },
+        statCallerJobNs { 0 }, statWorkerJobNs { 0 }, statWorkerRests { 0 }, statRestWakes { 0 };
 
     std::array<std::unique_ptr<std::thread>, maxWorkers> threads;
     std::mutex creationLock; // graph builds may run on a render thread too

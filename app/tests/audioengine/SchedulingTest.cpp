@@ -203,6 +203,124 @@ TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
     }
 }
 
+// Paced blocks of levels (each level one batch, as a graph's levels are):
+// every job runs once a block, and only once the whole level before it has
+// finished, over thread counts and graph widths, while a heavy load keeps
+// the workers helping, a light one sends them to rest, a heavy one again
+// wakes them, and after the pacing ends. A worker that never came back from
+// its rest would leave the heavy blocks to the caller alone.
+TEST (WorkerPoolTest, PacedLevelsRunEveryJobOnceInOrderWhileWorkersRestAndComeBack)
+{
+    struct Case { int threads; std::vector<int> levels; };
+    const Case cases[] = { { 2, { 1 } },           { 2, { 16, 1, 16 } }, { 4, { 3, 128, 2 } }, { 8, { 1, 1 } },
+                           { 8, { 7 } },           { 8, { 128, 16, 1, 128 } }, { 8, { 200, 3, 200 } } };
+
+    struct Level
+    {
+        std::vector<std::atomic<int>> runs;
+        std::atomic<int> finished { 0 };
+        explicit Level (int n) : runs ((size_t) n) {}
+    };
+    struct Context
+    {
+        Level* level = nullptr;
+        const Level* before = nullptr;
+        int block = 0;
+        bool heavy = false;
+        std::atomic<int> faults { 0 };
+    };
+
+    const auto job = [] (void* ctx, int i)
+    {
+        auto& c = *static_cast<Context*> (ctx);
+        if (c.before != nullptr && c.before->finished.load() != (int) c.before->runs.size())
+            c.faults.fetch_add (1); // the level before is not done
+        if (c.level->runs[(size_t) i].fetch_add (1) != c.block)
+            c.faults.fetch_add (1); // run twice, or missed in a block before
+        // A heavy job: some tens of microseconds of work, so that the pool
+        // finds the batch worth its helpers.
+        if (c.heavy)
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (60);
+                 std::chrono::steady_clock::now() < until;)
+                ;
+        c.level->finished.fetch_add (1);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.threads << " threads, " << c.levels.size() << " levels, widest "
+                                         << *std::max_element (c.levels.begin(), c.levels.end()));
+        WorkerPool pool;
+        pool.ensureNumWorkers (c.threads - 1);
+        std::vector<std::unique_ptr<Level>> levels;
+        for (int n : c.levels)
+            levels.push_back (std::make_unique<Level> (n));
+        Context context;
+        int block = 0;
+
+        const auto playBlock = [&] (bool heavy, bool paced)
+        {
+            if (paced)
+                pool.notePacedBlock (128.0 / 48000.0);
+            context.heavy = heavy;
+            context.block = block;
+            for (auto& l : levels)
+                l->finished.store (0);
+            for (size_t l = 0; l < levels.size(); ++l)
+            {
+                context.level = levels[l].get();
+                context.before = l > 0 ? levels[l - 1].get() : nullptr;
+                pool.run ((int) levels[l]->runs.size(), job, &context, c.threads - 1);
+                // Every job of the level has finished when run returns.
+                ASSERT_EQ (levels[l]->finished.load(), (int) levels[l]->runs.size()) << "block " << block << " level " << l;
+            }
+            ++block;
+        };
+        const auto playUntil = [&] (bool heavy, auto&& done)
+        {
+            for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+                 ! done() && std::chrono::steady_clock::now() < giveUp;)
+                playBlock (heavy, true);
+            return done();
+        };
+
+        for (int b = 0; b < 40; ++b)
+            playBlock (true, true);
+
+        // A light load: the workers the blocks have no use for rest (all
+        // but one, which stays for the batches there are; with no batch at
+        // all the workers may sleep until one comes, and never look).
+        const bool batches = std::any_of (c.levels.begin(), c.levels.end(), [] (int n) { return n >= 2; });
+        if (c.threads > 2 && batches)
+        {
+            const auto restsBefore = pool.getStats().workerRests;
+            EXPECT_TRUE (playUntil (false, [&] { return pool.getStats().workerRests > restsBefore; }));
+        }
+        else
+        {
+            for (int b = 0; b < 300; ++b)
+                playBlock (false, true);
+        }
+
+        // A heavy load again: whatever level the workers can help with, they do.
+        const bool helpable = std::any_of (c.levels.begin(), c.levels.end(), [] (int n) { return n >= 4; });
+        if (helpable)
+        {
+            const auto jobsBefore = pool.getStats().workerJobs;
+            EXPECT_TRUE (playUntil (true, [&] { return pool.getStats().workerJobs > jobsBefore; }));
+        }
+
+        pool.endPacing();
+        for (int b = 0; b < 20; ++b)
+            playBlock (b % 2 == 0, false);
+
+        EXPECT_EQ (context.faults.load(), 0);
+        for (auto& l : levels)
+            for (auto& n : l->runs)
+                ASSERT_EQ (n.load(), block);
+    }
+}
+
 //==============================================================================
 // A large session: 128 tracks of staggered notes through the equaliser and
 // the compressor, with sends. The output is the same bit for bit with 1, 2

@@ -258,6 +258,12 @@ TEST_F (WaveClipFixture, RealtimeEqualsOfflineAndThreadCountsAgree)
         for (auto* c : t->getClips())
             ASSERT_TRUE (waitUntil ([c] { return dynamic_cast<AudioClipBase*> (c)->isReadyToPlay(); }));
 
+    // and once the stretched clips' proxies are made: until then a clip the
+    // playhead reaches plays through the preview stretcher (its own tests),
+    // not the exact copy the offline render gives.
+    auto& proxies = engine->getAudioFileManager().getStretchProxies();
+    ASSERT_TRUE (waitUntil ([&proxies] { return proxies.getNumPending() == 0; }));
+
     e.getTransport().play (false);
     juce::AudioBuffer<float> live;
     pump (e, 90, &live);
