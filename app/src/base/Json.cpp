@@ -548,92 +548,30 @@ private:
     //==========================================================================
     juce::var parseNumber()
     {
-        const auto* s = p;
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        if (p == end || ! isDigit (*p))
-            failAt (s, negative ? "a minus sign must be followed by digits" : "expected a value");
-
-        std::uint64_t magnitude = 0;
-        bool tooLong = false;
-        const auto* digits = p;
-        if (*p == '0')
+        const auto n = scanJsonNumber (p, end);
+        switch (n.fault)
         {
-            ++p;
-        }
-        else
-        {
-            for (; p < end && isDigit (*p); ++p)
-            {
-                const auto digit = (std::uint64_t) (*p - '0');
-                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                    tooLong = true;
-                else
-                    magnitude = magnitude * 10 + digit;
-            }
-        }
-        const auto* integerEnd = p;
-
-        bool integer = true;
-        if (p < end && *p == '.')
-        {
-            integer = false;
-            ++p;
-            if (p == end || ! isDigit (*p))
-                fail ("a decimal point must be followed by digits");
-            while (p < end && isDigit (*p))
-                ++p;
-        }
-        const auto* fractionEnd = p;
-
-        long long exponent = 0;
-        if (p < end && (*p == 'e' || *p == 'E'))
-        {
-            integer = false;
-            ++p;
-            bool negativeExponent = false;
-            if (p < end && (*p == '+' || *p == '-'))
-                negativeExponent = *p++ == '-';
-            if (p == end || ! isDigit (*p))
-                fail ("an exponent must have digits");
-            for (; p < end && isDigit (*p); ++p)
-                if (exponent < 1000000000000000LL) // far beyond any double; saturates
-                    exponent = exponent * 10 + (*p - '0');
-            if (negativeExponent)
-                exponent = -exponent;
+            case JsonNumberText::Fault::none: break;
+            case JsonNumberText::Fault::noDigits:
+                failAt (n.start, n.negative ? "a minus sign must be followed by digits" : "expected a value");
+            case JsonNumberText::Fault::noFractionDigits: fail ("a decimal point must be followed by digits");
+            case JsonNumberText::Fault::noExponentDigits: fail ("an exponent must have digits");
         }
 
-        if (integer && ! tooLong)
+        if (n.integer && ! n.tooLong)
         {
             constexpr auto int64Max = (std::uint64_t) std::numeric_limits<juce::int64>::max();
-            if (magnitude < ((std::uint64_t) 1 << 31))
-                return (int) (negative ? -(juce::int64) magnitude : (juce::int64) magnitude);
-            if (magnitude <= int64Max)
-                return negative ? -(juce::int64) magnitude : (juce::int64) magnitude;
-            if (negative && magnitude == int64Max + 1)
+            if (n.magnitude < ((std::uint64_t) 1 << 31))
+                return (int) (n.negative ? -(juce::int64) n.magnitude : (juce::int64) n.magnitude);
+            if (n.magnitude <= int64Max)
+                return n.negative ? -(juce::int64) n.magnitude : (juce::int64) n.magnitude;
+            if (n.negative && n.magnitude == int64Max + 1)
                 return std::numeric_limits<juce::int64>::min();
         }
 
         double d = 0;
-        const auto [last, error] = std::from_chars ((const char*) s, (const char*) p, d);
-        if (error == std::errc::result_out_of_range)
-        {
-            // Too large or too small for a double: the decimal exponent of the
-            // first significant digit says which.
-            auto* first = digits;
-            while (first < fractionEnd && (*first == '0' || *first == '.'))
-                ++first;
-            long long order = -1;
-            if (first < integerEnd)
-                order = (long long) (integerEnd - first) - 1 + exponent;
-            else if (first < fractionEnd)
-                order = -(long long) (first - integerEnd) + exponent;
-            const double limit = order >= 0 ? std::numeric_limits<double>::max() : 0.0;
-            return negative ? -limit : limit;
-        }
-        if (error != std::errc() || last != (const char*) p)
-            failAt (s, "unreadable number");
+        if (! jsonNumberAsDouble (n, d))
+            failAt (n.start, "unreadable number");
         return d;
     }
 
@@ -686,6 +624,96 @@ juce::Result tooLarge (const juce::String& what, std::uint64_t size, const JsonL
                                + describeSize (limits.maxBytes));
 }
 } // namespace
+
+//==============================================================================
+JsonNumberText scanJsonNumber (const unsigned char*& p, const unsigned char* end)
+{
+    JsonNumberText n;
+    n.start = p;
+    n.negative = p < end && *p == '-';
+    if (n.negative)
+        ++p;
+    if (p == end || ! isDigit (*p))
+    {
+        n.fault = JsonNumberText::Fault::noDigits;
+        return n;
+    }
+
+    n.digits = p;
+    if (*p == '0')
+    {
+        ++p;
+    }
+    else
+    {
+        for (; p < end && isDigit (*p); ++p)
+        {
+            const auto digit = (std::uint64_t) (*p - '0');
+            if (n.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+                n.tooLong = true;
+            else
+                n.magnitude = n.magnitude * 10 + digit;
+        }
+    }
+    n.integerEnd = p;
+
+    if (p < end && *p == '.')
+    {
+        n.integer = false;
+        ++p;
+        if (p == end || ! isDigit (*p))
+        {
+            n.fault = JsonNumberText::Fault::noFractionDigits;
+            return n;
+        }
+        while (p < end && isDigit (*p))
+            ++p;
+    }
+    n.fractionEnd = p;
+
+    if (p < end && (*p == 'e' || *p == 'E'))
+    {
+        n.integer = false;
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == '+' || *p == '-'))
+            negativeExponent = *p++ == '-';
+        if (p == end || ! isDigit (*p))
+        {
+            n.fault = JsonNumberText::Fault::noExponentDigits;
+            return n;
+        }
+        for (; p < end && isDigit (*p); ++p)
+            if (n.exponent < 1000000000000000LL) // far beyond any double; saturates
+                n.exponent = n.exponent * 10 + (*p - '0');
+        if (negativeExponent)
+            n.exponent = -n.exponent;
+    }
+    n.end = p;
+    return n;
+}
+
+bool jsonNumberAsDouble (const JsonNumberText& n, double& out)
+{
+    const auto [last, error] = std::from_chars ((const char*) n.start, (const char*) n.end, out);
+    if (error == std::errc::result_out_of_range)
+    {
+        // Too large or too small for a double: the decimal exponent of the
+        // first significant digit says which.
+        auto* first = n.digits;
+        while (first < n.fractionEnd && (*first == '0' || *first == '.'))
+            ++first;
+        long long order = -1;
+        if (first < n.integerEnd)
+            order = (long long) (n.integerEnd - first) - 1 + n.exponent;
+        else if (first < n.fractionEnd)
+            order = -(long long) (first - n.integerEnd) + n.exponent;
+        const double limit = order >= 0 ? std::numeric_limits<double>::max() : 0.0;
+        out = n.negative ? -limit : limit;
+        return true;
+    }
+    return error == std::errc() && last == (const char*) n.end;
+}
 
 //==============================================================================
 juce::var parseJson (const char* utf8, std::size_t numBytes, const JsonLimits& limits, juce::Result& result)

@@ -20,6 +20,7 @@
 // juce::JSON writes and which the program's own files may therefore hold.
 // Comments, single quotes, NaN, Infinity, leading zeros, a lone minus, a
 // trailing comma and anything but white space after the document are errors.
+#include <cstdint>
 #include <juce_core/juce_core.h>
 #include <cstddef>
 
@@ -77,4 +78,35 @@ void appendNewProperty (juce::DynamicObject& object, const juce::Identifier& nam
 
 // A JSON number (not a string that happens to convert to one).
 inline bool isJsonNumber (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
+// A JSON number as the text writes it, scanned once for the generic reader
+// and the song's note reader alike: the grammar checked, the integer part
+// gathered (tooLong once it passes 64 bits) and where its parts end.
+struct JsonNumberText
+{
+    enum class Fault
+    {
+        none,
+        noDigits,         // a minus sign (or nothing) where a value's digits belong
+        noFractionDigits, // a decimal point with no digit after it
+        noExponentDigits  // an exponent with no digit
+    };
+    Fault fault = Fault::none;
+    bool negative = false, integer = true, tooLong = false;
+    std::uint64_t magnitude = 0;
+    long long exponent = 0; // saturates far beyond any double
+    const unsigned char* start = nullptr;
+    const unsigned char* digits = nullptr;
+    const unsigned char* integerEnd = nullptr;
+    const unsigned char* fractionEnd = nullptr;
+    const unsigned char* end = nullptr;
+};
+
+// Scans the number at p and moves p past it (on a fault, to where it was found).
+JsonNumberText scanJsonNumber (const unsigned char*& p, const unsigned char* end);
+
+// A scanned number's value as a double; one too large or too small for a
+// double saturates at the double's end or at zero. False when the text does
+// not read as a whole.
+bool jsonNumberAsDouble (const JsonNumberText& n, double& out);
+
 } // namespace mivodaw::base

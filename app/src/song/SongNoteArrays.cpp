@@ -1,5 +1,6 @@
 #include "song/SongNoteArrays.h"
 #include "song/SongKeys.h"
+#include "base/Json.h"
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -327,72 +328,20 @@ struct NoteReader
     // The generic reader's grammar and values for numbers.
     bool readNumber (Number& n)
     {
-        const auto* s = p;
-        const bool negative = p < end && *p == '-';
-        if (negative)
-            ++p;
-        if (p == end || ! isDecimalDigit (*p))
+        const auto t = base::scanJsonNumber (p, end);
+        if (t.fault != base::JsonNumberText::Fault::none)
             return false;
 
-        std::uint64_t magnitude = 0;
-        bool tooLong = false;
-        const auto* digits = p;
-        if (*p == '0')
-        {
-            ++p;
-        }
-        else
-        {
-            for (; p < end && isDecimalDigit (*p); ++p)
-            {
-                const auto digit = (std::uint64_t) (*p - '0');
-                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                    tooLong = true;
-                else
-                    magnitude = magnitude * 10 + digit;
-            }
-        }
-        const auto* integerEnd = p;
-
-        bool integer = true;
-        if (p < end && *p == '.')
-        {
-            integer = false;
-            ++p;
-            if (p == end || ! isDecimalDigit (*p))
-                return false;
-            while (p < end && isDecimalDigit (*p))
-                ++p;
-        }
-        const auto* fractionEnd = p;
-
-        long long exponent = 0;
-        if (p < end && (*p == 'e' || *p == 'E'))
-        {
-            integer = false;
-            ++p;
-            bool negativeExponent = false;
-            if (p < end && (*p == '+' || *p == '-'))
-                negativeExponent = *p++ == '-';
-            if (p == end || ! isDecimalDigit (*p))
-                return false;
-            for (; p < end && isDecimalDigit (*p); ++p)
-                if (exponent < 1000000000000000LL)
-                    exponent = exponent * 10 + (*p - '0');
-            if (negativeExponent)
-                exponent = -exponent;
-        }
-
-        if (integer && ! tooLong)
+        if (t.integer && ! t.tooLong)
         {
             constexpr auto int64Max = (std::uint64_t) std::numeric_limits<std::int64_t>::max();
-            if (magnitude <= int64Max)
+            if (t.magnitude <= int64Max)
             {
                 n.isInteger = true;
-                n.integer = negative ? -(std::int64_t) magnitude : (std::int64_t) magnitude;
+                n.integer = t.negative ? -(std::int64_t) t.magnitude : (std::int64_t) t.magnitude;
                 return true;
             }
-            if (negative && magnitude == int64Max + 1)
+            if (t.negative && t.magnitude == int64Max + 1)
             {
                 n.isInteger = true;
                 n.integer = std::numeric_limits<std::int64_t>::min();
@@ -405,38 +354,23 @@ struct NoteReader
         // most 2^53 over at most 22 decimal places (what the writer prints for
         // most values) is two doubles that are exact, and one division rounds
         // it as from_chars would (the classic fast path of decimal reading).
-        if (exponent == 0 && fractionEnd > integerEnd && fractionEnd - digits <= 20)
+        if (t.exponent == 0 && t.fractionEnd > t.integerEnd && t.fractionEnd - t.digits <= 20)
         {
             std::uint64_t mantissa = 0;
-            for (const auto* q = digits; q < fractionEnd; ++q)
+            for (const auto* q = t.digits; q < t.fractionEnd; ++q)
                 if (*q != '.')
                     mantissa = mantissa * 10 + (std::uint64_t) (*q - '0');
-            const auto decimals = fractionEnd - integerEnd - 1;
+            const auto decimals = t.fractionEnd - t.integerEnd - 1;
             if (mantissa <= (std::uint64_t (1) << 53) && decimals <= 22)
             {
                 constexpr double powers[] = { 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
                 const double value = (double) mantissa / powers[decimals];
-                n.real = negative ? -value : value;
+                n.real = t.negative ? -value : value;
                 return true;
             }
         }
-        const auto [last, error] = std::from_chars ((const char*) s, (const char*) p, n.real);
-        if (error == std::errc::result_out_of_range)
-        {
-            auto* first = digits;
-            while (first < fractionEnd && (*first == '0' || *first == '.'))
-                ++first;
-            long long order = -1;
-            if (first < integerEnd)
-                order = (long long) (integerEnd - first) - 1 + exponent;
-            else if (first < fractionEnd)
-                order = -(long long) (first - integerEnd) + exponent;
-            const double limit = order >= 0 ? std::numeric_limits<double>::max() : 0.0;
-            n.real = negative ? -limit : limit;
-            return true;
-        }
-        return error == std::errc() && last == (const char*) p;
+        return base::jsonNumberAsDouble (t, n.real);
     }
 
     // A string of printable ASCII without escapes, as the generic reader
