@@ -78,6 +78,8 @@ void DeviceRowDesk::followKey()
         row.rebuild();
         row.keyValid = true;
     }
+    else
+        row.built = false; // still built for the old subject: the next follow rebuilds it
 }
 
 void DeviceRowDesk::followLayout (bool squeezed)

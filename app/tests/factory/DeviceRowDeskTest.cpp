@@ -80,6 +80,42 @@ TEST_F (DeviceRowDeskFixture, ItsClipKnobWritesTheSongAndItsPagesFollowThePointe
     }
 }
 
+// A layout pass that finds the row hidden (a rebuild of the lanes, a track
+// moved under it) takes the new subject but cannot build it; once the row is
+// shown again the pulse's follow builds it, so the row never shows the old
+// lane's devices under the new lane's mark.
+TEST_F (DeviceRowDeskFixture, ASubjectTakenWhileTheRowWasHiddenIsBuiltOnceItShows)
+{
+    struct Top : juce::Component
+    {
+        Top()
+        {
+            setBounds (0, 0, 900, 300);
+            setVisible (true);
+            addToDesktop (0);
+        }
+        ~Top() override { removeFromDesktop(); }
+    } top;
+    top.addAndMakeVisible (row);
+    row.setBounds (0, 0, 900, 300);
+    desk.followLayout (false);
+    ASSERT_TRUE (desk.followPointedTrack());
+    ASSERT_FALSE (row.units.empty());
+    EXPECT_EQ (row.units[0].name, studio.songSession.song.tracks[0].name);
+
+    row.setVisible (false);
+    studio.currentSelection.pointedTrack = 1; // the pointed track went to another slot
+    desk.followLayout (false);
+    EXPECT_FALSE (desk.followPointedTrack()) << "hidden: nothing to build yet";
+
+    row.setVisible (true);
+    EXPECT_TRUE (desk.followPointedTrack());
+    ASSERT_FALSE (row.units.empty());
+    EXPECT_EQ (row.units[0].index, 1);
+    EXPECT_EQ (row.units[0].name, studio.songSession.song.tracks[1].name);
+    top.removeChildComponent (&row);
+}
+
 TEST_F (DeviceRowDeskFixture, ItsFoldIsKeptEasedOpenByThePulseAndSaidWhenThereIsNoRoom)
 {
     setUiSetting ("deviceRowFolded", "1");
