@@ -155,6 +155,7 @@ public:
 
 private:
     void layout(); // the window's layout pass
+    void stepRowScale (void (studio::WindowActions::*step)()); // a row button's press
     void bindCanvas(); // the ruler's and the navigator's seek, wheel, scroll and zoom
     void bindProviders (TrackLane&); // the clip, waveform and recent-change providers the feed reads
     void engineObjectsReleasing() override;

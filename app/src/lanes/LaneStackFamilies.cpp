@@ -280,27 +280,25 @@ void LaneStack::addLensCommands()
          [this] { return std::abs (laneScale - 1.0f) > 0.01f; });
 }
 
+// The scale lives with the lane stack, the operations step it; the layout picks it up.
+void LaneStack::stepRowScale (void (studio::WindowActions::*step)())
+{
+    actions.laneScale = laneScale;
+    (actions.*step)();
+    laneScale = (float) actions.laneScale;
+    saveViewState();
+    layout();
+    window.repaint();
+}
+
 void LaneStack::bindRowButtons (juce::Button& shorter, juce::Button& fit, juce::Button& taller)
 {
-    // The scale lives with the lane stack, the operations step it; the layout picks it up.
-    auto rowScale = [this] (void (studio::WindowActions::*step)())
-    {
-        return [this, step]
-        {
-            actions.laneScale = laneScale;
-            (actions.*step)();
-            laneScale = (float) actions.laneScale;
-            saveViewState();
-            layout();
-            window.repaint();
-        };
-    };
     shorter.setTooltip ("shorter rows (ctrl+shift+wheel)");
-    shorter.onClick = rowScale (&studio::WindowActions::shrinkLanesAction);
+    shorter.onClick = [this] { stepRowScale (&studio::WindowActions::shrinkLanesAction); };
     fit.setTooltip ("fit rows to the window");
-    fit.onClick = rowScale (&studio::WindowActions::resetLaneScaleAction);
+    fit.onClick = [this] { stepRowScale (&studio::WindowActions::resetLaneScaleAction); };
     taller.setTooltip ("taller rows (ctrl+shift+wheel)");
-    taller.onClick = rowScale (&studio::WindowActions::growLanesAction);
+    taller.onClick = [this] { stepRowScale (&studio::WindowActions::growLanesAction); };
     laneHeights = studio::readLaneHeights (mivodaw::uiSettingsFile().getSiblingFile ("lane_heights.json"));
 }
 } // namespace mivodaw::lanes
