@@ -13,6 +13,7 @@
 #include "editing/ClipEdits.h"
 #include "editing/DrumSteps.h"
 #include "editing/EditCommands.h"
+#include "editing/EditDesk.h"
 #include "editing/AudioDrop.h"
 #include "editing/MixEdits.h"
 #include "editing/NoteCapture.h"
@@ -78,14 +79,6 @@ void MainComponent::wireEditing()
         rulerDesk.refreshCopies();
         pianoRoll.songReplaced();
     }));
-    // The roll's note operations file a receipt naming its track.
-    actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
-    {
-        const auto& tracks = session.song.tracks;
-        const bool bound = pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size());
-        const auto name = bound ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
-        editing::rollReceipt (session, name, operation, noteCount, detail);
-    };
     // The agent's receipts become rail cards; the factory panels mark the pots they touched.
     studio.agentHooks.onReceipt = [this] (const juce::var& receipt) { showReceiptCards (receipt); };
     for (auto* panel : { &factoryPanel, &deviceRow })
@@ -117,12 +110,20 @@ void MainComponent::wireEditing()
     // The context as the window stands when a command runs.
     auto context = [this] { return windowEditContext (*this); };
 
-    editing::EditCommandHooks commandHooks;
-    commandHooks.context = context;
+    editing::EditDeskSeams deskSeams;
+    deskSeams.context = context;
     // A focused text field keeps its own copy and paste keys.
-    commandHooks.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
-    commandHooks.rollVisible = [this] { return pianoRoll.isVisible(); };
-    editing::registerEditCommands (studio.commandTable, commandHooks);
+    deskSeams.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
+    deskSeams.rollVisible = [this] { return pianoRoll.isVisible(); };
+    deskSeams.rollTrackName = [this]
+    {
+        const auto& tracks = session.song.tracks;
+        const bool bound = pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size());
+        return bound ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
+    };
+    deskSeams.rulerTempo = &views.ruler.tempoPoints;
+    deskSeams.rulerMeter = &views.ruler.meterPoints;
+    editDesk.bind (deskSeams);
 
     // The block drag runs from a press on one lane to the release, perhaps on
     // another; the binder draws it meanwhile and hands over the two points.
@@ -252,53 +253,6 @@ void MainComponent::wireEditing()
                     laneStack.applyFolds(); // the touched lanes marked again, the family's lanes shown
                     break;
                 }
-    };
-
-    // The inspector's mute, solo and sends; the ruler's tempo and meter maps.
-    actions.toggleMuteSoloHook = [context] (int track, int which)
-    {
-        auto ctx = context();
-        editing::toggleMuteSolo (ctx, track, which);
-    };
-    actions.setSendLevelHook = [context] (int track, const juce::String& bus, double dB)
-    {
-        auto ctx = context();
-        editing::setSendLevel (ctx, track, bus, dB);
-    };
-    actions.setFxBypassHook = [context] (int track, int effect, bool bypass)
-    {
-        auto ctx = context();
-        editing::setFxBypass (ctx, track, effect, bypass);
-    };
-    actions.sendPatchHook = [context] (int track, const juce::String& bus, double dB)
-    {
-        auto ctx = context();
-        editing::patchSend (ctx, track, bus, dB);
-    };
-    actions.sendsChangedHook = [context]
-    {
-        auto ctx = context();
-        editing::sendChanged (ctx);
-    };
-    actions.addReturnBusHook = [context] (const juce::String& kind)
-    {
-        auto ctx = context();
-        editing::addReturnBus (ctx, kind);
-    };
-    actions.liveRetuneHook = [context] (bool on, double amount, double ms)
-    {
-        auto ctx = context();
-        editing::setLiveRetune (ctx, on, amount, ms);
-    };
-    actions.tempoMapChangedHook = [this, context]
-    {
-        auto ctx = context();
-        editing::commitTempoMap (ctx, views.ruler.tempoPoints);
-    };
-    actions.meterMapChangedHook = [this, context]
-    {
-        auto ctx = context();
-        editing::commitMeterMap (ctx, views.ruler.meterPoints);
     };
 
     wireTrackEditing();

@@ -1,0 +1,88 @@
+#include "editing/EditDesk.h"
+#include "editing/EditCommands.h"
+#include "editing/MixEdits.h"
+#include "editing/RoutingEdits.h"
+#include "editing/SectionCommands.h"
+#include "editing/SoundEdits.h"
+
+namespace mivodaw::editing
+{
+EditDesk::EditDesk (studio::Studio& s, studio::WindowActions& a)
+    : studio (s), actions (a)
+{
+}
+
+EditContext EditDesk::context() const
+{
+    if (seams.context)
+        return seams.context();
+    return EditContext { studio.session(), studio.selection() };
+}
+
+void EditDesk::bind (EditDeskSeams given)
+{
+    seams = std::move (given);
+    auto context = [this] { return this->context(); };
+
+    EditCommandHooks commandHooks;
+    commandHooks.context = context;
+    commandHooks.promptFocused = seams.promptFocused;
+    commandHooks.rollVisible = seams.rollVisible;
+    registerEditCommands (studio.commandTable, commandHooks);
+
+    // The roll's note operations file a receipt naming its track.
+    actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
+    {
+        rollReceipt (studio.session(), seams.rollTrackName ? seams.rollTrackName() : juce::String(), operation, noteCount, detail);
+    };
+
+    // The inspector's mute, solo and sends; the ruler's tempo and meter maps.
+    actions.toggleMuteSoloHook = [context] (int track, int which)
+    {
+        auto ctx = context();
+        toggleMuteSolo (ctx, track, which);
+    };
+    actions.setSendLevelHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        setSendLevel (ctx, track, bus, dB);
+    };
+    actions.setFxBypassHook = [context] (int track, int effect, bool bypass)
+    {
+        auto ctx = context();
+        setFxBypass (ctx, track, effect, bypass);
+    };
+    actions.sendPatchHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        patchSend (ctx, track, bus, dB);
+    };
+    actions.sendsChangedHook = [context]
+    {
+        auto ctx = context();
+        sendChanged (ctx);
+    };
+    actions.addReturnBusHook = [context] (const juce::String& kind)
+    {
+        auto ctx = context();
+        addReturnBus (ctx, kind);
+    };
+    actions.liveRetuneHook = [context] (bool on, double amount, double ms)
+    {
+        auto ctx = context();
+        setLiveRetune (ctx, on, amount, ms);
+    };
+    if (seams.rulerTempo != nullptr)
+        actions.tempoMapChangedHook = [context, points = seams.rulerTempo]
+        {
+            auto ctx = context();
+            commitTempoMap (ctx, *points);
+        };
+    if (seams.rulerMeter != nullptr)
+        actions.meterMapChangedHook = [context, points = seams.rulerMeter]
+        {
+            auto ctx = context();
+            commitMeterMap (ctx, *points);
+        };
+}
+} // namespace mivodaw::editing
