@@ -1,6 +1,7 @@
 #include "editing/EditDesk.h"
 #include "editing/EditCommands.h"
 #include "editing/MixEdits.h"
+#include "editing/NoteCapture.h"
 #include "editing/RoutingEdits.h"
 #include "editing/SectionCommands.h"
 #include "editing/SoundEdits.h"
@@ -29,6 +30,18 @@ void EditDesk::bind (EditDeskSeams given)
     commandHooks.promptFocused = seams.promptFocused;
     commandHooks.rollVisible = seams.rollVisible;
     registerEditCommands (studio.commandTable, commandHooks);
+
+    // Shift+R: the last phrase played into the roll's track or the selected lane.
+    registerCaptureCommand (studio.commandTable, [this, context]
+    {
+        auto ctx = context();
+        CaptureState state;
+        state.nowMs = juce::Time::getMillisecondCounterHiRes();
+        state.recordArmed = seams.recordArmed && seams.recordArmed();
+        state.loopOn = studio.engine.loopOn;
+        state.rollTrack = seams.rollTrack ? seams.rollTrack() : -1;
+        captureLastPlayed (ctx, studio.playedRing, state);
+    });
 
     // The roll's note operations file a receipt naming its track.
     actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)

@@ -3,7 +3,8 @@
 // table's undo, redo and block commands, and the window's operations that
 // edit the song from the inspector, the mixer and the ruler (mute and solo,
 // sends and their patches, return buses, effect bypass, the live retune,
-// the tempo and meter maps, the roll's receipts). The window builds it with
+// the tempo and meter maps, the roll's receipts) and the capture of the
+// last phrase played (shift+R). The window builds it with
 // the studio and its operations and fills the few seams that are its own
 // (the edit context as the window stands, the prompt's focus, the roll on
 // show, the ruler's maps); a seam left empty falls back to the studio's own
@@ -22,6 +23,8 @@ struct EditDeskSeams
     std::function<juce::String()> rollTrackName;      // the roll's bound track, empty when it shows none
     std::vector<SongTempoPoint>* rulerTempo = nullptr; // the ruler's tempo points, committed to the song
     std::vector<SongMeterPoint>* rulerMeter = nullptr; // the ruler's meter points
+    std::function<bool()> recordArmed;                // the transport's record button: capture leaves the take to it
+    std::function<int()> rollTrack;                   // the roll's track while it shows over the open song, else -1
 };
 
 class EditDesk

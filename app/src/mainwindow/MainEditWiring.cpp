@@ -1,6 +1,7 @@
 // The editing commands' wiring: the song session's hooks that the edits
 // report through (selection marks in the lanes, receipts, pins, sections),
-// the command table's undo, redo and block commands, the track lanes' edit
+// the edit desk's seams (its undo, redo, block and capture commands and the
+// operations' edits are editing/EditDesk's), the track lanes' edit
 // callbacks (block drag, clip edits, drum steps) and the ruler's section
 // commands with the standing-brief editor; the agent's receipts as rail
 // cards and pot marks, and the stage's selection cards.
@@ -16,10 +17,7 @@
 #include "editing/EditDesk.h"
 #include "editing/AudioDrop.h"
 #include "editing/MixEdits.h"
-#include "editing/NoteCapture.h"
 #include "editing/RollOpening.h"
-#include "editing/RoutingEdits.h"
-#include "editing/SoundEdits.h"
 #include "editing/SectionCommands.h"
 #include "editing/TrackCommands.h"
 #include "studio/HeaderRules.h"
@@ -123,6 +121,8 @@ void MainComponent::wireEditing()
     };
     deskSeams.rulerTempo = &views.ruler.tempoPoints;
     deskSeams.rulerMeter = &views.ruler.meterPoints;
+    deskSeams.recordArmed = [this] { return recordArmed; };
+    deskSeams.rollTrack = [this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; };
     editDesk.bind (deskSeams);
 
     // The block drag runs from a press on one lane to the release, perhaps on
@@ -203,18 +203,6 @@ void MainComponent::wireEditing()
             editing::laneMute (ctx, track, on);
         };
     };
-    // Shift+R: the last phrase played into the roll's track or the selected lane.
-    editing::registerCaptureCommand (studio.commandTable, [this, context]
-    {
-        auto ctx = context();
-        editing::CaptureState state;
-        state.nowMs = juce::Time::getMillisecondCounterHiRes();
-        state.recordArmed = recordArmed;
-        state.loopOn = engineLink.loopOn;
-        state.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1;
-        editing::captureLastPlayed (ctx, playedRing, state);
-    });
-
     // The piano roll opened on a track lane (the song side first: guard and undo step).
     auto openRoll = [this] (int track) { openPianoRoll (track, false); };
     laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, openRoll] (TrackLane& lane, int track)

@@ -2,8 +2,8 @@
 // through the window's operations is undone and redone by the command
 // table's undo and redo; the block commands move the selected notes and an
 // undo brings them back; a text field with the keys keeps copy and cut; the
-// ruler's tempo map and the roll's receipts reach the song through the
-// desk's seams.
+// ruler's tempo map reaches the song through the desk's seam; shift+R
+// captures the phrase last played into the selected lane, or says why not.
 #include "editing/EditDesk.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
@@ -18,6 +18,7 @@ struct EditDeskFixture : BareStudioFixture
     studio::SongSession& session = studio.songSession;
     studio::CommandTable& table = studio.commandTable;
     bool promptHasKeys = false;
+    bool armed = false;
     std::vector<SongTempoPoint> rulerTempo;
 
     EditDeskFixture()
@@ -29,6 +30,7 @@ struct EditDeskFixture : BareStudioFixture
         editing::EditDeskSeams seams;
         seams.promptFocused = [this] { return promptHasKeys; };
         seams.rulerTempo = &rulerTempo;
+        seams.recordArmed = [this] { return armed; };
         desk.bind (seams);
         statuses.clear();
     }
@@ -109,5 +111,40 @@ TEST_F (EditDeskFixture, TheRulersTempoMapReachesTheSongThroughTheSeam)
     EXPECT_EQ (undoDepth(), depth + 1);
     ASSERT_TRUE (table.run ("edit.undo"));
     EXPECT_TRUE (session.song.tempoMap.empty());
+}
+
+TEST_F (EditDeskFixture, ShiftRCapturesThePhraseLastPlayedOrSaysWhyNot)
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    for (int note : { 64, 67 })
+    {
+        const double at = now - 2000.0 + (note - 64) * 100.0;
+        studio.playedRing.append ({ at, 0.0, false, note, 0.7f, true });
+        studio.playedRing.append ({ at + 200.0, 0.0, false, note, 0.0f, false });
+    }
+    studio.selection().selectedTrack = 1;
+    const auto depth = undoDepth();
+
+    // Armed, the take lands by itself: the status line says so and the song stays.
+    armed = true;
+    ASSERT_TRUE (table.run ("record.capture"));
+    EXPECT_EQ (lastStatus(), "recording is armed - stop it and the take lands itself");
+    EXPECT_EQ (track (1).notes.size(), 1u);
+    EXPECT_EQ (undoDepth(), depth);
+
+    armed = false;
+    statuses.clear();
+    ASSERT_TRUE (table.run ("record.capture"));
+    ASSERT_EQ (track (1).notes.size(), 3u);
+    std::multiset<int> pitches;
+    for (const auto& n : track (1).notes)
+        pitches.insert (n.pitch);
+    EXPECT_EQ (pitches, (std::multiset<int> { 60, 64, 67 }));
+    EXPECT_EQ (track (0).notes.size(), 1u);
+    EXPECT_EQ (undoDepth(), depth + 1);
+    EXPECT_EQ (lastStatus(), "CAPTURED 2 notes -> T1 (one undo step takes it back)");
+
+    ASSERT_TRUE (table.run ("edit.undo"));
+    EXPECT_EQ (track (1).notes.size(), 1u);
 }
 } // namespace mivodaw::test
