@@ -43,6 +43,26 @@ void EditDesk::bind (EditDeskSeams given)
         captureLastPlayed (ctx, studio.playedRing, state);
     });
 
+    // The ruler's section menu; the brief editor stores only while the desk lives.
+    actions.sectionCommandHook = [this, context] (const juce::String& command, int index)
+    {
+        auto ctx = context();
+        sectionCommand (ctx, command, index, [this, token = std::weak_ptr<int> (life)] (const juce::String& name)
+        {
+            const auto brief = seams.briefOf ? seams.briefOf (name) : juce::String();
+            auto& box = SectionBriefEditor::launch (name, brief, seams.briefArea ? seams.briefArea() : juce::Rectangle<int>(),
+                                                    [this, token, name] (const juce::String& text)
+            {
+                if (token.expired())
+                    return;
+                EditContext c { studio.session(), studio.selection() };
+                setSectionBrief (c, name, text);
+            });
+            if (seams.keepDialog)
+                seams.keepDialog (box);
+        });
+    };
+
     // The roll's note operations file a receipt naming its track.
     actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
     {

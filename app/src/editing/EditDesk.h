@@ -4,7 +4,8 @@
 // edit the song from the inspector, the mixer and the ruler (mute and solo,
 // sends and their patches, return buses, effect bypass, the live retune,
 // the tempo and meter maps, the roll's receipts) and the capture of the
-// last phrase played (shift+R). The window builds it with
+// last phrase played (shift+R), and the ruler's section commands with the
+// standing-brief editor. The window builds it with
 // the studio and its operations and fills the few seams that are its own
 // (the edit context as the window stands, the prompt's focus, the roll on
 // show, the ruler's maps); a seam left empty falls back to the studio's own
@@ -25,6 +26,11 @@ struct EditDeskSeams
     std::vector<SongMeterPoint>* rulerMeter = nullptr; // the ruler's meter points
     std::function<bool()> recordArmed;                // the transport's record button: capture leaves the take to it
     std::function<int()> rollTrack;                   // the roll's track while it shows over the open song, else -1
+    // The ruler's brief command: the section's standing brief, where on the
+    // screen its editor points, and the window keeping the box to close it with itself.
+    std::function<juce::String (const juce::String& section)> briefOf;
+    std::function<juce::Rectangle<int>()> briefArea;
+    std::function<void (juce::CallOutBox&)> keepDialog;
 };
 
 class EditDesk
@@ -43,5 +49,7 @@ private:
     studio::Studio& studio;
     studio::WindowActions& actions;
     EditDeskSeams seams;
+    // The brief editor stores only while the desk lives.
+    std::shared_ptr<int> life = std::make_shared<int> (0);
 };
 } // namespace mivodaw::editing

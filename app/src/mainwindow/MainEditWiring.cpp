@@ -2,8 +2,8 @@
 // report through (selection marks in the lanes, receipts, pins, sections),
 // the edit desk's seams (its undo, redo, block and capture commands and the
 // operations' edits are editing/EditDesk's), the track lanes' edit
-// callbacks (block drag, clip edits, drum steps) and the ruler's section
-// commands with the standing-brief editor; the agent's receipts as rail
+// callbacks (block drag, clip edits, drum steps) and the brief editor's
+// seams (the brief, where its editor points); the agent's receipts as rail
 // cards and pot marks, and the stage's selection cards.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/HandReceipts.h"
@@ -123,6 +123,13 @@ void MainComponent::wireEditing()
     deskSeams.rulerMeter = &views.ruler.meterPoints;
     deskSeams.recordArmed = [this] { return recordArmed; };
     deskSeams.rollTrack = [this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; };
+    deskSeams.briefOf = [this] (const juce::String& section) { return mivodaw::sectionBrief (session.song, section); };
+    deskSeams.briefArea = [this]
+    {
+        const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
+        return editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
+    };
+    deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
     editDesk.bind (deskSeams);
 
     // The block drag runs from a press on one lane to the release, perhaps on
@@ -244,27 +251,6 @@ void MainComponent::wireEditing()
     };
 
     wireTrackEditing();
-
-    // The ruler's section menu; the brief editor stores only while the window lives.
-    actions.sectionCommandHook = [this, context] (const juce::String& command, int index)
-    {
-        auto ctx = context();
-        juce::Component::SafePointer<MainComponent> window (this);
-        editing::sectionCommand (ctx, command, index, [this, window] (const juce::String& name)
-        {
-            const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
-            const auto area = editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
-            auto& box = editing::SectionBriefEditor::launch (name, mivodaw::sectionBrief (session.song, name), area,
-                                                             [window, name] (const juce::String& text)
-            {
-                if (window == nullptr)
-                    return;
-                editing::EditContext c { window->session, window->laneBinder.selection };
-                editing::setSectionBrief (c, name, text);
-            });
-            dialogs.keep (box);
-        });
-    };
 }
 
 void MainComponent::showReceiptCards (const juce::var& receipt)
