@@ -1,15 +1,15 @@
 #pragma once
 // The song's edit commands as one desk over the services: the command
-// table's undo, redo and block commands, and the window's operations that
-// edit the song from the inspector, the mixer and the ruler (mute and solo,
-// sends and their patches, return buses, effect bypass, the live retune,
-// the tempo and meter maps, the roll's receipts) and the capture of the
-// last phrase played (shift+R), and the ruler's section commands with the
-// standing-brief editor. The window builds it with
-// the studio and its operations and fills the few seams that are its own
-// (the edit context as the window stands, the prompt's focus, the roll on
-// show, the ruler's maps); a seam left empty falls back to the studio's own
-// song and selection. Message thread.
+// table's undo, redo and block commands and the capture of the last phrase
+// played (shift+R); the window's operations that edit the song from the
+// inspector, the mixer and the ruler (mute and solo, sends and their
+// patches, return buses, effect bypass, the live retune, the tempo and
+// meter maps, the roll's receipts); and the ruler's section commands with
+// the standing-brief editor. The window builds it with the studio and its
+// operations and fills the few seams that are its own (the edit context as
+// the window stands, the prompt's focus, the roll on show, the ruler's maps,
+// where the brief editor points); a seam left empty falls back to the
+// studio's own song and selection. Message thread.
 #include "editing/EditContext.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
