@@ -88,6 +88,7 @@
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/MusicalTyping.h"
 #include "editing/ImportDesk.h"
+#include "editing/EditDesk.h"
 #include "rack/FxRackPanel.h"
 #include "rack/RackDesk.h"
 #include "rack/InspectorPanel.h"
@@ -802,6 +803,7 @@ private:
     void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
+    mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits
     void layoutBodyBands();
     // The toolbar controls the layout places: the composer rows of the agent
     // column, the take buttons in the deck, the live view's columns.

@@ -1,8 +1,9 @@
 // The editing commands' wiring: the song session's hooks that the edits
 // report through (selection marks in the lanes, receipts, pins, sections),
-// the command table's undo, redo and block commands, the track lanes' edit
-// callbacks (block drag, clip edits, drum steps) and the ruler's section
-// commands with the standing-brief editor; the agent's receipts as rail
+// the edit desk's seams (its undo, redo, block and capture commands and the
+// operations' edits are editing/EditDesk's), the track lanes' edit
+// callbacks (block drag, clip edits, drum steps) and the brief editor's
+// seams (the brief, where its editor points); the agent's receipts as rail
 // cards and pot marks, and the stage's selection cards.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/HandReceipts.h"
@@ -13,12 +14,10 @@
 #include "editing/ClipEdits.h"
 #include "editing/DrumSteps.h"
 #include "editing/EditCommands.h"
+#include "editing/EditDesk.h"
 #include "editing/AudioDrop.h"
 #include "editing/MixEdits.h"
-#include "editing/NoteCapture.h"
 #include "editing/RollOpening.h"
-#include "editing/RoutingEdits.h"
-#include "editing/SoundEdits.h"
 #include "editing/SectionCommands.h"
 #include "editing/TrackCommands.h"
 #include "studio/HeaderRules.h"
@@ -78,14 +77,6 @@ void MainComponent::wireEditing()
         rulerDesk.refreshCopies();
         pianoRoll.songReplaced();
     }));
-    // The roll's note operations file a receipt naming its track.
-    actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
-    {
-        const auto& tracks = session.song.tracks;
-        const bool bound = pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size());
-        const auto name = bound ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
-        editing::rollReceipt (session, name, operation, noteCount, detail);
-    };
     // The agent's receipts become rail cards; the factory panels mark the pots they touched.
     studio.agentHooks.onReceipt = [this] (const juce::var& receipt) { showReceiptCards (receipt); };
     for (auto* panel : { &factoryPanel, &deviceRow })
@@ -117,12 +108,29 @@ void MainComponent::wireEditing()
     // The context as the window stands when a command runs.
     auto context = [this] { return windowEditContext (*this); };
 
-    editing::EditCommandHooks commandHooks;
-    commandHooks.context = context;
+    editing::EditDeskSeams deskSeams;
+    deskSeams.context = context;
     // A focused text field keeps its own copy and paste keys.
-    commandHooks.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
-    commandHooks.rollVisible = [this] { return pianoRoll.isVisible(); };
-    editing::registerEditCommands (studio.commandTable, commandHooks);
+    deskSeams.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
+    deskSeams.rollVisible = [this] { return pianoRoll.isVisible(); };
+    deskSeams.rollTrackName = [this]
+    {
+        const auto& tracks = session.song.tracks;
+        const bool bound = pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size());
+        return bound ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
+    };
+    deskSeams.rulerTempo = &views.ruler.tempoPoints;
+    deskSeams.rulerMeter = &views.ruler.meterPoints;
+    deskSeams.recordArmed = [this] { return recordArmed; };
+    deskSeams.rollTrack = [this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; };
+    deskSeams.briefOf = [this] (const juce::String& section) { return mivodaw::sectionBrief (session.song, section); };
+    deskSeams.briefArea = [this]
+    {
+        const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
+        return editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
+    };
+    deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
+    editDesk.bind (deskSeams);
 
     // The block drag runs from a press on one lane to the release, perhaps on
     // another; the binder draws it meanwhile and hands over the two points.
@@ -202,18 +210,6 @@ void MainComponent::wireEditing()
             editing::laneMute (ctx, track, on);
         };
     };
-    // Shift+R: the last phrase played into the roll's track or the selected lane.
-    editing::registerCaptureCommand (studio.commandTable, [this, context]
-    {
-        auto ctx = context();
-        editing::CaptureState state;
-        state.nowMs = juce::Time::getMillisecondCounterHiRes();
-        state.recordArmed = recordArmed;
-        state.loopOn = engineLink.loopOn;
-        state.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1;
-        editing::captureLastPlayed (ctx, playedRing, state);
-    });
-
     // The piano roll opened on a track lane (the song side first: guard and undo step).
     auto openRoll = [this] (int track) { openPianoRoll (track, false); };
     laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, openRoll] (TrackLane& lane, int track)
@@ -254,75 +250,7 @@ void MainComponent::wireEditing()
                 }
     };
 
-    // The inspector's mute, solo and sends; the ruler's tempo and meter maps.
-    actions.toggleMuteSoloHook = [context] (int track, int which)
-    {
-        auto ctx = context();
-        editing::toggleMuteSolo (ctx, track, which);
-    };
-    actions.setSendLevelHook = [context] (int track, const juce::String& bus, double dB)
-    {
-        auto ctx = context();
-        editing::setSendLevel (ctx, track, bus, dB);
-    };
-    actions.setFxBypassHook = [context] (int track, int effect, bool bypass)
-    {
-        auto ctx = context();
-        editing::setFxBypass (ctx, track, effect, bypass);
-    };
-    actions.sendPatchHook = [context] (int track, const juce::String& bus, double dB)
-    {
-        auto ctx = context();
-        editing::patchSend (ctx, track, bus, dB);
-    };
-    actions.sendsChangedHook = [context]
-    {
-        auto ctx = context();
-        editing::sendChanged (ctx);
-    };
-    actions.addReturnBusHook = [context] (const juce::String& kind)
-    {
-        auto ctx = context();
-        editing::addReturnBus (ctx, kind);
-    };
-    actions.liveRetuneHook = [context] (bool on, double amount, double ms)
-    {
-        auto ctx = context();
-        editing::setLiveRetune (ctx, on, amount, ms);
-    };
-    actions.tempoMapChangedHook = [this, context]
-    {
-        auto ctx = context();
-        editing::commitTempoMap (ctx, views.ruler.tempoPoints);
-    };
-    actions.meterMapChangedHook = [this, context]
-    {
-        auto ctx = context();
-        editing::commitMeterMap (ctx, views.ruler.meterPoints);
-    };
-
     wireTrackEditing();
-
-    // The ruler's section menu; the brief editor stores only while the window lives.
-    actions.sectionCommandHook = [this, context] (const juce::String& command, int index)
-    {
-        auto ctx = context();
-        juce::Component::SafePointer<MainComponent> window (this);
-        editing::sectionCommand (ctx, command, index, [this, window] (const juce::String& name)
-        {
-            const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
-            const auto area = editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
-            auto& box = editing::SectionBriefEditor::launch (name, mivodaw::sectionBrief (session.song, name), area,
-                                                             [window, name] (const juce::String& text)
-            {
-                if (window == nullptr)
-                    return;
-                editing::EditContext c { window->session, window->laneBinder.selection };
-                editing::setSectionBrief (c, name, text);
-            });
-            dialogs.keep (box);
-        });
-    };
 }
 
 void MainComponent::showReceiptCards (const juce::var& receipt)

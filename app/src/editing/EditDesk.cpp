@@ -1,0 +1,121 @@
+#include "editing/EditDesk.h"
+#include "editing/EditCommands.h"
+#include "editing/MixEdits.h"
+#include "editing/NoteCapture.h"
+#include "editing/RoutingEdits.h"
+#include "editing/SectionCommands.h"
+#include "editing/SoundEdits.h"
+
+namespace mivodaw::editing
+{
+EditDesk::EditDesk (studio::Studio& s, studio::WindowActions& a)
+    : studio (s), actions (a)
+{
+}
+
+EditContext EditDesk::context() const
+{
+    if (seams.context)
+        return seams.context();
+    return EditContext { studio.session(), studio.selection() };
+}
+
+void EditDesk::bind (EditDeskSeams given)
+{
+    seams = std::move (given);
+    auto context = [this] { return this->context(); };
+
+    EditCommandHooks commandHooks;
+    commandHooks.context = context;
+    commandHooks.promptFocused = seams.promptFocused;
+    commandHooks.rollVisible = seams.rollVisible;
+    registerEditCommands (studio.commandTable, commandHooks);
+
+    // Shift+R: the last phrase played into the roll's track or the selected lane.
+    registerCaptureCommand (studio.commandTable, [this, context]
+    {
+        auto ctx = context();
+        CaptureState state;
+        state.nowMs = juce::Time::getMillisecondCounterHiRes();
+        state.recordArmed = seams.recordArmed && seams.recordArmed();
+        state.loopOn = studio.engine.loopOn;
+        state.rollTrack = seams.rollTrack ? seams.rollTrack() : -1;
+        captureLastPlayed (ctx, studio.playedRing, state);
+    });
+
+    // The ruler's section menu; the brief editor stores only while the desk lives.
+    actions.sectionCommandHook = [this, context] (const juce::String& command, int index)
+    {
+        auto ctx = context();
+        sectionCommand (ctx, command, index, [this, token = std::weak_ptr<int> (life)] (const juce::String& name)
+        {
+            const auto brief = seams.briefOf ? seams.briefOf (name) : juce::String();
+            auto& box = SectionBriefEditor::launch (name, brief, seams.briefArea ? seams.briefArea() : juce::Rectangle<int>(),
+                                                    [this, token, name] (const juce::String& text)
+            {
+                if (token.expired())
+                    return;
+                EditContext c { studio.session(), studio.selection() };
+                setSectionBrief (c, name, text);
+            });
+            if (seams.keepDialog)
+                seams.keepDialog (box);
+        });
+    };
+
+    // The roll's note operations file a receipt naming its track.
+    actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
+    {
+        rollReceipt (studio.session(), seams.rollTrackName ? seams.rollTrackName() : juce::String(), operation, noteCount, detail);
+    };
+
+    // The inspector's mute, solo and sends; the ruler's tempo and meter maps.
+    actions.toggleMuteSoloHook = [context] (int track, int which)
+    {
+        auto ctx = context();
+        toggleMuteSolo (ctx, track, which);
+    };
+    actions.setSendLevelHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        setSendLevel (ctx, track, bus, dB);
+    };
+    actions.setFxBypassHook = [context] (int track, int effect, bool bypass)
+    {
+        auto ctx = context();
+        setFxBypass (ctx, track, effect, bypass);
+    };
+    actions.sendPatchHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        patchSend (ctx, track, bus, dB);
+    };
+    actions.sendsChangedHook = [context]
+    {
+        auto ctx = context();
+        sendChanged (ctx);
+    };
+    actions.addReturnBusHook = [context] (const juce::String& kind)
+    {
+        auto ctx = context();
+        addReturnBus (ctx, kind);
+    };
+    actions.liveRetuneHook = [context] (bool on, double amount, double ms)
+    {
+        auto ctx = context();
+        setLiveRetune (ctx, on, amount, ms);
+    };
+    if (seams.rulerTempo != nullptr)
+        actions.tempoMapChangedHook = [context, points = seams.rulerTempo]
+        {
+            auto ctx = context();
+            commitTempoMap (ctx, *points);
+        };
+    if (seams.rulerMeter != nullptr)
+        actions.meterMapChangedHook = [context, points = seams.rulerMeter]
+        {
+            auto ctx = context();
+            commitMeterMap (ctx, *points);
+        };
+}
+} // namespace mivodaw::editing

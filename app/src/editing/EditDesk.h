@@ -1,0 +1,55 @@
+#pragma once
+// The song's edit commands as one desk over the services: the command
+// table's undo, redo and block commands and the capture of the last phrase
+// played (shift+R); the window's operations that edit the song from the
+// inspector, the mixer and the ruler (mute and solo, sends and their
+// patches, return buses, effect bypass, the live retune, the tempo and
+// meter maps, the roll's receipts); and the ruler's section commands with
+// the standing-brief editor. The window builds it with the studio and its
+// operations and fills the few seams that are its own (the edit context as
+// the window stands, the prompt's focus, the roll on show, the ruler's maps,
+// where the brief editor points); a seam left empty falls back to the
+// studio's own song and selection. Message thread.
+#include "editing/EditContext.h"
+#include "studio/Studio.h"
+#include "studio/WindowActions.h"
+
+namespace mivodaw::editing
+{
+struct EditDeskSeams
+{
+    std::function<EditContext()> context;             // the edit context as the window stands now
+    std::function<bool()> promptFocused;              // a text field has the keys: it keeps its copy and paste
+    std::function<bool()> rollVisible;                // the piano roll shows
+    std::function<juce::String()> rollTrackName;      // the roll's bound track, empty when it shows none
+    std::vector<SongTempoPoint>* rulerTempo = nullptr; // the ruler's tempo points, committed to the song
+    std::vector<SongMeterPoint>* rulerMeter = nullptr; // the ruler's meter points
+    std::function<bool()> recordArmed;                // the transport's record button: capture leaves the take to it
+    std::function<int()> rollTrack;                   // the roll's track while it shows over the open song, else -1
+    // The ruler's brief command: the section's standing brief, where on the
+    // screen its editor points, and the window keeping the box to close it with itself.
+    std::function<juce::String (const juce::String& section)> briefOf;
+    std::function<juce::Rectangle<int>()> briefArea;
+    std::function<void (juce::CallOutBox&)> keepDialog;
+};
+
+class EditDesk
+{
+public:
+    EditDesk (studio::Studio&, studio::WindowActions&);
+
+    // Registers the edit commands with the studio's table and fills the
+    // operations' edit hooks, over the window's seams.
+    void bind (EditDeskSeams = {});
+
+    // The edit context now: the window's when it gave one, else the studio's song and selection.
+    EditContext context() const;
+
+private:
+    studio::Studio& studio;
+    studio::WindowActions& actions;
+    EditDeskSeams seams;
+    // The brief editor stores only while the desk lives.
+    std::shared_ptr<int> life = std::make_shared<int> (0);
+};
+} // namespace mivodaw::editing
