@@ -1,5 +1,6 @@
 #include "FaustCoreCommon.h"
 #include "audioengine/SideBySide.h"
+#include "faust/StateCopy.h"
 #include <faust/dsp/dsp.h>
 #include <algorithm>
 #include <bit>
@@ -86,19 +87,78 @@ void FaustStoredControls::pushOnce (FaustParameterHost* host) noexcept
                 host->pushStoredValue (static_cast<int> (i), value);
 }
 
+namespace
+{
+    // A throw-away output buffer of whole warm-up blocks for a design.
+    struct WarmUpScratch
+    {
+        static constexpr int block = 256;
+
+        explicit WarmUpScratch (::dsp& d)
+            : channels (juce::jmax (1, d.getNumOutputs())),
+              samples (static_cast<size_t> (channels) * block),
+              outs (static_cast<size_t> (channels))
+        {
+            for (int c = 0; c < channels; ++c)
+                outs[static_cast<size_t> (c)] = samples.data() + c * block;
+        }
+
+        // Runs `d` from sample `from` to `to` in the blocks warmUpDsp uses:
+        // whole blocks counted from 0, the last one cut short.
+        void run (::dsp& d, int from, int to)
+        {
+            while (from < to)
+            {
+                const int n = juce::jmin (block, to - from);
+                d.compute (n, nullptr, outs.data());
+                from += n;
+            }
+        }
+
+        int channels;
+        std::vector<float> samples;
+        std::vector<float*> outs;
+    };
+
+    int wholeBlocksOf (int length) { return juce::jmax (0, length) / WarmUpScratch::block * WarmUpScratch::block; }
+} // namespace
+
 void warmUpDsp (::dsp& d, int length)
 {
-    const int channels = juce::jmax (1, d.getNumOutputs());
-    std::vector<float> scratch (static_cast<size_t> (channels) * 256);
-    std::vector<float*> outs (static_cast<size_t> (channels));
-    for (int c = 0; c < channels; ++c)
-        outs[static_cast<size_t> (c)] = scratch.data() + c * 256;
-    for (int done = 0; done < length;)
+    WarmUpScratch scratch (d);
+    scratch.run (d, 0, length);
+}
+
+std::vector<std::pair<::dsp*, int>> warmUpSharing (const std::vector<std::pair<::dsp*, int>>& designs)
+{
+    // The longest warm-up among the designs that can take a state leads; each
+    // other such design takes the leader's state where its own last whole
+    // block ends, then runs its short rest itself. The blocks fall where
+    // warmUpDsp alone puts them, so every design ends in the state it would
+    // alone (a design's block boundaries may matter).
+    std::vector<std::pair<::dsp*, int>> sharing, left;
+    for (const auto& d : designs)
+        (dynamic_cast<faust::StateCopy*> (d.first) != nullptr ? sharing : left).push_back (d);
+    if (sharing.empty())
+        return left;
+    std::stable_sort (sharing.begin(), sharing.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    ::dsp& leader = *sharing.back().first;
+    WarmUpScratch scratch (leader);
+    int led = 0;
+    for (size_t i = 0; i + 1 < sharing.size(); ++i)
     {
-        const int n = juce::jmin (256, length - done);
-        d.compute (n, nullptr, outs.data());
-        done += n;
+        auto& [design, length] = sharing[i];
+        const int whole = wholeBlocksOf (length);
+        scratch.run (leader, led, whole);
+        led = juce::jmax (led, whole);
+        if (design != &leader && design->getNumOutputs() <= scratch.channels
+            && dynamic_cast<faust::StateCopy&> (*design).takeStateOf (leader))
+            scratch.run (*design, whole, length);
+        else
+            left.push_back (sharing[i]);
     }
+    scratch.run (leader, led, sharing.back().second);
+    return left;
 }
 
 void warmUpAll (const std::vector<std::pair<::dsp*, int>>& designs)

@@ -108,6 +108,12 @@ void warmUpDsp (::dsp& d, int length);
 // are done. Each design's samples are exactly those of warmUpDsp alone.
 void warmUpAll (const std::vector<std::pair<::dsp*, int>>& designs);
 
+// Warms up those of the designs that can take one another's state (each as
+// warmUpDsp, with its own length) in about the time of the longest alone, and
+// returns the others, not yet warmed, for the caller to warm as it would.
+// Each design warmed here ends exactly as warmUpDsp alone would leave it.
+std::vector<std::pair<::dsp*, int>> warmUpSharing (const std::vector<std::pair<::dsp*, int>>& designs);
+
 // The integer rate given to a design: the rate truncated when above 0, else 44100.
 int designRate (double sampleRate) noexcept;
 

@@ -240,11 +240,11 @@ void FaustInstrumentCore::buildVoicesLocked()
     // other instruments' when the graph this one joins collects them.
     if (warmUpsLater != nullptr && ! warmUps.empty())
         warmUpsLater->push_back ([warmUps] {
-            for (const auto& [design, length] : warmUps)
+            for (const auto& [design, length] : warmUpSharing (warmUps))
                 warmUpDsp (*design, length);
         });
     else
-        warmUpAll (warmUps);
+        warmUpAll (warmUpSharing (warmUps));
 }
 
 void FaustInstrumentCore::buildSlotsAndParamZones()

@@ -4,6 +4,7 @@
 #include "plugins/FaustInstrumentCore.h"
 #include "plugins/FaustDesignRegistry.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -610,6 +611,110 @@ TEST (FaustInstrumentCore, WarmUpsSideBySideLeaveEachDesignAsAloneWould)
         for (size_t v = 0; v < alone.size(); ++v)
             EXPECT_EQ (afterWarmUp (*alone[v]), afterWarmUp (*together[v])) << "design " << v << (flush ? " flushing" : "");
     }
+}
+
+namespace
+{
+// A held note on a design and its release, every channel: what the design's
+// whole state (noise, phases, filters) sounds like from where it stands.
+std::vector<float> heldAndReleased (::dsp& d)
+{
+    FaustZoneUI zones;
+    d.buildUserInterface (&zones);
+    const int channels = d.getNumOutputs();
+    std::vector<float> heard;
+    std::vector<std::vector<float>> block ((size_t) channels, std::vector<float> (300));
+    std::vector<float*> outs;
+    for (auto& c : block)
+        outs.push_back (c.data());
+    for (const float gate : { 1.0f, 0.0f })
+    {
+        zones.setValue ("gate", gate);
+        for (int round = 0; round < 4; ++round)
+        {
+            d.compute (300, nullptr, outs.data());
+            for (const auto& c : block)
+                heard.insert (heard.end(), c.begin(), c.end());
+        }
+    }
+    return heard;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+} // namespace
+
+// A pool whose clones share one warm-up: over every built-in instrument
+// design, with denormals kept or flushed, each clone ends in the very state
+// warmUpDsp alone leaves it in, bit for bit, and none is left over.
+TEST (FaustInstrumentCore, SharedWarmUpLeavesEveryDesignAsAloneWould)
+{
+    for (const bool flush : { false, true })
+    {
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+        if (flush)
+            noDenormals.emplace();
+        int designs = 0;
+        for (const auto& name : faust::builtInDesignNames())
+        {
+            FaustDspPtr probe (createBuiltInDsp (name));
+            ASSERT_NE (probe, nullptr) << name;
+            if (probe->getNumInputs() != 0)
+                continue;
+            ++designs;
+            std::vector<FaustDspPtr> alone, shared;
+            std::vector<std::pair<::dsp*, int>> lengths;
+            const auto seed = noiseSeed (3, name);
+            for (int v = 1; v < 12; ++v)
+                for (auto* set : { &alone, &shared })
+                {
+                    set->emplace_back (probe->clone());
+                    set->back()->init (48000);
+                }
+            for (size_t v = 0; v < alone.size(); ++v)
+            {
+                const int length = warmUpLength ((int) v + 1, seed);
+                warmUpDsp (*alone[v], length);
+                lengths.emplace_back (shared[v].get(), length);
+            }
+            EXPECT_TRUE (warmUpSharing (lengths).empty()) << name;
+            for (size_t v = 0; v < alone.size(); ++v)
+                EXPECT_TRUE (sameBits (heldAndReleased (*alone[v]), heldAndReleased (*shared[v])))
+                    << name << " voice " << v + 1 << (flush ? " flushing" : "");
+        }
+        EXPECT_GT (designs, 20);
+    }
+}
+
+// Only designs of one class with the same control values share a warm-up:
+// the others come back untouched for the caller, and still warm as alone.
+TEST (FaustInstrumentCore, SharedWarmUpLeavesUnlikeDesignsToTheCaller)
+{
+    auto made = [] (const char* name)
+    {
+        FaustDspPtr d (createBuiltInDsp (name));
+        d->init (48000);
+        return d;
+    };
+    FaustDspPtr leader = made ("snare"), same = made ("snare"), otherClass = made ("hat_metal"), otherControls = made ("snare");
+    FaustDspPtr fresh = made ("hat_metal"), aloneSame = made ("snare");
+    FaustZoneUI zones;
+    otherControls->buildUserInterface (&zones);
+    ASSERT_TRUE (zones.has ("tone"));
+    *zones.zone ("tone") = *zones.zone ("tone") * 0.5f + 0.25f;
+
+    const std::vector<std::pair<::dsp*, int>> lengths = {
+        { same.get(), 1000 }, { otherClass.get(), 700 }, { otherControls.get(), 900 }, { leader.get(), 5000 }
+    };
+    const auto left = warmUpSharing (lengths);
+    ASSERT_EQ (left.size(), 2u);
+    EXPECT_EQ (left[0].first, otherClass.get());
+    EXPECT_EQ (left[1].first, otherControls.get());
+    EXPECT_TRUE (sameBits (heldAndReleased (*otherClass), heldAndReleased (*fresh))) << "a design left over was run";
+    warmUpDsp (*aloneSame, 1000);
+    EXPECT_TRUE (sameBits (heldAndReleased (*same), heldAndReleased (*aloneSame)));
 }
 
 // Joining its first graph, an instrument leaves its clones' warm-ups to the

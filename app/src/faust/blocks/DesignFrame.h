@@ -14,6 +14,7 @@
 //   void computeConstants();      // reads fs
 //   void clearState();            // every signal state word to 0
 //   void render (int count, float* const* inputs, float* left, float* right);
+#include "faust/StateCopy.h"
 #include "faust/blocks/Rate.h"
 
 #include <faust/dsp/dsp.h>
@@ -21,9 +22,11 @@
 #include <faust/gui/meta.h>
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace mivodaw::faust
 {
@@ -66,7 +69,7 @@ constexpr bool keysAscending (std::span<const MetaEntry> entries)
 }
 
 template <typename Derived, int NumInputs = 0, int NumOutputs = 2>
-class DesignFrame : public ::dsp
+class DesignFrame : public ::dsp, public StateCopy
 {
 public:
     int getNumInputs() override { return NumInputs; }
@@ -122,6 +125,27 @@ public:
     void instanceClear() override { derived().clearState(); }
 
     ::dsp* clone() override { return new Derived(); }
+
+    // A design's members are its rate, constants, controls and signal state;
+    // the only pointers they hold lead to class-wide tables.
+    bool takeStateOf (const ::dsp& giver) override
+    {
+        if constexpr (std::is_copy_assignable_v<Derived>)
+        {
+            const auto* other = dynamic_cast<const Derived*> (&giver);
+            if (other == nullptr)
+                return false;
+            auto& self = derived();
+            if (other == &self)
+                return true;
+            if (sampleRate != other->sampleRate || std::memcmp (&self.zones, &other->zones, sizeof (self.zones)) != 0)
+                return false;
+            self = *other;
+            return true;
+        }
+        else
+            return false;
+    }
 
     void metadata (Meta* m) override
     {
