@@ -10,6 +10,7 @@
 // the song reader would read them. A text with anything else in such an
 // array, or that this scan cannot follow, is left whole to the generic
 // reader (nothing is taken).
+#include "base/Json.h"
 #include "song/Song.h"
 #include <cstddef>
 #include <vector>
@@ -42,3 +43,9 @@ NoteArrays readTrackNoteArrays (const void* utf8, std::size_t numBytes);
 // put them (a check that the scan followed the text as the parser did).
 bool standInsInPlace (const juce::var& document, const NoteArrays& arrays);
 } // namespace mivodaw::songtext
+
+namespace mivodaw
+{
+// The JSON reader's limits for a song file: its size and its nesting.
+base::JsonLimits songJsonLimits();
+} // namespace mivodaw

@@ -669,8 +669,6 @@ bool songFromTree (const juce::var& doc, Song& song, const SongExpansionLimits& 
 } // namespace
 
 //==============================================================================
-namespace
-{
 base::JsonLimits songJsonLimits()
 {
     base::JsonLimits limits;
@@ -678,6 +676,9 @@ base::JsonLimits songJsonLimits()
     limits.maxDepth = maxSongNestingDepth;
     return limits;
 }
+
+namespace
+{
 
 // Parses a song's bytes with `parse` (as a file's text, or as plain UTF-8),
 // the tracks' notes read beside the tree when the text allows it. On any

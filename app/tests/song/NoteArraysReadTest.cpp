@@ -10,13 +10,6 @@ using namespace mivodaw;
 
 namespace
 {
-base::JsonLimits songLimits()
-{
-    base::JsonLimits limits;
-    limits.maxBytes = maxSongFileBytes;
-    limits.maxDepth = maxSongNestingDepth;
-    return limits;
-}
 
 // A song's document, checked and converted the generic way.
 bool genericFromDocument (const juce::var& doc, Song& song, juce::String& refusal)
@@ -47,7 +40,7 @@ bool genericFromDocument (const juce::var& doc, Song& song, juce::String& refusa
 bool genericLoad (const juce::File& file, Song& song, juce::String& refusal)
 {
     auto result = juce::Result::ok();
-    const auto doc = base::parseJsonFile (file, songLimits(), result);
+    const auto doc = base::parseJsonFile (file, songJsonLimits(), result);
     if (base::isJsonRefusal (result))
     {
         refusal = result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false);
@@ -61,7 +54,7 @@ bool genericLoad (const juce::File& file, Song& song, juce::String& refusal)
 juce::String genericBytesVerdict (const juce::MemoryBlock& bytes, Song& song)
 {
     auto result = juce::Result::ok();
-    const auto doc = base::parseJson (static_cast<const char*> (bytes.getData()), bytes.getSize(), songLimits(), result);
+    const auto doc = base::parseJson (static_cast<const char*> (bytes.getData()), bytes.getSize(), songJsonLimits(), result);
     if (result.failed() || doc.isVoid())
         return base::isJsonRefusal (result) ? ": " + result.getErrorMessage().fromFirstOccurrenceOf ("refused: ", false, false)
                                             : " is not JSON (" + result.getErrorMessage() + ")";
