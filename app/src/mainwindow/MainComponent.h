@@ -627,7 +627,6 @@ public:
     void setSectionBrief (const juce::String& section, const juce::String& text);
     void briefsChangedAction();
     // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
-    void addPersonaMenu (juce::PopupMenu& menu) { producerDesk.addPersonaMenu (menu); }
     // The settings plate's rows: the Settings menu's items as they are now.
     std::vector<SettingsVault::Item> settingsPlateItems();
 
@@ -731,8 +730,7 @@ public:
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;
-    // Ruler: section edits committed to the song; the energy curve measured by its tool (lanes/RulerDesk).
-    void commitRulerSections() { rulerDesk.commitSections(); }
+    // Ruler: the energy curve measured by its tool (lanes/RulerDesk).
     void refreshEnergy (const juce::String& songName) { rulerDesk.refreshEnergy (songName); }
 
 private:
@@ -796,8 +794,6 @@ private:
     void perfLines (int m);
     void listenLiveTrace();
 
-    // Ruler: its copies of the song on show (sections, tempo, meter, chords, loop) pushed again.
-    void refreshRulerCopies() { rulerDesk.refreshCopies(); }
     void wireSurgicalBadge();
     void surgicalBadgeTick();
     void feedSurgicalBadge(); // from the take on the stand

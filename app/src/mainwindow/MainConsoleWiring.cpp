@@ -165,5 +165,5 @@ void MainComponent::setSectionBrief (const juce::String& section, const juce::St
 
 void MainComponent::briefsChangedAction()
 {
-    commitRulerSections(); // the ruler's marker edits (MainRulerWiring.cpp)
+    rulerDesk.commitSections(); // the ruler's marker edits
 }

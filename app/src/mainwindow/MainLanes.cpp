@@ -9,7 +9,7 @@
 void MainComponent::wireLanes()
 {
     laneBinder.layoutWindow = [this] { resized(); };
-    laneStack.afterLanes = [this] { refreshRulerCopies(); };
+    laneStack.afterLanes = [this] { rulerDesk.refreshCopies(); };
     // The lanes read the take's change records while a take is shown or composed.
     laneBinder.takeChanges = &takeStand.takeChanges;
     laneBinder.agentComposing = &agentBusy;
