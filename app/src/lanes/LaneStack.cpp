@@ -24,8 +24,10 @@ LaneStack::LaneStack (studio::Studio& s, studio::WindowActions& a, juce::Compone
     binder.windowSteps.rebuildGroups = [this] { rebuildGroups(); };
     binder.setStatus = studio.statusLine.setter();
     binder.reorderDrag = [this] (int track, const juce::MouseEvent& e, int phase) { reorderDragAction (track, e, phase); };
+    binder.takeChanges = &studio.takes.takeChanges; // the lanes read the take's change records while a take is shown
     studio.engine.addListener (this);
     bindCanvas();
+    bindEdits();
 }
 
 LaneStack::~LaneStack() { studio.engine.removeListener (this); }
@@ -310,8 +312,8 @@ void LaneStack::reorderDragAction (int source, const juce::MouseEvent& e, int ph
     }
     dragMarker = { -1, -1 };
     window.repaint();
-    if (moveTrack)
-        moveTrack (source, insertion);
+    if (edits.moveTrack)
+        edits.moveTrack (source, insertion);
 }
 
 std::optional<LaneReorder> LaneStack::reorderMarker() const

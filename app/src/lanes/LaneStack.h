@@ -7,10 +7,12 @@
 // brought into view, and the canvas: the ruler, the navigator and the
 // horizontal scroll bar over the view state's viewport (zoom, fit, scroll,
 // and the one sync that publishes it to all of them; the arithmetic is
-// CanvasView.h's). What lies on other floors (the editing side's track move,
-// the window's fold state and side columns, the ruler's copies, the hear
-// strip, the song summary) comes in through the seams below; each may be
-// empty. Message thread.
+// CanvasView.h's). The lanes' song edits (their clips, steps, header
+// commands, bus rows, the header drag's move, the block drag, the family
+// trim, the modulation menus) go through `edits`, which the editing side
+// fills. What lies on other floors (the window's fold state and side
+// columns, the ruler's copies, the hear strip, the song summary) comes in
+// through the seams below; each may be empty. Message thread.
 #include "lanes/GroupBar.h"
 #include "lanes/LaneBinder.h"
 #include "lanes/LaneFeed.h"
@@ -18,6 +20,7 @@
 #include "lanes/Navigator.h"
 #include "lanes/Ruler.h"
 #include "studio/LaneCanvas.h"
+#include "studio/LaneEdits.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include <map>
@@ -52,6 +55,10 @@ public:
     std::vector<bool> laneHidden;
     juce::OwnedArray<GroupBar> familyHeaders;
 
+    // The song edits every new lane's gestures are bound to (read when the
+    // gesture runs; a member empty at the rebuild leaves that gesture unbound).
+    studio::LaneEdits edits;
+
     //==============================================================================
     // Seams.
     // After every rebuild: the window's copies of the song on show (the ruler).
@@ -63,14 +70,10 @@ public:
     std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
     // After every navigator refresh: the song summary under it.
     std::function<void()> summaryFollows;
-    // A family header's trim step: the editing side's group trim, the family's gain after it (none: refused).
-    std::function<std::optional<double> (const juce::String& family, double deltaDb)> trimFamily;
     // After a family's mute or solo: the mixer's panels show it.
     std::function<void()> mixersFollow;
     // The take preview's refusal: while a take is on the stand a header's keys and fold only say so.
     std::function<void()> previewRefusal;
-    // A header drag released: the track at `source` goes before the one at `insertion`.
-    std::function<void (int source, int insertion)> moveTrack;
 
     //==============================================================================
     // The lanes remade from the song on show.
@@ -101,6 +104,11 @@ public:
     // Brings a lane into view (its family opened, the lanes scrolled) and
     // marks it for a moment.
     void revealLane (int lane);
+
+    // The modulation menu of a track or a return bus, shown at its row's lane;
+    // "track.duck" opens the selected track's (the command is the stack's).
+    void modsMenu (int track);
+    void busModsMenu (int bus);
 
     //==============================================================================
     // The canvas.
@@ -158,6 +166,11 @@ private:
     void stepRowScale (void (studio::WindowActions::*step)()); // a row button's press
     void bindCanvas(); // the ruler's and the navigator's seek, wheel, scroll and zoom
     void bindProviders (TrackLane&); // the clip, waveform and recent-change providers the feed reads
+    // The binder's edit hooks over `edits`: a track lane's, a bus row's, a take layer's, the block drag's.
+    void bindEdits();
+    void bindTrackEdits (TrackLane&, int track);
+    void bindBusEdits (TrackLane&, int bus, int row);
+    void refreshBusRow (int bus); // the row's copy of the bus follows the song, and the row redraws
     void engineObjectsReleasing() override;
     void deltaApplied (const juce::String&) override;
     void editRebuilt() override;

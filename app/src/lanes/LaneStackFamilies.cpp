@@ -110,9 +110,9 @@ void LaneStack::rebuildGroups()
 
 void LaneStack::familyTrimAction (const juce::String& group, double deltaDb)
 {
-    if (! trimFamily)
+    if (! edits.trimFamily)
         return;
-    if (const auto now = trimFamily (group, deltaDb))
+    if (const auto now = edits.trimFamily (group, deltaDb))
         for (auto* bar : familyHeaders)
             if (bar->name == group)
             {

@@ -89,6 +89,7 @@
 #include "commands/MusicalTyping.h"
 #include "editing/ImportDesk.h"
 #include "editing/EditDesk.h"
+#include "editing/TrackDesk.h"
 #include "rack/FxRackPanel.h"
 #include "rack/RackDesk.h"
 #include "rack/InspectorPanel.h"
@@ -668,14 +669,13 @@ public:
     } railCards;
     void showReceiptCards (const juce::var& receipt);
     void showSelectionCards(); // the stage's "selected" cards on the first rail
-    // Song editing on the lanes and pages (MainTrackWiring.cpp): the
-    // modulation menus, the rename dialog and the roll on a take layer (its
-    // one-track preview song).
+    // Song editing on the lanes and pages (editing/TrackDesk, seated by
+    // MainTrackWiring.cpp): the modulation menus at their rows' lanes, and
+    // the roll on a take layer (its one-track preview song).
     mivodaw::Song rollPreviewSong;
     void wireTrackEditing();
-    void modsMenu (int track);
-    void busModsMenu (int bus);
-    void renameChannelDialog (int track);
+    void modsMenu (int track) { laneStack.modsMenu (track); }
+    void busModsMenu (int bus) { laneStack.busModsMenu (bus); }
     void openTakeLayerRoll (int takeTrack);
     void openPianoRoll (int track, bool force);
     // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
@@ -685,8 +685,8 @@ public:
     // What the drop dispatcher hands over: one accepted file at a lane and a
     // beat (audio lands through the tempo probe), a rail item, a preset.
     void importMediaFiles (const juce::File& file, int lane, double beat) { importDesk.importMediaFiles (file, lane, beat); }
-    void addTrackFromRail (const juce::String& category, const juce::String& item, double beat);
-    void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName);
+    void addTrackFromRail (const juce::String& category, const juce::String& item, double beat) { trackDesk.addTrackFromRail (category, item, beat); }
+    void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName) { trackDesk.addPresetTrack (pluginRef, presetName); }
 
 private:
     // Construction phases.
@@ -852,8 +852,9 @@ public:
 
 private:
 
-    // The open rename dialog: a second rename replaces it, and it closes with the window (MainTrackWiring.cpp).
-    std::unique_ptr<juce::AlertWindow> renameDialogBox;
+    // The track edits of the lanes, the rack, the presets and the mixer's
+    // rename dialog (a second rename replaces it, and it closes with the window).
+    mivodaw::editing::TrackDesk trackDesk { studio, actions };
 
     // The window's listeners to the song and the selection (MainWiring.cpp,
     // MainEditWiring.cpp): the last members, so they are the first to go.

@@ -1,25 +1,17 @@
 // The editing commands' wiring: the song session's hooks that the edits
 // report through (selection marks in the lanes, receipts, pins, sections),
 // the edit desk's seams (its undo, redo, block and capture commands and the
-// operations' edits are editing/EditDesk's), the track lanes' edit
-// callbacks (block drag, clip edits, drum steps) and the brief editor's
-// seams (the brief, where its editor points); the agent's receipts as rail
+// operations' edits are editing/EditDesk's) and the brief editor's seams
+// (the brief, where its editor points); the agent's receipts as rail
 // cards and pot marks, and the stage's selection cards.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/HandReceipts.h"
 #include "agentlink/PlanTicks.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SectionBriefs.h"
-#include "editing/BlockEdits.h"
-#include "editing/ClipEdits.h"
-#include "editing/DrumSteps.h"
-#include "editing/EditCommands.h"
 #include "editing/EditDesk.h"
 #include "editing/AudioDrop.h"
-#include "editing/MixEdits.h"
-#include "editing/RollOpening.h"
 #include "editing/SectionCommands.h"
-#include "editing/TrackCommands.h"
 #include "studio/HeaderRules.h"
 #include "mainwindow/MainEditContext.h"
 
@@ -131,92 +123,6 @@ void MainComponent::wireEditing()
     };
     deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
     editDesk.bind (deskSeams);
-
-    // The block drag runs from a press on one lane to the release, perhaps on
-    // another; the binder draws it meanwhile and hands over the two points.
-    laneBinder.onBlockDragRelease = [this, context] (juce::Point<int> from, juce::Point<int> to, bool clone)
-    {
-        if (lanes.isEmpty())
-            return;
-        std::vector<juce::Rectangle<int>> bounds;
-        const int rows = std::min (lanes.size(), (int) session.song.tracks.size());
-        for (int i = 0; i < rows; ++i)
-            bounds.push_back (lanes[i]->getBounds());
-        juce::Component::SafePointer<TrackLane> first (lanes[0]);
-        const auto xToBeat = [first] (int x) { return first != nullptr ? first->xToBeat (x - first->getX()) : 0.0; };
-        auto ctx = context();
-        const auto move = editing::blockDragMove (xToBeat, bounds, from, to, ctx.gridStep);
-        editing::moveBlock (ctx, move.laneOffset, clone, move.beatOffset);
-    };
-    laneBinder.bindEditHooks = [this, context] (TrackLane& lane, int track)
-    {
-        // The lane menu's "Selection" submenu is the block menu.
-        lane.fillSelectionMenu = [this] (juce::PopupMenu& menu)
-        {
-            menu = editing::buildBlockMenu (laneBinder.selection, studio::blockClipboard(), studio.commandTable);
-        };
-        lane.onClipEdit = [context, track] (int clip, int op, double value)
-        {
-            auto ctx = context();
-            editing::clipEditAction (ctx, track, clip, op, value);
-        };
-        lane.onClipsEdit = [context, track] (std::vector<int> clips, double beats, bool copy)
-        {
-            auto ctx = context();
-            editing::clipsEditAction (ctx, track, clips, beats, copy);
-        };
-        lane.onAccentEdit = [context, track] (double beat)
-        {
-            auto ctx = context();
-            editing::toggleStepHit (ctx, track, beat);
-        };
-        lane.onAccentCycle = [context, track] (double beat)
-        {
-            auto ctx = context();
-            editing::cycleStepAccent (ctx, track, beat);
-        };
-        // The track commands of the lane's header and menu.
-        auto withContext = [context] (auto command)
-        {
-            return [context, command]
-            {
-                auto ctx = context();
-                command (ctx);
-            };
-        };
-        lane.onDeleteTrack = withContext ([track] (editing::EditContext& c) { editing::deleteTrackAt (c, track); });
-        lane.onDuplicateTrack = withContext ([track] (editing::EditContext& c) { editing::duplicateTrack (c, track); });
-        lane.onClearLoopNotes = withContext ([track] (editing::EditContext& c) { editing::clearRegionNotes (c, track); });
-        lane.onDuplicateLoopBars = withContext ([track] (editing::EditContext& c) { editing::duplicateRegionNotes (c, track); });
-        lane.onRename = [context, track] (const juce::String& text)
-        {
-            auto ctx = context();
-            editing::renameTrack (ctx, track, text);
-        };
-        lane.onColour = [context, track] (const juce::String& colour)
-        {
-            auto ctx = context();
-            editing::setTrackColour (ctx, track, colour);
-        };
-        // Up goes before the lane above, down before the lane two below.
-        lane.onMoveTrack = [context, track] (int direction)
-        {
-            auto ctx = context();
-            editing::moveTrack (ctx, track, direction < 0 ? track - 1 : track + 2, true);
-        };
-        lane.onMute = [context, track] (bool on)
-        {
-            auto ctx = context();
-            editing::laneMute (ctx, track, on);
-        };
-    };
-    // The piano roll opened on a track lane (the song side first: guard and undo step).
-    auto openRoll = [this] (int track) { openPianoRoll (track, false); };
-    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, openRoll] (TrackLane& lane, int track)
-    {
-        bind (lane, track);
-        lane.onOpenRoll = [openRoll, track] { openRoll (track); };
-    };
 
     // Audio drops: the tempo probe's jobs, tied to the song they were dropped on.
     dropJobs = std::make_unique<studio::DropJobs> (session, agentLink.tools.media);

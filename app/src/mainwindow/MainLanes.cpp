@@ -1,28 +1,20 @@
 // The lanes' hooks into the window: the layout pass, the ruler's copies,
-// the route glow, the take's records, the vertical scroll bar, the editing
-// side's group trim, the mixer's panels and the take preview's refusal; the
-// overlays kept over the lanes a rebuild added.
+// the route glow, the take's records, the vertical scroll bar, the mixer's
+// panels and the take preview's refusal; the overlays kept over the lanes a
+// rebuild added.
 #include "mainwindow/MainComponent.h"
-#include "editing/RoutingEdits.h"
-#include "mainwindow/MainEditContext.h"
 
 void MainComponent::wireLanes()
 {
     laneBinder.layoutWindow = [this] { resized(); };
     laneStack.afterLanes = [this] { rulerDesk.refreshCopies(); };
-    // The lanes read the take's change records while a take is shown or composed.
-    laneBinder.takeChanges = &takeStand.takeChanges;
+    // The lanes know whether the agent still composes the take.
     laneBinder.agentComposing = &agentBusy;
     laneBinder.afterRebuild = [this] {
         showRouteGlow();         // new lanes keep the glow
         laneStack.applyFolds(); // a take that landed or went may open or close families
     };
     laneBinder.stack.scrollBar = &views.vScrollBar;
-    laneStack.trimFamily = [this] (const juce::String& group, double deltaDb)
-    {
-        auto ctx = windowEditContext (*this);
-        return mivodaw::editing::trimGroup (ctx, group, deltaDb);
-    };
     laneStack.mixersFollow = [this]
     {
         views.mixerPanel.repaint();

@@ -66,7 +66,7 @@ struct StackFixture : test::BareStudioFixture
         studio.engine.createEngine (studio.paths, true);
         window.setBounds (0, 0, 1200, 600);
         // The window's track move, over the session and the selection.
-        stack.moveTrack = [this] (int source, int insertion)
+        stack.edits.moveTrack = [this] (int source, int insertion)
         {
             editing::EditContext ctx (studio.songSession, studio.selection());
             editing::moveTrack (ctx, source, insertion, true);

@@ -1,0 +1,62 @@
+#pragma once
+// The song edits of the lanes and of the panels that edit a track, as one
+// desk over the services: it fills the lane stack's edits (a track lane's
+// clips, drum steps, header commands and mute; a bus row's mute, automation
+// points and deletion; the header drag's move, the block drag, the family
+// trim, the modulation menus), the window's operations for the rack's chain
+// edits, the preset browser's source, the swing commit and the mixer's
+// rename dialog, and adds tracks from the rail and from a preset. The
+// window fills the seams that are its own (the edit context as it stands,
+// the rack's subject, where the rename dialog sits, the roll page); a seam
+// left empty falls back to the studio's own song and selection, or leaves
+// its gesture unbound. Message thread.
+#include "editing/EditContext.h"
+#include "studio/LaneEdits.h"
+#include "studio/Studio.h"
+#include "studio/WindowActions.h"
+#include <memory>
+
+namespace mivodaw::editing
+{
+struct TrackDeskSeams
+{
+    std::function<EditContext()> context;         // the edit context as the window stands now
+    std::function<juce::String()> rackTarget;     // the label of the rack's subject
+    std::function<int()> rackChainSize;           // the effects in the rack's chain
+    juce::Component* dialogParent = nullptr;      // the rename dialog is centred over it
+    std::function<void (int track)> openRoll;     // the roll page on a track of the song
+    std::function<void (int takeTrack)> openLayerRoll; // the roll page on a layer of the take
+};
+
+class TrackDesk
+{
+public:
+    TrackDesk (studio::Studio&, studio::WindowActions&);
+    ~TrackDesk();
+
+    // Fills the lanes' edits and the operations' track hooks, over the window's seams.
+    void bind (TrackDeskSeams, studio::LaneEdits& lanes);
+
+    // The edit context now: the window's when it gave one, else the studio's song and selection.
+    EditContext context() const;
+
+    // The modulation menu of a track (bus -1) or of a return bus (track -1),
+    // refused while the take is on the stand; shown at `target` (null: the mouse).
+    void modsMenu (int track, int bus, juce::Component* target);
+    // The mixer's rename dialog for a track: one at a time (opening another
+    // closes this one); its answer renames the track with an undo step.
+    void renameChannelDialog (int track);
+    bool renameDialogShowing() const noexcept { return renameDialog != nullptr; }
+    // A track added from a rail item (at the drop beat) or with a preset's plug-in.
+    void addTrackFromRail (const juce::String& category, const juce::String& item, double beat);
+    void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName);
+
+private:
+    studio::Studio& studio;
+    studio::WindowActions& actions;
+    TrackDeskSeams seams;
+    std::unique_ptr<juce::AlertWindow> renameDialog;
+    // The menus' and the dialog's answers act only while the desk lives.
+    std::shared_ptr<int> life = std::make_shared<int> (0);
+};
+} // namespace mivodaw::editing

@@ -1,0 +1,164 @@
+// The track desk over the services alone (no window), bound to a lane
+// stack: a lane's gesture (a bus row's mute, a header's delete, duplicate,
+// rename, colour and move items, a header drag, a family's trim) reaches the
+// song with one undo step each; while a take waits or is heard the
+// operations refuse and the status line says why; "track.duck" without a
+// selected track says what to do; the rack's chain edit, the preset source
+// and the swing commit reach the song through the window's operations.
+#include "../studio/BareStudioFixture.h"
+#include "agentlink/AgentVerbs.h"
+#include "editing/TrackDesk.h"
+#include "lanes/LaneStack.h"
+#include "song/SongFile.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+Song deskSong()
+{
+    auto s = smallSong (3);
+    SongBus verb;
+    verb.id = "verb";
+    s.buses.push_back (verb);
+    s.groups = { { "Pair", { "T1", "T2" }, "", 0.0 } };
+    return s;
+}
+
+struct TrackDeskFixture : BareStudioFixture
+{
+    juce::Component window;
+    lanes::LaneStack stack { studio, actions, window };
+    editing::TrackDesk desk { studio, actions };
+    studio::Connection following = stack.followSong ({});
+    studio::SongSession& session = studio.songSession;
+    const juce::File file = root.getChildFile ("songs/desk.json");
+
+    TrackDeskFixture()
+    {
+        studio.engine.createEngine (studio.paths, true);
+        window.setBounds (0, 0, 1200, 600);
+        desk.bind ({}, stack.edits);
+        open();
+    }
+    // The song as saved, its lanes made anew, no undo step, nothing said.
+    void open()
+    {
+        EXPECT_TRUE (saveSong (deskSong(), file)); // an edit saves the song at once
+        EXPECT_TRUE (session.loadSong (file));
+        session.afterSongOpened();
+        studio.engine.mutedTracks.clear();
+        statuses.clear();
+    }
+    ~TrackDeskFixture() override
+    {
+        if (auto* e = studio.engine.getEdit())
+            e->getTransport().stop (false, false);
+    }
+
+    size_t undoDepth() const { return session.history.undoTexts.size(); }
+    TrackLane& lane (int row) const { return *stack.lanes[row]; }
+    TrackLane& busRow() const { return *stack.lanes.getLast(); }
+    juce::StringArray trackNames() const
+    {
+        juce::StringArray names;
+        for (const auto& t : session.song.tracks)
+            names.add (t.name);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (TrackDeskFixture, ALanesGestureChangesTheSongWithOneUndoStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (TrackDeskFixture&)> gesture;
+        juce::StringArray tracks; // the song's track names after it
+        std::function<bool (TrackDeskFixture&)> effect;
+        size_t undoSteps;
+    };
+    const auto unchanged = juce::StringArray ({ "T0", "T1", "T2" });
+    const auto noMore = [] (TrackDeskFixture&) { return true; };
+    const std::vector<Case> cases {
+        { "a bus row's mute", [] (TrackDeskFixture& f) { f.busRow().onMute (true); }, unchanged,
+          [] (TrackDeskFixture& f) { return f.studio.engine.mutedTracks.count (3) == 1; }, 1 },
+        { "a lane's mute", [] (TrackDeskFixture& f) { f.lane (1).onMute (true); }, unchanged,
+          [] (TrackDeskFixture& f) { return f.studio.engine.mutedTracks.count (1) == 1; }, 1 },
+        { "delete from the lane", [] (TrackDeskFixture& f) { f.lane (1).onDeleteTrack(); }, { "T0", "T2" }, noMore, 1 },
+        { "duplicate from the lane", [] (TrackDeskFixture& f) { f.lane (0).onDuplicateTrack(); }, {},
+          [] (TrackDeskFixture& f)
+          {
+              const auto names = f.trackNames();
+              return names.size() == 4 && names[0] == "T0" && names[1] != "T0" && names[2] == "T1";
+          }, 1 },
+        { "rename in the header", [] (TrackDeskFixture& f) { f.lane (2).onRename ("Lead"); }, { "T0", "T1", "Lead" }, noMore, 1 },
+        { "the header's down item", [] (TrackDeskFixture& f) { f.lane (0).onMoveTrack (+1); }, { "T1", "T0", "T2" }, noMore, 1 },
+        { "a header drag released", [] (TrackDeskFixture& f) { f.stack.edits.moveTrack (2, 0); }, { "T2", "T0", "T1" }, noMore, 1 },
+        { "the colour item", [] (TrackDeskFixture& f) { f.lane (1).onColour ("#ff8800"); }, unchanged,
+          [] (TrackDeskFixture& f) { return f.session.song.tracks[1].color == "#ff8800"; }, 1 },
+        { "a bus row's delete", [] (TrackDeskFixture& f) { f.busRow().onDeleteTrack(); }, unchanged,
+          [] (TrackDeskFixture& f) { return f.session.song.buses.empty(); }, 1 },
+        // The trim is one step of the header's drag, which took the undo step at its press.
+        { "a family header's trim", [] (TrackDeskFixture& f) { f.stack.familyTrimAction ("Pair", -3.0); }, unchanged,
+          [] (TrackDeskFixture& f) { return f.session.song.groups[0].gainDb == -3.0; }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        open();
+        ASSERT_EQ (stack.lanes.size(), 4); // three tracks and the bus row
+        ASSERT_EQ (undoDepth(), 0u);
+        c.gesture (*this);
+        if (! c.tracks.isEmpty())
+        {
+            EXPECT_EQ (trackNames(), c.tracks);
+        }
+        EXPECT_TRUE (c.effect (*this));
+        EXPECT_EQ (undoDepth(), c.undoSteps);
+    }
+}
+
+TEST_F (TrackDeskFixture, TheTakeGuardRefusesTheLanesEditsOnTheStatusLine)
+{
+    ASSERT_EQ (stack.lanes.size(), 4);
+    // A take waits on the stand: the song keeps its tracks, the line says why.
+    studio.takes.hasPendingTake = true;
+    lane (1).onDeleteTrack();
+    busRow().onDeleteTrack();
+    lane (0).onMoveTrack (+1);
+    EXPECT_EQ (trackNames(), juce::StringArray ({ "T0", "T1", "T2" }));
+    EXPECT_EQ (session.song.buses.size(), 1u);
+    EXPECT_EQ (undoDepth(), 0u);
+    EXPECT_EQ (lastStatus(), AgentVerbs::pendingTakeText);
+
+    // The take heard: the modulation menus are refused before they open.
+    studio.takes.hasPendingTake = false;
+    studio.takes.auditioningTake = true;
+    for (auto* chip : { &lane (0), &busRow() })
+    {
+        statuses.clear();
+        ASSERT_TRUE (chip->onModsChip != nullptr);
+        chip->onModsChip();
+        EXPECT_EQ (lastStatus(), studio::SongSession::standGuardText);
+    }
+    studio.takes.auditioningTake = false;
+
+    statuses.clear();
+    EXPECT_TRUE (studio.commandTable.run ("track.duck"));
+    EXPECT_EQ (lastStatus(), "select a track first (click its header)");
+}
+
+TEST_F (TrackDeskFixture, TheOperationsTrackHooksReachTheSong)
+{
+    actions.commitSwingAction (0.57);
+    EXPECT_EQ (session.song.swingAmount, 0.57);
+    EXPECT_EQ (undoDepth(), 1u);
+
+    desk.addTrackFromRail ("KITS", "Boom Kit", 0.0);
+    EXPECT_EQ (trackNames(), juce::StringArray ({ "T0", "T1", "T2", "Boom Kit" }));
+    EXPECT_EQ (undoDepth(), 2u);
+    EXPECT_EQ (stack.lanes.size(), 5); // the lanes follow the song
+}
+} // namespace mivodaw::test
