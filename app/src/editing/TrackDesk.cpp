@@ -5,6 +5,7 @@
 #include "editing/EditCommands.h"
 #include "editing/MixEdits.h"
 #include "editing/ModulationMenus.h"
+#include "editing/RollOpening.h"
 #include "editing/RoutingEdits.h"
 #include "editing/SoundEdits.h"
 #include "editing/TrackCommands.h"
@@ -61,8 +62,8 @@ void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
         moveBlock (ctx, move.laneOffset, clone, move.beatOffset);
     };
     e.modsMenu = [this] (int track, int bus, juce::Component* target) { modsMenu (track, bus, target); };
-    e.openRoll = seams.openRoll;
-    e.openLayerRoll = seams.openLayerRoll;
+    e.openRoll = [this] (int track) { openPianoRoll (track, false); };
+    e.openLayerRoll = [this] (int takeTrack) { openTakeLayerRoll (takeTrack); };
 
     // A bus row: the automation points' drag takes one undo step.
     auto busAutomation = std::make_shared<BusAutomationEditor>();
@@ -158,6 +159,52 @@ void TrackDesk::renameChannelDialog (int track)
         auto ctx = context();
         renameTrackFromDialog (ctx, track, owned->getTextEditorContents ("name"));
     }), false);
+}
+
+//==============================================================================
+void TrackDesk::openPianoRoll (int track, bool force)
+{
+    auto ctx = context();
+    const auto opening = openRollOnTrack (ctx, track, force);
+    if (! opening.opened)
+        return;
+    // The take's record of this track, found by name, before the rows are built.
+    auto& song = studio.session().song;
+    auto& stand = studio.takes;
+    const bool composing = seams.agentComposing && seams.agentComposing();
+    const auto name = juce::isPositiveAndBelow (track, (int) song.tracks.size()) ? song.tracks[(size_t) track].name : juce::String();
+    stand.rollDeltaPosition = composing || stand.hasPendingTake ? studio::findRollDelta (name, song, stand.takeSong, stand.takeChanges) : -1;
+    if (seams.showRoll)
+        seams.showRoll (&song, track, false, opening.drumLayout, opening.backText);
+}
+
+void TrackDesk::openTakeLayerRoll (int takeTrack)
+{
+    auto& session = studio.session();
+    if (session.songOpenPhasePending)
+        session.afterSongOpened();
+    auto& stand = studio.takes;
+    const auto& take = stand.takeSong;
+    const auto opening = openRollOnTakeLayer (take, takeTrack);
+    if (! opening.opened || seams.rollPreview == nullptr)
+        return;
+    // A one-track preview song: the layer's notes reach the roll through
+    // the take's change record of that track.
+    auto& preview = *seams.rollPreview;
+    preview = Song();
+    preview.bpm = take.bpm;
+    preview.key = take.key;
+    preview.lengthBars = take.lengthBars;
+    preview.meterMap = take.meterMap;
+    preview.sections = take.sections;
+    auto layer = take.tracks[(size_t) takeTrack];
+    layer.notes.clear();
+    preview.tracks.push_back (layer);
+
+    const bool composing = seams.agentComposing && seams.agentComposing();
+    stand.rollDeltaPosition = composing || stand.hasPendingTake ? studio::findRollDelta (layer.name, session.song, take, stand.takeChanges) : -1;
+    if (seams.showRoll)
+        seams.showRoll (&preview, 0, true, opening.drumLayout, opening.backText);
 }
 
 //==============================================================================

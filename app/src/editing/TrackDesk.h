@@ -24,8 +24,11 @@ struct TrackDeskSeams
     std::function<juce::String()> rackTarget;     // the label of the rack's subject
     std::function<int()> rackChainSize;           // the effects in the rack's chain
     juce::Component* dialogParent = nullptr;      // the rename dialog is centred over it
-    std::function<void (int track)> openRoll;     // the roll page on a track of the song
-    std::function<void (int takeTrack)> openLayerRoll; // the roll page on a layer of the take
+    // The roll page shown on a track of `song` (read-only for a take
+    // layer's preview) with the drum layout and the back button's text.
+    std::function<void (Song* song, int track, bool readOnly, bool drumLayout, const juce::String& backText)> showRoll;
+    Song* rollPreview = nullptr;          // the one-track song a take layer's roll shows
+    std::function<bool()> agentComposing; // the agent still composes the take
 };
 
 class TrackDesk
@@ -47,6 +50,12 @@ public:
     // closes this one); its answer renames the track with an undo step.
     void renameChannelDialog (int track);
     bool renameDialogShowing() const noexcept { return renameDialog != nullptr; }
+    // The piano roll on a track of the song (the song side first: the
+    // guard, unless forced, and the undo step), and read-only on a layer of
+    // the pending take (a one-track preview song); each with the take's
+    // record of that track found by name while a take is pending or composed.
+    void openPianoRoll (int track, bool force);
+    void openTakeLayerRoll (int takeTrack);
     // A track added from a rail item (at the drop beat) or with a preset's plug-in.
     void addTrackFromRail (const juce::String& category, const juce::String& item, double beat);
     void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName);

@@ -676,8 +676,8 @@ public:
     void wireTrackEditing();
     void modsMenu (int track) { laneStack.modsMenu (track); }
     void busModsMenu (int bus) { laneStack.busModsMenu (bus); }
-    void openTakeLayerRoll (int takeTrack);
-    void openPianoRoll (int track, bool force);
+    void openTakeLayerRoll (int takeTrack) { trackDesk.openTakeLayerRoll (takeTrack); }
+    void openPianoRoll (int track, bool force) { trackDesk.openPianoRoll (track, force); }
     // The FX rack on a chain: a track (>= 0), the master (-1) or bus -2 - target.
     void openRack (int target) { rackDesk.open (target); }
     // The imports' desk (editing/ImportDesk): dropped files, finished imports.

@@ -4,11 +4,14 @@
 // song with one undo step each; while a take waits or is heard the
 // operations refuse and the status line says why; "track.duck" without a
 // selected track says what to do; the rack's chain edit, the preset source
-// and the swing commit reach the song through the window's operations.
+// and the swing commit reach the song through the window's operations; the
+// roll opens on a song track (refused while a take waits, unless forced) and
+// read-only on a take layer's one-track preview.
 #include "../studio/BareStudioFixture.h"
 #include "agentlink/AgentVerbs.h"
 #include "editing/TrackDesk.h"
 #include "lanes/LaneStack.h"
+#include "song/SongChanges.h"
 #include "song/SongFile.h"
 
 namespace mivodaw::test
@@ -160,5 +163,63 @@ TEST_F (TrackDeskFixture, TheOperationsTrackHooksReachTheSong)
     EXPECT_EQ (trackNames(), juce::StringArray ({ "T0", "T1", "T2", "Boom Kit" }));
     EXPECT_EQ (undoDepth(), 2u);
     EXPECT_EQ (stack.lanes.size(), 5); // the lanes follow the song
+}
+
+TEST_F (TrackDeskFixture, TheRollOpensOnASongTrackOrReadOnlyOnATakeLayer)
+{
+    struct Shown
+    {
+        Song* song;
+        int track;
+        bool readOnly, drums;
+        juce::String back;
+    };
+    std::vector<Shown> shown;
+    Song preview;
+    editing::TrackDeskSeams seams;
+    seams.showRoll = [&shown] (Song* song, int track, bool readOnly, bool drums, const juce::String& back)
+    { shown.push_back ({ song, track, readOnly, drums, back }); };
+    seams.rollPreview = &preview;
+    desk.bind (seams, stack.edits);
+
+    lane (1).onOpenRoll();
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].song, &session.song);
+    EXPECT_EQ (shown[0].track, 1);
+    EXPECT_FALSE (shown[0].readOnly);
+    EXPECT_EQ (shown[0].back, "< T1");
+    EXPECT_EQ (studio.takes.rollDeltaPosition, -1); // no take
+
+    // A take adds a drum layer: its lane's roll shows the layer alone, its notes left to the take's record.
+    auto take = session.song;
+    SongTrack layer;
+    layer.name = layer.id = "Strings";
+    layer.sourceRef = "drum_kit";
+    layer.notes.push_back ({ 0.0, 2.0, 50, 0.8, 1.0, {} });
+    take.tracks.push_back (layer);
+    take.bpm = 96.0;
+    studio.takes.takeSong = take;
+    studio.takes.takeChanges = describeSongChanges (session.song, take);
+    studio.takes.hasPendingTake = true;
+    desk.openTakeLayerRoll (3);
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].song, &preview);
+    EXPECT_TRUE (shown[1].readOnly && shown[1].drums);
+    EXPECT_EQ (shown[1].back, "< Strings (take)");
+    ASSERT_EQ (preview.tracks.size(), 1u);
+    EXPECT_EQ (preview.tracks[0].name, "Strings");
+    EXPECT_TRUE (preview.tracks[0].notes.empty());
+    EXPECT_EQ (preview.bpm, 96.0);
+    EXPECT_EQ (studio.takes.rollDeltaPosition, 3);
+    desk.openTakeLayerRoll (9); // no such layer
+    EXPECT_EQ (shown.size(), 2u);
+
+    // A song track's roll waits for the take, unless forced past the guard.
+    desk.openPianoRoll (0, false);
+    EXPECT_EQ (shown.size(), 2u);
+    desk.openPianoRoll (0, true);
+    ASSERT_EQ (shown.size(), 3u);
+    EXPECT_EQ (shown[2].song, &session.song);
+    EXPECT_EQ (undoDepth(), 0u);
 }
 } // namespace mivodaw::test
