@@ -670,8 +670,8 @@ public:
     void showReceiptCards (const juce::var& receipt);
     void showSelectionCards(); // the stage's "selected" cards on the first rail
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
-    // MainTrackWiring.cpp): the modulation menus at their rows' lanes, and
-    // the roll on a take layer (its one-track preview song).
+    // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
+    // roll on a song track and on a take layer (its one-track preview song).
     mivodaw::Song rollPreviewSong;
     void wireTrackEditing();
     void modsMenu (int track) { laneStack.modsMenu (track); }
@@ -798,7 +798,7 @@ private:
     void surgicalBadgeTick();
     void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
-    void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
+    void wireEditing(); // the editing commands, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits
     void layoutBodyBands();
     // The toolbar controls the layout places: the composer rows of the agent

@@ -1,11 +1,11 @@
 // The track desk over the services alone (no window), bound to a lane
-// stack: a lane's gesture (a bus row's mute, a header's delete, duplicate,
-// rename, colour and move items, a header drag, a family's trim) reaches the
-// song with one undo step each; while a take waits or is heard the
-// operations refuse and the status line says why; "track.duck" without a
-// selected track says what to do; the rack's chain edit, the preset source
-// and the swing commit reach the song through the window's operations; the
-// roll opens on a song track (refused while a take waits, unless forced) and
+// stack: a lane's gesture (a bus row's mute and automation drag, a header's
+// delete, duplicate, rename, colour and move items, a header drag, a
+// family's trim) reaches the song with one undo step each (the trim none:
+// its drag took it); while a take waits or is heard the operations refuse
+// and the status line says why; "track.duck" without a selected track says
+// what to do; the swing commit and a rail item reach the song; the roll
+// opens on a song track (refused while a take waits, unless forced) and
 // read-only on a take layer's one-track preview.
 #include "../studio/BareStudioFixture.h"
 #include "agentlink/AgentVerbs.h"
@@ -23,6 +23,10 @@ Song deskSong()
     auto s = smallSong (3);
     SongBus verb;
     verb.id = "verb";
+    SongAuto a;
+    a.target = "gainDb";
+    a.points = { { 0.0, 0.2, 0.0 }, { 8.0, 0.8, 0.0 }, { 16.0, 0.5, 0.0 } };
+    verb.automation.push_back (a);
     s.buses.push_back (verb);
     s.groups = { { "Pair", { "T1", "T2" }, "", 0.0 } };
     return s;
@@ -101,6 +105,21 @@ TEST_F (TrackDeskFixture, ALanesGestureChangesTheSongWithOneUndoStep)
         { "a header drag released", [] (TrackDeskFixture& f) { f.stack.edits.moveTrack (2, 0); }, { "T2", "T0", "T1" }, noMore, 1 },
         { "the colour item", [] (TrackDeskFixture& f) { f.lane (1).onColour ("#ff8800"); }, unchanged,
           [] (TrackDeskFixture& f) { return f.session.song.tracks[1].color == "#ff8800"; }, 1 },
+        // One drag, one step; the row's copy of the bus follows.
+        { "a bus row's automation drag",
+          [] (TrackDeskFixture& f)
+          {
+              f.busRow().onAutomationGrab();
+              for (double beat : { 9.0, 10.0 })
+                  f.busRow().onAutomationEdit (0, 1, beat, 0.6, 0);
+              f.busRow().onAutomationEdit (0, 1, 0.0, 0.0, 1);
+          },
+          unchanged,
+          [] (TrackDeskFixture& f)
+          {
+              return f.session.song.buses[0].automation[0].points[1].beat == 10.0
+                     && f.stack.binder.plan.busTracks[0].automation[0].points[1].beat == 10.0;
+          }, 1 },
         { "a bus row's delete", [] (TrackDeskFixture& f) { f.busRow().onDeleteTrack(); }, unchanged,
           [] (TrackDeskFixture& f) { return f.session.song.buses.empty(); }, 1 },
         // The trim is one step of the header's drag, which took the undo step at its press.
