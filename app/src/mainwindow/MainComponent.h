@@ -14,7 +14,7 @@
 // (MainWiring.cpp) and shut down (MainShutdown.cpp).
 //
 // Message thread only.
-#include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
+#include "studio/RailCards.h" // the rails' cards
 #include "studio/DropJobs.h"   // audio drops (editing wiring)
 #include "studio/PlayedRing.h" // capture (editing wiring)
 #include "browser/SongPickBox.h"
@@ -658,16 +658,10 @@ public:
     void setPromptText (const juce::String& text) { producerDesk.setPromptText (text); } // no change message; caret to the end
     void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
-    // selection (editing wiring). The rails and the chat's plan ticks take
-    // them through these sinks once they exist; each may be empty.
-    struct RailCardSinks
-    {
-        std::function<void (int rail, const mivodaw::ReceiptCard&, const mivodaw::Song&, bool selectionCard)> addCard;
-        std::function<void()> removeSelectionCards, layoutFirstRail, showChainCards;
-        std::function<void (const juce::StringArray& tracks, const juce::String& tool)> tickPlanSteps;
-    } railCards;
-    void showReceiptCards (const juce::var& receipt);
-    void showSelectionCards(); // the stage's "selected" cards on the first rail
+    // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
+    mivodaw::studio::RailCards railCardDesk { studio };
+    mivodaw::studio::RailCardSinks& railCards = railCardDesk.sinks;
+    void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
     // Song editing on the lanes and pages (MainTrackWiring.cpp): the
     // modulation menus, the rename dialog and the roll on a take layer (its
     // one-track preview song).

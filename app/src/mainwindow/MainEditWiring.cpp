@@ -78,7 +78,7 @@ void MainComponent::wireEditing()
         pianoRoll.songReplaced();
     }));
     // The agent's receipts become rail cards; the factory panels mark the pots they touched.
-    studio.agentHooks.onReceipt = [this] (const juce::var& receipt) { showReceiptCards (receipt); };
+    railCardDesk.bind();
     for (auto* panel : { &factoryPanel, &deviceRow })
     {
         panel->receiptsFile = [this] { return agentLink.receiptsFile; };
@@ -251,34 +251,4 @@ void MainComponent::wireEditing()
     };
 
     wireTrackEditing();
-}
-
-void MainComponent::showReceiptCards (const juce::var& receipt)
-{
-    const auto cards = cardsFromReceipt (receipt, session.songName);
-    if (! cards.applies)
-        return;
-    if (railCards.tickPlanSteps)
-        railCards.tickPlanSteps (cards.touchedTracks, cards.tool);
-    if (! railCards.addCard)
-        return;
-    // The cards describe the take while one streams in or waits on the stand.
-    const auto& song = takeStand.takeStreaming || takeStand.hasPendingTake ? takeStand.takeSong : session.song;
-    for (const auto& card : cards.songCards)
-        railCards.addCard (1, card, song, false);
-    for (const auto& card : cards.trackCards)
-        railCards.addCard (0, card, song, false);
-}
-
-void MainComponent::showSelectionCards()
-{
-    if (railCards.removeSelectionCards)
-        railCards.removeSelectionCards();
-    if (railCards.addCard)
-        for (const auto& card : selectionCards (session.song, laneBinder.selection.laneSelection))
-            railCards.addCard (0, card, session.song, true);
-    if (railCards.layoutFirstRail)
-        railCards.layoutFirstRail();
-    if (railCards.showChainCards)
-        railCards.showChainCards();
 }
