@@ -15,7 +15,6 @@
 //
 // Message thread only.
 #include "studio/RailCards.h" // the rails' cards
-#include "studio/DropJobs.h"   // audio drops (editing wiring)
 #include "studio/PlayedRing.h" // capture (editing wiring)
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
@@ -158,9 +157,8 @@ public:
     mivodaw::studio::ViewState& viewState = studio.viewState;
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
-    // Song editing: the notes played lately (capture reads them) and the pending audio drops.
+    // Song editing: the notes played lately (capture reads them).
     mivodaw::studio::PlayedRing& playedRing = studio.playedRing;
-    std::unique_ptr<mivodaw::studio::DropJobs> dropJobs;
     // Live play: MIDI from every input, the controller profiles, MIDI learn,
     // the pads and the outside clocks (MainLiveWiring.cpp binds it), over
     // the system's MIDI inputs.
