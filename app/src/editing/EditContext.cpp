@@ -1,9 +1,28 @@
 #include "editing/EditContext.h"
+#include "studio/WindowActions.h"
 #include <cmath>
 #include <cstdio>
 
 namespace mivodaw::editing
 {
+EditContext editContextNow (studio::PanelContext& studio, const studio::WindowActions& actions)
+{
+    EditContext ctx { studio.session(), studio.selection() };
+    const auto& surface = actions.editSurface;
+    if (surface.gridChoice)
+        ctx.gridStep = gridStepForId (surface.gridChoice());
+    auto& engine = studio.engineLink();
+    if (engine.getEdit() != nullptr)
+        ctx.transportBeat = engine.secondsToBeats (engine.positionSeconds());
+    ctx.viewStartBeat = studio.view().viewStartBeat;
+    if (engine.loopStart >= 0 && engine.loopEnd > engine.loopStart)
+        ctx.loopRange = std::pair<double, double> { engine.loopStart, engine.loopEnd };
+    ctx.showSelectionCards = surface.showSelectionCards;
+    ctx.showRackCard = surface.showRackCard;
+    ctx.repaintMixer = surface.repaintMixer;
+    return ctx;
+}
+
 double gridStepForId (int id) noexcept
 {
     static constexpr double steps[] = { 0.0, 4.0, 1.0, 0.5, 0.25, 0.125 };

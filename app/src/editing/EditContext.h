@@ -9,6 +9,12 @@
 #include <functional>
 #include <optional>
 
+namespace mivodaw::studio
+{
+class PanelContext;
+class WindowActions;
+} // namespace mivodaw::studio
+
 namespace mivodaw::editing
 {
 struct EditContext
@@ -37,6 +43,12 @@ struct EditContext
     // The nudges, duplicate-right and paste move by the grid step, at least a quarter beat.
     double blockStep() const noexcept { return std::max (0.25, gridStep); }
 };
+
+// The edit context as the studio stands now: its session and selection, the
+// grid step of the window's grid chooser, the playhead while a live edit
+// exists, the view's first beat, the engine's loop, and the window's
+// surface hooks.
+EditContext editContextNow (studio::PanelContext&, const studio::WindowActions&);
 
 // The grid step of the grid chooser's item id (1 off, then 4, 1, 0.5, 0.25
 // and 0.125 beats; an id outside 1..6 is clamped into that range).

@@ -15,15 +15,20 @@ EditDesk::EditDesk (studio::Studio& s, studio::WindowActions& a)
 
 EditContext EditDesk::context() const
 {
-    if (seams.context)
-        return seams.context();
-    return EditContext { studio.session(), studio.selection() };
+    return editContextNow (studio, actions);
 }
 
 void EditDesk::bind (EditDeskSeams given)
 {
     seams = std::move (given);
     auto context = [this] { return this->context(); };
+
+    // The agent's context pins follow the block.
+    listening = studio.currentSelection.listen ([this] (const studio::SelectionChange& change)
+    {
+        if (change.has (studio::SelectionChange::block))
+            studio.agent.refreshPins();
+    });
 
     EditCommandHooks commandHooks;
     commandHooks.context = context;

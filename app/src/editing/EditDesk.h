@@ -6,10 +6,10 @@
 // patches, return buses, effect bypass, the live retune, the tempo and
 // meter maps, the roll's receipts); and the ruler's section commands with
 // the standing-brief editor. The window builds it with the studio and its
-// operations and fills the few seams that are its own (the edit context as
-// the window stands, the prompt's focus, the roll on show, the ruler's maps,
-// where the brief editor points); a seam left empty falls back to the
-// studio's own song and selection. Message thread.
+// operations and fills the few seams that are its own (the prompt's focus,
+// the roll on show, the ruler's maps, where the brief editor points); the
+// desk makes its edit context over the studio and the window's surface hooks
+// (editContextNow). Message thread.
 #include "editing/EditContext.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
@@ -18,7 +18,6 @@ namespace mivodaw::editing
 {
 struct EditDeskSeams
 {
-    std::function<EditContext()> context;             // the edit context as the window stands now
     std::function<bool()> promptFocused;              // a text field has the keys: it keeps its copy and paste
     std::function<bool()> rollVisible;                // the piano roll shows
     std::function<juce::String()> rollTrackName;      // the roll's bound track, empty when it shows none
@@ -39,16 +38,18 @@ public:
     EditDesk (studio::Studio&, studio::WindowActions&);
 
     // Registers the edit commands with the studio's table and fills the
-    // operations' edit hooks, over the window's seams.
+    // operations' edit hooks, over the window's seams; the agent's pins
+    // follow the block from now on.
     void bind (EditDeskSeams = {});
 
-    // The edit context now: the window's when it gave one, else the studio's song and selection.
+    // The edit context now (editContextNow over the desk's studio and operations).
     EditContext context() const;
 
 private:
     studio::Studio& studio;
     studio::WindowActions& actions;
     EditDeskSeams seams;
+    studio::Connection listening; // the pins' listener to the selection
     // The brief editor stores only while the desk lives.
     std::shared_ptr<int> life = std::make_shared<int> (0);
 };

@@ -1,4 +1,5 @@
 #include "editing/ImportDesk.h"
+#include "editing/AudioDrop.h"
 #include "editing/SoundEdits.h"
 #include "studio/ConnectorRoutes.h"
 #include "studio/DropRoutes.h"
@@ -6,18 +7,35 @@
 namespace mivodaw::editing
 {
 ImportDesk::ImportDesk (studio::PanelContext& c, studio::WindowActions& a, base::ProjectPaths p)
-    : context (c), actions (a), paths (std::move (p))
+    : drops (c.session(), c.agentLink().tools.media), context (c), actions (a), paths (std::move (p))
 {
+    drops.setProjectRoot (paths.root);
+    drops.place = [this] (const juce::File& source, const juce::File& audio, int lane, double beat, const studio::LoopProbe& probe)
+    {
+        placeAudio (source, audio, lane, beat, probe);
+    };
+}
+
+void ImportDesk::placeAudio (const juce::File& source, const juce::File& audio, int lane, double beat,
+                             const studio::LoopProbe& probe)
+{
+    auto ctx = editContext();
+    DropPlaceHooks h;
+    h.root = paths.root;
+    h.rollTrack = seams.rollTrack ? seams.rollTrack() : -2;
+    h.revealLane = seams.revealLane;
+    h.notify = context.status().notifier();
+    h.backToArrangement = seams.backToArrangement;
+    if (placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0 && seams.landedOnLane)
+        seams.landedOnLane (lane);
 }
 
 EditContext ImportDesk::editContext() const
 {
-    if (seams.editContext)
-        return seams.editContext();
-    return EditContext { context.session(), context.selection() };
+    return editContextNow (context, actions);
 }
 
-FileDropHooks ImportDesk::dropHooks() const
+FileDropHooks ImportDesk::dropHooks()
 {
     FileDropHooks h;
     h.root = paths.root;
@@ -26,6 +44,8 @@ FileDropHooks ImportDesk::dropHooks() const
     {
         if (seams.importAudio)
             seams.importAudio (file, lane, beat);
+        else
+            drops.importAudio (file, lane, beat);
     };
     h.startImporter = [this] (const juce::File& file, const juce::String& tool)
     {

@@ -1,13 +1,16 @@
 #pragma once
 // The imports' desk: files dropped on the window (the window finds the lane
-// and the beat under the pointer; the routes are FileDrops'), a finished
-// import's lanes joined into the open song, and a track's source set from the
-// rail or the library. It binds itself to the services and the window's
-// operations; what only the window has (its edit context, the tempo probe's
-// jobs, the lanes' scroll, the agent's stage) reaches it through the seams
-// below, each of which may be empty. Message thread.
+// and the beat under the pointer; the routes are FileDrops'), audio among
+// them heard by the tempo probe and placed on its lane at its beat, a
+// finished import's lanes joined into the open song, and a track's source set
+// from the rail or the library. It binds itself to the services and the window's
+// operations and makes its edit context over them; what only the window has
+// (the roll on show, the pages and the lanes' folds and scroll, the agent's
+// stage) reaches it through the seams below, each of which may be empty.
+// Message thread.
 #include "base/ProjectPaths.h"
 #include "editing/FileDrops.h"
+#include "studio/DropJobs.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::editing
@@ -19,13 +22,27 @@ public:
 
     struct Seams
     {
-        // The editing context as the window stands (empty: the session and
-        // the studio's selection alone).
-        std::function<EditContext()> editContext;
-        std::function<void (const juce::File&, int lane, double beat)> importAudio; // the tempo probe's road
+        // An audio file's road in place of the tempo probe's jobs (empty: the jobs').
+        std::function<void (const juce::File&, int lane, double beat)> importAudio;
         std::function<void()> syncHorizontalScroll;
         std::function<void()> leaveStage; // the lanes back from behind the agent's stage
+        // Where dropped audio lands: the roll's track while it shows over the
+        // open song (-2 while it does not), the arrangement brought back
+        // (the roll, the mixer and the live grid closed), the lane revealed,
+        // and a lane landed on whose folded family opens.
+        std::function<int()> rollTrack;
+        std::function<void()> backToArrangement;
+        std::function<void (int lane)> revealLane;
+        std::function<void (int lane)> landedOnLane;
     } seams;
+
+    // Audio drops: the tempo probe's jobs, tied to the song they were
+    // dropped on; each finished job places its file (placeAudio).
+    studio::DropJobs drops;
+
+    // A dropped audio file (or its decoded copy, `audio`) landing at a lane
+    // (-1: none) and a beat, warped or raw by the probe's answer; one undo step.
+    void placeAudio (const juce::File& source, const juce::File& audio, int lane, double beat, const studio::LoopProbe&);
 
     // Fills the window's track-source operation and the connectors' join of
     // a finished import.
@@ -41,7 +58,7 @@ public:
     void importDropped (const juce::StringArray& paths, int lane, double beat);
 
     // What the routes need of the services and the seams.
-    FileDropHooks dropHooks() const;
+    FileDropHooks dropHooks();
 
 private:
     EditContext editContext() const;

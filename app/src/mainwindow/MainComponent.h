@@ -14,8 +14,7 @@
 // (MainWiring.cpp) and shut down (MainShutdown.cpp).
 //
 // Message thread only.
-#include "agentlink/HandReceipts.h" // the rails' cards (editing wiring)
-#include "studio/DropJobs.h"   // audio drops (editing wiring)
+#include "studio/RailCards.h" // the rails' cards
 #include "studio/PlayedRing.h" // capture (editing wiring)
 #include "browser/SongPickBox.h"
 #include "chat/AgentConsole.h"
@@ -159,9 +158,8 @@ public:
     mivodaw::studio::ViewState& viewState = studio.viewState;
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
-    // Song editing: the notes played lately (capture reads them) and the pending audio drops.
+    // Song editing: the notes played lately (capture reads them).
     mivodaw::studio::PlayedRing& playedRing = studio.playedRing;
-    std::unique_ptr<mivodaw::studio::DropJobs> dropJobs;
     // Live play: MIDI from every input, the controller profiles, MIDI learn,
     // the pads and the outside clocks (MainLiveWiring.cpp binds it), over
     // the system's MIDI inputs.
@@ -659,16 +657,10 @@ public:
     void setPromptText (const juce::String& text) { producerDesk.setPromptText (text); } // no change message; caret to the end
     void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
-    // selection (editing wiring). The rails and the chat's plan ticks take
-    // them through these sinks once they exist; each may be empty.
-    struct RailCardSinks
-    {
-        std::function<void (int rail, const mivodaw::ReceiptCard&, const mivodaw::Song&, bool selectionCard)> addCard;
-        std::function<void()> removeSelectionCards, layoutFirstRail, showChainCards;
-        std::function<void (const juce::StringArray& tracks, const juce::String& tool)> tickPlanSteps;
-    } railCards;
-    void showReceiptCards (const juce::var& receipt);
-    void showSelectionCards(); // the stage's "selected" cards on the first rail
+    // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
+    mivodaw::studio::RailCards railCardDesk { studio };
+    mivodaw::studio::RailCardSinks& railCards = railCardDesk.sinks;
+    void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
     // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
     // roll on a song track and on a take layer (its one-track preview song).

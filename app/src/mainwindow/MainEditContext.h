@@ -1,8 +1,11 @@
 #pragma once
 // The editing commands' context as the window stands when a command runs:
-// the session and the lanes' selection, the grid step, the playhead, the
-// view start and the loop, and the window's repaint hooks.
+// the studio's own (editing::editContextNow over the studio and the
+// window's operations, whose surface hooks the editing wiring fills).
 #include "mainwindow/MainComponent.h"
 #include "editing/EditContext.h"
 
-mivodaw::editing::EditContext windowEditContext (MainComponent&);
+inline mivodaw::editing::EditContext windowEditContext (MainComponent& w)
+{
+    return mivodaw::editing::editContextNow (w.studio, w.actions);
+}

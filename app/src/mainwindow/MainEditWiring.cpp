@@ -1,44 +1,37 @@
-// The editing commands' wiring: the song session's hooks that the edits
-// report through (selection marks in the lanes, receipts, pins, sections),
-// the edit desk's seams (its undo, redo, block and capture commands and the
-// operations' edits are editing/EditDesk's) and the brief editor's seams
-// (the brief, where its editor points); the agent's receipts as rail
-// cards and pot marks, and the stage's selection cards.
+// The editing wiring: what an edit reads of the window and asks of it
+// (the surface hooks the editing desks make their context over), the plan
+// ticks of the agent's receipts, the rail cards' and the factory panels'
+// receipt readers, the lanes' marks of the block, the edit desk's window
+// seams (the prompt's focus, the roll, the ruler's maps, where the brief
+// editor points), and where dropped audio lands on the window.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/HandReceipts.h"
 #include "agentlink/PlanTicks.h"
-#include "agentlink/ExchangeFolder.h"
 #include "agentlink/SectionBriefs.h"
 #include "editing/EditDesk.h"
-#include "editing/AudioDrop.h"
 #include "editing/SectionCommands.h"
 #include "studio/HeaderRules.h"
 #include "mainwindow/MainEditContext.h"
 
 using namespace mivodaw;
 
-editing::EditContext windowEditContext (MainComponent& w)
+void MainComponent::wireEditing()
 {
-    editing::EditContext ctx { w.session, w.laneBinder.selection };
-    ctx.gridStep = editing::gridStepForId (w.headerBar.snapBox.getSelectedId());
-    auto& engine = w.engineLink;
-    if (engine.getEdit() != nullptr)
-        ctx.transportBeat = engine.secondsToBeats (engine.positionSeconds());
-    ctx.viewStartBeat = w.viewState.viewStartBeat;
-    if (engine.loopStart >= 0 && engine.loopEnd > engine.loopStart)
-        ctx.loopRange = std::pair<double, double> { engine.loopStart, engine.loopEnd };
-    juce::Component::SafePointer<MainComponent> safe (&w);
-    ctx.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
+    // What an edit reads of the window and asks of it afterwards.
+    auto& surface = actions.editSurface;
+    surface.gridChoice = [this] { return headerBar.snapBox.getSelectedId(); };
+    juce::Component::SafePointer<MainComponent> safe (this);
+    surface.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
     // A track added from the rail or a preset: while the stage is up (the
     // lanes behind the veil) the first rail shows the selection's rack card.
-    ctx.showRackCard = [safe]
+    surface.showRackCard = [safe]
     {
         if (safe == nullptr || ! safe->agentMode())
             return;
         const auto& sel = safe->laneBinder.selection;
         safe->actionRail.showRackCard (safe->session.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
     };
-    ctx.repaintMixer = [safe]
+    surface.repaintMixer = [safe]
     {
         if (safe == nullptr)
             return;
@@ -46,11 +39,7 @@ editing::EditContext windowEditContext (MainComponent& w)
         safe->views.mixDockPanel.repaint();
         safe->liveGrid.repaint();
     };
-    return ctx;
-}
 
-void MainComponent::wireEditing()
-{
     auto& hooks = session.hooks;
     session.selection = &laneBinder.selection;
     hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
@@ -70,7 +59,7 @@ void MainComponent::wireEditing()
         pianoRoll.songReplaced();
     }));
     // The agent's receipts become rail cards; the factory panels mark the pots they touched.
-    studio.agentHooks.onReceipt = [this] (const juce::var& receipt) { showReceiptCards (receipt); };
+    railCardDesk.bind();
     for (auto* panel : { &factoryPanel, &deviceRow })
     {
         panel->receiptsFile = [this] { return agentLink.receiptsFile; };
@@ -90,18 +79,8 @@ void MainComponent::wireEditing()
         }
         laneBinder.syncSelection();
     }));
-    // The agent's context pins follow the block.
-    listening.push_back (laneBinder.selection.listen ([this] (const studio::SelectionChange& change)
-    {
-        if (change.has (studio::SelectionChange::block))
-            agentLink.refreshPins();
-    }));
-
-    // The context as the window stands when a command runs.
-    auto context = [this] { return windowEditContext (*this); };
 
     editing::EditDeskSeams deskSeams;
-    deskSeams.context = context;
     // A focused text field keeps its own copy and paste keys.
     deskSeams.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
     deskSeams.rollVisible = [this] { return pianoRoll.isVisible(); };
@@ -124,67 +103,29 @@ void MainComponent::wireEditing()
     deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
     editDesk.bind (deskSeams);
 
-    // Audio drops: the tempo probe's jobs, tied to the song they were dropped on.
-    dropJobs = std::make_unique<studio::DropJobs> (session, agentLink.tools.media);
-    dropJobs->root = paths.root;
-    dropJobs->python = pythonExe (paths.root);
-    dropJobs->place = [this, context] (const juce::File& source, const juce::File& audio, int lane, double beat,
-                                       const studio::LoopProbe& probe)
+    // Where dropped audio lands (the imports' desk places it).
+    auto& drops = importDesk.seams;
+    drops.rollTrack = [this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2; };
+    drops.revealLane = [this] (int lane) { laneStack.revealLane (lane); };
+    drops.backToArrangement = [this]
     {
-        auto ctx = context();
-        editing::DropPlaceHooks h;
-        h.root = paths.root;
-        h.rollTrack = pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2;
-        h.revealLane = [this] (int lane) { laneStack.revealLane (lane); };
-        h.notify = studio.statusLine.notifier();
-        h.backToArrangement = [this]
-        {
-            if (viewState.isOpen (studio::Page::pianoRoll))
-                closePianoRoll();
-            // The Mix and Live pages go quietly (no toggle action): the drop's lane shows next.
-            viewState.setPages (viewState.pages.without (studio::Page::mixer).without (studio::Page::live));
-            seatPages();
-        };
-        // Lanes: a drop into a folded family opens it, so the clip is seen where it landed.
-        if (editing::placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0)
-            for (const auto& f : views.laneFamilies)
-                if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && views.foldedFamilies.erase (f.key) > 0)
-                {
-                    saveViewState();
-                    laneStack.applyFolds(); // the touched lanes marked again, the family's lanes shown
-                    break;
-                }
+        if (viewState.isOpen (studio::Page::pianoRoll))
+            closePianoRoll();
+        // The Mix and Live pages go quietly (no toggle action): the drop's lane shows next.
+        viewState.setPages (viewState.pages.without (studio::Page::mixer).without (studio::Page::live));
+        seatPages();
+    };
+    // Lanes: a drop into a folded family opens it, so the clip is seen where it landed.
+    drops.landedOnLane = [this] (int lane)
+    {
+        for (const auto& f : views.laneFamilies)
+            if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && views.foldedFamilies.erase (f.key) > 0)
+            {
+                saveViewState();
+                laneStack.applyFolds(); // the touched lanes marked again, the family's lanes shown
+                break;
+            }
     };
 
     wireTrackEditing();
-}
-
-void MainComponent::showReceiptCards (const juce::var& receipt)
-{
-    const auto cards = cardsFromReceipt (receipt, session.songName);
-    if (! cards.applies)
-        return;
-    if (railCards.tickPlanSteps)
-        railCards.tickPlanSteps (cards.touchedTracks, cards.tool);
-    if (! railCards.addCard)
-        return;
-    // The cards describe the take while one streams in or waits on the stand.
-    const auto& song = takeStand.takeStreaming || takeStand.hasPendingTake ? takeStand.takeSong : session.song;
-    for (const auto& card : cards.songCards)
-        railCards.addCard (1, card, song, false);
-    for (const auto& card : cards.trackCards)
-        railCards.addCard (0, card, song, false);
-}
-
-void MainComponent::showSelectionCards()
-{
-    if (railCards.removeSelectionCards)
-        railCards.removeSelectionCards();
-    if (railCards.addCard)
-        for (const auto& card : selectionCards (session.song, laneBinder.selection.laneSelection))
-            railCards.addCard (0, card, session.song, true);
-    if (railCards.layoutFirstRail)
-        railCards.layoutFirstRail();
-    if (railCards.showChainCards)
-        railCards.showChainCards();
 }

@@ -1,14 +1,13 @@
 // Song sessions: the song box opens the picker (browser/SongPicker lists the
 // songs and opens the pick) over a frosted picture of the window, seated and
 // faded in here; the song lists are the browser's desk's (browser/BrowserDesk),
-// the imports the imports' desk's (editing/ImportDesk, lent the window's edit
-// context here), the genre restored the header's, the hear strip's song the
+// the imports the imports' desk's (editing/ImportDesk, lent the window's
+// scroll and stage here), the genre restored the header's, the hear strip's song the
 // ears' (ears/EarsBindings). Bindings only.
 #include "mainwindow/MainComponent.h"
 #include "browser/SongPicker.h"
 #include "commands/KeyHelpOverlay.h"
 #include "ears/EarsBindings.h"
-#include "mainwindow/MainEditContext.h"
 
 using namespace mivodaw;
 
@@ -20,13 +19,7 @@ void MainComponent::wireSongSessions()
 
     actions.selectedTrack = [this] { return rollTrackIndex; };
     // The imports' desk sets a track's source and joins a finished import;
-    // the window lends it its edit context, the tempo probe, the scroll and the stage.
-    importDesk.seams.editContext = [this] { return windowEditContext (*this); };
-    importDesk.seams.importAudio = [this] (const juce::File& file, int lane, double beat)
-    {
-        if (dropJobs != nullptr)
-            dropJobs->importAudio (file, lane, beat);
-    };
+    // the window lends it the scroll and the stage.
     importDesk.seams.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
     importDesk.seams.leaveStage = [this] { setAgentMode (false); };
     importDesk.bind();

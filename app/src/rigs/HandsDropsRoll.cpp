@@ -72,7 +72,7 @@ void runHandsDrops (MainComponent& w, const juce::File& folder, HandsTally& tall
     {
         const int before = tracks();
         w.importMediaFiles (mp3, -1, 1.0);
-        for (int slice = 0; slice < 600 && w.dropJobs != nullptr && w.dropJobs->pending() > 0; ++slice)
+        for (int slice = 0; slice < 600 && w.importDesk.drops.pending() > 0; ++slice)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         const auto* t = lastTrack();
         bool readable = false;

@@ -13,14 +13,14 @@ namespace mivodaw
 void SnapshotHarness::warpDropSelfTest (juce::Component& main, const juce::File& file)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->dropJobs == nullptr)
+    if (w == nullptr)
         return notBuilt ("warpDropSelfTest", file.getFullPathName(), false);
     auto& session = w->session;
     if (session.songOpenPhasePending)
         w->afterSongOpened();
     const size_t before = session.song.tracks.size();
 
-    auto& drops = *w->dropJobs;
+    auto& drops = w->importDesk.drops;
     drops.probeLoopTempo (file, file, -1, 4.0);
     for (int pass = 0; pass < 600 && drops.pending() > 0; ++pass)
     {

@@ -1,4 +1,5 @@
 #include "studio/DropJobs.h"
+#include "agentlink/ExchangeFolder.h"
 #include "base/RootWrites.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
@@ -34,6 +35,12 @@ bool warpProbeOff()
 DropJobs::DropJobs (SongSession& s, MediaDecoder& d) : session (s), decoder (d) {}
 
 DropJobs::~DropJobs() { stopTimer(); }
+
+void DropJobs::setProjectRoot (const juce::File& projectRoot)
+{
+    root = projectRoot;
+    python = pythonExe (projectRoot);
+}
 
 juce::uint32 DropJobs::now() const { return nowMs ? nowMs() : theme::nowMs(); }
 

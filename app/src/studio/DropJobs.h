@@ -41,6 +41,8 @@ public:
 
     juce::File root;   // the project root (tools/loop_bpm.py)
     juce::String python { "python3" };
+    // The root and the project's own python under it.
+    void setProjectRoot (const juce::File&);
     std::function<juce::uint32()> nowMs;   // empty: theme::nowMs()
     // Lands the file (the placement): the dropped file, the file to
     // reference, the target lane (-1 none) and beat, the answer.

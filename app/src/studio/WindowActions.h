@@ -370,6 +370,16 @@ public:
     void rackChainChangedAction() { traced ("rackChainChangedAction"); run (rackChainChangedHook); }
     double liveRetuneAction (bool on, double amount, double ms) { traced ("liveRetuneAction"); if (liveRetuneHook) liveRetuneHook (on, amount, ms); return 0.0; }
     void presetSourceAction (const juce::String& k, const juce::String& r) { traced ("presetSourceAction"); if (presetSourceHook) presetSourceHook (k, r); }
+    // What an edit reads of the window beyond the song (the grid chooser's
+    // item id) and asks of it afterwards (the rail's cards for a track, the
+    // mixer's repaint, the rack card while the stage is up); the editing
+    // desks make their context over these. Each may be empty.
+    struct EditSurface
+    {
+        std::function<int()> gridChoice;
+        std::function<void (int track)> showSelectionCards;
+        std::function<void()> repaintMixer, showRackCard;
+    } editSurface;
     // The piano roll's receipts, filed by the editing wiring.
     std::function<void (const juce::String&, int, const juce::String&)> rollReceiptHook;
     void rollReceiptAction (const juce::String& op, int n, const juce::String& d) { traced ("rollReceiptAction"); if (rollReceiptHook) rollReceiptHook (op, n, d); }

@@ -5,7 +5,8 @@
 // ruler's tempo map reaches the song through the desk's seam; shift+R
 // captures the phrase last played into the selected lane, or says why not;
 // the ruler's section commands edit the sections and its brief editor
-// stores the brief only while the desk lives.
+// stores the brief only while the desk lives; the desk's context follows the
+// window's grid chooser and the view, and asks the window's surface to repaint.
 #include "editing/EditDesk.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
@@ -87,6 +88,43 @@ TEST_F (EditDeskFixture, BlockCommandsMoveTheSelectedNotesAndUndoBringsThemBack)
     ASSERT_TRUE (table.run ("edit.undo"));
     ASSERT_EQ (track (0).notes.size(), 1u);
     EXPECT_EQ (track (0).notes[0].pitch, 72);
+}
+
+TEST_F (EditDeskFixture, TheDeskMakesItsContextOverTheStudioAndTheWindowsSurface)
+{
+    // The block nudge moves by the grid the window's chooser picks (at least a quarter beat).
+    studio.selection().toggleNote (0, 0);
+    struct Case
+    {
+        const char* what;
+        std::function<int()> gridChoice;
+        double start;
+    };
+    const Case cases[] = {
+        { "no chooser: a quarter beat", {}, 0.25 },
+        { "a bar of four beats", [] { return 2; }, 4.0 },
+        { "one beat", [] { return 3; }, 1.0 },
+        { "the grid off", [] { return 1; }, 0.25 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        actions.editSurface.gridChoice = c.gridChoice;
+        ASSERT_TRUE (table.run ("block.nudgeRight"));
+        EXPECT_DOUBLE_EQ (track (0).notes[0].start, c.start);
+        ASSERT_TRUE (table.run ("edit.undo"));
+        EXPECT_DOUBLE_EQ (track (0).notes[0].start, 0.0);
+    }
+
+    // The view's first beat is the context's; a mute asks the window to repaint its mixer.
+    studio.viewState.setViewport (12.0, 20.0);
+    EXPECT_DOUBLE_EQ (desk.context().viewStartBeat, 12.0);
+    int repaints = 0;
+    actions.editSurface.repaintMixer = [&repaints] { ++repaints; };
+    actions.toggleMuteSoloAction (1, 0);
+    EXPECT_TRUE (track (1).muted);
+    EXPECT_EQ (repaints, 1);
+    actions.editSurface = {};
 }
 
 TEST_F (EditDeskFixture, ATextFieldWithTheKeysKeepsCopyAndCut)

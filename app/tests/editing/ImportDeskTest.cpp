@@ -2,7 +2,10 @@
 // at a lane land on the song (the lanes brought back from behind the stage)
 // and the first refusal among them is the status line's one line; a
 // finished import joins its lanes into the open song; a track takes a source
-// from the rail through the window's operation.
+// from the rail through the window's operation; audio dropped at a lane's
+// beat lands through the desk's own drop jobs on that lane (or a track of its
+// own) at the start of that bar, one undo step.
+#include "EditingTestSupport.h"
 #include "Support/MidiBytes.h"
 #include "editing/ImportDesk.h"
 #include "song/SongFile.h"
@@ -100,5 +103,70 @@ TEST_F (ImportDeskFixture, AFinishedImportJoinsItsLanesAndATrackTakesItsSource)
     actions.setTrackSource (0, "INSTRUMENTS", "pluck2");
     EXPECT_EQ (session.song.tracks[0].sourceRef, "pluck2");
     EXPECT_EQ (undoDepth(), depth + 2);
+}
+
+TEST_F (ImportDeskFixture, AudioDroppedAtALanesBeatLandsThereWithOneUndoStep)
+{
+    ScopedEnv noProbe { "MIVODAW_NO_WARP_PROBE", "1" }; // placed at once, as the probe's jobs do with no answer
+    desk.seams.importAudio = {}; // the desk's own drop jobs
+    int backs = 0, folds = -9, revealed = -9;
+    desk.seams.backToArrangement = [&backs] { ++backs; };
+    desk.seams.landedOnLane = [&folds] (int lane) { folds = lane; };
+    desk.seams.revealLane = [&revealed] (int lane) { revealed = lane; };
+
+    struct Case
+    {
+        const char* what;
+        int lane;
+        double beat;
+        int rollTrack; // -2: the roll does not show
+        int landedOn;
+        size_t tracks;
+        double startBeat;
+    };
+    const Case cases[] = {
+        { "on the audio lane, at its bar's start", 1, 6.5, -2, 1, 2, 4.0 },
+        { "on an instrument lane: a track of its own below", 0, 9.0, -2, 1, 3, 8.0 },
+        { "on no lane: a track at the end", -1, 0.0, -2, 2, 3, 0.0 },
+        { "the roll's track takes it wherever it fell", -1, 4.0, 1, 1, 2, 4.0 },
+    };
+    const auto wav = writeWav (root.getChildFile ("songs/media/break.wav"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto song = namedTracks ({ "Keys", "Loops" }, 8);
+        song.tracks[1].sourceKind = "audio";
+        const auto file = root.getChildFile ("songs/drop.json");
+        ASSERT_TRUE (saveSong (song, file));
+        ASSERT_TRUE (session.loadSong (file));
+        session.afterSongOpened();
+        desk.seams.rollTrack = [&c] { return c.rollTrack; };
+        backs = 0;
+        folds = revealed = -9;
+        const auto depth = undoDepth();
+
+        desk.importDropped ({ wav.getFullPathName() }, c.lane, c.beat);
+
+        ASSERT_EQ (session.song.tracks.size(), c.tracks);
+        const auto& t = session.song.tracks[(size_t) c.landedOn];
+        ASSERT_EQ (t.audioClips.size(), 1u);
+        EXPECT_EQ (t.audioClips[0].file, "songs/media/break.wav");
+        EXPECT_DOUBLE_EQ (t.audioClips[0].startBeat, c.startBeat);
+        EXPECT_EQ (undoDepth(), depth + 1);
+        EXPECT_TRUE (lastStatus().startsWith ("THE THRESHOLD: break.wav -> " + t.name)) << lastStatus();
+        EXPECT_EQ (backs, 1);
+        EXPECT_EQ (revealed, c.landedOn);
+        EXPECT_EQ (folds, c.lane >= 0 ? c.lane : -9); // the lane it fell on opens its family; no lane, nothing
+        EXPECT_EQ (desk.drops.pending(), 0u);
+    }
+
+    // An unreadable file lands nowhere and opens no family.
+    const auto broken = root.getChildFile ("songs/media/broken.wav");
+    ASSERT_TRUE (broken.replaceWithText ("not audio"));
+    const auto before = songToText (session.song);
+    folds = -9;
+    desk.placeAudio (broken, broken, 1, 0.0, {});
+    EXPECT_EQ (songToText (session.song), before);
+    EXPECT_EQ (folds, -9);
 }
 } // namespace mivodaw::test

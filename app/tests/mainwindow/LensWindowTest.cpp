@@ -297,7 +297,6 @@ TEST_F (WindowFixture, ADropOnAFoldedLaneOpensItsFamily)
     auto w = openWindow();
     w->setSize (1600, 1000);
     ASSERT_EQ (w->session.songName, "big");
-    ASSERT_NE (w->dropJobs, nullptr);
 
     const auto wav = root.getChildFile ("songs/media/hit.wav");
     wav.getParentDirectory().createDirectory();
@@ -312,7 +311,7 @@ TEST_F (WindowFixture, ADropOnAFoldedLaneOpensItsFamily)
     w->views.foldedFamilies = { "kit", "sketches" };
     w->laneStack.applyFolds();
     ASSERT_TRUE (w->views.laneHidden[1]);
-    w->dropJobs->place (wav, wav, 1, 0.0, {}); // on Snare
+    w->importDesk.drops.place (wav, wav, 1, 0.0, {}); // on Snare
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));
     EXPECT_FALSE (w->views.laneHidden[1]);
     EXPECT_TRUE (w->lanes[1]->isVisible());
@@ -323,6 +322,6 @@ TEST_F (WindowFixture, ADropOnAFoldedLaneOpensItsFamily)
     const auto broken = root.getChildFile ("songs/media/broken.wav");
     broken.replaceWithText ("not audio");
     const auto sketchLane = w->views.laneFamilies[2].firstLane;
-    w->dropJobs->place (broken, broken, sketchLane, 0.0, {});
+    w->importDesk.drops.place (broken, broken, sketchLane, 0.0, {});
     EXPECT_EQ (w->views.foldedFamilies, (std::set<juce::String> { "sketches" }));
 }

@@ -807,8 +807,7 @@ TEST_F (WindowFixture, ATwoGigabyteDropIsNeverReadWhole)
     ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) 2 * 1024 * 1024 * 1024), 0);
     ASSERT_EQ (big.getSize(), (juce::int64) 2 * 1024 * 1024 * 1024);
 
-    ASSERT_NE (w->dropJobs, nullptr);
-    w->dropJobs->exists = [] (const juce::File&) { return false; }; // no decoder program
+    w->importDesk.drops.exists = [] (const juce::File&) { return false; }; // no decoder program
     juce::StringArray notes;
     const auto cards = w->studio.statusLine.listen ([&notes] (const studio::StatusNotice& n)
     {
@@ -826,7 +825,7 @@ TEST_F (WindowFixture, ATwoGigabyteDropIsNeverReadWhole)
     const auto* lane = w->lanes[0];
     w->filesDropped ({ big.getFullPathName() }, lane->getX() + 400, lane->getY() + 3);
     EXPECT_EQ (clips(), before) << "zeros are no audio";
-    EXPECT_EQ (w->dropJobs->pending(), 0u);
+    EXPECT_EQ (w->importDesk.drops.pending(), 0u);
     ASSERT_EQ (notes.size(), 1);
     EXPECT_EQ (notes[0], "can't read huge.wav (install ffmpeg for mp3/m4a)");
     big.deleteFile();

@@ -1,0 +1,45 @@
+#pragma once
+// The action rails' cards from the agent's receipts and the stage's
+// selection: a receipt of the open song becomes a card per track it touched
+// on the first rail and a song card (the master, the buses) on the second,
+// and ticks the steps of the producer's open plan it covers; the selected
+// tracks show as "selected" cards on the first rail. The cards describe the
+// take while one streams in or waits on the stand. The rails and the chat
+// take them through the sinks, which the window fills once they exist; each
+// may be empty. Message thread.
+#include "agentlink/HandReceipts.h"
+#include "studio/Studio.h"
+#include <functional>
+
+namespace mivodaw::studio
+{
+struct RailCardSinks
+{
+    std::function<void (int rail, const ReceiptCard&, const Song&, bool selectionCard)> addCard;
+    std::function<void()> removeSelectionCards, layoutFirstRail, showChainCards;
+    std::function<void (const juce::StringArray& tracks, const juce::String& tool)> tickPlanSteps;
+};
+
+class RailCards
+{
+public:
+    explicit RailCards (Studio&);
+
+    RailCardSinks sinks;
+
+    // The agent's receipts reach the rails from now on (until the agent
+    // link's seams are cleared).
+    void bind();
+
+    // One parsed receipt: nothing unless it is an agent receipt of the open song.
+    void showReceipt (const juce::var& receipt);
+    // The selected tracks' cards replace the first rail's selection cards;
+    // the rail lays out again and the second rail shows the chain's cards.
+    void showSelection();
+
+private:
+    Studio& studio;
+
+    JUCE_DECLARE_NON_COPYABLE (RailCards)
+};
+} // namespace mivodaw::studio
