@@ -264,6 +264,7 @@ juce::String ScorePageState::statusRightText() const
         return "drag move - Alt chromatic - Shift vel - Ctrl octave - Ctrl C/X/V/D - Del";
     return score::idleHint();
 }
+
 void ScorePageState::followTracks (const studio::TrackFollow& tracks)
 {
     // A track's index now; `gone` when it went (an index that named no track stays).
