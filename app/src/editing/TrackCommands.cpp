@@ -19,12 +19,23 @@ constexpr AfterEdit trackSteps { AfterEdit::Save::now, AfterEdit::Engine::onShow
 bool validTrack (const Song& song, int i) noexcept { return juce::isPositiveAndBelow (i, (int) song.tracks.size()); }
 
 // Mute, solo and the lane selection after tracks shifted; the block's
-// entries are keyed by track too and follow the same way.
+// entries are keyed by track too and follow the same way. The edit's notice
+// tells the views that keep a track by index where it went.
 void remapTrackSets (EditContext& ctx, IndexChange change)
 {
     studio::followTrackChange (ctx.session.engineLink(), change);
+    ctx.session.tracksChanged (change);
+    auto& lanes = ctx.selection.laneSelection;
     if (change.kind != IndexChange::Kind::copy)
-        ctx.selection.laneSelection = remapIndices (ctx.selection.laneSelection, change);
+        lanes = remapIndices (lanes, change);
+    else
+    {
+        // The copy is not picked with its source: the picked lanes below it move down past it.
+        std::set<int> moved;
+        for (int lane : lanes)
+            moved.insert (remapIndex (lane, change).value_or (lane));
+        lanes = std::move (moved);
+    }
 }
 
 template <typename Map>
@@ -185,6 +196,9 @@ void duplicateTrack (EditContext& ctx, int i)
     remapTrackSets (ctx, insertion);
     ctx.selection.noteSelection.clear();
     ctx.selection.clipSelection.clear();
+    for (int* track : { &ctx.selection.selectedTrack, &ctx.selection.pointedTrack })
+        if (*track >= 0)
+            *track = *remapIndex (*track, insertion);
 
     ctx.session.finishEdit ("track duplicated", trackSteps);
     ctx.session.engineLink().applyMuteSoloToEngine();

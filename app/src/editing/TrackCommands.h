@@ -7,7 +7,8 @@
 // on show to the engine (delta, else rebuild), the lanes rebuilt, and a
 // transcript line or status text. Mute, solo and the lane selection follow
 // the tracks by index (studio/IndexRemap.h), whatever command puts a track
-// into the song. Message thread.
+// into the song, and the edit's notice says where every track went (for the
+// views that keep a track by index). Message thread.
 #include "editing/EditContext.h"
 
 namespace mivodaw::editing

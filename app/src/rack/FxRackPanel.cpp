@@ -56,6 +56,31 @@ void FxRackPanel::showTarget (Kind k, int index)
     rebuildModules();
 }
 
+void FxRackPanel::followTracks (const studio::TrackFollow& tracks)
+{
+    lastTrackIndex = std::max (0, tracks.subjectAfter (lastTrackIndex));
+    if (kind != Kind::track)
+    {
+        repaint(); // the header's track chip
+        return;
+    }
+    const bool ownTrack = ! tracks.went (targetIndex);
+    const int now = tracks.subjectAfter (targetIndex);
+    if (now < 0)
+    {
+        showMaster();
+        return;
+    }
+    if (now == targetIndex && ownTrack)
+        return;
+    targetIndex = now;
+    if (! ownTrack)
+        clearContext(); // the pinned effect was on the chain that went
+    else if (contextModule >= 0 && onContextChanged)
+        onContextChanged(); // the pin names its track by index
+    rebuildModules();
+}
+
 void FxRackPanel::revealModule (int fx)
 {
     if (! juce::isPositiveAndBelow (fx, modules.size()))

@@ -17,6 +17,7 @@
 // keeps the knobs on their parameters and repaints the meters. Message thread.
 #include "rack/RackModel.h"
 #include "studio/AgentControls.h"
+#include "studio/IndexRemap.h"
 #include "studio/PanelContext.h"
 #include "studio/ParamView.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -174,6 +175,11 @@ public:
 
     // Points the rack at a target (the window's openRack; a negative index is 0).
     void showTarget (Kind, int index);
+    // The song's tracks moved, came or went: a track's rack stays on its
+    // track wherever it went (on the one that took its place when it went,
+    // on the master when no track is left), and so does the header's last
+    // track chip.
+    void followTracks (const mivodaw::studio::TrackFollow&);
     void showMaster() { showTarget (Kind::master, 0); }
     // Scrolls the strip so module `fx` shows whole (nothing for an index the chain lacks).
     void revealModule (int fx);

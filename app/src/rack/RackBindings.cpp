@@ -50,9 +50,12 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
         r.masterReport = report;
         r.repaint();
     };
-    // Another song: the master card loses the old song's verdict.
+    // Tracks moved, came or went: the rack stays on its track. Another
+    // song: the master card loses the old song's verdict.
     r.listening = ctx.session().listen ([&r] (const studio::SongChange& change)
     {
+        if (change.tracks != nullptr)
+            r.followTracks (*change.tracks);
         if (change.kind != studio::SongChange::Kind::otherSong)
             return;
         r.masterReport = juce::var();

@@ -2,7 +2,8 @@
 // The FX rack binds itself: its hooks to the window's operations
 // (studio/WindowActions) and to the services it reads (the song, the engine
 // link's plug-ins, the transcript), the master check's outcome to its card,
-// and another song to a card without the old verdict. Every hook is listed
+// the song's notices to the rack (it stays on its track when tracks move, come
+// or go) and another song to a card without the old verdict. Every hook is listed
 // in the hook registry. Message thread.
 #include "factory/FaceWindows.h"
 #include "rack/FxRackPanel.h"

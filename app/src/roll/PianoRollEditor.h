@@ -7,6 +7,7 @@
 // the edited song; every MIDI card embeds one, compact and read-only, bound
 // to the card's own song. Message thread.
 #include "roll/RollModel.h"
+#include "studio/Listeners.h"
 
 class PianoRollEditor : public juce::Component, public mivodaw::roll::RollModel
 {
@@ -17,6 +18,8 @@ public:
     // The take's version of the roll's track (its notes removed), with the
     // take's tempo and length; the window keeps it while a take is on the stand.
     mivodaw::Song takeReference;
+    // What the binding listens to (roll/RollBindings), for the roll's life.
+    mivodaw::studio::Connection listening;
 
     // The value editor over a selection chip (made on first use, hidden
     // between uses): return applies its text to the selected notes, escape

@@ -38,6 +38,18 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
         roll.songReplaced();
         roll.repaint();
     };
+    // Tracks moved, came or went: the roll stays on its track of the edited song.
+    roll.listening = context.session().listen ([&roll, &context] (const studio::SongChange& change)
+    {
+        if (change.tracks == nullptr || ! onEditedSong (roll, context))
+            return;
+        const int was = roll.trackIndex;
+        if (const int now = change.tracks->subjectAfter (was); now != was || change.tracks->went (was))
+        {
+            roll.followTrack (now);
+            roll.repaint();
+        }
+    });
     hooks.bind ("roll.onProposalNoteClicked", "pianoRollHunkHoldAction", roll.onProposalNoteClicked,
                 [&actions] (std::size_t note) { actions.pianoRollHunkHoldAction (note); }, std::size_t (0));
     // Guide notes sound only on a track of the edited song (not a take's layer).

@@ -184,6 +184,14 @@ void RollModel::songReplaced()
     clampVerticalScroll();
 }
 
+void RollModel::followTrack (int index)
+{
+    trackIndex = index;
+    if (song != nullptr && juce::isPositiveAndBelow (index, (int) song->tracks.size()))
+        trackColour = mivodaw::trackColour (song->tracks[(size_t) index], index);
+    songReplaced();
+}
+
 bool RollModel::setRegion (double start, double end)
 {
     if (start == regionStart && end == regionEnd)

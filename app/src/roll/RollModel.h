@@ -216,6 +216,10 @@ public:
     // kept take): the gesture under way ends without reporting and the rows
     // follow the song; indices past the notes leave the selection.
     void songReplaced();
+    // The bound track is at another index now (tracks moved, came or went
+    // around it): the roll stays on it, in the colour of its new place, and
+    // its rows follow the song as songReplaced's do.
+    void followTrack (int index);
     // The highlighted range (the loop); true when it changed.
     bool setRegion (double start, double end);
     // The held-back proposal notes; true when the set changed.

@@ -49,6 +49,14 @@ void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowAc
         if (change.remakesLanes())
             page.endGesture();
     }));
+    // Tracks moved, came or went: what the page keeps of a track stays on it.
+    page.songListening.push_back (session.listen ([&page] (const studio::SongChange& change)
+    {
+        if (change.tracks == nullptr)
+            return;
+        page.followTracks (*change.tracks);
+        page.repaint();
+    }));
     // After an undo or redo the page drops its selection (unless it holds
     // it) and lays out again.
     page.songListening.push_back (session.listen ([&page] (const studio::SongChange& change)

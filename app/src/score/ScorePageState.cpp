@@ -1,5 +1,6 @@
 #include "score/ScorePageState.h"
 #include "score/NoteEditing.h"
+#include "studio/IndexRemap.h"
 #include <cmath>
 
 namespace mivodaw
@@ -262,5 +263,29 @@ juce::String ScorePageState::statusRightText() const
     if (! selection.empty())
         return "drag move - Alt chromatic - Shift vel - Ctrl octave - Ctrl C/X/V/D - Del";
     return score::idleHint();
+}
+
+void ScorePageState::followTracks (const studio::TrackFollow& tracks)
+{
+    // A track's index now; `gone` when it went (an index that named no track stays).
+    const auto follow = [&tracks] (int k, int gone)
+    {
+        if (! juce::isPositiveAndBelow (k, (int) tracks.to.size()))
+            return k;
+        const int now = tracks.to[(size_t) k];
+        return now >= 0 ? now : gone;
+    };
+    focusStaff = follow (focusStaff, -2);
+    composeScopeTrack = follow (composeScopeTrack, -1);
+    stepTrack = follow (stepTrack, -1);
+    std::map<juce::String, NoteRef> kept;
+    for (const auto& [key, ref] : selection)
+        if (const int t = follow (ref.track, -1); t >= 0)
+        {
+            const NoteRef moved { t, ref.note };
+            kept[noteRefKey (moved)] = moved;
+        }
+    selection = std::move (kept);
+    layoutDirty = true;
 }
 } // namespace mivodaw

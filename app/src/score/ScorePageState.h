@@ -26,6 +26,11 @@
 
 namespace mivodaw
 {
+namespace studio
+{
+struct TrackFollow;
+}
+
 // A note of the song by its place: track index and note index.
 struct NoteRef
 {
@@ -217,5 +222,10 @@ struct ScorePageState
     // The status line's two halves.
     juce::String statusLeftText() const;
     juce::String statusRightText() const;
+
+    // The song's tracks moved, came or went: the focused staff, the COMPOSE
+    // scope, the step input's track and the notes held selected stay on
+    // their tracks; those whose track went are let go.
+    void followTracks (const studio::TrackFollow&);
 };
 } // namespace mivodaw

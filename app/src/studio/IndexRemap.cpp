@@ -40,6 +40,46 @@ std::set<int> remapIndices (const std::set<int>& in, IndexChange c)
     return out;
 }
 
+TrackFollow TrackFollow::unchanged (int count)
+{
+    TrackFollow f;
+    f.trackCount = std::max (count, 0);
+    f.to.resize ((size_t) f.trackCount);
+    for (int k = 0; k < f.trackCount; ++k)
+        f.to[(size_t) k] = k;
+    return f;
+}
+
+void TrackFollow::then (IndexChange c)
+{
+    for (auto& k : to)
+        if (k >= 0)
+            k = remapIndex (k, c).value_or (-1);
+    if (c.kind == IndexChange::Kind::removal)
+        trackCount = std::max (trackCount - 1, 0);
+    else if (c.kind != IndexChange::Kind::move)
+        ++trackCount;
+}
+
+int TrackFollow::subjectAfter (int k) const noexcept
+{
+    if (! juce::isPositiveAndBelow (k, (int) to.size()))
+        return k;
+    if (const int now = to[(size_t) k]; now >= 0)
+        return now;
+    return std::min (k, trackCount - 1);
+}
+
+bool TrackFollow::moved() const noexcept
+{
+    if ((int) to.size() != trackCount)
+        return true;
+    for (int k = 0; k < (int) to.size(); ++k)
+        if (to[(size_t) k] != k)
+            return true;
+    return false;
+}
+
 void followTrackChange (EngineLink& engine, IndexChange c)
 {
     engine.mutedTracks = remapIndices (engine.mutedTracks, c);
@@ -85,6 +125,28 @@ std::set<int> followByIdentity (const std::set<int>& lanes, const LaneIdentities
     }
     return out;
 }
+
+TrackFollow followTracksByIdentity (const LaneIdentities& before, const Song& after)
+{
+    const auto now = laneIdentities (after);
+    std::map<LaneIdentities::Key, int> where;
+    for (int i = 0; i < now.trackCount; ++i)
+        where.emplace (now.lanes[(size_t) i], i);
+
+    TrackFollow f;
+    f.trackCount = now.trackCount;
+    f.to.assign ((size_t) before.trackCount, -1);
+    const bool sameTrackCount = before.trackCount == now.trackCount;
+    for (int k = 0; k < before.trackCount && k < (int) before.lanes.size(); ++k)
+    {
+        if (const auto found = where.find (before.lanes[(size_t) k]); found != where.end())
+            f.to[(size_t) k] = found->second;
+        else if (sameTrackCount)
+            f.to[(size_t) k] = k;
+    }
+    return f;
+}
+
 LaneMarks laneMarks (const Song& s, const std::set<int>& muted, const std::set<int>& soloed)
 {
     LaneMarks marks;

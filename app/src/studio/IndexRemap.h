@@ -9,6 +9,7 @@
 #include "song/Song.h"
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace mivodaw::studio
 {
@@ -29,6 +30,31 @@ struct IndexChange
 // i (a new track there, or appended when i is the track count): k >= i
 // becomes k + 1.
 std::optional<int> remapIndex (int k, IndexChange) noexcept;
+
+// Where each track of a song went when its track list changed: the index
+// now of each track before (-1: it went), and how many tracks there are
+// now. A view that keeps one track as its subject (the rack's chain, the
+// roll's notes, the current lane) keeps it by index, so it hears this with
+// the change and follows its track.
+struct TrackFollow
+{
+    std::vector<int> to;
+    int trackCount = 0;
+
+    // Nothing moved: each of `count` tracks stays where it is.
+    static TrackFollow unchanged (int count);
+    // One more change after those already followed.
+    void then (IndexChange);
+    // The subject's index now: its own track's; when its track went, the
+    // track that took its place (the last one past the end, -1 with no
+    // tracks left). An index that named no track before stays as it is.
+    int subjectAfter (int k) const noexcept;
+    // Track k of the song before is no longer in the song (false for an
+    // index that named no track).
+    bool went (int k) const noexcept { return juce::isPositiveAndBelow (k, (int) to.size()) && to[(size_t) k] < 0; }
+    // Some track is not where it was, or tracks came or went.
+    bool moved() const noexcept;
+};
 
 // A set after the change; a copy also adds i + 1 when i was in the set, so
 // the copy of a muted or soloed track is muted or soloed too. A new track
@@ -60,6 +86,12 @@ LaneIdentities laneIdentities (const Song&);
 // identity. With as many tracks before as after, a track that is not found
 // keeps its index (a rename of a track without an id).
 std::set<int> followByIdentity (const std::set<int>&, const LaneIdentities& before, const Song& after);
+
+// The tracks of a song that was replaced whole (an undo, a redo, its file
+// adopted) found again in the song that took its place, by the identities
+// of laneIdentities (with as many tracks before as after, a track that is
+// not found keeps its index).
+TrackFollow followTracksByIdentity (const LaneIdentities& before, const Song& after);
 
 // The lane state an undo step keeps beside its song (the song holds only the
 // tracks' own mutes): who was soloed and which bus rows were muted.

@@ -261,6 +261,7 @@ void SongSession::reloadSongFromDisk()
     }
 
     pushUndo();
+    const auto before = laneIdentities (song);
     song = std::move (read);
     lastStep = readBackSnapshot (song);
     stepPushedForEdit = beginRefused = false; // the adopted file is no edit to take back
@@ -269,7 +270,12 @@ void SongSession::reloadSongFromDisk()
     engine.resetMuteSoloFromSong (song);
     engine.applySongOrRebuild (song, true);
 
-    songReplaced();
+    // The other window may have put the tracks in another order: the
+    // current lane and the views that keep a track follow their tracks.
+    const auto follow = followReplacedTracks (before);
+    songReplaced (follow.moved() ? &follow : nullptr);
+    if (selection != nullptr && follow.moved())
+        selection->changed ({ SelectionChange::lanes | SelectionChange::pointedTrack });
     if (hooks.findMasterRender)
         hooks.findMasterRender();
     if (hooks.refreshChords)

@@ -8,6 +8,7 @@
 #include "studio/IndexRemap.h"
 #include "studio/SongJournal.h"
 #include "theme/UiClock.h"
+#include <tuple>
 
 namespace mivodaw::studio
 {
@@ -60,6 +61,7 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
     // before, or an after-step that changed nothing (the rack's retry of a
     // quarantined plug-in), has no start of its own to go back to.
     const bool guarded = begun && steps.guard == AfterEdit::Guard::take && takeGuard() != TakeGuard::none;
+    auto movedTracks = std::exchange (editedTracks, std::nullopt);
     if (const auto why = guarded ? juce::String() : songLimitBreach (song, steps.changedTracks); guarded || why.isNotEmpty())
     {
         // Back to the song of the last step: the edit never happened.
@@ -118,7 +120,8 @@ bool SongSession::finishEdit (const juce::String& label, AfterEdit steps)
             break;
     }
 
-    listeners.broadcast ({ SongChange::Kind::edited, label, steps.lanes });
+    const bool moved = movedTracks.has_value() && movedTracks->moved();
+    listeners.broadcast ({ SongChange::Kind::edited, label, steps.lanes, -1, moved ? &*movedTracks : nullptr });
     if (steps.lanes == AfterEdit::Lanes::selection)
         blockChanged();
     return true;
@@ -169,8 +172,33 @@ bool SongSession::pendingGuard (bool toTranscript)
     return false;
 }
 
+void SongSession::tracksChanged (IndexChange change)
+{
+    // Told once the track list has changed: the count before is the count now, one back.
+    if (! editedTracks)
+    {
+        const int now = (int) song.tracks.size();
+        const bool added = change.kind == IndexChange::Kind::copy || change.kind == IndexChange::Kind::insertion;
+        editedTracks = TrackFollow::unchanged (change.kind == IndexChange::Kind::removal ? now + 1 : added ? now - 1 : now);
+    }
+    editedTracks->then (change);
+}
+
+TrackFollow SongSession::followReplacedTracks (const LaneIdentities& before)
+{
+    auto follow = followTracksByIdentity (before, song);
+    if (selection == nullptr || ! follow.moved())
+        return follow;
+    auto& sel = *selection;
+    sel.selectedTrack = follow.subjectAfter (sel.selectedTrack);
+    sel.pointedTrack = std::max (0, follow.subjectAfter (sel.pointedTrack));
+    sel.laneSelection = followByIdentity (sel.laneSelection, before, song);
+    return follow;
+}
+
 void SongSession::pushUndo()
 {
+    editedTracks.reset(); // a new edit begins: what an unfinished one moved is no news
     stepPushedForEdit = true;
     beginRefused = false;
     history.push (snapshotOfSong());
@@ -271,21 +299,31 @@ void SongSession::restoreWith (const std::function<void (Song&)>& replace, const
     // that comes back, wherever it puts them (the tracks' own mutes come with
     // the song, the bus rows' with the step).
     const auto before = laneIdentities (song);
+    const auto lanesBefore = selection != nullptr ? std::tuple (selection->selectedTrack, selection->pointedTrack, selection->laneSelection)
+                                                  : std::tuple (-1, 0, std::set<int>());
     replace (song);
     detachSharedValues (song);
     stepPushedForEdit = beginRefused = false; // no edit is under way across a restore
+    editedTracks.reset();
     const auto lanes = lanesAfterRestore ({ engine.mutedTracks, engine.soloedTracks }, before, song, marks);
     engine.mutedTracks = lanes.muted;
     engine.soloedTracks = lanes.soloed;
+    // The current lane and the views that keep a track follow their tracks
+    // into the song that comes back, wherever it puts them.
+    const auto follow = followReplacedTracks (before);
 
     saveSongAndJournal();
-    syncEngineToSong();
+    engine.applySongOrRebuild (takes.songOnShow (song), true);
+    engine.engineUpdatePending = false;
+    songReplaced (follow.moved() ? &follow : nullptr);
 
     if (selection != nullptr)
     {
         selection->restoreSelection (song, selected);
         selection->dropStale (song);
-        blockChanged();
+        const bool lanesMoved = lanesBefore != std::tuple (selection->selectedTrack, selection->pointedTrack, selection->laneSelection);
+        // Told once the lanes stand on the song that came back.
+        selection->changed ({ SelectionChange::block | (lanesMoved ? SelectionChange::lanes | SelectionChange::pointedTrack : 0u) });
     }
 }
 

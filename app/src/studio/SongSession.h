@@ -14,6 +14,7 @@
 #include "agentlink/SongExports.h"
 #include "base/ProjectPaths.h"
 #include "studio/EngineLink.h"
+#include "studio/IndexRemap.h"
 #include "studio/Listeners.h"
 #include "studio/Selection.h"
 #include "studio/StatusLine.h"
@@ -80,6 +81,11 @@ struct SongChange
     // The one track an in-place step changed (a fader's), -1 when the notice
     // does not say: a listener may then look at that track alone.
     int track = -1;
+    // Where the tracks went, when the change moved, put in or took out
+    // tracks: a track command's edit, or an undo, a redo or an adopted file
+    // that found its tracks again by identity. Null when no track moved. A
+    // listener that keeps a track by index follows it with this.
+    const TrackFollow* tracks = nullptr;
 
     // The lanes are made again from the song: a song in place of another, or an edit that asks for it.
     bool remakesLanes() const noexcept
@@ -139,6 +145,10 @@ public:
     }
     // The engine's mute or solo sets changed (the mute and solo operations say so).
     void muteSoloChanged() { listeners.broadcast ({ SongChange::Kind::muteSolo, {}, AfterEdit::Lanes::none }); }
+    // A track command moved, put in or took out a track (the index rule's
+    // own step): the edit's notice says where every track went. Several
+    // such steps in one edit add up; the edit's finish sends them.
+    void tracksChanged (IndexChange);
     // The sections or their briefs were changed (the section commands say so).
     void sectionsChanged() { listeners.broadcast ({ SongChange::Kind::sections, {}, AfterEdit::Lanes::none }); }
     // The block changed, or the notes under it moved: the selection's
@@ -346,7 +356,15 @@ private:
     void restoreGenre();
 
     void historyChanged() { listeners.broadcast ({ SongChange::Kind::history, {}, AfterEdit::Lanes::none }); }
-    void songReplaced() { listeners.broadcast ({ SongChange::Kind::replaced, {}, AfterEdit::Lanes::none }); }
+    void songReplaced (const TrackFollow* tracks = nullptr)
+    {
+        listeners.broadcast ({ SongChange::Kind::replaced, {}, AfterEdit::Lanes::none, -1, tracks });
+    }
+    // The song was replaced whole: where its tracks went, found by identity,
+    // and the current lane, the pointed track and the picked lanes with them.
+    TrackFollow followReplacedTracks (const LaneIdentities& before);
+    // The tracks moved by the track commands of the edit under way.
+    std::optional<TrackFollow> editedTracks;
 
     EngineLink& engine;
     TakeStand& takes;
