@@ -582,7 +582,7 @@ public:
 
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
-    // and producer menus (MainConsoleWiring.cpp).
+    // and producer menu (the producer's desk, seated in MainConsoleWiring.cpp).
     std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
