@@ -7,6 +7,7 @@
 #include "base/Env.h"
 #include "base/FileOpener.h"
 #include "base/UiSettings.h"
+#include "studio/BriefEdits.h"
 #include "studio/ConsoleActions.h" // the console's actions that report into the chat
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
@@ -21,6 +22,7 @@ void ProducerDesk::bindConsole (ProducerControls c, ConsoleSeams seams)
     auto& agent = studio.agent;
     auto& p = actions.producer;
     p.showAgentConsole = [this] { showAgentConsole(); };
+    p.showProducerMenu = [this] { showProducerMenu(); };
     p.toggleLoopLab = [this] { toggleLoopLabAction(); };
     p.refreshPins = [this] { refreshPins(); };
     p.unpin = [this] (int index)
@@ -85,6 +87,7 @@ void ProducerDesk::bindConsole (ProducerControls c, ConsoleSeams seams)
         return trackColour (tracks[(size_t) index], index);
     };
     studio.askContext.contributors.push_back ([this] (UiSelection& ui) { ui.pins = manualPins; });
+    actions.attach.pinned = tray.onDrop; // the drop's own pinning: once per entry, one log line
 
     // The routing preview: the lamp reads the server's answers.
     routePreview.nowMs = [] { return juce::Time::getMillisecondCounter(); };
@@ -207,6 +210,41 @@ void ProducerDesk::toggleLoopLabAction()
         consoleSeams.relayout();
 }
 
+//==============================================================================
+std::vector<ProducerMenuItem> ProducerDesk::producerMenuItems()
+{
+    const auto& row = talkbackRow;
+    ProducerMenuState s;
+    auto verbs = [] (juce::OwnedArray<juce::TextButton>* buttons, std::vector<ProducerMenuState::Verb>& into)
+    {
+        if (buttons != nullptr)
+            for (auto* b : *buttons)
+                into.push_back ({ b->getButtonText(), [b] { b->triggerClick(); } });
+    };
+    verbs (row.verbButtons, s.verbButtons);
+    verbs (row.colorButtons, s.colorButtons);
+    // An item runs what its button runs, as a click of it.
+    auto click = [] (juce::Button* b) { return [b] { if (b != nullptr) b->triggerClick(); }; };
+    s.genreText = row.genreBox != nullptr ? row.genreBox->getText() : juce::String();
+    s.skeletonSeedOn = controls.seedButton->getToggleState();
+    s.loopLabOn = controls.labButton->getToggleState();
+    s.make = click (row.makeButton);
+    s.hum = click (row.humButton);
+    s.seedFlip = [this] { skeletonSeedFlip(); };
+    s.restyle = click (row.restyleButton);
+    s.loopLabFlip = [this] { loopLabFlip(); };
+    s.crate = [this] { actions.showCrate(); };
+    s.chats = [this] { actions.showConvsMenu(); };
+    s.console = [this] { showAgentConsole(); };
+    return chat::producerMenuItems (s);
+}
+
+void ProducerDesk::showProducerMenu()
+{
+    buildProducerMenu (producerMenuItems())
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (controls.producerMenuButton).withMinimumWidth (300));
+}
+
 void ProducerDesk::addPersonaMenu (juce::PopupMenu& menu)
 {
     juce::PopupMenu personas;
@@ -225,6 +263,42 @@ void ProducerDesk::addPersonaMenu (juce::PopupMenu& menu)
     }
     menu.addSectionHeader ("THE BRAIN");
     menu.addSubMenu ("Persona (behavioral contract)", personas);
+}
+
+namespace
+{
+template <typename Sets>
+std::map<int, std::set<int>> plainSets (const Sets& perLane)
+{
+    std::map<int, std::set<int>> out;
+    for (const auto& [lane, indices] : perLane)
+        for (const auto i : indices)
+            out[lane].insert ((int) i);
+    return out;
+}
+} // namespace
+
+void ProducerDesk::bindSelectionContext()
+{
+    studio.askContext.contributors.push_back ([this] (UiSelection& ui)
+    {
+        const auto& sel = studio.currentSelection;
+        ui.selectedTracks = sel.laneSelection;
+        ui.trackSelectionLive = sel.trackSelectionOn && ! sel.laneSelection.empty();
+        ui.blockNotes = plainSets (sel.noteSelection);
+        ui.blockClips = plainSets (sel.clipSelection);
+    });
+}
+
+void ProducerDesk::blockToggled()
+{
+    const auto& sel = studio.currentSelection;
+    studio.agent.selectionSummary (plainSets (sel.noteSelection), plainSets (sel.clipSelection));
+}
+
+void ProducerDesk::setSectionBrief (const juce::String& section, const juce::String& text)
+{
+    studio::setSectionBrief (studio.songSession, section, text);
 }
 
 //==============================================================================

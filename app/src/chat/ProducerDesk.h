@@ -3,9 +3,11 @@
 // take cards' pulse, the transcript and the song's conversations, the
 // producer's account and key dialog, the talkback row (the genre box, MAKE and HUM, the
 // one-button and colour verbs, Restyle, Send and attach, the ask box), the
-// talkback itself (typing, Enter, the voice ear's words, a run on Send), the
-// attachments, the console with the model box, the context tray's pins and
-// the routing lamp (ProducerPrompt.cpp, ProducerConsole.cpp), and
+// talkback itself (typing, Enter, the voice ear's words, a run on Send, its
+// "@" mentions), the attachments, the console with the model box, the
+// producer menu, the context tray's pins, what every ask carries of the hand
+// selection, the section briefs and the routing lamp (ProducerPrompt.cpp,
+// ProducerConsole.cpp), and
 // the connectors (the bay's picks, the importers'
 // chooser and the stems choice, the exports run as connector jobs and the
 // runner's step on the pulse). The window builds it with the studio and the
@@ -20,6 +22,7 @@
 #include "chat/ConnectorBay.h"
 #include "chat/ContextTray.h"
 #include "chat/GrowPromptBox.h"
+#include "chat/ProducerMenu.h"
 #include "chat/ProposalDeck.h"
 #include "chat/VoiceMicButton.h"
 #include "chat/TakeCardsFlow.h"
@@ -88,7 +91,7 @@ struct PromptSeams
     std::function<void()> listFollowsText;       // the list follows the box's text
     std::function<bool()> mentionsListed;        // the list shows "@" mentions
     std::function<int()> listedRow;              // the list's selected row
-    std::function<void (int row)> pinMention;    // a listed mention completed and pinned
+    std::function<void()> listClosed;            // a listed mention was pinned: the list goes
     std::function<void (int row)> runCommand;    // a listed command run (a row of the command palette)
     std::function<void()> textEdited;            // typing after a recall from the history makes a new prompt
     std::function<void()> heightFollowsText;     // the prompt row grows or shrinks with the text
@@ -104,6 +107,7 @@ struct ProducerControls
     juce::Button *seedButton = nullptr, *labButton = nullptr, *gearButton = nullptr;
     juce::OwnedArray<juce::TextButton>* labChips = nullptr; // the Loop Lab's constraint chips
     ContextTray* contextTray = nullptr;
+    juce::Component* producerMenuButton = nullptr; // the producer menu ("...") opens at it
 };
 
 // What the console, the pins and the routing lamp ask of the window.
@@ -196,8 +200,21 @@ public:
     void skeletonSeedFlip(); // SEED: kept in ui.json
     void loopLabFlip();      // the Lab button as a click flips it
     void toggleLoopLabAction();
+    // The producer menu of the header ("..."): its items as the talkback
+    // row and the toggles stand now (each runs what its control runs), and
+    // the menu at its button.
+    std::vector<ProducerMenuItem> producerMenuItems();
+    void showProducerMenu();
     // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
     void addPersonaMenu (juce::PopupMenu&);
+    // A section's standing brief (it rides every ask), stored in the song as
+    // one undo step; an empty text clears it. The status line says which.
+    void setSectionBrief (const juce::String& section, const juce::String& text);
+    // What the producer sees of the hand selection (the selected tracks and
+    // the block) with every ask and in the pins; bound after the tray.
+    void bindSelectionContext();
+    // The lanes' notes toggled: the block's summary on the status line, the pins again.
+    void blockToggled();
     // The tray's pins: the manual ones and those the selection makes.
     void refreshPins();
     UiSelection pinSelection() const;
@@ -224,6 +241,13 @@ public:
     // The attachment tray's hooks and the attach operations; `changed`: the
     // chips changed their widths (the window lays out again).
     void bindAttachTray (AttachTray&, std::function<void()> changed);
+    // The "@" mentions: the song's targets the box's last "@" word names (the
+    // palette's list shows them while there are any; none for a "/" command),
+    // and the one picked completed in the box and pinned for the producer.
+    bool listMentions();
+    void pinMention (int index);
+    std::vector<MentionTarget> mentionHits;
+    bool mentionMode = false;
     // Replaces the box's text without a change message; the caret goes to the end.
     void setPromptText (const juce::String&);
     // Text handed to the talkback (a chat card, a panel): the user goes on typing at its end.

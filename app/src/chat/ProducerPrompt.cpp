@@ -1,8 +1,9 @@
 // The producer's desk, the talkback's part: the prompt box's hooks and the
 // operations behind them, the voice ear's words joined with the typed ones
 // through the ledger, a run shown on Send, and the attachments. The rules
-// are the agent link's (studio/AgentControls.h); the palette's list over the
-// box and the prompt history stay the window's (the seams).
+// are the agent link's (studio/AgentControls.h); the "@" mentions are the
+// desk's, the palette's list that shows them over the box and the prompt
+// history stay the window's (the seams).
 #include "chat/ProducerDesk.h"
 #include "base/Env.h"
 #include "studio/AgentRowRules.h"
@@ -17,6 +18,13 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
     promptBox = &box;
     labButton = lab;
     promptSeams = std::move (seams);
+    box.setTitle ("The talkback");
+    box.setMultiLine (true, true);
+    box.setReturnKeyStartsNewLine (false);
+    box.setReadOnly (false);
+    box.setFont (theme::uiFont (13.5f));
+    box.setJustification (juce::Justification::centredLeft);
+    box.setIndents (12, 5);
     auto& hooks = studio.hookRegistry;
     hooks.bind ("prompt.onTextChange", "paletteTextChangedAction", box.onTextChange, [this] { actions.paletteTextChangedAction(); });
     hooks.bind ("prompt.onReturnKey", "runPaletteCommandAction", box.onReturnKey, [this] { actions.runPaletteCommandAction(); });
@@ -40,8 +48,7 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
         const int listed = promptSeams.listedRow ? promptSeams.listedRow() : -1;
         if (promptSeams.mentionsListed && promptSeams.mentionsListed())
         {
-            if (promptSeams.pinMention)
-                promptSeams.pinMention (listed);
+            pinMention (listed);
             return;
         }
         if (text.startsWith ("/"))
@@ -236,4 +243,35 @@ void ProducerDesk::detachFile (const juce::File& file)
         trayChanged();
     studio.statusLine.set ("! THE INBOX: removed " + file.getFileName());
 }
+//==============================================================================
+bool ProducerDesk::listMentions()
+{
+    const auto text = promptBox->getText();
+    mentionHits.clear();
+    if (const auto query = text.startsWith ("/") ? std::nullopt : mentionQuery (text))
+        mentionHits = findMentionTargets (studio.songSession.song, *query);
+    mentionMode = ! mentionHits.empty();
+    return mentionMode;
+}
+
+void ProducerDesk::pinMention (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) mentionHits.size()))
+        return;
+    const auto target = mentionHits[(size_t) index];
+    const auto done = completeMention (promptBox->getText(), target.kind, target.name, target.detail);
+    if (! done)
+        return;
+    setPromptText (done->prompt);
+    addManualPin (manualPins, done->pin);
+    refreshPins();
+    mentionMode = false;
+    mentionHits.clear();
+    if (promptSeams.listClosed)
+        promptSeams.listClosed();
+    if (promptBox->isShowing())
+        promptBox->grabKeyboardFocus();
+    studio.statusLine.set ("@" + target.name + " pinned - the producer sees it");
+}
+
 } // namespace mivodaw::chat

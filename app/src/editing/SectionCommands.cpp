@@ -1,5 +1,6 @@
 #include "editing/SectionCommands.h"
 #include "studio/AgentControls.h"
+#include "studio/BriefEdits.h"
 #include "editing/TimeEdits.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
@@ -77,17 +78,7 @@ void rollReceipt (studio::SongSession& session, const juce::String& trackName, c
 
 void setSectionBrief (EditContext& ctx, const juce::String& name, const juce::String& text)
 {
-    if (! ctx.session.beginEdit())
-        return;
-    auto& song = ctx.song();
-    // A fresh object: the undo step may share the old one.
-    if (song.extra.getDynamicObject() != nullptr && ! song.extra.isArray())
-        song.extra = song.extra.clone();
-    const auto status = mivodaw::setSectionBrief (song, name, text);
-
-    ctx.session.finishEdit ("brief", { studio::AfterEdit::Save::now, studio::AfterEdit::Engine::none, studio::AfterEdit::Lanes::none });
-    ctx.session.sectionsChanged();
-    ctx.session.setStatus (status);
+    studio::setSectionBrief (ctx.session, name, text);
 }
 
 //==============================================================================

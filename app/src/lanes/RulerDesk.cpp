@@ -30,6 +30,7 @@ void RulerDesk::bind (studio::HookRegistry& hooks, Seams s)
     hooks.bind ("ruler.beatToBar", "", r.beatToBar, [&ctx] (double beat) { return studio::beatsToBars (ctx.songOnShow(), beat); }, 4.0);
     hooks.bind ("ruler.beatUnitAt", "", r.beatUnitAt, [&ctx] (double bar) { return studio::beatUnitAt (ctx.songOnShow(), bar); }, 0.0);
     hooks.bind ("ruler.onSectionsChanged", "briefsChangedAction", r.onSectionsChanged, [this] { actions.briefsChangedAction(); });
+    actions.producer.briefsChanged = [this] { commitSections(); }; // the markers' edits (and the briefs') into the song
     hooks.bind ("ruler.onSectionCommand", "sectionCommand", r.onSectionCommand,
                 [this] (const juce::String& c, int i) { actions.sectionCommand (c, i); }, juce::String(), 0);
     hooks.bind ("ruler.onMeterMapChanged", "meterMapChangedAction", r.onMeterMapChanged, [this] { actions.meterMapChangedAction(); });

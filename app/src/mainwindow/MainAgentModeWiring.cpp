@@ -3,22 +3,10 @@
 // readings and the record band on the second rail, the verdict freezing
 // every live card and the song on show refreshing them.
 #include "mainwindow/MainComponent.h"
+#include "browser/RailToggles.h"
 #include "studio/SelectionOps.h"
 
 using namespace mivodaw;
-
-namespace
-{
-template <typename Sets>
-std::map<int, std::set<int>> plainSets (const Sets& perLane)
-{
-    std::map<int, std::set<int>> out;
-    for (const auto& [lane, indices] : perLane)
-        for (const auto i : indices)
-            out[lane].insert ((int) i);
-    return out;
-}
-} // namespace
 
 void MainComponent::wireAgentMode()
 {
@@ -53,26 +41,13 @@ void MainComponent::wireAgentMode()
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
 
     // Attachments (the producer's desk): the song's inbox shown as chips, pins.
-    actions.attach.pinned = contextTray.onDrop; // the drop's own pinning: once per entry, one log line
     laneBinder.windowSteps.refreshAttachTray = [this] { producerDesk.refreshAttachTray(); };
 
     // The hand selection: a lane header press and the device port.
     laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };
     actions.selectTracks = [this] (int track, bool toggle) { tracksSelectedAction (track, toggle); };
-    laneBinder.notesToggled = [this]
-    {
-        const auto& sel = laneBinder.selection;
-        agentLink.selectionSummary (plainSets (sel.noteSelection), plainSets (sel.clipSelection));
-    };
-    // What the producer sees of it with every ask and in the pins.
-    studio.askContext.contributors.push_back ([this] (UiSelection& ui)
-    {
-        const auto& sel = laneBinder.selection;
-        ui.selectedTracks = sel.laneSelection;
-        ui.trackSelectionLive = sel.trackSelectionOn && ! sel.laneSelection.empty();
-        ui.blockNotes = plainSets (sel.noteSelection);
-        ui.blockClips = plainSets (sel.clipSelection);
-    });
+    laneBinder.notesToggled = [this] { producerDesk.blockToggled(); };
+    producerDesk.bindSelectionContext(); // what the producer sees of it with every ask and in the pins
 
     // The view and selection commands.
     auto& commands = studio.commandTable;
@@ -125,8 +100,6 @@ void MainComponent::setAgentMode (bool on)
 }
 
 void MainComponent::agentModeKeyAction() { setAgentMode (! agentMode()); }
-
-void MainComponent::agentModeMenuAction() { setAgentMode (! agentMode()); }
 
 void MainComponent::pointTrack (int track, bool toggle)
 {
@@ -184,11 +157,7 @@ void MainComponent::browsePresetsAction (int track)
 {
     if (juce::isPositiveAndBelow (track, (int) session.song.tracks.size()))
         pointTrack (track, false);
-    if (headerBar.presetRailButton.getToggleState())
-        return;
-    headerBar.presetRailButton.setToggleState (true, juce::dontSendNotification);
-    if (headerBar.presetRailButton.onClick)
-        headerBar.presetRailButton.onClick();
+    browser::showSoundsRail (headerBar.presetRailButton);
 }
 
 // The same ranges the C/V and Z/X keys keep.

@@ -106,8 +106,6 @@ void MainComponent::refreshChatFlow()
     markHeldBackNotes();
 }
 
-void MainComponent::mintFrozenRun (const juce::var& record) { takeCards.mint (record); }
-
 void MainComponent::openCardTrack (int index, const juce::String& name, bool live)
 {
     // The stage veil comes down first. A track of the edited song opens as

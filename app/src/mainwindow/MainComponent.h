@@ -23,7 +23,6 @@
 #include "mixer/PatchField.h"
 #include "chat/TakeCardsFlow.h" // the take's cards in the transcript
 #include "chat/ContextTray.h"
-#include "commands/ProducerMenu.h"
 // The prompt box, the palette's list, the rails and the history panel.
 #include "browser/BrowserRail.h"
 #include "browser/BrowserDesk.h"
@@ -233,7 +232,6 @@ public:
     bool agentMode() const noexcept { return viewState.stageShown; }
     void setAgentMode (bool on);
     void agentModeKeyAction();
-    void agentModeMenuAction();
     void toggleInspectorAction();
     void browsePresetsAction (int track);
     // The musical-typing menu's items: the velocity the keys play and the
@@ -297,7 +295,6 @@ public:
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
     void refreshHeldBackNotes();
-    void mintFrozenRun (const juce::var& record);
     void openCardTrack (int index, const juce::String& name, bool live);
     void wireTakeCards();
     // The span-jump self-test over the deck's span (MainSpanJump.cpp).
@@ -578,17 +575,13 @@ public:
     void layoutGhostPanes();
 
     //==============================================================================
-    // Connectors (the producer's desk: the bay, the importers' chooser, the tool exports).
+    // Connectors (the producer's desk: the bay, the tool exports).
     void runConnectorAction (const juce::String& connectorId) { producerDesk.runConnectorAction (connectorId); }
     void exportMaster() { producerDesk.exportMaster(); }
-    void chooseAndImport (const juce::String& title, const juce::String& patterns, const juce::String& tool)
-    {
-        producerDesk.chooseAndImport (title, patterns, tool);
-    }
 
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
-    // and producer menus (MainConsoleWiring.cpp).
+    // and producer menu (the producer's desk, seated in MainConsoleWiring.cpp).
     std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
@@ -615,27 +608,20 @@ public:
     void closeSongPicker();
     void closePickerAction();
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
-    void promptForKey() { producerDesk.promptForKey(); }
-    void showAcctMenu (juce::Component* anchor) { producerDesk.showAcctMenu (anchor); }
-    void showProducerMenu();
     void refreshPins() { producerDesk.refreshPins(); }
     void routeLamp (const mivodaw::RouteAnswer& answer) { producerDesk.routeLamp (answer); }
     void showRouteGlow();
     void pollParsePreview() { producerDesk.pollParsePreview(); }
     juce::String routeLampSelfTest();
-    void setSectionBrief (const juce::String& section, const juce::String& text);
-    void briefsChangedAction();
-    // "THE BRAIN" and its "Persona (behavioral contract)" submenu, read from agent/personas.json.
-    // The settings plate's rows: the Settings menu's items as they are now.
-    std::vector<SettingsVault::Item> settingsPlateItems();
+    void setSectionBrief (const juce::String& section, const juce::String& text) { producerDesk.setSectionBrief (section, text); }
 
     //=======================================================================    // The prompt box and the palette's list over it, the browser and preset
     // rails, the history panel (MainPromptWiring.cpp).
     GrowPromptBox promptBox;
     juce::Label promptHistBadge;
     PaletteDrop paletteDrop;
-    std::vector<mivodaw::MentionTarget> mentionHits;
-    bool mentionMode = false;
+    std::vector<mivodaw::MentionTarget>& mentionHits = producerDesk.mentionHits;
+    bool& mentionMode = producerDesk.mentionMode;
     int promptHeight = 50;
     BrowserRail browserRail;
     mivodaw::PresetBrowser presetBrowser;
@@ -648,12 +634,10 @@ public:
     void wireTakeDesk();
     void bindPromptAndRailHooks();
     void wirePromptOperations();
-    void wireRailButtons();
     void placePromptRow();
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
-    void updatePromptHint() { producerDesk.updatePromptHint(); }
     void updatePalette();
-    void pinToContext (int index);
+    void pinToContext (int index) { producerDesk.pinMention (index); } // the "@" word completed and pinned
     void setPromptText (const juce::String& text) { producerDesk.setPromptText (text); } // no change message; caret to the end
     void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
@@ -695,7 +679,6 @@ private:
     void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
-    void wireTalkback();
     void wireTakeReview();
     void wireOverlayButtons();
     void bindPanelHooks();

@@ -1,11 +1,9 @@
 // The producer's controls as the window seats them: the console, the model
 // box, the context tray, the pins and the routing lamp bind themselves (the
-// producer's desk, chat/ProducerDesk) over the window's seams here; the
-// producer menu, the settings plate's rows, the lanes'
-// glow and the section briefs are the window's.
+// producer's desk, chat/ProducerDesk) over the window's seams here, and so
+// do the producer menu and the section briefs; the lanes' glow is the window's.
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
-#include "editing/SectionCommands.h"
 #include <cstdio>
 
 using namespace mivodaw;
@@ -29,10 +27,6 @@ struct LayoutFollower : juce::ComponentListener
 
 void MainComponent::wireConsole()
 {
-    auto& p = actions.producer;
-    p.showProducerMenu = [this] { showProducerMenu(); };
-    p.briefsChanged = [this] { briefsChangedAction(); };
-
     // The console, the model box, the context tray, the pins and the routing
     // lamp bind themselves (the producer's desk); the window lends its
     // frosted picture, its overlay close, its busy flag and its lanes' glow.
@@ -49,7 +43,8 @@ void MainComponent::wireConsole()
     seams.busy = [this] { return agentBusy; };
     seams.relayout = [this] { resized(); };
     seams.routeGlow = [this] { showRouteGlow(); };
-    producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray },
+    producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray,
+                                &t.producerMenuButton },
                               std::move (seams));
 
     // The settings plate's rows come from the Settings menu itself, so the two never disagree.
@@ -68,58 +63,6 @@ void MainComponent::wireConsole()
         contextTray.setVisible (chatPanel.isVisible() && ! bodyLayout.contextTray.isEmpty());
         producerDesk.layoutAgentConsole();
     });
-}
-
-//==============================================================================
-void MainComponent::showProducerMenu()
-{
-    auto& t = headerBar.toolbar;
-    commands::ProducerMenuState s;
-    for (auto* v : t.verbButtons)
-        s.verbButtons.push_back ({ v->getButtonText(), [v] { v->triggerClick(); } });
-    for (auto* c : t.colorButtons)
-        s.colorButtons.push_back ({ c->getButtonText(), [c] { c->triggerClick(); } });
-    s.genreText = t.genreBox.getText();
-    s.skeletonSeedOn = t.seedButton.getToggleState();
-    s.loopLabOn = t.labButton.getToggleState();
-    s.make = [this] { headerBar.toolbar.makeButton.triggerClick(); };
-    s.hum = [this] { headerBar.toolbar.humButton.triggerClick(); };
-    s.seedFlip = [this] { producerDesk.skeletonSeedFlip(); };
-    s.restyle = [this] { headerBar.toolbar.restyleButton.triggerClick(); };
-    s.loopLabFlip = [this] { producerDesk.loopLabFlip(); };
-    s.crate = [this] { actions.showCrate(); };
-    s.chats = [this] { actions.showConvsMenu(); };
-    s.console = [this] { showAgentConsole(); };
-    commands::buildProducerMenu (commands::producerMenuItems (s))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&t.producerMenuButton).withMinimumWidth (300));
-}
-
-//==============================================================================
-// One row per item of the Settings menu: its section captions as headings,
-// its sub-menus as rows that open them, every other item with its action,
-// enabled flag, tick (the lamp) and key hint.
-std::vector<SettingsVault::Item> MainComponent::settingsPlateItems()
-{
-    std::vector<SettingsVault::Item> rows;
-    const auto menu = getMenuForIndex (5, "Settings");
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator || item.text.isEmpty())
-            continue;
-        SettingsVault::Item row;
-        row.label = item.text;
-        row.isHeader = item.isSectionHeader;
-        row.hasMenu = item.subMenu != nullptr;
-        if (row.hasMenu)
-            row.menu = *item.subMenu;
-        row.enabled = row.isHeader || row.hasMenu || item.isEnabled;
-        row.lit = ! row.isHeader && item.isTicked;
-        row.value = item.shortcutKeyDescription;
-        row.action = item.action;
-        rows.push_back (std::move (row));
-    }
-    return rows;
 }
 
 //==============================================================================
@@ -153,17 +96,4 @@ juce::String MainComponent::routeLampSelfTest()
     std::printf ("%s\n", line.toRawUTF8());
     std::fflush (stdout);
     return line;
-}
-
-//==============================================================================
-void MainComponent::setSectionBrief (const juce::String& section, const juce::String& text)
-{
-    editing::EditContext ctx { session, laneBinder.selection };
-    editing::setSectionBrief (ctx, section, text);
-    views.ruler.repaint();
-}
-
-void MainComponent::briefsChangedAction()
-{
-    rulerDesk.commitSections(); // the ruler's marker edits
 }

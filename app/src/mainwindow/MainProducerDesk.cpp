@@ -79,5 +79,3 @@ void MainComponent::wireGenreAndVerbs()
     };
     producerDesk.bindGenreAndVerbs (row, std::move (seams));
 }
-
-void MainComponent::wireTalkback() { producerDesk.bindTalkback(); }

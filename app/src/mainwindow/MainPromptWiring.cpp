@@ -1,11 +1,13 @@
 // The prompt row as the window seats it: the talkback (the prompt box) binds
-// itself (the producer's desk, chat/ProducerDesk) over the window's seams
-// here, its palette list for "@" mentions and the row's height; the browser
-// and preset rails with their header toggles; the history panel. The rules
+// itself (the producer's desk, chat/ProducerDesk, with its "@" mentions)
+// over the window's seams here, the palette list that shows them and the
+// row's height; the browser and preset rails with their header toggles
+// (browser/RailToggles); the history panel. The rules
 // are the agent link's (studio/AgentControls.h). Each panel
 // hook is listed in the hook registry (studio::HookRegistry) like every other
 // binding.
 #include "mainwindow/MainComponent.h"
+#include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
 #include "studio/HookRegistry.h"
 #include "theme/Fonts.h"
@@ -16,17 +18,9 @@ using namespace mivodaw;
 
 namespace
 {
-// The talkback's look (the window's third construction phase).
-void styleTalkback (GrowPromptBox& box, juce::Label& badge)
+// The prompt history's badge over the talkback (the talkback's own look is the desk's).
+void styleHistoryBadge (juce::Label& badge)
 {
-    box.setTitle ("The talkback");
-    box.setMultiLine (true, true);
-    box.setReturnKeyStartsNewLine (false);
-    box.setReadOnly (false);
-    box.setFont (theme::uiFont (13.5f));
-    box.setJustification (juce::Justification::centredLeft);
-    box.setIndents (12, 5);
-
     badge.setFont (theme::labelFont (7.5f));
     badge.setJustificationType (juce::Justification::centred);
     badge.setColour (juce::Label::backgroundColourId, theme::base0.withAlpha (0.92f));
@@ -39,7 +33,7 @@ void MainComponent::bindPromptAndRailHooks()
 {
     if (promptBox.getParentComponent() == nullptr)
     {
-        styleTalkback (promptBox, promptHistBadge);
+        styleHistoryBadge (promptHistBadge);
         addChildComponent (promptBox);
         addChildComponent (promptHistBadge);
         addChildComponent (paletteDrop);
@@ -50,7 +44,11 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);
         wirePromptOperations();
-        wireRailButtons();
+        browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, soundsRailTooltip(), actions, [this]
+        {
+            resized();
+            repaint();
+        });
     }
 
     commands::bindPalette (paletteDrop, actions, studio.hookRegistry);
@@ -67,7 +65,7 @@ void MainComponent::wirePromptOperations()
     seams.listFollowsText = [this] { updatePalette(); };
     seams.mentionsListed = [this] { return mentionMode && paletteDrop.isVisible(); };
     seams.listedRow = [this] { return paletteDrop.selectedRow; };
-    seams.pinMention = [this] (int row) { pinToContext (row); };
+    seams.listClosed = [this] { paletteDrop.setVisible (false); };
     seams.runCommand = [this] (int row) { runPaletteRow (row); }; // the command palette (MainPaletteWiring.cpp)
     seams.textEdited = [this]
     {
@@ -107,31 +105,6 @@ void MainComponent::wirePromptOperations()
     });
 }
 
-void MainComponent::wireRailButtons()
-{
-    headerBar.libraryButton.setClickingTogglesState (true);
-    headerBar.libraryButton.setToggleState (true, juce::dontSendNotification);
-    headerBar.libraryButton.setTooltip ("your library: samples, kits, instruments, loops");
-    headerBar.libraryButton.onClick = [this]
-    {
-        actions.refreshCrateRail();
-        resized();
-        repaint();
-    };
-    headerBar.presetRailButton.setClickingTogglesState (true);
-    headerBar.presetRailButton.setToggleState (false, juce::dontSendNotification);
-    headerBar.presetRailButton.setTooltip (soundsRailTooltip());
-    headerBar.presetRailButton.onClick = [this]
-    {
-        const bool on = headerBar.presetRailButton.getToggleState();
-        if (on)
-            headerBar.libraryButton.setToggleState (false, juce::dontSendNotification);
-        actions.loadPresetLibraryAction (on);
-        resized();
-        repaint();
-    };
-}
-
 //==============================================================================
 void MainComponent::promptHeightFollowsText()
 {
@@ -142,20 +115,15 @@ void MainComponent::promptHeightFollowsText()
     resized();
 }
 
-// The palette lists "@" mention targets while the prompt's last word is an
-// "@" word; "/" commands are the command palette's (it ranks them).
+// The palette lists the desk's "@" mention targets while the prompt's last
+// word is an "@" word; "/" commands are the command palette's (it ranks them).
 void MainComponent::updatePalette()
 {
     const auto text = promptBox.getText();
     if (text.startsWith ("/"))
         return showCommandPalette (text); // the command palette (MainPaletteWiring.cpp)
     paletteHits.clear();
-    mentionHits.clear();
-    const auto query = text.startsWith ("/") ? std::nullopt : mentionQuery (text);
-    if (query)
-        mentionHits = findMentionTargets (session.song, *query);
-    mentionMode = ! mentionHits.empty();
-    if (! mentionMode)
+    if (! producerDesk.listMentions()) // the desk's "@" targets
     {
         if (paletteDrop.isVisible())
         {
@@ -175,26 +143,6 @@ void MainComponent::updatePalette()
     placePaletteDrop();
 }
 
-// Completes the "@" word with the picked target and pins it for the producer.
-void MainComponent::pinToContext (int index)
-{
-    if (! juce::isPositiveAndBelow (index, (int) mentionHits.size()))
-        return;
-    const auto target = mentionHits[(size_t) index];
-    const auto done = completeMention (promptBox.getText(), target.kind, target.name, target.detail);
-    if (! done)
-        return;
-    setPromptText (done->prompt);
-    addManualPin (manualPins, done->pin);
-    refreshPins();
-    mentionMode = false;
-    mentionHits.clear();
-    paletteDrop.setVisible (false);
-    if (promptBox.isShowing())
-        promptBox.grabKeyboardFocus();
-    setStatus ("@" + target.name + " pinned - the producer sees it");
-}
-
 //==============================================================================
 // The prompt row sits where the body layout put it (the agent column shown).
 void MainComponent::placePromptRow()
@@ -204,7 +152,7 @@ void MainComponent::placePromptRow()
     promptBox.setBounds (on ? bodyLayout.promptBox : juce::Rectangle<int>());
     if (! on)
         paletteDrop.setVisible (false);
-    updatePromptHint();
+    producerDesk.updatePromptHint();
 }
 
 void MainComponent::placeRailsAndHistory (const mainwindow::MainAreaLayout& L)

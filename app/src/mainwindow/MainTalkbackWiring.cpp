@@ -1,7 +1,7 @@
 // The take review buttons (the talkback row and the ask box beside the
 // selected notes bind themselves in chat/ProducerDesk); and the two overlays the
-// header opens (the settings plate and the connector bay), which fade in
-// over 150 ms.
+// header opens (the settings plate and the connector bay, whose button and
+// close the producer's desk binds), which fade in over 150 ms.
 #include "mainwindow/MainComponent.h"
 
 using namespace mivodaw;
@@ -25,11 +25,9 @@ void MainComponent::wireOverlayButtons()
     headerBar.connectButton.setComponentID ("glyph:plug");
     headerBar.connectButton.setTooltip ("connectors: import a world / export this song - Ableton, FL, REAPER, DAWproject, MIDI, stems, "
                               "Rekordbox");
-    headerBar.connectButton.onClick = [this] { producerDesk.openConnectorBay(); };
     settingsVault.setAlwaysOnTop (true);
     connectorBay.setAlwaysOnTop (true);
     settingsVault.onClose = [this] { settingsVault.setVisible (false); };
-    connectorBay.onClose = [this] { connectorBay.setVisible (false); };
     settingsVault.rowsHook = [this] { return settingsMenuRows(); };
 
     headerBar.libraryButton.setComponentID ("glyph:folder");

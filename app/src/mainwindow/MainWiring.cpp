@@ -67,7 +67,7 @@ void MainComponent::wireControls()
     wireGenreAndVerbs();
     headerBar.bindJamColumn();
     wireJamSession();
-    wireTalkback();
+    producerDesk.bindTalkback();
     wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
     wireTakeDesk(); // the take desk: hunk measures, review records, the time machine, the REC button (MainTakeWiring.cpp)

@@ -12,9 +12,15 @@
 // land in the song's inbox; the context tray pins a dropped track, the
 // routing lamp lights Send and the fable command flips the model of every ask;
 // the take's readings show on the deck while it shows a take, and the ears'
-// reading lands as a card on the second action rail.
+// reading lands as a card on the second action rail; the producer menu's
+// items flip the toggles every ask carries and click the talkback row's verbs;
+// the talkback's "@" word lists the song's targets and pins the one picked;
+// a section's brief set through the desk is stored in the song, once a step;
+// the hand selection rides every ask and the block's summary is said.
 #include "../studio/BareStudioFixture.h"
+#include "agentlink/SectionBriefs.h"
 #include "base/ActivitySink.h"
+#include "base/UiSettings.h"
 #include "chat/CandidateChips.h"
 #include "chat/ProducerDesk.h"
 #include "rack/RackCard.h"
@@ -40,6 +46,27 @@ struct ProducerDeskFixture : test::BareStudioFixture
         ASSERT_TRUE (studio.songSession.loadSong (file));
         studio.songSession.afterSongOpened();
         studio.agent.setSongName (studio.songSession.songName);
+    }
+
+    // The header's talkback row and producer controls, as the window hands them over.
+    struct HeaderControls
+    {
+        juce::ComboBox genre, models;
+        juce::TextButton make, hum, restyle, send, attach, seed, lab, gear, menuButton;
+        juce::OwnedArray<juce::TextButton> verbs, colours, chips;
+        juce::TextEditor ask;
+        bool askOpen = false;
+        std::vector<studio::ModelChoice> choices;
+        ContextTray tray;
+    };
+
+    void bindHeader (HeaderControls& h, chat::ConsoleSeams seams = {})
+    {
+        chat::TalkbackSeams talk;
+        talk.seat = [] (juce::Component&, bool) {};
+        desk.bindGenreAndVerbs ({ &h.genre, &h.make, &h.hum, &h.restyle, &h.verbs, &h.colours, &h.send, &h.attach, &h.ask, &h.askOpen },
+                                std::move (talk));
+        desk.bindConsole ({ &h.models, &h.choices, &h.seed, &h.lab, &h.gear, &h.chips, &h.tray, &h.menuButton }, std::move (seams));
     }
 
     bool pulseUntil (const std::function<bool()>& done, int ms)
@@ -327,20 +354,15 @@ TEST_F (ProducerDeskFixture, TheContextTrayPinsTheLampLightsSendAndTheModelComma
     ASSERT_NO_FATAL_FAILURE (openSmallSong());
     activitySink().clearRecorded();
 
-    juce::ComboBox genre, models;
-    juce::TextButton make, hum, restyle, send, attach, seed, lab, gear;
-    juce::OwnedArray<juce::TextButton> verbs, colours, chips;
-    juce::TextEditor ask;
-    bool askOpen = false;
-    chat::TalkbackSeams talk;
-    talk.seat = [] (juce::Component&, bool) {};
-    desk.bindGenreAndVerbs ({ &genre, &make, &hum, &restyle, &verbs, &colours, &send, &attach, &ask, &askOpen }, std::move (talk));
-    std::vector<studio::ModelChoice> choices;
-    ContextTray tray;
+    HeaderControls h;
     int glows = 0;
     chat::ConsoleSeams seams;
     seams.routeGlow = [&glows] { ++glows; };
-    desk.bindConsole ({ &models, &choices, &seed, &lab, &gear, &chips, &tray }, std::move (seams));
+    bindHeader (h, std::move (seams));
+    auto& choices = h.choices;
+    auto& tray = h.tray;
+    auto& models = h.models;
+    auto &send = h.send, &lab = h.lab;
     EXPECT_EQ (choices.size(), actions.models.list.size());
     EXPECT_EQ (models.getNumItems(), (int) actions.models.list.size());
 
@@ -443,4 +465,172 @@ TEST_F (ProducerDeskFixture, TheTakesReadingsShowOnTheDeckOnlyWhileItShowsATake)
     EXPECT_DOUBLE_EQ (card.peakDb, -0.8);
     EXPECT_EQ (card.clippedCount, 3);
     EXPECT_DOUBLE_EQ (card.lufs, -11.5);
+}
+
+TEST_F (ProducerDeskFixture, TheProducerMenusItemsRunWhatTheirControlsRun)
+{
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+
+    HeaderControls h;
+    bindHeader (h);
+    auto& genre = h.genre;
+    auto &lab = h.lab, &seed = h.seed;
+    auto& verbs = h.verbs;
+    ASSERT_TRUE (actions.producer.showProducerMenu != nullptr); // the header's "..." opens the desk's menu
+
+    auto item = [this] (const juce::String& start) -> chat::ProducerMenuItem
+    {
+        for (const auto& i : desk.producerMenuItems())
+            if (! i.isHeader && i.text.startsWith (start))
+                return i;
+        ADD_FAILURE() << "no item " << start;
+        return {};
+    };
+
+    // The toggles: the item flips the control, what every ask carries and the next menu's tick follow.
+    ASSERT_NE (studio.agent.askOptions, nullptr);
+    for (const auto& [text, button, carried] : std::vector<std::tuple<juce::String, juce::Button*, bool AskOptions::*>> {
+             { "Loop Lab", &lab, &AskOptions::loopLabOn }, { "Skeleton Seed", &seed, &AskOptions::skeletonSeed } })
+    {
+        EXPECT_FALSE (item (text).ticked) << text;
+        item (text).action();
+        EXPECT_TRUE (button->getToggleState()) << text;
+        EXPECT_TRUE (studio.agent.askOptions().*carried) << text;
+        EXPECT_TRUE (item (text).ticked) << text;
+    }
+    EXPECT_TRUE (getUiFlag ("seedSkeleton", false)); // the seed is kept in ui.json
+
+    // Restyle waits for a genre, then names it.
+    EXPECT_FALSE (item ("Restyle").enabled);
+    genre.setText ("house", juce::dontSendNotification);
+    EXPECT_EQ (item ("Restyle").text, "Restyle to house  -  notes stay, sound swaps");
+    EXPECT_TRUE (item ("Restyle").enabled);
+
+    // A SHAPE item is a click of its verb button: the verb's request lands in the exchange folder.
+    const auto& verb = studio::verbRows().front();
+    ASSERT_FALSE (verbs.isEmpty());
+    item (verbs[0]->getButtonText()).action();
+    const auto request = ipc.getChildFile ("request.json");
+    for (int turns = 0; turns < 200 && ! request.existsAsFile(); ++turns)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_TRUE (request.loadFileAsString().contains (verb.verb)) << request.loadFileAsString();
+}
+
+TEST_F (ProducerDeskFixture, TheTalkbacksAtWordListsTheSongsTargetsAndPinsThePickedOne)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong()); // tracks T0 and T1
+    GrowPromptBox box;
+    HeaderControls h;
+    bindHeader (h);
+    int listCloses = 0;
+    chat::PromptSeams seams;
+    seams.listClosed = [&listCloses] { ++listCloses; };
+    desk.bindPrompt (box, &h.lab, std::move (seams));
+    EXPECT_EQ (box.getTitle(), "The talkback"); // its look is the desk's
+    EXPECT_TRUE (box.isMultiLine());
+
+    struct Case
+    {
+        const char* text;
+        juce::StringArray listed; // the first names, in the list's order
+    };
+    for (const auto& c : std::vector<Case> { { "make @T1", { "T1" } },
+                                             { "make @", { "T0", "T1" } },
+                                             { "make it louder", {} },
+                                             { "/mute @T1", {} } }) // a command: the command palette's list
+    {
+        box.setText (c.text, false);
+        EXPECT_EQ (desk.listMentions(), ! c.listed.isEmpty()) << c.text;
+        juce::StringArray names;
+        for (const auto& hit : desk.mentionHits)
+            names.add (hit.name);
+        names.removeRange (c.listed.size(), names.size());
+        EXPECT_EQ (names, c.listed) << c.text;
+        EXPECT_EQ (desk.mentionMode, ! c.listed.isEmpty()) << c.text;
+    }
+
+    // The pick completes the "@" word, pins the track for the producer and closes the list.
+    box.setText ("make @T", false);
+    ASSERT_TRUE (desk.listMentions());
+    desk.pinMention (99); // no such row: nothing
+    EXPECT_EQ (listCloses, 0);
+    desk.pinMention (1);
+    EXPECT_EQ (box.getText(), "make @T1 ");
+    EXPECT_EQ (desk.manualPins, juce::StringArray { "track|T1" });
+    EXPECT_TRUE (h.tray.shownPins.joinIntoString ("\n").contains ("T1")) << h.tray.shownPins.joinIntoString ("\n");
+    EXPECT_FALSE (desk.mentionMode);
+    EXPECT_TRUE (desk.mentionHits.empty());
+    EXPECT_EQ (listCloses, 1);
+    EXPECT_EQ (lastStatus(), "@T1 pinned - the producer sees it");
+}
+
+TEST_F (ProducerDeskFixture, ASectionsBriefIsStoredInTheSongAsOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    auto& session = studio.songSession;
+    int sectionNotices = 0;
+    const auto heardSections = session.listen ([&sectionNotices] (const studio::SongChange& c)
+    {
+        if (c.kind == studio::SongChange::Kind::sections)
+            ++sectionNotices;
+    });
+
+    struct Case
+    {
+        const char* section;
+        const char* text;
+        const char* status;
+        juce::StringArray briefed; // the song's briefed sections after it
+    };
+    for (const auto& c : std::vector<Case> {
+             { "chorus", "  keep the hats sparse ", "standing brief on 'chorus' - rides every ask", { "chorus" } },
+             { "verse", "dry vocal", "standing brief on 'verse' - rides every ask", { "chorus", "verse" } },
+             { "verse", "   ", "standing brief cleared on 'verse'", { "chorus" } } })
+    {
+        desk.setSectionBrief (c.section, c.text);
+        EXPECT_EQ (lastStatus(), c.status) << c.section;
+        EXPECT_EQ (briefedSections (session.song), c.briefed) << c.section;
+    }
+    EXPECT_EQ (sectionNotices, 3);
+    EXPECT_EQ (sectionBrief (session.song, "chorus"), "keep the hats sparse");
+    Song saved; // saved at once
+    ASSERT_TRUE (loadSong (session.songFile, saved));
+    EXPECT_EQ (sectionBrief (saved, "chorus"), "keep the hats sparse");
+    session.undo();
+    EXPECT_EQ (sectionBrief (session.song, "verse"), "dry vocal");
+
+    // While a take is heard the song keeps its briefs.
+    studio.takes.takeSong = session.song;
+    studio.takes.auditioningTake = true;
+    desk.setSectionBrief ("chorus", "");
+    studio.takes.auditioningTake = false;
+    EXPECT_EQ (sectionBrief (session.song, "chorus"), "keep the hats sparse");
+    EXPECT_EQ (lastStatus(), studio::SongSession::standGuardText);
+}
+
+TEST_F (ProducerDeskFixture, TheHandSelectionRidesEveryAskAndTheBlocksSummaryIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    desk.bindSelectionContext();
+    auto& sel = studio.currentSelection;
+    sel.laneSelection = { 1 };
+    sel.trackSelectionOn = true;
+    sel.noteSelection[0] = { 0, 2 };
+    const auto ui = studio.askContext.snapshot();
+    EXPECT_EQ (ui.selectedTracks, std::set<int> { 1 });
+    EXPECT_TRUE (ui.trackSelectionLive);
+    const std::map<int, std::set<int>> notes { { 0, { 0, 2 } } };
+    EXPECT_EQ (ui.blockNotes, notes);
+    EXPECT_TRUE (ui.blockClips.empty());
+    sel.trackSelectionOn = false;
+    EXPECT_FALSE (studio.askContext.snapshot().trackSelectionLive);
+
+    // The lanes' notes toggled: the block's summary on the status line.
+    const auto said = selectionSummaryText (notes, {});
+    ASSERT_TRUE (said.isNotEmpty());
+    desk.blockToggled();
+    EXPECT_EQ (lastStatus(), said);
 }

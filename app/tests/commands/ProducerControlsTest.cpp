@@ -1,6 +1,6 @@
 // The settings vault's rows and clicks, and the producer menu's items.
 #include "../studio/StudioTestSupport.h"
-#include "commands/ProducerMenu.h"
+#include "chat/ProducerMenu.h"
 #include "commands/SettingsVault.h"
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST_F (VaultFixture, NoRefreshWhileAButtonIsHeldOrHidden)
 
 TEST (ProducerMenuTest, ItemsFollowTheState)
 {
-    using namespace mivodaw::commands;
+    using namespace mivodaw::chat;
     ProducerMenuState s;
     int made = 0;
     s.make = [&made] { ++made; };
@@ -160,7 +160,7 @@ TEST (ProducerMenuTest, PersonaSubmenuFromTheFile)
     file.replaceWithText (R"({"mentor": {"label": "Mentor", "desc": "explains every move it makes, in plain words, one by one"},
                               "silent": {}})");
     juce::StringArray picked;
-    const auto menu = commands::personaSubmenu (file, "silent", [&picked] (const juce::String& k, const juce::String& l) { picked.add (k + "/" + l); });
+    const auto menu = chat::personaSubmenu (file, "silent", [&picked] (const juce::String& k, const juce::String& l) { picked.add (k + "/" + l); });
     juce::StringArray texts;
     juce::Array<bool> ticks;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -174,7 +174,7 @@ TEST (ProducerMenuTest, PersonaSubmenuFromTheFile)
     EXPECT_EQ (picked, juce::StringArray ({ "mentor/Mentor", "silent/silent" })); // the label without its description
 
     file.replaceWithText ("{broken");
-    EXPECT_EQ (commands::personaSubmenu (file, "x", {}).getNumItems(), 0);
+    EXPECT_EQ (chat::personaSubmenu (file, "x", {}).getNumItems(), 0);
 }
 
 TEST (SettingsPlate, PlateAndRowGeometry)

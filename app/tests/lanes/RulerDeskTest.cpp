@@ -90,7 +90,7 @@ TEST_F (RulerDeskFixture, AMarkerDraggedBecomesTheSongsSectionUnlessTheTakeGuard
 {
     auto& session = studio.songSession;
     ruler.sections.front().startBar = 12.0; // dragged past every other marker
-    desk.commitSections();
+    ruler.onSectionsChanged();              // the drag's end: the desk commits it
     EXPECT_EQ (namesOf (session.song.sections), juce::StringArray ({ "Verse", "Chorus", "Intro" }));
     EXPECT_DOUBLE_EQ (session.song.sections.back().startBar, 12.0);
     EXPECT_EQ (namesOf (ruler.sections), namesOf (session.song.sections)); // the sorted copy back

@@ -1,7 +1,7 @@
-#include "commands/ProducerMenu.h"
+#include "chat/ProducerMenu.h"
 #include "studio/AgentControls.h"
 
-namespace mivodaw::commands
+namespace mivodaw::chat
 {
 const char* const shapeDescriptions[5] { "diagnose the mix, change nothing", "doctor + apply the safe fixes",
                                          "mix laws by role: subs centred, pads wide", "humanize timing + velocity",
@@ -82,4 +82,4 @@ juce::PopupMenu buildProducerMenu (const std::vector<ProducerMenuItem>& items)
     }
     return menu;
 }
-} // namespace mivodaw::commands
+} // namespace mivodaw::chat

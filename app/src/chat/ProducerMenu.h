@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace mivodaw::commands
+namespace mivodaw::chat
 {
 struct ProducerMenuState
 {
@@ -44,4 +44,4 @@ std::vector<ProducerMenuItem> producerMenuItems (const ProducerMenuState&);
 juce::PopupMenu personaSubmenu (const juce::File& personaFile, const juce::String& currentKey,
                                 std::function<void (const juce::String& key, const juce::String& label)> pick);
 juce::PopupMenu buildProducerMenu (const std::vector<ProducerMenuItem>&);
-} // namespace mivodaw::commands
+} // namespace mivodaw::chat

@@ -1,0 +1,39 @@
+#include "browser/RailToggles.h"
+
+namespace mivodaw::browser
+{
+void bindRailToggles (juce::Button& files, juce::Button& sounds, const juce::String& soundsTooltip, studio::WindowActions& actions,
+                      std::function<void()> relayout)
+{
+    files.setClickingTogglesState (true);
+    files.setToggleState (true, juce::dontSendNotification);
+    files.setTooltip ("your library: samples, kits, instruments, loops");
+    files.onClick = [&actions, relayout]
+    {
+        actions.refreshCrateRail();
+        if (relayout)
+            relayout();
+    };
+    sounds.setClickingTogglesState (true);
+    sounds.setToggleState (false, juce::dontSendNotification);
+    sounds.setTooltip (soundsTooltip);
+    sounds.onClick = [&files, &sounds, &actions, relayout]
+    {
+        const bool on = sounds.getToggleState();
+        if (on)
+            files.setToggleState (false, juce::dontSendNotification);
+        actions.loadPresetLibraryAction (on);
+        if (relayout)
+            relayout();
+    };
+}
+
+void showSoundsRail (juce::Button& sounds)
+{
+    if (sounds.getToggleState())
+        return;
+    sounds.setToggleState (true, juce::dontSendNotification);
+    if (sounds.onClick)
+        sounds.onClick();
+}
+} // namespace mivodaw::browser

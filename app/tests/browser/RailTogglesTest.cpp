@@ -1,0 +1,61 @@
+// The header's rail toggles over the services alone (no window): Files on and
+// Sounds off at the start; each click flips its own toggle, Sounds switched
+// on puts Files off and loads the preset library, Files reads the library
+// rail again, and every click lays the window out; the Sounds rail brought
+// up from elsewhere is its toggle clicked, once.
+#include "browser/RailToggles.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+TEST_F (BareStudioFixture, TheRailTogglesKeepOneRailAndAskForItsList)
+{
+    juce::TextButton files, sounds;
+    int railReads = 0, soundsReads = 0, layouts = 0;
+    actions.refreshRail = [&railReads] { ++railReads; };
+    actions.loadPresetLibrary = [&soundsReads] { ++soundsReads; };
+    browser::bindRailToggles (files, sounds, "sounds: 12 presets", actions, [&layouts] { ++layouts; });
+    EXPECT_TRUE (files.getToggleState());
+    EXPECT_FALSE (sounds.getToggleState());
+    EXPECT_EQ (sounds.getTooltip(), "sounds: 12 presets");
+
+    struct Click
+    {
+        juce::Button* button;
+        bool filesOn, soundsOn;
+        int railReads, soundsReads;
+    };
+    const std::vector<Click> clicks { { &sounds, false, true, 0, 1 },  // Sounds on: Files off, the presets read
+                                      { &sounds, false, false, 0, 1 }, // Sounds off: Files stays off
+                                      { &files, true, false, 1, 1 },   // Files on: its rail read again
+                                      { &sounds, false, true, 1, 2 } };
+    for (size_t i = 0; i < clicks.size(); ++i)
+    {
+        const auto& c = clicks[i];
+        c.button->triggerClick();
+        for (int turns = 0; turns < 200 && layouts <= (int) i; ++turns)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ (layouts, (int) i + 1) << i;
+        EXPECT_EQ (files.getToggleState(), c.filesOn) << i;
+        EXPECT_EQ (sounds.getToggleState(), c.soundsOn) << i;
+        EXPECT_EQ (railReads, c.railReads) << i;
+        EXPECT_EQ (soundsReads, c.soundsReads) << i;
+    }
+}
+
+TEST_F (BareStudioFixture, TheSoundsRailBroughtUpIsItsToggleClickedOnce)
+{
+    juce::TextButton files, sounds;
+    int soundsReads = 0, layouts = 0;
+    actions.loadPresetLibrary = [&soundsReads] { ++soundsReads; };
+    browser::bindRailToggles (files, sounds, {}, actions, [&layouts] { ++layouts; });
+    for (int i = 0; i < 2; ++i) // the second time it is up already: nothing
+    {
+        browser::showSoundsRail (sounds);
+        EXPECT_TRUE (sounds.getToggleState()) << i;
+        EXPECT_FALSE (files.getToggleState()) << i;
+        EXPECT_EQ (soundsReads, 1) << i;
+        EXPECT_EQ (layouts, 1) << i;
+    }
+}
+} // namespace mivodaw::test
