@@ -448,7 +448,11 @@ CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& 
     c->events.resize (starts.size() + ends.size());
     std::merge (starts.begin(), starts.end(), ends.begin(), ends.end(), c->events.begin(), playsFirst);
 
-    std::sort (c->notes.begin(), c->notes.end(), [] (const Note& a, const Note& b) { return a.start < b.start; });
+    // Starts that rise strictly have one order only, the one they are in;
+    // where any two meet, the sort puts them as it always has.
+    const auto notRising = [] (const Note& a, const Note& b) { return ! (a.start < b.start); };
+    if (std::adjacent_find (c->notes.begin(), c->notes.end(), notRising) != c->notes.end())
+        std::sort (c->notes.begin(), c->notes.end(), [] (const Note& a, const Note& b) { return a.start < b.start; });
     return c;
 }
 

@@ -131,6 +131,8 @@ TEST (CompiledSequence, EventsPlayByBeatThenKindThenItemOrderWhateverOrderTheIte
         { "empty", {} },
         { "in playing order, ends out of order", { note (60, 0.0, 4.0, 100), note (62, 1.0, 0.5, 90), note (64, 1.0, 2.0, 80),
                                                    note (65, 2.0, 0.25, 70) } },
+        { "starts rising strictly", { note (60, 0.0, 3.0, 100), control (0.25, 7, 100), note (61, 0.5, 0.25, 90), note (62, 0.75, 0.0, 80),
+                                      note (63, 2.0, 0.5, 70) } },
         { "items out of order", { note (60, 3.0, 1.0, 100), note (61, 0.5, 1.0, 100), control (2.0, 7, 800), note (62, 0.0, 0.5, 10),
                                   control (0.0, 1, 0) } },
         { "everything at one beat", { note (60, 1.0, 0.0, 100), control (1.0, 7, 127 << 7), note (60, 1.0, 1.0, 50),
