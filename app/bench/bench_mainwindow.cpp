@@ -1,7 +1,8 @@
 // The main window's costs over the null audio device, median of 5 runs each:
 //  - opening a song through both phases (read, lanes, engine edit) against
 //    building its edit alone, for the demo song and a large song
-//    (64 tracks x 4,000 notes, as bench_song's); goal <= 1.5 x;
+//    (64 tracks x 4,000 notes, as bench_song's); goal <= 1.5 x; and
+//    opening a one-track song over each (the teardown of its edit);
 //  - the 30 Hz tick of the whole window while the demo song plays, mean and
 //    maximum as shares of the 33.3 ms frame; goals < 3 % and < 15 %;
 //  - a one-note edit of the large song by delta against a rebuild of its
@@ -108,7 +109,7 @@ void openingFigures (studio::Studio& studio, const Project& project, const juce:
     {
         // Each run opens the song from a one-track song, so what is timed is
         // this song's opening, not the teardown of its previous copy.
-        std::vector<double> phase1, phase2, build, buildAndContext, read;
+        std::vector<double> phase1, phase2, build, buildAndContext, read, away;
         Song song;
         loadSong (file, song);
         for (int r = 0; r < runs; ++r)
@@ -120,8 +121,13 @@ void openingFigures (studio::Studio& studio, const Project& project, const juce:
             }
             read.push_back (nowMs() - t0);
 
+            // Away to the one-track song: what is timed is the teardown of
+            // this song's edit (the previous run's) as another song opens.
+            t0 = nowMs();
             session.loadSong (emptyFile);
             session.afterSongOpened();
+            if (r > 0)
+                away.push_back (nowMs() - t0);
             t0 = nowMs();
             session.loadSong (file);
             phase1.push_back (nowMs() - t0);
@@ -143,6 +149,7 @@ void openingFigures (studio::Studio& studio, const Project& project, const juce:
         std::printf ("     %-10s of which reading the file %.1f ms; buildEdit + playback context %.1f ms; "
                      "opening less the read against that: %.2f x\n",
                      name, median (read), median (buildAndContext), (open - median (read)) / median (buildAndContext));
+        std::printf ("     %-10s opening the one-track song over it (its edit torn down) %.1f ms\n", name, median (away));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "MidiClip.h"
 #include "base/Threads.h"
 #include "Edit.h"
+#include "SideBySide.h"
 #include <algorithm>
 #include <cmath>
 
@@ -386,59 +387,72 @@ CompiledMidiSequence::Ptr CompiledMidiSequence::compile (const juce::ValueTree& 
     Ptr c = new CompiledMidiSequence();
     c->midiChannel = juce::jlimit (1, 16, (int) seq.getProperty (channelNumberID, 1));
 
-    struct Keyed
+    // The events play by beat, then kind, then the order the items come in.
+    // The starts (note-ons, controllers) and the ends (note-offs) are each
+    // kept in item order and sorted by beat and kind alone, stably, which
+    // keeps that order among equals; a start and an end never share a kind,
+    // so merging the two lists gives the one order a sort of all of them by
+    // beat, kind and item order would. The starts mostly come in playing
+    // order already and are then left as they are.
+    std::vector<Event> starts, ends;
+    const auto numChildren = (size_t) seq.getNumChildren();
+    starts.reserve (numChildren);
+    ends.reserve (numChildren);
+    c->notes.reserve (numChildren);
+
+    // A property read in place (no copy of its value), or the default.
+    const auto number = [] (const juce::ValueTree& item, const juce::Identifier& name, auto fallback)
     {
-        Event e;
-        int order;
+        const auto* v = item.getPropertyPointer (name);
+        return v != nullptr ? static_cast<decltype (fallback)> (*v) : fallback;
     };
 
-    std::vector<Keyed> keyed;
-    keyed.reserve ((size_t) seq.getNumChildren() * 2);
-    int order = 0;
-
-    for (auto child : seq)
+    for (const auto& child : seq)
     {
         if (child.hasType (noteType))
         {
-            const int pitch = juce::jlimit (0, 127, (int) child.getProperty (pitchID, 60));
-            const double start = child.getProperty (beatID, 0.0);
-            const double length = juce::jmax (0.0, (double) child.getProperty (lengthID, 0.0));
-            const int velocity = juce::jlimit (1, 127, (int) child.getProperty (velocityID, 100));
+            const int pitch = juce::jlimit (0, 127, number (child, pitchID, 60));
+            const double start = number (child, beatID, 0.0);
+            const double length = juce::jmax (0.0, number (child, lengthID, 0.0));
+            const int velocity = juce::jlimit (1, 127, number (child, velocityID, 100));
 
-            keyed.push_back ({ { start, noteOn, (juce::uint8) pitch, (juce::uint8) velocity }, order++ });
-            keyed.push_back ({ { start + length, length > 0.0 ? noteOff : zeroLengthNoteOff, (juce::uint8) pitch, 0 }, order++ });
+            starts.push_back ({ start, noteOn, (juce::uint8) pitch, (juce::uint8) velocity });
+            ends.push_back ({ start + length, length > 0.0 ? noteOff : zeroLengthNoteOff, (juce::uint8) pitch, 0 });
             c->notes.push_back ({ start, start + length, (juce::uint8) pitch });
             c->maxNoteLength = juce::jmax (c->maxNoteLength, length);
         }
         else if (child.hasType (controlType))
         {
-            const int type = (int) child.getProperty (controllerTypeID, 0);
+            const int type = number (child, controllerTypeID, 0);
 
             if (type < 0 || type > 127) // other controller kinds are not played
                 continue;
 
-            const int value = juce::jlimit (0, 16383, (int) child.getProperty (controllerValueID, 0));
-            keyed.push_back ({ { (double) child.getProperty (beatID, 0.0), controller, (juce::uint8) type, (juce::uint8) (value >> 7) }, order++ });
+            const int value = juce::jlimit (0, 16383, number (child, controllerValueID, 0));
+            starts.push_back ({ number (child, beatID, 0.0), controller, (juce::uint8) type, (juce::uint8) (value >> 7) });
         }
     }
 
-    std::sort (keyed.begin(), keyed.end(), [] (const Keyed& a, const Keyed& b)
+    const auto playsFirst = [] (const Event& a, const Event& b)
     {
-        if (a.e.beat != b.e.beat)
-            return a.e.beat < b.e.beat;
+        if (a.beat != b.beat)
+            return a.beat < b.beat;
 
-        if (a.e.kind != b.e.kind)
-            return a.e.kind < b.e.kind;
+        return a.kind < b.kind;
+    };
 
-        return a.order < b.order;
-    });
+    for (auto* list : { &starts, &ends })
+        if (! std::is_sorted (list->begin(), list->end(), playsFirst))
+            std::stable_sort (list->begin(), list->end(), playsFirst);
 
-    c->events.reserve (keyed.size());
+    c->events.resize (starts.size() + ends.size());
+    std::merge (starts.begin(), starts.end(), ends.begin(), ends.end(), c->events.begin(), playsFirst);
 
-    for (auto& k : keyed)
-        c->events.push_back (k.e);
-
-    std::sort (c->notes.begin(), c->notes.end(), [] (const Note& a, const Note& b) { return a.start < b.start; });
+    // Starts that rise strictly have one order only, the one they are in;
+    // where any two meet, the sort puts them as it always has.
+    const auto notRising = [] (const Note& a, const Note& b) { return ! (a.start < b.start); };
+    if (std::adjacent_find (c->notes.begin(), c->notes.end(), notRising) != c->notes.end())
+        std::sort (c->notes.begin(), c->notes.end(), [] (const Note& a, const Note& b) { return a.start < b.start; });
     return c;
 }
 
@@ -598,6 +612,47 @@ CompiledMidiSequence::Ptr MidiClip::getCompiledSequence()
         compiled = CompiledMidiSequence::compile (sequence.getState());
 
     return compiled;
+}
+
+juce::ValueTree MidiClip::sequenceToCompile()
+{
+    return compiled == nullptr ? sequence.getState() : juce::ValueTree();
+}
+
+void MidiClip::keepCompiled (CompiledMidiSequence::Ptr c)
+{
+    compiled = std::move (c);
+}
+
+void compileSideBySide (const std::vector<MidiClip*>& clips)
+{
+    // Below this many items in all, the threads cost more than they save.
+    constexpr size_t sideBySideItems = 16384;
+
+    std::vector<std::pair<MidiClip*, juce::ValueTree>> pending;
+    size_t items = 0;
+
+    for (auto* clip : clips)
+        if (auto tree = clip->sequenceToCompile(); tree.isValid())
+        {
+            items += (size_t) tree.getNumChildren();
+            pending.emplace_back (clip, std::move (tree));
+        }
+
+    if (pending.size() < 2 || items < sideBySideItems)
+        return; // left to getCompiledSequence, one by one as they are played
+
+    std::vector<CompiledMidiSequence::Ptr> compiled (pending.size());
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve (pending.size());
+
+    for (size_t i = 0; i < pending.size(); ++i)
+        jobs.push_back ([&pending, &compiled, i] { compiled[i] = CompiledMidiSequence::compile (pending[i].second); });
+
+    runSideBySide (jobs);
+
+    for (size_t i = 0; i < pending.size(); ++i)
+        pending[i].first->keepCompiled (std::move (compiled[i]));
 }
 
 std::unique_ptr<ClipPlayer> MidiClip::createPlayer (const ClipPlayerBuildInfo&)

@@ -125,6 +125,7 @@ struct CompiledMidiSequence : public juce::ReferenceCountedObject
     std::vector<Note> notes;   // sorted by start
     double maxNoteLength = 0.0;
 
+    // Reads the tree only (any thread, while nothing changes the tree).
     static Ptr compile (const juce::ValueTree& sequence);
 };
 
@@ -163,6 +164,13 @@ public:
     // the thread of an offline render's graph build.
     CompiledMidiSequence::Ptr getCompiledSequence();
 
+    // For a build that compiles many clips side by side (compileSideBySide):
+    // the tree to compile, made on the calling thread when the clip has none
+    // yet, or an invalid tree when the compiled form is cached already; and
+    // the form compiled from that tree, kept as getCompiledSequence would.
+    juce::ValueTree sequenceToCompile();
+    void keepCompiled (CompiledMidiSequence::Ptr);
+
     std::unique_ptr<ClipPlayer> createPlayer (const ClipPlayerBuildInfo&) override;
 
 private:
@@ -174,4 +182,12 @@ private:
     MidiList sequence { *this };
     CompiledMidiSequence::Ptr compiled;
 };
+
+// Compiles the sequences of the clips that have none cached, side by side
+// when there are enough items for the helper threads to pay (a large song's
+// thousands of notes a track are most of what building its first graph
+// costs); what each clip keeps is what getCompiledSequence would have made.
+// The caller's thread waits, and nothing else may change the clips' trees
+// meanwhile (message thread, or the thread of an offline render's build).
+void compileSideBySide (const std::vector<MidiClip*>&);
 } // namespace mivodaw::audio

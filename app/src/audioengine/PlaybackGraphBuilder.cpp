@@ -80,6 +80,15 @@ void PlaybackGraph::Builder::addParams (Op& op, Plugin& p)
 // Tracks: clips, MIDI capacity and the chain.
 void PlaybackGraph::Builder::addTracks()
 {
+    std::vector<MidiClip*> midiClips;
+
+    for (auto* at : audioTracks)
+        for (auto* c : at->getClips())
+            if (auto* mc = dynamic_cast<MidiClip*> (c))
+                midiClips.push_back (mc);
+
+    compileSideBySide (midiClips);
+
     for (int ti = 0; ti < numTracks; ++ti)
         addTrack (ti);
 

@@ -2,6 +2,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <thread>
+#include <sched.h>
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
 #endif
@@ -10,7 +11,13 @@ namespace mivodaw::audio
 {
 void runSideBySide (const std::vector<std::function<void()>>& jobs)
 {
-    const int cores = (int) juce::jmax (1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (a taskset or a container narrows
+    // them): helpers past those would only take turns with each other.
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+    const int cores = ::sched_getaffinity (0, sizeof allowed, &allowed) == 0
+                          ? juce::jmax (1, CPU_COUNT (&allowed))
+                          : (int) juce::jmax (1u, std::thread::hardware_concurrency());
     const int helpers = juce::jmin (cores - 1, (int) jobs.size() - 1, 7);
     std::atomic<size_t> next { 0 };
     const auto work = [&jobs, &next]

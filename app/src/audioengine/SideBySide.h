@@ -1,7 +1,8 @@
 #pragma once
 // Independent jobs run side by side: on the calling thread and on helper
-// threads made for the call (as many as there are jobs and cores to spare,
-// seven at most), each helper handling denormals as the calling thread does.
+// threads made for the call (as many as there are jobs and cores this process
+// may run on to spare, seven at most), each helper handling denormals as the
+// calling thread does.
 // Returns when every job has run. Not for the audio thread: it makes threads.
 #include <functional>
 #include <vector>
