@@ -15,6 +15,7 @@
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "takes/GhostGlass.h"
+#include "takes/GhostPanes.h"
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
 #include "takes/HunkResiduals.h"
@@ -60,10 +61,27 @@ public:
         std::function<bool()> recButtonOn;
         std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
+        // The audio recording rig's hands: a lane pointed at as a click on
+        // it would, and the REC button pressed on or off (with its action).
+        std::function<void (int track)> pointLane;
+        std::function<void (bool on)> pressRec;
         // A run of the producer's is going (the ghost glass and the menu's
-        // "bring back" ask it); the panes over the lanes laid out again.
+        // "bring back" ask it).
         std::function<bool()> agentBusy;
-        std::function<void()> layoutGhostPanes;
+        // The lanes as the ghost glass sees them: each lane's rectangle in
+        // the glass's coordinates, whether it shows and whether the take
+        // touches it (the names are the desk's), whether something covers
+        // the lanes (another view, the device deck, the console, the song
+        // picker), the canvas in the glass's coordinates and how far the
+        // stage veil is in.
+        struct GhostView
+        {
+            std::vector<GhostLane> lanes;
+            bool covered = false;
+            juce::Rectangle<int> canvas;
+            float veilReveal = 0.0f;
+        };
+        std::function<GhostView()> ghostView;
         // The take review's window side: the canvas's width in pixels and its
         // reach in beats (the song's or the take's, and what shows now); the
         // hear strip shows a take's sketch; the roll closes, and follows a
@@ -168,6 +186,11 @@ public:
     // recorder, which records and turns what was captured into the song.
     std::unique_ptr<LaneRecorder> laneRecorder;
     void bindRecorder();
+    // The recording rigs: the lane rig's line over the song; and the first
+    // audio lane pointed at and recorded through the REC button for 1400 ms,
+    // its "[recaudio]" lines printed before and after, then `done`.
+    juce::String recordLaneRig() const;
+    void recordAudioRig (std::function<void()> done);
 
     //==============================================================================
     // The take's buttons. The header's review row (KEEP, PASS, audition,
@@ -198,6 +221,11 @@ public:
     GhostGlass* ghostGlass = nullptr;
     // 0 none, 1 composing, 2 pending, 3 heard.
     int ghostStage() const;
+    // The panes over the lanes on screen the take on the stand touches,
+    // named after the song's tracks (the take's past the song's end), while
+    // the take's stage is up and nothing covers the lanes; the glass shows
+    // while it has panes (or a verdict runs) and comes to the front.
+    void layoutGhostPanes();
     // The desk's duties at their places in the pulse: the ghost glass (its
     // panes follow the take's stage) and the history panel's clock; the
     // streamed take's swap; the KEEP watchdog.

@@ -129,8 +129,8 @@ void TakeDesk::addDuties (studio::Pulse& p)
         if (ghostGlass == nullptr)
             return;
         // The take's state moved on (composing, pending, heard): the panes follow.
-        if (ghostStage() != ghostGlass->phase && seams.layoutGhostPanes)
-            seams.layoutGhostPanes();
+        if (ghostStage() != ghostGlass->phase)
+            layoutGhostPanes();
         ghostGlass->tick();
     });
     // The history panel's clock runs while it shows; its list repaints while a
