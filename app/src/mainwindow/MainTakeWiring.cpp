@@ -177,6 +177,7 @@ void MainComponent::wireTakeDesk()
         for (auto* lane : lanes)
             lane->repaint();
     };
+    s.openCardTrack = [this] (int index, const juce::String& name, bool live) { openCardTrack (index, name, live); };
     desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();

@@ -98,6 +98,9 @@ public:
         std::function<void()> closeRoll;
         std::function<void()> followTakeInRoll;
         std::function<void()> followTakeDeck;
+        // A take card's track opens in the roll: a track of the song as an
+        // edit, a layer only the take has read-only (`live`: a live card's).
+        std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
         // The merged notes pulse in their lanes from the merge's time.
         std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
     } seams;
@@ -211,6 +214,22 @@ public:
         std::function<void (juce::Component*)>& onCardRemoved;
     };
     void bindChatTakeHooks (ChatTakeHooks, studio::CardIndex<juce::Component>& cards);
+    // The take's cards in the transcript: the slots of their gestures (the
+    // card flow's) and what the verdict does to them. A card's track opens
+    // through `seams.openCardTrack`; its hear button, a held-back note and
+    // the pointer over a live or frozen card reach the take review; the
+    // verdict settles the cards after its record (with the live rack card)
+    // is written. Call once the review exists.
+    struct TakeCardSlots
+    {
+        std::function<void (int, const juce::String&)> &openTrack, &openFrozenTrack;
+        std::function<void (const juce::String&, size_t)>& holdNote;
+        std::function<void (const juce::String&)>& hearCard;
+        std::function<void (const juce::String&, bool)> &flowHunks, &frozenHunks;
+        std::function<void (int verdict)> settle;
+        std::function<studio::VerdictRack()> liveRack;
+    };
+    void bindTakeCards (TakeCardSlots);
     // The history panel's pick, scope and close, through the hook registry.
     void bindHistoryHooks();
     // The take's items in the menus: Keep, Pass and Audition (their captions

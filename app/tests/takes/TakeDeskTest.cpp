@@ -2,12 +2,13 @@
 // machine stages a past version as the take and goes back to now, refuses
 // what it cannot stage, and a lane's history item opens the panel filtered
 // to that lane; a banked take made live is one saved edit; REC needs a
-// selected lane, then arms and stops, and the audio recording rig presses
-// it on the first audio lane; the chat's, the header's and the
-// menu's KEEP and PASS reach the take on the stand, the menus say when none
-// waits, the ghost glass follows the take's stage on the pulse and its panes
-// the lanes the pending take touches. Each
-// gesture's effect on the song, the stand and the status line.
+// selected lane, then arms and stops, and the audio recording rig presses it
+// on the first audio lane; the chat's, the header's and the menu's KEEP and
+// PASS reach the take on the stand, the take's cards reach the review and
+// settle at the verdict, the menus say when none waits, the ghost glass
+// follows the take's stage on the pulse and its panes the lanes the pending
+// take touches. Each gesture's effect on the song, the stand and the status
+// line.
 #include "../studio/BareStudioFixture.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeRecording.h"
@@ -387,6 +388,59 @@ TEST_F (TakeButtonsFixture, TheChatsAndTheHeadersPassArmFirstThenPassAndTheSongS
         EXPECT_EQ (requestType(), "reject");
         EXPECT_EQ (songToText (studio.songSession.song), before);
     }
+}
+
+// The take's cards in the transcript: a card opens its track (live or
+// frozen), the pointer over it shows its first hunk on the ruler, a held
+// note goes to the stand and comes back, and the verdict writes its record
+// with the live rack card, then settles the cards.
+TEST_F (TakeButtonsFixture, TheTakeCardsGesturesReachTheReviewAndTheVerdictSettlesThem)
+{
+    std::function<void (int, const juce::String&)> openTrack, openFrozenTrack;
+    std::function<void (const juce::String&, size_t)> holdNote;
+    std::function<void (const juce::String&)> hearCard;
+    std::function<void (const juce::String&, bool)> flowHunks, frozenHunks;
+    juce::StringArray calls;
+    desk.seams.openCardTrack = [&calls] (int index, const juce::String& name, bool live)
+    { calls.add ("open " + juce::String (index) + " " + name + (live ? " live" : " frozen")); };
+    desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks,
+                          [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); },
+                          []
+                          {
+                              studio::VerdictRack rack;
+                              rack.modules = juce::JSON::parse (R"([{"title": "SONG", "col": "ff7c9bff", "rows": []}])");
+                              return rack;
+                          } });
+    std::pair<double, double> lit { -2.0, -2.0 };
+    review.hooks.highlight = [&lit] (double start, double end) { lit = { start, end }; };
+    stageTake();
+
+    openTrack (0, "T0");
+    openFrozenTrack (1, "T1");
+    EXPECT_EQ (calls.joinIntoString (","), "open 0 T0 live,open 1 T1 frozen");
+
+    flowHunks ("T0", true);
+    EXPECT_GE (lit.first, 0.0);
+    EXPECT_GT (lit.second, lit.first);
+    frozenHunks ("T0", false);
+    EXPECT_EQ (lit, (std::pair<double, double> { -1.0, -1.0 }));
+
+    holdNote ("T0", 0);
+    EXPECT_EQ (studio.takes.heldBackNotes["T0"].size(), 1u);
+    EXPECT_TRUE (lastStatus().isNotEmpty());
+    holdNote ("T0", 0);
+    EXPECT_TRUE (studio.takes.heldBackNotes["T0"].empty());
+
+    // PASS, armed then pressed: the record keeps the rack card, then the cards
+    // settle.
+    calls.clear();
+    onPass();
+    onPass();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_EQ (calls.joinIntoString (","), "settle 2,settle 0"); // frozen as passed, then the take leaves the stand
+    const auto ledger = juce::StringArray::fromLines (review.ledgerFile().loadFileAsString().trim());
+    ASSERT_EQ (ledger.size(), 1);
+    EXPECT_EQ (juce::JSON::parse (ledger[0])["rack"][0]["title"].toString(), "SONG") << ledger[0];
 }
 
 TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpensAndCloses)
