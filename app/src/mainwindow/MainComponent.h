@@ -792,7 +792,6 @@ private:
 
     void wireSurgicalBadge();
     void surgicalBadgeTick();
-    void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, the lanes' edit callbacks, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits

@@ -81,7 +81,7 @@ void MainComponent::wireTakeStand()
             liveGrid.showingTake = takeStand.auditioningTake;
             liveGrid.repaint();
         }
-        feedSurgicalBadge();
+        surgicalBadge.followTake (takeStand);
         // The deck takes its place in the layout while a take is shown; the
         // layout pass seats and shows the buttons on it, at every size.
         refreshProposalDeck();
@@ -232,13 +232,6 @@ void MainComponent::refreshTakeGhosts()
     deck.spanEndBeat = summary.spanEnd;
     deck.spanLabel = summary.spanLabel;
     deck.repaint();
-}
-
-void MainComponent::feedSurgicalBadge()
-{
-    // The badge speaks for the take on the stand only; with no take it reads
-    // nothing, which hides it.
-    surgicalBadge.setVerification (takeStand.hasPendingTake ? takeStand.takeVerification : juce::var());
 }
 
 // The page keys and the View menu's pages. Each leaves the page it is on
