@@ -1,5 +1,6 @@
 #include "lanes/SurgicalBadge.h"
 #include "base/SnapshotSwitch.h"
+#include "studio/TakeStand.h"
 #include "studio/Verification.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -9,6 +10,11 @@
 namespace mivodaw
 {
 SurgicalBadge::SurgicalBadge() : stillMode (base::snapshotSwitchOn()) {}
+
+bool SurgicalBadge::followTake (const studio::TakeStand& stand)
+{
+    return setVerification (stand.hasPendingTake ? stand.takeVerification : juce::var());
+}
 
 SurgicalBadge::~SurgicalBadge()
 {

@@ -9,6 +9,11 @@
 
 namespace mivodaw
 {
+namespace studio
+{
+class TakeStand;
+}
+
 class SurgicalBadge : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -29,6 +34,9 @@ public:
     // hides it otherwise, and points the cursor at a click only when one would
     // do something. A new text restarts the entrance. Returns whether a text shows.
     bool setVerification (const juce::var& verification);
+    // The badge speaks for the take on the stand only: its record while a
+    // take waits there; with none it reads nothing, which hides it.
+    bool followTake (const studio::TakeStand&);
     // 0..1 along the entrance at the clock's now (1 in snapshots or before the first tick).
     float progress() const;
     // Whether the pulse should still repaint the badge.

@@ -9,7 +9,6 @@
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
 #include "takes/TakeReview.h"
-#include <limits>
 
 using namespace mivodaw;
 
@@ -52,44 +51,8 @@ void MainComponent::wireTakeCards()
     studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
     studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
     auto& a = takeCards.actions;
-    a.openTrack = [this] (int index, const juce::String& name) { openCardTrack (index, name, true); };
-    a.openFrozenTrack = [this] (int index, const juce::String& name) { openCardTrack (index, name, false); };
-    // The take review's hunk actions show a track's first hunk while the
-    // pointer is over its card (a live card, or a frozen one):
-    a.flowHunks = [this] (const juce::String& name, bool on)
-    {
-        if (auto* review = studio.takeStand().actions)
-            review->chatFlowHunksAction (name, on);
-    };
-    a.frozenHunks = [this] (const juce::String& name, bool on)
-    {
-        if (auto* review = studio.takeStand().actions)
-            review->frozenRunHunksAction (name, on);
-    };
-    // A live card's hear button plays its track's first hunk; a right-click
-    // on one of its take notes holds that note back (or gives it back).
-    a.hearCard = [this] (const juce::String& name)
-    {
-        if (auto* review = studio.takeStand().actions)
-            review->hearCardAction (name);
-    };
-    a.holdNote = [this] (const juce::String& name, size_t note)
-    {
-        if (auto* review = studio.takeStand().actions; review != nullptr && note < (size_t) std::numeric_limits<int>::max())
-            review->toggleHunkHoldAction (name, (int) note);
-    };
-    if (takeReview != nullptr)
-    {
-        // The verdict freezes the cards after its record (with the rack card) is written.
-        auto& hooks = takeReview->hooks;
-        hooks.stampCards = [this, stamp = hooks.stampCards] (int verdict)
-        {
-            if (stamp)
-                stamp (verdict);
-            takeCards.settle (verdict);
-        };
-        hooks.verdictRack = [this] { return takeCards.liveRack(); };
-    }
+    takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks,
+                              [this] (int verdict) { takeCards.settle (verdict); }, [this] { return takeCards.liveRack(); } });
     // Each opened song replays its current conversation.
     auto& songHooks = session.hooks;
     songHooks.showSongName = [this, shown = songHooks.showSongName] (const juce::String& name)

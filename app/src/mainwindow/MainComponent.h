@@ -265,10 +265,6 @@ public:
     void refreshTakeGhosts();
     // The time machine's reload, as the song's opening asks for it (the take desk's).
     void loadHistory() { takeDesk.loadHistory(); }
-    // The self-test rigs of recording and banked takes, each answering its line;
-    // the audio one records the first audio lane for 1400 ms, prints, then calls `done`.
-    juce::String recordLaneSelfTest();
-    void recordAudioSelfTest (std::function<void()> done);
     // A mapped controller's action by name and value (live/ControllerActions.h).
     void dispatchControllerAction (const juce::String& action, float value = 1.0f);
     // Live play's hooks and the MIDI inputs (MainLiveWiring.cpp).
@@ -572,7 +568,7 @@ public:
     // The lanes rebuilt from the song, and the ghost glass's panes over the
     // lanes on screen (public: the self-test rigs drive them as the edits do).
     void rebuildLanes() { laneStack.rebuild(); }
-    void layoutGhostPanes();
+    void layoutGhostPanes() { takeDesk.layoutGhostPanes(); }
 
     //==============================================================================
     // Connectors (the producer's desk: the bay, the tool exports).
@@ -771,7 +767,6 @@ private:
 
     void wireSurgicalBadge();
     void surgicalBadgeTick();
-    void feedSurgicalBadge(); // from the take on the stand
     void wireLanes();
     void wireEditing(); // the editing commands, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits
@@ -797,7 +792,6 @@ private:
     void stageVeilFeed (int m);
     void hearStripFeed (bool playing, double beat);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
-    int currentGhostStage() const; // 0 none, 1 composing, 2 pending, 3 heard
     void proposalDeckStep (juce::uint32 now);
     // What the stage's chord lines were last made from.
     struct StageChordKey

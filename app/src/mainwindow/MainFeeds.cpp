@@ -3,13 +3,10 @@
 // arithmetic is Feeds.h's; these write the panels' fields and repaint only
 // what changed.
 #include "mainwindow/MainComponent.h"
-#include "base/Env.h"
 #include "base/SameText.h"
 #include "theme/Shown.h"
-#include "takes/GhostPanes.h"
 #include "mainwindow/Feeds.h"
 #include "mainwindow/SnapshotMode.h"
-#include "theme/UiClock.h"
 
 using namespace mivodaw;
 using base::sameText;
@@ -83,53 +80,6 @@ void MainComponent::hearStripFeed (bool playing, double beat)
 }
 
 //==============================================================================
-int MainComponent::currentGhostStage() const
-{
-    return takeDesk.ghostStage();
-}
-
-// The panes over the non-empty lanes on screen, while the take's stage is up
-// and nothing covers the lanes (another view, the device deck, the console).
-void MainComponent::layoutGhostPanes()
-{
-    auto& glass = ghostGlass;
-    const int stage = currentGhostStage();
-    const bool covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible()
-                         || agentConsole != nullptr || songPicker != nullptr;
-    std::vector<mivodaw::takes::GhostLane> shown;
-    for (int i = 0; i < lanes.size(); ++i)
-    {
-        const auto* lane = lanes[i];
-        // Ghost panes: over the lanes the take on the stand touches, named after the song's track (the take's past its end).
-        const auto& named = i < (int) session.song.tracks.size() ? session.song.tracks : takeStand.takeSong.tracks;
-        shown.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneTouchedByTake (i),
-                           i < (int) named.size() ? named[(size_t) i].name : juce::String() });
-    }
-    auto set = mivodaw::takes::collectGhostPanes (takeStand.hasPendingTake, covered, shown, glass.getLocalArea (this, views.lanesRect),
-                                              stageVeil.isVisible() ? stageVeil.reveal : 0.0f);
-    const auto now = theme::nowMs();
-    mivodaw::takes::mergeGhostArrivals (glass.arrivedAt, set.names, now);
-    glass.panes = std::move (set.panes);
-    glass.paneNames = set.names;
-    if (stage != glass.phase)
-    {
-        glass.previousPhase = glass.phase;
-        glass.phaseChangedAtMs = now;
-    }
-    glass.phase = stage;
-    glass.setVisible ((stage != 0 && ! glass.panes.empty()) || ! glass.verdictPanes.empty());
-    glass.repaint();
-    if (stage != 0)
-        glass.toFront (false);
-    if (mivodaw::snapshotMode() && base::envText ("MIVODAW_SNAPSHOT").isNotEmpty() && ! glass.panes.empty())
-    {
-        const auto first = glass.panes.front();
-        std::printf ("GHOST panes n=%d right=%d firstY=%d h=%d\n", (int) glass.panes.size(), first.getRight(), first.getY(),
-                     first.getHeight());
-    }
-}
-
-
 void MainComponent::proposalDeckStep (juce::uint32 now)
 {
     auto& d = proposalDeck;

@@ -251,12 +251,7 @@ void MainComponent::flushPendingLayout()
     repaint();
 }
 
-void MainComponent::syncScoreTakeMarks()
-{
-    const bool involved = takeStand.takeStreaming || takeStand.hasPendingTake || takeStand.auditioningTake;
-    const auto changes = involved ? describeSongChanges (session.song, takeStand.takeSong) : SongChanges {};
-    mivodaw::score::syncScoreTakeMarks (views.scorePage, involved ? &takeStand.takeSong : nullptr, changes);
-}
+void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (views.scorePage, takeStand, session.song); }
 
 //==============================================================================
 // A press in another of the program's windows (a menu, a dialog) within the

@@ -1,17 +1,14 @@
 // The take desk's window side: the review's hooks that reach the window's
 // panels (the hear strip, the ruler, the roll, the Loop button), what only
-// the window does for the desk, the deck's change summary, and the
-// recording rigs.
+// the window does for the desk, and the deck's change summary.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
 #include "mainwindow/SnapshotMode.h"
 #include "takes/TakeBank.h"
-#include "takes/TakeRecording.h"
 #include "takes/TakeReview.h"
 #include "takes/TakeSketch.h"
 #include "theme/UiClock.h"
-#include <cstdio>
 
 void MainComponent::wireTakeStand()
 {
@@ -84,7 +81,7 @@ void MainComponent::wireTakeStand()
             liveGrid.showingTake = takeStand.auditioningTake;
             liveGrid.repaint();
         }
-        feedSurgicalBadge();
+        surgicalBadge.followTake (takeStand);
         // The deck takes its place in the layout while a take is shown; the
         // layout pass seats and shows the buttons on it, at every size.
         refreshProposalDeck();
@@ -152,8 +149,24 @@ void MainComponent::wireTakeDesk()
     s.setRecButton = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::dontSendNotification); };
     s.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
     s.recordArmed = [this] (bool on) { recordArmed = on; };
+    s.pointLane = [this] (int track) { pointTrack (track, false); };
+    s.pressRec = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::sendNotificationSync); };
     s.agentBusy = [this] { return agentBusy; };
-    s.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    s.ghostView = [this]
+    {
+        mivodaw::takes::TakeDesk::Seams::GhostView view;
+        auto& glass = ghostGlass;
+        view.covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible() || agentConsole != nullptr
+                       || songPicker != nullptr;
+        for (int i = 0; i < lanes.size(); ++i)
+        {
+            const auto* lane = lanes[i];
+            view.lanes.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneTouchedByTake (i), {} });
+        }
+        view.canvas = glass.getLocalArea (this, views.lanesRect);
+        view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;
+        return view;
+    };
     // The lanes rebuilt after the reload read the same pulse, and the
     // window's tick keeps them rendering while it lasts.
     s.showMergePulse = [this] (double stampMs, const std::map<juce::String, std::set<juce::String>>& notes)
@@ -164,47 +177,11 @@ void MainComponent::wireTakeDesk()
         for (auto* lane : lanes)
             lane->repaint();
     };
+    s.openCardTrack = [this] (int index, const juce::String& name, bool live) { openCardTrack (index, name, live); };
     desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();
     desk.bindRecorder();
-}
-
-// The self-test rigs of recording: the lane rig's line, and the first audio
-// lane recorded through the REC button for 1400 ms.
-juce::String MainComponent::recordLaneSelfTest() { return mivodaw::takes::recordLaneRigLine (session.song); }
-
-void MainComponent::recordAudioSelfTest (std::function<void()> done)
-{
-    const auto& song = session.song;
-    int lane = -1;
-    for (int i = 0; i < (int) song.tracks.size() && lane < 0; ++i)
-        if (song.tracks[(size_t) i].sourceKind == "audio")
-            lane = i;
-    auto* engine = engineLink.getEngine();
-    std::printf ("[recaudio] waveIns=%d audioLane=%d\n", engine != nullptr ? engine->getDeviceManager().getNumWaveInDevices() : 0, lane);
-    std::fflush (stdout);
-    if (lane >= 0)
-    {
-        pointTrack (lane, false);
-        headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
-    }
-    later (1400, [this, done = std::move (done)]
-    {
-        if (headerBar.recButton.getToggleState())
-            headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
-        int clips = 0;
-        for (const auto& t : session.song.tracks)
-            if (t.sourceKind == "audio")
-                clips += (int) t.audioClips.size();
-        const auto& r = *takeDesk.laneRecorder;
-        std::printf ("[recaudio] armed=%d added=%d file=%s bytes=%lld lenBeats=%.2f jsonClips=%d\n", r.recWaveInputsArmed,
-                     r.recTakesAdded, r.recLastTakeFile.isEmpty() ? "-" : r.recLastTakeFile.toRawUTF8(),
-                     (long long) r.recLastTakeBytes, r.recLastTakeBeats, clips);
-        std::fflush (stdout);
-        if (done)
-            done();
-    });
 }
 
 // A lane's takes chip and history item reach the take desk, over the lanes' edit hooks.
@@ -255,13 +232,6 @@ void MainComponent::refreshTakeGhosts()
     deck.spanEndBeat = summary.spanEnd;
     deck.spanLabel = summary.spanLabel;
     deck.repaint();
-}
-
-void MainComponent::feedSurgicalBadge()
-{
-    // The badge speaks for the take on the stand only; with no take it reads
-    // nothing, which hides it.
-    surgicalBadge.setVerification (takeStand.hasPendingTake ? takeStand.takeVerification : juce::var());
 }
 
 // The page keys and the View menu's pages. Each leaves the page it is on

@@ -47,7 +47,7 @@ void SnapshotHarness::recordLaneSelfTest (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
     {
-        std::printf ("%s\n", window->recordLaneSelfTest().toRawUTF8());
+        std::printf ("%s\n", window->takeDesk.recordLaneRig().toRawUTF8());
         std::fflush (stdout);
     }
     else
@@ -64,7 +64,7 @@ void SnapshotHarness::routeLampSelfTest (juce::Component& main)
 void SnapshotHarness::recordAudioScenarioAction (juce::Component& main)
 {
     if (auto* window = dynamic_cast<MainComponent*> (&main))
-        window->recordAudioSelfTest ([] { requestQuit(); });
+        window->takeDesk.recordAudioRig ([] { requestQuit(); });
     else
         notBuilt ("recordAudioScenarioAction", {}, true);
 }

@@ -30,4 +30,11 @@ void syncScoreTakeMarks (mivodaw::ScorePage& page, const mivodaw::Song* take, co
     page.layoutDirty = true;
     page.repaint();
 }
+
+void syncScoreTakeMarks (mivodaw::ScorePage& page, const studio::TakeStand& stand, const mivodaw::Song& song)
+{
+    const bool involved = stand.takeStreaming || stand.hasPendingTake || stand.auditioningTake;
+    const auto changes = involved ? describeSongChanges (song, stand.takeSong) : SongChanges {};
+    syncScoreTakeMarks (page, involved ? &stand.takeSong : nullptr, changes);
+}
 } // namespace mivodaw::score

@@ -306,6 +306,8 @@ public:
     int enableMidiInputs();
     // Enables every wave input with its monitoring on; their number.
     int enableWaveInputs();
+    // The engine's wave inputs, enabled or not; 0 without an engine.
+    int waveInputCount() const;
     // Targets every MIDI (or wave) input instance of the edit at the track and
     // arms it; the number armed (an input refusing the target is not counted).
     int armInputsAt (int audioTrack, bool wave);

@@ -68,6 +68,8 @@ int EngineLink::enableWaveInputs()
     return count;
 }
 
+int EngineLink::waveInputCount() const { return engine != nullptr ? engine->getDeviceManager().getNumWaveInDevices() : 0; }
+
 int EngineLink::armInputsAt (int audioTrack, bool wave)
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;

@@ -15,6 +15,7 @@
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "takes/GhostGlass.h"
+#include "takes/GhostPanes.h"
 #include "takes/HistoryPanel.h"
 #include "takes/SongHistory.h"
 #include "takes/HunkResiduals.h"
@@ -60,10 +61,27 @@ public:
         std::function<bool()> recButtonOn;
         std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
+        // The audio recording rig's hands: a lane pointed at as a click on
+        // it would, and the REC button pressed on or off (with its action).
+        std::function<void (int track)> pointLane;
+        std::function<void (bool on)> pressRec;
         // A run of the producer's is going (the ghost glass and the menu's
-        // "bring back" ask it); the panes over the lanes laid out again.
+        // "bring back" ask it).
         std::function<bool()> agentBusy;
-        std::function<void()> layoutGhostPanes;
+        // The lanes as the ghost glass sees them: each lane's rectangle in
+        // the glass's coordinates, whether it shows and whether the take
+        // touches it (the names are the desk's), whether something covers
+        // the lanes (another view, the device deck, the console, the song
+        // picker), the canvas in the glass's coordinates and how far the
+        // stage veil is in.
+        struct GhostView
+        {
+            std::vector<GhostLane> lanes;
+            bool covered = false;
+            juce::Rectangle<int> canvas;
+            float veilReveal = 0.0f;
+        };
+        std::function<GhostView()> ghostView;
         // The take review's window side: the canvas's width in pixels and its
         // reach in beats (the song's or the take's, and what shows now); the
         // hear strip shows a take's sketch; the roll closes, and follows a
@@ -80,6 +98,9 @@ public:
         std::function<void()> closeRoll;
         std::function<void()> followTakeInRoll;
         std::function<void()> followTakeDeck;
+        // A take card's track opens in the roll: a track of the song as an
+        // edit, a layer only the take has read-only (`live`: a live card's).
+        std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
         // The merged notes pulse in their lanes from the merge's time.
         std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
     } seams;
@@ -168,6 +189,11 @@ public:
     // recorder, which records and turns what was captured into the song.
     std::unique_ptr<LaneRecorder> laneRecorder;
     void bindRecorder();
+    // The recording rigs: the lane rig's line over the song; and the first
+    // audio lane pointed at and recorded through the REC button for 1400 ms,
+    // its "[recaudio]" lines printed before and after, then `done`.
+    juce::String recordLaneRig() const;
+    void recordAudioRig (std::function<void()> done);
 
     //==============================================================================
     // The take's buttons. The header's review row (KEEP, PASS, audition,
@@ -188,6 +214,22 @@ public:
         std::function<void (juce::Component*)>& onCardRemoved;
     };
     void bindChatTakeHooks (ChatTakeHooks, studio::CardIndex<juce::Component>& cards);
+    // The take's cards in the transcript: the slots of their gestures (the
+    // card flow's) and what the verdict does to them. A card's track opens
+    // through `seams.openCardTrack`; its hear button, a held-back note and
+    // the pointer over a live or frozen card reach the take review; the
+    // verdict settles the cards after its record (with the live rack card)
+    // is written. Call once the review exists.
+    struct TakeCardSlots
+    {
+        std::function<void (int, const juce::String&)> &openTrack, &openFrozenTrack;
+        std::function<void (const juce::String&, size_t)>& holdNote;
+        std::function<void (const juce::String&)>& hearCard;
+        std::function<void (const juce::String&, bool)> &flowHunks, &frozenHunks;
+        std::function<void (int verdict)> settle;
+        std::function<studio::VerdictRack()> liveRack;
+    };
+    void bindTakeCards (TakeCardSlots);
     // The history panel's pick, scope and close, through the hook registry.
     void bindHistoryHooks();
     // The take's items in the menus: Keep, Pass and Audition (their captions
@@ -198,6 +240,11 @@ public:
     GhostGlass* ghostGlass = nullptr;
     // 0 none, 1 composing, 2 pending, 3 heard.
     int ghostStage() const;
+    // The panes over the lanes on screen the take on the stand touches,
+    // named after the song's tracks (the take's past the song's end), while
+    // the take's stage is up and nothing covers the lanes; the glass shows
+    // while it has panes (or a verdict runs) and comes to the front.
+    void layoutGhostPanes();
     // The desk's duties at their places in the pulse: the ghost glass (its
     // panes follow the take's stage) and the history panel's clock; the
     // streamed take's swap; the KEEP watchdog.

@@ -6,6 +6,7 @@
 #include "takes/GhostPanes.h"
 #include "takes/TakeReview.h"
 #include "theme/UiClock.h"
+#include <limits>
 
 namespace mivodaw::takes
 {
@@ -47,6 +48,57 @@ void TakeDesk::bindChatTakeHooks (ChatTakeHooks chat, studio::CardIndex<juce::Co
                 [this] (const juce::String& l) { actions.pickVariantAction (l); }, juce::String());
     hooks.bind ("chat.onCardRemoved", "", chat.onCardRemoved, [&cards] (juce::Component* card) { cards.forget (card); },
                 static_cast<juce::Component*> (nullptr));
+}
+
+void TakeDesk::bindTakeCards (TakeCardSlots cards)
+{
+    cards.openTrack = [this] (int index, const juce::String& name)
+    {
+        if (seams.openCardTrack)
+            seams.openCardTrack (index, name, true);
+    };
+    cards.openFrozenTrack = [this] (int index, const juce::String& name)
+    {
+        if (seams.openCardTrack)
+            seams.openCardTrack (index, name, false);
+    };
+    // The take review's hunk actions show a track's first hunk while the
+    // pointer is over its card (a live card, or a frozen one):
+    cards.flowHunks = [this] (const juce::String& name, bool on)
+    {
+        if (auto* review = context.takeStand().actions)
+            review->chatFlowHunksAction (name, on);
+    };
+    cards.frozenHunks = [this] (const juce::String& name, bool on)
+    {
+        if (auto* review = context.takeStand().actions)
+            review->frozenRunHunksAction (name, on);
+    };
+    // A live card's hear button plays its track's first hunk; a right-click
+    // on one of its take notes holds that note back (or gives it back).
+    cards.hearCard = [this] (const juce::String& name)
+    {
+        if (auto* review = context.takeStand().actions)
+            review->hearCardAction (name);
+    };
+    cards.holdNote = [this] (const juce::String& name, size_t note)
+    {
+        if (auto* review = context.takeStand().actions; review != nullptr && note < (size_t) std::numeric_limits<int>::max())
+            review->toggleHunkHoldAction (name, (int) note);
+    };
+    if (review != nullptr)
+    {
+        // The verdict freezes the cards after its record (with the rack card) is written.
+        auto& hooks = review->hooks;
+        hooks.stampCards = [stamp = hooks.stampCards, settle = std::move (cards.settle)] (int verdict)
+        {
+            if (stamp)
+                stamp (verdict);
+            if (settle)
+                settle (verdict);
+        };
+        hooks.verdictRack = std::move (cards.liveRack);
+    }
 }
 
 void TakeDesk::bindHistoryHooks()
@@ -129,8 +181,8 @@ void TakeDesk::addDuties (studio::Pulse& p)
         if (ghostGlass == nullptr)
             return;
         // The take's state moved on (composing, pending, heard): the panes follow.
-        if (ghostStage() != ghostGlass->phase && seams.layoutGhostPanes)
-            seams.layoutGhostPanes();
+        if (ghostStage() != ghostGlass->phase)
+            layoutGhostPanes();
         ghostGlass->tick();
     });
     // The history panel's clock runs while it shows; its list repaints while a

@@ -2,6 +2,8 @@
 // the lane recorder, which arms the engine's inputs, records and turns what
 // was captured into the song.
 #include "takes/TakeDesk.h"
+#include "takes/TakeRecording.h"
+#include <cstdio>
 
 namespace mivodaw::takes
 {
@@ -38,5 +40,41 @@ void TakeDesk::bindRecorder()
             seams.recordArmed (on);
         laneRecorder->armRecord (on);
     };
+}
+
+juce::String TakeDesk::recordLaneRig() const { return takes::recordLaneRigLine (context.session().song); }
+
+void TakeDesk::recordAudioRig (std::function<void()> done)
+{
+    const auto& song = context.session().song;
+    int lane = -1;
+    for (int i = 0; i < (int) song.tracks.size() && lane < 0; ++i)
+        if (song.tracks[(size_t) i].sourceKind == "audio")
+            lane = i;
+    std::printf ("[recaudio] waveIns=%d audioLane=%d\n", context.engineLink().waveInputCount(), lane);
+    std::fflush (stdout);
+    if (lane >= 0)
+    {
+        if (seams.pointLane)
+            seams.pointLane (lane);
+        if (seams.pressRec)
+            seams.pressRec (true);
+    }
+    later (1400, [this, done = std::move (done)]
+    {
+        if (seams.recButtonOn && seams.recButtonOn() && seams.pressRec)
+            seams.pressRec (false);
+        int clips = 0;
+        for (const auto& t : context.session().song.tracks)
+            if (t.sourceKind == "audio")
+                clips += (int) t.audioClips.size();
+        const auto& r = *laneRecorder;
+        std::printf ("[recaudio] armed=%d added=%d file=%s bytes=%lld lenBeats=%.2f jsonClips=%d\n", r.recWaveInputsArmed,
+                     r.recTakesAdded, r.recLastTakeFile.isEmpty() ? "-" : r.recLastTakeFile.toRawUTF8(),
+                     (long long) r.recLastTakeBytes, r.recLastTakeBeats, clips);
+        std::fflush (stdout);
+        if (done)
+            done();
+    });
 }
 } // namespace mivodaw::takes

@@ -3,6 +3,7 @@
 #include "../theme/ThemeTestSupport.h"
 #include "Support/FakeClocks.h"
 #include "lanes/SurgicalBadge.h"
+#include "studio/TakeStand.h"
 #include "theme/Palette.h"
 
 using namespace mivodaw;
@@ -147,4 +148,22 @@ TEST (SurgicalBadge, SnapshotsShowTheEndStateWithoutASweep)
     const auto first = paintOf (b);
     clock.advance (100);
     EXPECT_TRUE (samePixels (paintOf (b), first));
+}
+
+// The badge follows the take on the stand: its record while the take waits,
+// nothing (hidden) once it is gone, whatever record the stand still holds.
+TEST (SurgicalBadge, ItSpeaksForThePendingTakeOnly)
+{
+    SurgicalBadge b;
+    b.setSize (160, 24);
+    studio::TakeStand stand;
+    stand.takeVerification = record (R"({"note_changes": 2, "audio_verified": true})");
+    stand.hasPendingTake = true;
+    EXPECT_TRUE (b.followTake (stand));
+    EXPECT_TRUE (b.isVisible());
+    EXPECT_TRUE (b.text.isNotEmpty());
+    stand.hasPendingTake = false;
+    EXPECT_FALSE (b.followTake (stand));
+    EXPECT_FALSE (b.isVisible());
+    EXPECT_TRUE (b.text.isEmpty());
 }

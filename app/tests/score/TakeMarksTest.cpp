@@ -84,3 +84,40 @@ TEST_F (TakeMarks, DuplicatesGiveOneKeyAndEmptyChangesGiveEmptyMaps)
     EXPECT_TRUE (page.takeRemovedNotes.empty());
     EXPECT_TRUE (page.takeOnStand);
 }
+
+// The take on the stand marks the page while it streams, waits or is heard,
+// with its changes from the song; with none of those the marks go.
+TEST_F (TakeMarks, TheStandsTakeMarksThePageWhileItStreamsWaitsOrIsHeard)
+{
+    const auto song = test::smallSong (2);
+    auto& stand = studio.takes;
+    stand.takeSong = song;
+    stand.takeSong.tracks[1].notes.push_back (markNote (3.0, 64));
+    const struct
+    {
+        const char* state;
+        bool streaming, pending, auditioning, marked;
+    } cases[] = {
+        { "streaming", true, false, false, true },
+        { "pending", false, true, false, true },
+        { "auditioned", false, false, true, true },
+        { "none", false, false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.state);
+        stand.takeStreaming = c.streaming;
+        stand.hasPendingTake = c.pending;
+        stand.auditioningTake = c.auditioning;
+        mivodaw::score::syncScoreTakeMarks (page, stand, song);
+        EXPECT_EQ (page.takeOnStand, c.marked);
+        EXPECT_EQ (page.takeSong, c.marked ? &stand.takeSong : nullptr);
+        if (c.marked)
+        {
+            ASSERT_EQ (page.takeAddedKeys.size(), 1u);
+            EXPECT_EQ (page.takeAddedKeys[1].size(), 1u);
+        }
+        else
+            EXPECT_TRUE (page.takeAddedKeys.empty());
+    }
+}

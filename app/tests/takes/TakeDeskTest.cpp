@@ -2,10 +2,13 @@
 // machine stages a past version as the take and goes back to now, refuses
 // what it cannot stage, and a lane's history item opens the panel filtered
 // to that lane; a banked take made live is one saved edit; REC needs a
-// selected lane, then arms and stops; the chat's, the header's and the
-// menu's KEEP and PASS reach the take on the stand, the menus say when none
-// waits, and the ghost glass follows the take's stage on the pulse. Each
-// gesture's effect on the song, the stand and the status line.
+// selected lane, then arms and stops, and the audio recording rig presses it
+// on the first audio lane; the chat's, the header's and the menu's KEEP and
+// PASS reach the take on the stand, the take's cards reach the review and
+// settle at the verdict, the menus say when none waits, the ghost glass
+// follows the take's stage on the pulse and its panes the lanes the pending
+// take touches. Each gesture's effect on the song, the stand and the status
+// line.
 #include "../studio/BareStudioFixture.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeRecording.h"
@@ -227,6 +230,57 @@ TEST_F (TakeDeskFixture, RecNeedsASelectedLaneThenArmsAndStopsWithTheSongAsItWas
     EXPECT_EQ (songToText (studio.songSession.song), before);
 }
 
+// The audio recording rig: the first audio lane pointed at, REC pressed on
+// and, 1400 ms later, off again; its two lines printed around the take.
+TEST_F (TakeDeskFixture, TheAudioRecordingRigRecordsTheFirstAudioLaneThroughTheRecButton)
+{
+    auto song = studio.songSession.song;
+    song.tracks[1].sourceKind = "audio";
+    ASSERT_TRUE (studio.songSession.commit (song, "audio lane"));
+    bool button = false;
+    juce::StringArray hands;
+    desk.seams.setRecButton = [&button] (bool on) { button = on; };
+    desk.seams.recButtonOn = [&button] { return button; };
+    desk.seams.pointLane = [&] (int track)
+    {
+        hands.add ("point " + juce::String (track));
+        studio.currentSelection.laneSelection = { track };
+        studio.currentSelection.pointedTrack = track;
+    };
+    desk.seams.pressRec = [&] (bool on)
+    {
+        hands.add (on ? "REC on" : "REC off");
+        button = on;
+        actions.armRecord (on);
+    };
+    desk.bindRecorder();
+
+    bool finished = false;
+    testing::internal::CaptureStdout();
+    desk.recordAudioRig ([&finished] { finished = true; });
+    const auto give = juce::Time::getMillisecondCounter() + 10000;
+    while (! finished && juce::Time::getMillisecondCounter() < give)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    const auto printed = juce::StringArray::fromLines (juce::String (testing::internal::GetCapturedStdout()));
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (hands.joinIntoString (","), "point 1,REC on,REC off");
+    // The room through the null device's wave input: a take file and its clip on the lane.
+    const int ins = studio.engine.waveInputCount();
+    EXPECT_TRUE (printed.contains ("[recaudio] waveIns=" + juce::String (ins) + " audioLane=1")) << printed.joinIntoString ("\n");
+    const auto& r = *desk.laneRecorder;
+    EXPECT_EQ (r.recWaveInputsArmed, ins);
+    ASSERT_EQ (r.recTakesAdded, 1);
+    EXPECT_EQ (r.recLastTakeFile, "songs/takes/demo_T1_take.wav");
+    EXPECT_TRUE (root.getChildFile (r.recLastTakeFile).existsAsFile());
+    ASSERT_EQ (studio.songSession.song.tracks[1].audioClips.size(), 1u);
+    EXPECT_TRUE (printed.contains (juce::String::formatted ("[recaudio] armed=%d added=1 file=songs/takes/demo_T1_take.wav bytes=%lld lenBeats=%.2f jsonClips=1",
+                                                            ins, (long long) r.recLastTakeBytes, r.recLastTakeBeats)))
+        << printed.joinIntoString ("\n");
+    EXPECT_TRUE (statuses.joinIntoString ("|").contains ("REC (audio) on 'T1'")) << statuses.joinIntoString ("|");
+    EXPECT_FALSE (studio.engine.isRecording());
+    EXPECT_FALSE (button);
+}
+
 //==============================================================================
 namespace
 {
@@ -336,6 +390,59 @@ TEST_F (TakeButtonsFixture, TheChatsAndTheHeadersPassArmFirstThenPassAndTheSongS
     }
 }
 
+// The take's cards in the transcript: a card opens its track (live or
+// frozen), the pointer over it shows its first hunk on the ruler, a held
+// note goes to the stand and comes back, and the verdict writes its record
+// with the live rack card, then settles the cards.
+TEST_F (TakeButtonsFixture, TheTakeCardsGesturesReachTheReviewAndTheVerdictSettlesThem)
+{
+    std::function<void (int, const juce::String&)> openTrack, openFrozenTrack;
+    std::function<void (const juce::String&, size_t)> holdNote;
+    std::function<void (const juce::String&)> hearCard;
+    std::function<void (const juce::String&, bool)> flowHunks, frozenHunks;
+    juce::StringArray calls;
+    desk.seams.openCardTrack = [&calls] (int index, const juce::String& name, bool live)
+    { calls.add ("open " + juce::String (index) + " " + name + (live ? " live" : " frozen")); };
+    desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks,
+                          [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); },
+                          []
+                          {
+                              studio::VerdictRack rack;
+                              rack.modules = juce::JSON::parse (R"([{"title": "SONG", "col": "ff7c9bff", "rows": []}])");
+                              return rack;
+                          } });
+    std::pair<double, double> lit { -2.0, -2.0 };
+    review.hooks.highlight = [&lit] (double start, double end) { lit = { start, end }; };
+    stageTake();
+
+    openTrack (0, "T0");
+    openFrozenTrack (1, "T1");
+    EXPECT_EQ (calls.joinIntoString (","), "open 0 T0 live,open 1 T1 frozen");
+
+    flowHunks ("T0", true);
+    EXPECT_GE (lit.first, 0.0);
+    EXPECT_GT (lit.second, lit.first);
+    frozenHunks ("T0", false);
+    EXPECT_EQ (lit, (std::pair<double, double> { -1.0, -1.0 }));
+
+    holdNote ("T0", 0);
+    EXPECT_EQ (studio.takes.heldBackNotes["T0"].size(), 1u);
+    EXPECT_TRUE (lastStatus().isNotEmpty());
+    holdNote ("T0", 0);
+    EXPECT_TRUE (studio.takes.heldBackNotes["T0"].empty());
+
+    // PASS, armed then pressed: the record keeps the rack card, then the cards
+    // settle.
+    calls.clear();
+    onPass();
+    onPass();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    EXPECT_EQ (calls.joinIntoString (","), "settle 2,settle 0"); // frozen as passed, then the take leaves the stand
+    const auto ledger = juce::StringArray::fromLines (review.ledgerFile().loadFileAsString().trim());
+    ASSERT_EQ (ledger.size(), 1);
+    EXPECT_EQ (juce::JSON::parse (ledger[0])["rack"][0]["title"].toString(), "SONG") << ledger[0];
+}
+
 TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpensAndCloses)
 {
     auto& table = studio.commandTable;
@@ -378,7 +485,11 @@ TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
     GhostGlass glass;
     desk.ghostGlass = &glass;
     int layouts = 0;
-    desk.seams.layoutGhostPanes = [&] { ++layouts; glass.phase = desk.ghostStage(); };
+    desk.seams.ghostView = [&]
+    {
+        ++layouts;
+        return takes::TakeDesk::Seams::GhostView {};
+    };
     studio::Pulse pulse;
     desk.addDuties (pulse);
     pulse.tick();
@@ -396,6 +507,57 @@ TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
     review.clearTake();
     pulse.tick();
     EXPECT_EQ (glass.phase, 1); // composing
+}
+
+TEST_F (TakeButtonsFixture, TheGhostPanesFollowThePendingTakeOverTheLanesItTouches)
+{
+    GhostGlass glass;
+    desk.ghostGlass = &glass;
+    // Three lanes on screen: the song's two and a third only the take has;
+    // the take touches the first and the third.
+    bool covered = false;
+    desk.seams.ghostView = [&]
+    {
+        takes::TakeDesk::Seams::GhostView view;
+        view.covered = covered;
+        view.canvas = { 0, 0, 800, 300 };
+        for (int i = 0; i < 3; ++i)
+            view.lanes.push_back ({ { 0, 20 + 60 * i, 900, 50 }, true, i != 1, {} });
+        return view;
+    };
+    desk.layoutGhostPanes();
+    EXPECT_TRUE (glass.panes.empty()); // no take: no panes
+    EXPECT_FALSE (glass.isVisible());
+    EXPECT_EQ (glass.phase, 0);
+
+    auto take = studio.songSession.song;
+    take.tracks[0].notes[0].pitch = 67;
+    auto added = take.tracks[1];
+    added.id = added.name = "Added";
+    take.tracks.push_back (added);
+    saveSong (take, staged());
+    review.loadTake ("_prop_demo");
+    ASSERT_TRUE (studio.takes.hasPendingTake);
+    desk.layoutGhostPanes();
+    EXPECT_EQ (glass.phase, 2); // pending
+    EXPECT_EQ (glass.paneNames, juce::StringArray ({ "T0", "Added" }));
+    ASSERT_EQ (glass.panes.size(), 2u);
+    EXPECT_EQ (glass.panes[0], juce::Rectangle<int> (0, 20, 800, 50)); // clipped to the canvas
+    EXPECT_EQ (glass.arrivedAt.count ("Added"), 1u);
+    EXPECT_TRUE (glass.isVisible());
+
+    // Something covers the lanes: the panes go, the glass hides.
+    covered = true;
+    desk.layoutGhostPanes();
+    EXPECT_TRUE (glass.panes.empty());
+    EXPECT_FALSE (glass.isVisible());
+
+    // The take passed: the stage is down.
+    covered = false;
+    review.clearTake();
+    desk.layoutGhostPanes();
+    EXPECT_EQ (glass.phase, 0);
+    EXPECT_TRUE (glass.panes.empty());
 }
 
 TEST_F (TakeButtonsFixture, TheReviewRowFollowsTheStandAndTheCanvasAndBackToSongPutTheSongBack)
