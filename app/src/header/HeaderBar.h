@@ -107,6 +107,23 @@ public:
     // A control of the header by its member name; null for another name.
     juce::Component* controlNamed (const juce::String& name);
 
+    // The socket row's hooks (HeaderSockets.cpp). The bridges socket opens
+    // what the Connect button opens and the LINK lamp counts the engine's
+    // peers; the sync source is the connector bay's and the MIC the voice
+    // mic's, reached through the seams (each may be empty).
+    struct SyncSeams
+    {
+        std::function<int()> mode;             // 0 INT, 1 LINK, 2 CLK
+        std::function<void (int source)> setMode;
+    };
+    void bindSocketRow (mivodaw::studio::HookRegistry&, SyncSeams);
+    struct MicSeams
+    {
+        std::function<void()> toggle; // as a click on the mic button
+        std::function<bool()> hot;    // the voice mic is live
+    };
+    void bindSocketMic (mivodaw::studio::HookRegistry&, MicSeams);
+
     // The tempo (the take's while it is heard) and the swing as the song has them.
     void refreshReadouts();
     void refreshTempoReadout();

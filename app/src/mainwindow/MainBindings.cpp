@@ -106,15 +106,11 @@ void MainComponent::bindGridAndStripHooks()
 
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
 
-    auto& p = headerBar.portalFoot;
-    studio.hookRegistry.bind ("socket.onBridges", "", p.onBridges, [this] { headerBar.connectButton.triggerClick(); });
-    studio.hookRegistry.bind ("socket.syncMode", "", p.syncMode, [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; });
-    studio.hookRegistry.bind ("socket.linkPeers", "", p.linkPeers, [this] { return engineLink.linkPeers(); });
-    studio.hookRegistry.bind ("socket.setSyncMode", "setSyncSourceAction", p.setSyncMode, [this] (int source)
+    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; }, [this] (int source)
     {
         if (connectorBay.setSyncMode)
             connectorBay.setSyncMode (source);
-    }, 0);
+    } });
 }
 
 void MainComponent::bindOverlayHooks()
