@@ -18,17 +18,11 @@ void MainComponent::wireControls()
     headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
     auto& hooks = session.hooks;
-    hooks.showSongName = [this] (const juce::String& name)
+    browserDesk.bindSongName ([this] (const juce::String& name)
     {
-        songPickBox.showSong (name);
-        if (browserRail.model.currentSong != name)
-        {
-            browserRail.model.currentSong = name;
-            browserRail.content.repaint();
-        }
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
-    };
+    });
     hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
     // The lanes and the song summary follow every song put in place and every
     // edit that remakes the lanes (the header's readouts follow on their own).
@@ -62,7 +56,7 @@ void MainComponent::wireControls()
     wireHeaderControls();
     headerBar.applyControlHints ([this] (const juce::String& name) { return controlNamed (name); });
     headerBar.bindTransportPlate();
-    songPickBox.onChange = [this] { actions.songPickedAction (songPickBox.getText()); };
+    browserDesk.bindSongBox();
     actions.refreshReadouts = [this] { refreshSongReadouts(); };
     wireGenreAndVerbs();
     headerBar.bindJamColumn();
