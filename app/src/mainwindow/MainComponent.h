@@ -91,6 +91,7 @@
 #include "editing/EditDesk.h"
 #include "rack/FxRackPanel.h"
 #include "rack/RackDesk.h"
+#include "rack/RackEngineFollow.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
@@ -121,8 +122,7 @@ class MainComponent : public juce::Component,
                       private juce::Timer,
                       public juce::ScrollBar::Listener,
                       public juce::FocusChangeListener,
-                      public theme::BackdropHost, // the stored backdrop under the opaque panels
-                      private mivodaw::studio::EngineLink::Listener
+                      public theme::BackdropHost // the stored backdrop under the opaque panels
 {
 public:
     using ErrorStack = mainwindow::ErrorStack;
@@ -192,6 +192,7 @@ public:
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
     mivodaw::rack::RackDesk rackDesk { fxRack, studio };
+    mivodaw::rack::RackEngineFollow rackFollowsEngine { fxRack, inspectorPanel, engineLink };
     mivodaw::HearStrip hearStrip;
     LiveGrid liveGrid { studio };
     PianoRollEditor pianoRoll;
@@ -833,9 +834,6 @@ private:
     } stageChordKey;
     void stageFadeStep();
     const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
-    void engineObjectsReleasing() override;
-    void deltaApplied (const juce::String& classes) override;
-    void editRebuilt() override;
 
     void timerCallback() override;
     void pulseRefresh();

@@ -207,24 +207,3 @@ EarsTapPlugin* MainComponent::heldEarsTap (int n)
     earsTapHeld = ears;
     return ears;
 }
-
-//==============================================================================
-void MainComponent::engineObjectsReleasing()
-{
-    faceWindows.releaseForEngine(); // no face outlives the plug-ins it shows
-    inspectorPanel.forgetEngine();
-}
-
-void MainComponent::deltaApplied (const juce::String& classes)
-{
-    // A delta that kept every plug-in seats the face it closed again; any other leaves it closed.
-    faceWindows.reseatAfterDelta (classes);
-
-    fxRack.rebuildModules();
-}
-
-void MainComponent::editRebuilt()
-{
-    faceWindows.closeFaceWindow();
-    fxRack.rebuildModules();
-}
