@@ -123,6 +123,9 @@ public:
         std::function<bool()> hot;    // the voice mic is live
     };
     void bindSocketMic (mivodaw::studio::HookRegistry&, MicSeams);
+    // The pad bank's arrows step the pad page over the scenes of the song the
+    // live grid shows (the window's operations know it).
+    void bindPadBank();
 
     // The tempo (the take's while it is heard) and the swing as the song has them.
     void refreshReadouts();

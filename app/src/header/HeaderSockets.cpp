@@ -1,6 +1,8 @@
-// The socket row under the transport plate: the bridges socket, the sync
-// lamps and the MIC, each listed in the hook registry like every binding.
+// The socket row under the transport plate (the bridges socket, the sync
+// lamps and the MIC, each listed in the hook registry like every binding)
+// and the pad bank's arrows of the live column.
 #include "header/HeaderBar.h"
+#include "studio/HeaderRules.h"
 #include "studio/HookRegistry.h"
 
 namespace header
@@ -27,5 +29,12 @@ void HeaderBar::bindSocketMic (mivodaw::studio::HookRegistry& hooks, MicSeams mi
             toggle();
     });
     hooks.bind ("socket.micHot", "", p.micHot, [hot = std::move (mic.hot)] { return hot && hot(); });
+}
+
+void HeaderBar::bindPadBank()
+{
+    auto& t = toolbar;
+    t.padBankPrevButton.onClick = [this] { toolbar.padPage = mivodaw::studio::previousPadPage (toolbar.padPage, actions.liveSceneCount()); };
+    t.padBankNextButton.onClick = [this] { toolbar.padPage = mivodaw::studio::nextPadPage (toolbar.padPage, actions.liveSceneCount()); };
 }
 } // namespace header

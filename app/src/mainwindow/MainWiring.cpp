@@ -102,10 +102,7 @@ void MainComponent::wireHeaderControls()
 
     views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
     views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
-    auto scenes = [this] { return studio::sceneCountFor (liveGrid.song); };
-    auto& t = h.toolbar;
-    t.padBankPrevButton.onClick = [this, scenes] { headerBar.toolbar.padPage = studio::previousPadPage (headerBar.toolbar.padPage, scenes()); };
-    t.padBankNextButton.onClick = [this, scenes] { headerBar.toolbar.padPage = studio::nextPadPage (headerBar.toolbar.padPage, scenes()); };
+    h.bindPadBank();
 
     masterPot.readValue = [this] { return (float) session.song.masterGainDb; };
     masterPot.writeValue = [this] (float dB) { actions.setMasterGainAction (dB); };
