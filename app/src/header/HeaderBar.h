@@ -129,6 +129,10 @@ public:
 
     // The tempo (the take's while it is heard) and the swing as the song has them.
     void refreshReadouts();
+    // The window's operations refresh the readouts and the song summary
+    // under the navigator (`summary`) after a change that moves them
+    // (a tempo taken from outside gear, for one).
+    void bindSongReadouts (juce::Label& summary);
     void refreshTempoReadout();
 
     // Seats the header's widgets where the window's layout put them.

@@ -716,7 +716,6 @@ private:
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
-    void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
     juce::StringArray settingsMenuRows();

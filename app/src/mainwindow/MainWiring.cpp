@@ -57,7 +57,7 @@ void MainComponent::wireControls()
     headerBar.applyControlHints ([this] (const juce::String& name) { return controlNamed (name); });
     headerBar.bindTransportPlate();
     browserDesk.bindSongBox();
-    actions.refreshReadouts = [this] { refreshSongReadouts(); };
+    headerBar.bindSongReadouts (views.songSummaryLabel);
     wireGenreAndVerbs();
     headerBar.bindJamColumn();
     wireJamSession();
@@ -158,12 +158,6 @@ juce::Component* MainComponent::controlNamed (const juce::String& name)
     if (name == "songPickBox")
         return &songPickBox;
     return headerBar.controlNamed (name);
-}
-
-void MainComponent::refreshSongReadouts()
-{
-    headerBar.refreshReadouts();
-    views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
 }
 
 //==============================================================================
