@@ -8,6 +8,7 @@
 #include "score/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
+#include "studio/DockRules.h"
 #include "theme/Painters.h"
 #include "theme/SheetStore.h"
 #include "theme/StatusStrip.h"
@@ -195,21 +196,7 @@ void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
 // off unseen; a dock turned on that finds no place says why too.
 void MainComponent::toggleMixDockAction()
 {
-    const auto why = [this]() -> juce::String
-    {
-        if (currentMainView() != mainwindow::MainView::arrangement)
-            return "the docked mixer sits under the lanes - F5 for the arrange view, then F10";
-        juce::StringArray open;
-        if (viewState.fxRackOpen)
-            open.add ("the rack");
-        if (viewState.historyOpen)
-            open.add ("History");
-        if (viewState.tuneOpen)
-            open.add ("the tune panel");
-        if (open.isEmpty())
-            return "no room for the docked mixer - make the window taller";
-        return "no room for the docked mixer with " + open.joinIntoString (" and ") + " open - close it or make the window taller";
-    };
+    const auto why = [this] { return studio::mixDockRefusal (viewState, currentMainView() == mainwindow::MainView::arrangement); };
     if (viewState.mixDockOn && ! views.mixDockPanel.isVisible())
         return setStatus (why());
     viewState.togglePanel (studio::Panel::mixDock);
