@@ -137,26 +137,8 @@ void MainComponent::bindRulerAndScoreHooks()
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
     factory::bindFaceWindows (faceWindows, studio, actions);
-    // What the face windows read of the lanes' meters and the ghost panes.
+    // What the face windows read of the ghost panes.
     faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
-    faceWindows.levelOf = [this] (const juce::String& name) -> float
-    {
-        if (name == "MASTER")
-            return engineLink.masterLevelDb;
-        const auto& song = session.song;
-        if (name.startsWith ("bus:"))
-        {
-            for (size_t b = 0; b < song.buses.size(); ++b)
-                if (song.buses[b].id == name.substring (4))
-                    if (const auto lane = studio::busLaneIndex ((int) b, (int) song.buses.size(), lanes.size()))
-                        return lanes[*lane]->levelDb;
-            return -100.0f;
-        }
-        for (int t = 0; t < std::min ((int) song.tracks.size(), lanes.size()); ++t)
-            if (song.tracks[(size_t) t].name == name)
-                return lanes[t]->levelDb;
-        return -100.0f;
-    };
     laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
     factoryPanel.facesOpen = deviceRow.facesOpen = true;
     actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };

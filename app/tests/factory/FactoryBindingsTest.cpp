@@ -103,3 +103,35 @@ TEST_F (FactoryBindingFixture, ThePortsDiveLowersTheStageThroughItsSeam)
     diving.onDive();
     EXPECT_EQ (lowered, 1);
 }
+
+// A face's meter reads what the services hold: the master's level as the
+// engine keeps it, a bus's by id and a track's by name through the meter
+// readers (the lanes' meters fill them); anything else, or no reading, is silence.
+TEST_F (FactoryBindingFixture, AFacesMeterReadsTheMasterABusAndATrackByName)
+{
+    ASSERT_TRUE (faces.levelOf != nullptr);
+    auto& song = studio.songSession.song;
+    for (const char* id : { "verb", "delay" })
+    {
+        SongBus bus;
+        bus.id = id;
+        song.buses.push_back (bus);
+    }
+    studio.engine.masterLevelDb = -7.5f;
+    const struct
+    {
+        const char* name;
+        float level;
+    } cases[] = {
+        { "MASTER", -7.5f }, { "bus:delay", -21.0f }, { "bus:verb", -20.0f }, { "bus:none", -100.0f },
+        { "T1", -11.0f }, { "T0", -10.0f }, { "nobody", -100.0f },
+    };
+    auto& meters = studio.meterReaders;
+    meters.trackLevelDb = [] (int t) { return -10.0f - (float) t; };
+    meters.returnLevelDb = [] (int b) { return -20.0f - (float) b; };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (faces.levelOf (c.name), c.level) << c.name;
+    meters = {};
+    EXPECT_FLOAT_EQ (faces.levelOf ("T1"), -100.0f) << "no reader: silence";
+    EXPECT_FLOAT_EQ (faces.levelOf ("MASTER"), -7.5f);
+}
