@@ -103,4 +103,19 @@ void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::Wi
         return -100.0f;
     };
 }
+
+void bindMasterPot (Pot& pot, studio::PanelContext& context, studio::WindowActions& actions)
+{
+    pot.readValue = [&context] { return (float) context.song().masterGainDb; };
+    pot.writeValue = [&actions] (float dB) { actions.setMasterGainAction (dB); };
+    pot.valueText = [&context] { return juce::String (context.song().masterGainDb, 1); };
+    pot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
+    pot.setDoubleClickReturnValue (true, 0.0);
+}
+
+void factoryPageOpened (FactoryPanel& page)
+{
+    page.rebuild();
+    page.toFront (false);
+}
 } // namespace factory

@@ -3,8 +3,10 @@
 // the docked mixer, and the keyboard focus ring drawn over the children.
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
+#include "factory/FactoryBindings.h"
 #include "lanes/CanvasView.h"
 #include "mainwindow/MainPaint.h"
+#include "score/ScoreBindings.h"
 #include "score/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
@@ -118,13 +120,7 @@ void MainComponent::showScore (bool show)
     viewState.open (Page::score);
     seatPages();
     syncScoreTakeMarks();
-    if (! page.takeOnStand)
-    {
-        page.selection.clear();
-        page.publishSelection();
-    }
-    page.layoutDirty = true;
-    page.repaint();
+    scorePageOpened (page);
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
     for (auto* lane : lanes)
@@ -153,8 +149,7 @@ void MainComponent::showFactory (bool show)
     factoryPanel.song = &session.song;
     viewState.open (Page::factory);
     seatPages();
-    factoryPanel.rebuild();
-    factoryPanel.toFront (false);
+    factory::factoryPageOpened (factoryPanel);
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
     for (auto* lane : lanes)

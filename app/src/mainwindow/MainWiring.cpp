@@ -2,6 +2,7 @@
 // acts on. The panels bind their own hooks in their wiring files.
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
+#include "factory/FactoryBindings.h"
 #include "header/HeaderReadouts.h"
 #include "lanes/LaneTexts.h"
 #include "plugins/ears/EarsTapPlugin.h"
@@ -104,8 +105,7 @@ void MainComponent::wireHeaderControls()
     views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
     h.bindPadBank();
 
-    masterPot.readValue = [this] { return (float) session.song.masterGainDb; };
-    masterPot.writeValue = [this] (float dB) { actions.setMasterGainAction (dB); };
+    factory::bindMasterPot (masterPot, studio, actions);
     // Every change made on the pot (a drag, a wheel, the double-click reset)
     // reaches it through its change hook: the pulse then looks at it again.
     masterPot.onValueChange = [this, write = masterPot.onValueChange]
@@ -114,9 +114,6 @@ void MainComponent::wireHeaderControls()
         if (write)
             write();
     };
-    masterPot.valueText = [this] { return juce::String (session.song.masterGainDb, 1); };
-    masterPot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
-    masterPot.setDoubleClickReturnValue (true, 0.0);
     // The wheel sits on the hear strip's ears panel: while the window marks it
     // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
     h.jogWheel.drawUnder = [this] (juce::Graphics& g)
