@@ -18,13 +18,11 @@ void MainComponent::wireControls()
     headerBar.bindTransport(); // the transport, the status line and the undo stacks
     headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
-    auto& hooks = session.hooks;
     browserDesk.bindSongName ([this] (const juce::String& name)
     {
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
     });
-    hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
     // The lanes and the song summary follow every song put in place and every
     // edit that remakes the lanes (the header's readouts follow on their own).
     listening.push_back (laneStack.followSong ([this] { views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification); }));
