@@ -56,6 +56,12 @@ public:
     void bind();
     // The agent's loop variations become the loop cards.
     void bindLoopItems (studio::StudioAgentHooks&);
+    // The open song's name on the song box and the rail (and, through
+    // `showElsewhere`, wherever else the window shows it), each time the
+    // session puts a song in place or keeps the one it has (BrowserSongBox.cpp).
+    void bindSongName (std::function<void (const juce::String&)> showElsewhere);
+    // The song box: a name chosen opens that song, a click opens the picker.
+    void bindSongBox();
     // The crate's menu item.
     void registerCommands (studio::CommandTable&);
     // The chord vote's step, at its place in the pulse.

@@ -10,6 +10,8 @@ void bindProposalDeck (ProposalDeck& deck, studio::PanelContext& context, studio
     hooks.bind ("deck.onPassWithReason", "passWithReasonAction", deck.onPassWithReason,
                 [&actions] (const juce::String& r) { actions.passWithReasonAction (r); }, juce::String());
     hooks.bind ("deck.onRelayout", "", deck.onRelayout, std::move (seams.relayout));
+    // A song opening sweeps the deck busy while it runs.
+    context.session().hooks.openingSweep = [&deck] (bool busy) { deck.setBusy (busy); };
     hooks.bind ("deck.onWalkToHunk", "walkToHunkAction", deck.onWalkToHunk, [&actions] (int h) { actions.walkToHunkAction (h); }, 0);
     hooks.bind ("deck.onLevelMatch", "toggleLevelMatchAction", deck.onLevelMatch, [&actions, &context]
     {

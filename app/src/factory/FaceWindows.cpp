@@ -9,8 +9,13 @@ namespace factory
 {
 FaceWindows::FaceWindows (studio::PanelContext& c, theme::DeviceDeck& d) : context (c), deck (d) {}
 
+void FaceWindows::followEngine() { context.engineLink().addListener (this); }
+
+void FaceWindows::leaveEngine() { context.engineLink().removeListener (this); }
+
 FaceWindows::~FaceWindows()
 {
+    leaveEngine();
     // The window goes before its deck: no face keeps calling back into it.
     if (deck.content != nullptr)
     {

@@ -16,11 +16,17 @@
 
 namespace factory
 {
-class FaceWindows
+class FaceWindows : private mivodaw::studio::EngineLink::Listener
 {
 public:
     FaceWindows (mivodaw::studio::PanelContext&, theme::DeviceDeck&);
-    ~FaceWindows();
+    ~FaceWindows() override;
+
+    // Hears the engine's changes from followEngine() until leaveEngine() (or
+    // its end): before each one the open window closes (releaseForEngine),
+    // after a delta the held face is seated again, after a rebuild none is.
+    void followEngine();
+    void leaveEngine();
 
     // What the window fills (each may be empty).
     std::function<void (const juce::String&)> setStatus;          // "no plugin there to open"
@@ -65,6 +71,10 @@ public:
     static juce::Colour busAccent (bool fromRack);
 
 private:
+    void engineObjectsReleasing() override { releaseForEngine(); }
+    void deltaApplied (const juce::String& changeClasses) override { reseatAfterDelta (changeClasses); }
+    void editRebuilt() override { closeFaceWindow(); }
+
     mivodaw::studio::PanelContext& context;
     theme::DeviceDeck& deck;
     void fail();

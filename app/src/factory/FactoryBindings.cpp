@@ -82,5 +82,40 @@ void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::Wi
     actions.faceHooks.openTrack = [&fw] (int t, int s) { fw.openFace (t, s); };
     actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
     actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
+    // The face's meter: the master's level as the engine keeps it, a bus's
+    // (by id) and a track's (by name) as the meter readers give them.
+    fw.levelOf = [&context] (const juce::String& name) -> float
+    {
+        if (name == "MASTER")
+            return context.engineLink().masterLevelDb;
+        const auto& song = context.song();
+        const auto& meters = context.meters();
+        if (name.startsWith ("bus:"))
+        {
+            for (size_t b = 0; b < song.buses.size(); ++b)
+                if (song.buses[b].id == name.substring (4))
+                    return meters.returnLevel ((int) b);
+            return -100.0f;
+        }
+        for (size_t t = 0; t < song.tracks.size(); ++t)
+            if (song.tracks[t].name == name)
+                return meters.trackLevel ((int) t);
+        return -100.0f;
+    };
+}
+
+void bindMasterPot (Pot& pot, studio::PanelContext& context, studio::WindowActions& actions)
+{
+    pot.readValue = [&context] { return (float) context.song().masterGainDb; };
+    pot.writeValue = [&actions] (float dB) { actions.setMasterGainAction (dB); };
+    pot.valueText = [&context] { return juce::String (context.song().masterGainDb, 1); };
+    pot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
+    pot.setDoubleClickReturnValue (true, 0.0);
+}
+
+void factoryPageOpened (FactoryPanel& page)
+{
+    page.rebuild();
+    page.toFront (false);
 }
 } // namespace factory

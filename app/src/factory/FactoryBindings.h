@@ -36,4 +36,11 @@ void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::stu
 // The face windows' hooks and the window operations' face hooks (the rack's
 // slot is the rack's: it reads the rack's chain).
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
+// The MASTER pot beside the hear strip: it shows the song's master gain and
+// sets it through the window's operation (the take guard first); a
+// double-click returns it to 0 dB.
+void bindMasterPot (Pot&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
+// The factory page opened: its rack built afresh from the song it reads,
+// raised over the lanes.
+void factoryPageOpened (FactoryPanel&);
 } // namespace factory

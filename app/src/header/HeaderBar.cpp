@@ -5,6 +5,7 @@
 // TransportRules and WindowActions; the seats are HeaderLayout's.
 #include "header/HeaderBar.h"
 #include "header/ControlHints.h"
+#include "header/HeaderReadouts.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
 #include "studio/AgentRowRules.h"
@@ -382,6 +383,15 @@ void HeaderBar::refreshReadouts()
 {
     refreshTempoReadout();
     swingSlider.setValue (context.song().swingAmount, juce::dontSendNotification);
+}
+
+void HeaderBar::bindSongReadouts (juce::Label& summary)
+{
+    actions.refreshReadouts = [this, &summary]
+    {
+        refreshReadouts();
+        summary.setText (songSummaryText (context.song()), juce::dontSendNotification);
+    };
 }
 
 void HeaderBar::refreshTempoReadout()

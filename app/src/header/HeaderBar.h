@@ -107,8 +107,32 @@ public:
     // A control of the header by its member name; null for another name.
     juce::Component* controlNamed (const juce::String& name);
 
+    // The socket row's hooks (HeaderSockets.cpp). The bridges socket opens
+    // what the Connect button opens and the LINK lamp counts the engine's
+    // peers; the sync source is the connector bay's and the MIC the voice
+    // mic's, reached through the seams (each may be empty).
+    struct SyncSeams
+    {
+        std::function<int()> mode;             // 0 INT, 1 LINK, 2 CLK
+        std::function<void (int source)> setMode;
+    };
+    void bindSocketRow (mivodaw::studio::HookRegistry&, SyncSeams);
+    struct MicSeams
+    {
+        std::function<void()> toggle; // as a click on the mic button
+        std::function<bool()> hot;    // the voice mic is live
+    };
+    void bindSocketMic (mivodaw::studio::HookRegistry&, MicSeams);
+    // The pad bank's arrows step the pad page over the scenes of the song the
+    // live grid shows (the window's operations know it).
+    void bindPadBank();
+
     // The tempo (the take's while it is heard) and the swing as the song has them.
     void refreshReadouts();
+    // The window's operations refresh the readouts and the song summary
+    // under the navigator (`summary`) after a change that moves them
+    // (a tempo taken from outside gear, for one).
+    void bindSongReadouts (juce::Label& summary);
     void refreshTempoReadout();
 
     // Seats the header's widgets where the window's layout put them.

@@ -16,6 +16,13 @@ void bindLivePlay (LivePlay& live, MidiInputPorts& ports, studio::PanelContext& 
     live.controllers.toggleJam = [&actions] { actions.jamButtonAction(); };
     auto& p = live.pads;
     p.launchScene = [&actions] (int scene) { actions.launchSceneAction (scene); };
+    // The scenes of the song the grid shows, and its pads lit again, as the window's operations have them.
+    p.sceneCount = [&actions] { return actions.liveSceneCount(); };
+    p.refreshPadLights = [&actions]
+    {
+        if (actions.liveGridHooks.relightPads)
+            actions.liveGridHooks.relightPads();
+    };
     p.status = live.status;
 
     auto& sync = live.sync;

@@ -106,15 +106,11 @@ void MainComponent::bindGridAndStripHooks()
 
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
 
-    auto& p = headerBar.portalFoot;
-    studio.hookRegistry.bind ("socket.onBridges", "", p.onBridges, [this] { headerBar.connectButton.triggerClick(); });
-    studio.hookRegistry.bind ("socket.syncMode", "", p.syncMode, [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; });
-    studio.hookRegistry.bind ("socket.linkPeers", "", p.linkPeers, [this] { return engineLink.linkPeers(); });
-    studio.hookRegistry.bind ("socket.setSyncMode", "setSyncSourceAction", p.setSyncMode, [this] (int source)
+    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; }, [this] (int source)
     {
         if (connectorBay.setSyncMode)
             connectorBay.setSyncMode (source);
-    }, 0);
+    } });
 }
 
 void MainComponent::bindOverlayHooks()
@@ -141,26 +137,8 @@ void MainComponent::bindRulerAndScoreHooks()
     actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
     actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
     factory::bindFaceWindows (faceWindows, studio, actions);
-    // What the face windows read of the lanes' meters and the ghost panes.
+    // What the face windows read of the ghost panes.
     faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
-    faceWindows.levelOf = [this] (const juce::String& name) -> float
-    {
-        if (name == "MASTER")
-            return engineLink.masterLevelDb;
-        const auto& song = session.song;
-        if (name.startsWith ("bus:"))
-        {
-            for (size_t b = 0; b < song.buses.size(); ++b)
-                if (song.buses[b].id == name.substring (4))
-                    if (const auto lane = studio::busLaneIndex ((int) b, (int) song.buses.size(), lanes.size()))
-                        return lanes[*lane]->levelDb;
-            return -100.0f;
-        }
-        for (int t = 0; t < std::min ((int) song.tracks.size(), lanes.size()); ++t)
-            if (song.tracks[(size_t) t].name == name)
-                return lanes[t]->levelDb;
-        return -100.0f;
-    };
     laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
     factoryPanel.facesOpen = deviceRow.facesOpen = true;
     actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };

@@ -90,6 +90,7 @@
 #include "editing/TrackDesk.h"
 #include "rack/FxRackPanel.h"
 #include "rack/RackDesk.h"
+#include "rack/RackEngineFollow.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
@@ -120,8 +121,7 @@ class MainComponent : public juce::Component,
                       private juce::Timer,
                       public juce::ScrollBar::Listener,
                       public juce::FocusChangeListener,
-                      public theme::BackdropHost, // the stored backdrop under the opaque panels
-                      private mivodaw::studio::EngineLink::Listener
+                      public theme::BackdropHost // the stored backdrop under the opaque panels
 {
 public:
     using ErrorStack = mainwindow::ErrorStack;
@@ -190,6 +190,7 @@ public:
     InspectorPanel inspectorPanel { studio };
     FxRackPanel fxRack { studio };
     mivodaw::rack::RackDesk rackDesk { fxRack, studio };
+    mivodaw::rack::RackEngineFollow rackFollowsEngine { fxRack, inspectorPanel, engineLink };
     mivodaw::HearStrip hearStrip;
     LiveGrid liveGrid { studio };
     PianoRollEditor pianoRoll;
@@ -686,7 +687,6 @@ private:
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
-    void refreshSongReadouts(); // the header's tempo and swing, the song summary under the navigator
     void openSettingsPlate();
     void fadeInOverlay (juce::Component&);
     juce::StringArray settingsMenuRows();
@@ -802,9 +802,6 @@ private:
     } stageChordKey;
     void stageFadeStep();
     const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
-    void engineObjectsReleasing() override;
-    void deltaApplied (const juce::String& classes) override;
-    void editRebuilt() override;
 
     void timerCallback() override;
     void pulseRefresh();

@@ -16,7 +16,8 @@ void MainComponent::setupEngine()
 {
     MIVODAW_ASSERT_MESSAGE_THREAD;
     engineLink.createEngine (paths, true);
-    engineLink.addListener (this);
+    faceWindows.followEngine(); // no face outlives the plug-ins it shows
+    rackFollowsEngine.follow();
 
     agentLink.mockAgent = base::envText ("MIVODAW_MOCK", "0") == "1";
 

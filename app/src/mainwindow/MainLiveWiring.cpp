@@ -14,8 +14,8 @@ void MainComponent::wireLivePlay()
 {
     live::bindLivePlay (livePlay, midiPorts, studio, actions, *this);
     // What only the window has: the mixer desks' learn highlight, the
-    // header's record, loop and vibe controls, the live grid's scenes and
-    // the pad controller's lights.
+    // header's record, loop and vibe controls, and the live grid's scene
+    // step and stop.
     auto& live = livePlay;
     live.learn.highlight = [this] (int strip, bool pan)
     {
@@ -39,9 +39,7 @@ void MainComponent::wireLivePlay()
     c.stepScene = [this] (int step) { actions.launchSceneAction (lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount())); };
 
     auto& p = live.pads;
-    p.sceneCount = [this] { return liveGrid.sceneCount(); };
     p.stopAll = [this] { liveGrid.stopAll(); };
-    p.refreshPadLights = [this] { laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); };
 
     actions.typingMenu = [this] { showTypingMenu(); };
     actions.closeFaceWindow = [this] { closeFaceWindow(); };

@@ -3,11 +3,14 @@
 // the docked mixer, and the keyboard focus ring drawn over the children.
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
+#include "factory/FactoryBindings.h"
 #include "lanes/CanvasView.h"
 #include "mainwindow/MainPaint.h"
+#include "score/ScoreBindings.h"
 #include "score/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
+#include "studio/DockRules.h"
 #include "theme/Painters.h"
 #include "theme/SheetStore.h"
 #include "theme/StatusStrip.h"
@@ -117,13 +120,7 @@ void MainComponent::showScore (bool show)
     viewState.open (Page::score);
     seatPages();
     syncScoreTakeMarks();
-    if (! page.takeOnStand)
-    {
-        page.selection.clear();
-        page.publishSelection();
-    }
-    page.layoutDirty = true;
-    page.repaint();
+    scorePageOpened (page);
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
     for (auto* lane : lanes)
@@ -152,8 +149,7 @@ void MainComponent::showFactory (bool show)
     factoryPanel.song = &session.song;
     viewState.open (Page::factory);
     seatPages();
-    factoryPanel.rebuild();
-    factoryPanel.toFront (false);
+    factory::factoryPageOpened (factoryPanel);
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
     for (auto* lane : lanes)
@@ -195,21 +191,7 @@ void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
 // off unseen; a dock turned on that finds no place says why too.
 void MainComponent::toggleMixDockAction()
 {
-    const auto why = [this]() -> juce::String
-    {
-        if (currentMainView() != mainwindow::MainView::arrangement)
-            return "the docked mixer sits under the lanes - F5 for the arrange view, then F10";
-        juce::StringArray open;
-        if (viewState.fxRackOpen)
-            open.add ("the rack");
-        if (viewState.historyOpen)
-            open.add ("History");
-        if (viewState.tuneOpen)
-            open.add ("the tune panel");
-        if (open.isEmpty())
-            return "no room for the docked mixer - make the window taller";
-        return "no room for the docked mixer with " + open.joinIntoString (" and ") + " open - close it or make the window taller";
-    };
+    const auto why = [this] { return studio::mixDockRefusal (viewState, currentMainView() == mainwindow::MainView::arrangement); };
     if (viewState.mixDockOn && ! views.mixDockPanel.isVisible())
         return setStatus (why());
     viewState.togglePanel (studio::Panel::mixDock);

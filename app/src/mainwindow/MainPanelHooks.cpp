@@ -80,8 +80,7 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
     live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, std::move (deck));
 
     // The socket row's MIC and the mic button share one path.
-    studio.hookRegistry.bind ("socket.onMic", "", headerBar.portalFoot.onMic, [this] { voiceMicButton.triggerClick(); });
-    studio.hookRegistry.bind ("socket.micHot", "", headerBar.portalFoot.micHot, [this] { return voiceMicButton.ear.voiceOn; });
+    headerBar.bindSocketMic (studio.hookRegistry, { [this] { voiceMicButton.triggerClick(); }, [this] { return voiceMicButton.ear.voiceOn; } });
 
     producerDesk.bindVoice (voiceMicButton);
 }

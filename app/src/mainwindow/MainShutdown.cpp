@@ -44,7 +44,8 @@ void MainComponent::shutdownInOrder()
     actions.previewPlayer.reset();
 
     laneStack.releaseEngine();
-    engineLink.removeListener (this);
+    faceWindows.leaveEngine();
+    rackFollowsEngine.leave();
     // The stand lives as long as the studio; its listeners reach panels that go first.
     takeDesk.unbind();
 

@@ -13,8 +13,6 @@ using namespace mivodaw;
 
 void MainComponent::wireSongSessions()
 {
-    // The song box never drops its own menu: it opens the picker.
-    songPickBox.onOpen = [this] { actions.openSongPickerAction(); };
     actions.toggleSongPicker = [this] { openSongPicker(); };
 
     actions.selectedTrack = [this] { return rollTrackIndex; };

@@ -32,13 +32,7 @@ void MainComponent::runStartupSequence()
                 return;
             // The first run's welcome keeps the status line: the rack's word
             // goes to the transcript.
-            const bool welcome = self->studio.statusLine.text() == firstRunWelcome;
-            self->rackDesk.open (FxRackPanel::Kind::master, 0);
-            if (welcome)
-            {
-                self->logLine (self->studio.statusLine.text());
-                self->setStatus (firstRunWelcome);
-            }
+            studio::keepWelcomeThrough (self->studio.statusLine, [self] { self->rackDesk.open (FxRackPanel::Kind::master, 0); });
         });
     }
 
@@ -142,9 +136,6 @@ void MainComponent::rtStatusAction (const juce::String& line)
     rtBadges.apply (line);
     // The welcome stays until the user acts: both reach the user, the door's
     // word in the transcript meanwhile.
-    if (studio.statusLine.text() == firstRunWelcome)
-        logLine (line);
-    else
-        setStatus (line);
+    studio::sayBesideWelcome (studio.statusLine, line);
     repaint (layout.headerInfoRect);
 }

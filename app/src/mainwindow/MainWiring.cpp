@@ -2,6 +2,7 @@
 // acts on. The panels bind their own hooks in their wiring files.
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
+#include "factory/FactoryBindings.h"
 #include "header/HeaderReadouts.h"
 #include "lanes/LaneTexts.h"
 #include "plugins/ears/EarsTapPlugin.h"
@@ -17,19 +18,11 @@ void MainComponent::wireControls()
     headerBar.bindTransport(); // the transport, the status line and the undo stacks
     headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
-    auto& hooks = session.hooks;
-    hooks.showSongName = [this] (const juce::String& name)
+    browserDesk.bindSongName ([this] (const juce::String& name)
     {
-        songPickBox.showSong (name);
-        if (browserRail.model.currentSong != name)
-        {
-            browserRail.model.currentSong = name;
-            browserRail.content.repaint();
-        }
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
-    };
-    hooks.openingSweep = [this] (bool busy) { proposalDeck.setBusy (busy); };
+    });
     // The lanes and the song summary follow every song put in place and every
     // edit that remakes the lanes (the header's readouts follow on their own).
     listening.push_back (laneStack.followSong ([this] { views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification); }));
@@ -62,8 +55,8 @@ void MainComponent::wireControls()
     wireHeaderControls();
     headerBar.applyControlHints ([this] (const juce::String& name) { return controlNamed (name); });
     headerBar.bindTransportPlate();
-    songPickBox.onChange = [this] { actions.songPickedAction (songPickBox.getText()); };
-    actions.refreshReadouts = [this] { refreshSongReadouts(); };
+    browserDesk.bindSongBox();
+    headerBar.bindSongReadouts (views.songSummaryLabel);
     wireGenreAndVerbs();
     headerBar.bindJamColumn();
     wireJamSession();
@@ -108,13 +101,9 @@ void MainComponent::wireHeaderControls()
 
     views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
     views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
-    auto scenes = [this] { return studio::sceneCountFor (liveGrid.song); };
-    auto& t = h.toolbar;
-    t.padBankPrevButton.onClick = [this, scenes] { headerBar.toolbar.padPage = studio::previousPadPage (headerBar.toolbar.padPage, scenes()); };
-    t.padBankNextButton.onClick = [this, scenes] { headerBar.toolbar.padPage = studio::nextPadPage (headerBar.toolbar.padPage, scenes()); };
+    h.bindPadBank();
 
-    masterPot.readValue = [this] { return (float) session.song.masterGainDb; };
-    masterPot.writeValue = [this] (float dB) { actions.setMasterGainAction (dB); };
+    factory::bindMasterPot (masterPot, studio, actions);
     // Every change made on the pot (a drag, a wheel, the double-click reset)
     // reaches it through its change hook: the pulse then looks at it again.
     masterPot.onValueChange = [this, write = masterPot.onValueChange]
@@ -123,9 +112,6 @@ void MainComponent::wireHeaderControls()
         if (write)
             write();
     };
-    masterPot.valueText = [this] { return juce::String (session.song.masterGainDb, 1); };
-    masterPot.setTooltip ("MASTER - the output bus gain (double-click = 0 dB)");
-    masterPot.setDoubleClickReturnValue (true, 0.0);
     // The wheel sits on the hear strip's ears panel: while the window marks it
     // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
     h.jogWheel.drawUnder = [this] (juce::Graphics& g)
@@ -169,12 +155,6 @@ juce::Component* MainComponent::controlNamed (const juce::String& name)
     return headerBar.controlNamed (name);
 }
 
-void MainComponent::refreshSongReadouts()
-{
-    headerBar.refreshReadouts();
-    views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification);
-}
-
 //==============================================================================
 // The ears tap on the master chain.
 audio::Plugin* MainComponent::findEarsTap() const
@@ -212,25 +192,4 @@ EarsTapPlugin* MainComponent::heldEarsTap (int n)
     auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
     earsTapHeld = ears;
     return ears;
-}
-
-//==============================================================================
-void MainComponent::engineObjectsReleasing()
-{
-    faceWindows.releaseForEngine(); // no face outlives the plug-ins it shows
-    inspectorPanel.forgetEngine();
-}
-
-void MainComponent::deltaApplied (const juce::String& classes)
-{
-    // A delta that kept every plug-in seats the face it closed again; any other leaves it closed.
-    faceWindows.reseatAfterDelta (classes);
-
-    fxRack.rebuildModules();
-}
-
-void MainComponent::editRebuilt()
-{
-    faceWindows.closeFaceWindow();
-    fxRack.rebuildModules();
 }

@@ -65,4 +65,15 @@ void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowAc
             page.songRestored();
     }));
 }
+
+void scorePageOpened (ScorePage& page)
+{
+    if (! page.takeOnStand)
+    {
+        page.selection.clear();
+        page.publishSelection();
+    }
+    page.layoutDirty = true;
+    page.repaint();
+}
 } // namespace mivodaw

@@ -12,4 +12,7 @@
 namespace mivodaw
 {
 void bindScore (ScorePage&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+// The page opened afresh: its selection lets go (and the page says so)
+// unless a take is on the stand, whose marks keep it; it is engraved again.
+void scorePageOpened (ScorePage&);
 } // namespace mivodaw

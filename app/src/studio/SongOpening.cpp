@@ -391,4 +391,24 @@ void holdFirstRunWelcome (StatusLine& status, std::function<bool()> userActed)
     activitySink().addLine (4, "first run: the prompt is loaded - press Enter and the generator builds a full editable track "
                                "(no account, no keys). Every note it makes is yours to drag.");
 }
+
+void sayBesideWelcome (StatusLine& status, const juce::String& line)
+{
+    if (status.text() == firstRunWelcome)
+        status.log (line);
+    else
+        status.set (line);
+}
+
+void keepWelcomeThrough (StatusLine& status, const std::function<void()>& act)
+{
+    const bool welcome = status.text() == firstRunWelcome;
+    if (act)
+        act();
+    if (welcome)
+    {
+        status.log (status.text());
+        status.set (firstRunWelcome);
+    }
+}
 } // namespace mivodaw::studio

@@ -43,4 +43,12 @@ StartSong openStartSong (SongSession&, const juce::File& projectRoot, bool snaps
 // run, the line it left goes to the transcript and the welcome comes back,
 // unless `userActed` says the user pressed something meanwhile.
 void holdFirstRunWelcome (StatusLine&, std::function<bool()> userActed);
+
+// The welcome stays until the user acts. A word said while it holds the
+// status line goes to the transcript instead; another goes to the line.
+void sayBesideWelcome (StatusLine&, const juce::String& line);
+// Runs `act` (which may say something on the status line); when the welcome
+// held the line before, what `act` said goes to the transcript and the
+// welcome comes back.
+void keepWelcomeThrough (StatusLine&, const std::function<void()>& act);
 } // namespace mivodaw::studio

@@ -4,6 +4,7 @@
 #include "../studio/BareStudioFixture.h"
 #include "factory/FactoryBindings.h"
 #include "base/UiSettings.h"
+#include "theme/Palette.h"
 
 using namespace mivodaw;
 
@@ -102,4 +103,86 @@ TEST_F (FactoryBindingFixture, ThePortsDiveLowersTheStageThroughItsSeam)
     factory::bindFactoryPort (diving, studio, actions, studio.hookRegistry, { [&lowered] { ++lowered; } });
     diving.onDive();
     EXPECT_EQ (lowered, 1);
+}
+
+// A face's meter reads what the services hold: the master's level as the
+// engine keeps it, a bus's by id and a track's by name through the meter
+// readers (the lanes' meters fill them); anything else, or no reading, is silence.
+TEST_F (FactoryBindingFixture, AFacesMeterReadsTheMasterABusAndATrackByName)
+{
+    ASSERT_TRUE (faces.levelOf != nullptr);
+    auto& song = studio.songSession.song;
+    for (const char* id : { "verb", "delay" })
+    {
+        SongBus bus;
+        bus.id = id;
+        song.buses.push_back (bus);
+    }
+    studio.engine.masterLevelDb = -7.5f;
+    const struct
+    {
+        const char* name;
+        float level;
+    } cases[] = {
+        { "MASTER", -7.5f }, { "bus:delay", -21.0f }, { "bus:verb", -20.0f }, { "bus:none", -100.0f },
+        { "T1", -11.0f }, { "T0", -10.0f }, { "nobody", -100.0f },
+    };
+    auto& meters = studio.meterReaders;
+    meters.trackLevelDb = [] (int t) { return -10.0f - (float) t; };
+    meters.returnLevelDb = [] (int b) { return -20.0f - (float) b; };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (faces.levelOf (c.name), c.level) << c.name;
+    meters = {};
+    EXPECT_FLOAT_EQ (faces.levelOf ("T1"), -100.0f) << "no reader: silence";
+    EXPECT_FLOAT_EQ (faces.levelOf ("MASTER"), -7.5f);
+}
+
+// The MASTER pot turned sets the song's master gain through the window's
+// operation and reads it back; with a take on the stand the guard keeps the
+// song as it was; a double-click returns the pot to 0 dB.
+TEST_F (FactoryBindingFixture, TheMasterPotSetsTheSongsMasterGainPastTheTakeGuard)
+{
+    FactoryPanel::Pot pot { "MASTER", theme::accent, -12.0f, 6.0f, true };
+    factory::bindMasterPot (pot, studio, actions);
+    const struct
+    {
+        float turnedTo;
+        bool takePending;
+        double songAfter;
+    } cases[] = { { -4.5f, false, -4.5 }, { 3.0f, false, 3.0 }, { -9.0f, true, 3.0 }, { 0.0f, false, 0.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.turnedTo);
+        studio.takes.hasPendingTake = c.takePending;
+        pot.setValue (c.turnedTo, juce::sendNotificationSync);
+        EXPECT_DOUBLE_EQ (song().masterGainDb, c.songAfter);
+        EXPECT_FLOAT_EQ (pot.readValue(), (float) c.songAfter);
+        EXPECT_EQ (pot.readoutText(), juce::String (c.songAfter, 1));
+    }
+    studio.takes.hasPendingTake = false;
+    EXPECT_TRUE (pot.isDoubleClickReturnEnabled());
+    EXPECT_DOUBLE_EQ (pot.getDoubleClickReturnValue(), 0.0);
+}
+
+// The factory page opened builds its rack afresh from the song it reads (a
+// track added since shows) and comes to the front of its siblings.
+TEST_F (FactoryBindingFixture, OpeningThePageBuildsItsRackAfreshAndRaisesIt)
+{
+    juce::Component host, lanes;
+    host.addAndMakeVisible (page);
+    host.addAndMakeVisible (lanes);
+    page.setBounds (0, 0, 1200, 700);
+    factory::factoryPageOpened (page);
+    const auto before = page.units.size();
+    const int builds = page.rebuildCount;
+    auto& song = studio.songSession.song;
+    song.tracks.push_back (song.tracks[0]);
+    song.tracks.back().name = "Added";
+    lanes.toFront (false); // the lanes raised over it meanwhile
+    ASSERT_EQ (host.getIndexOfChildComponent (&page), 0);
+    factory::factoryPageOpened (page);
+    EXPECT_EQ (page.rebuildCount, builds + 1);
+    EXPECT_GT (page.units.size(), before) << "the added track's unit shows";
+    EXPECT_EQ (host.getIndexOfChildComponent (&page), 1) << "in front of the lanes";
+    host.removeAllChildren();
 }

@@ -7,6 +7,7 @@
 #include "lanes/LiveGrid.h"
 #include "live/LiveBindings.h"
 #include "live/LiveDesk.h"
+#include "live/PadScenes.h"
 #include "mainwindow/DeckParameters.h"
 #include "song/SongFile.h"
 #include "LiveTestSupport.h"
@@ -128,5 +129,35 @@ TEST_F (LiveDeskFixture, ADeckPotTurnsTheSelectedVoiceIntoTheSongUnlessATakeIsPe
     EXPECT_NEAR (studio.songSession.song.tracks[1].params.at (name), to, 1e-4);
     EXPECT_FALSE (statuses.isEmpty()) << "the take guard speaks";
     studio.takes.hasPendingTake = false;
+}
+} // namespace mivodaw::test
+
+namespace mivodaw::test
+{
+// A pad of the controller launches a scene of the song the grid shows (six
+// here, past the four a song without scenes would have), refuses one past
+// them, and the stop pad lights the pads again through the window's operations.
+TEST_F (LiveDeskFixture, APadLaunchesTheShownSongsScenesAndTheStopPadRelightsThePads)
+{
+    int relit = 0;
+    actions.liveGridHooks.relightPads = [&relit] { ++relit; };
+    const auto& song = studio.songSession.song;
+    ASSERT_EQ (song.scenes.size(), 6);
+    EXPECT_EQ (live.pads.sceneCount(), 6);
+    struct Case
+    {
+        int note, did; // what the pad did: 1 launched, 0 nothing, 2 stopped
+        int relit;     // the pads lit again so far (a launch relights them too)
+    } cases[] = {
+        { 36 + 5, 1, 1 }, // the sixth scene, past the four of a bare song
+        { 36 + 6, 0, 1 }, // no seventh
+        { live::stopPadNote, 2, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        EXPECT_EQ (live::padToScene (c.note, song, live.pads), c.did);
+        EXPECT_EQ (relit, c.relit);
+    }
 }
 } // namespace mivodaw::test

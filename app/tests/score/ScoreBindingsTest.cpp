@@ -68,3 +68,29 @@ TEST_F (ScoreBindingFixture, ALyricLandsInTheSongAndAnUndoLetsThePagesSelectionG
     studio.songSession.undo();
     EXPECT_FALSE (page.selection.empty());
 }
+
+// The page opened afresh lets its selection go and tells the lanes' note
+// selection so (through the window's operation), unless a take is on the
+// stand: its marks keep the selection. Either way it is engraved again.
+TEST_F (ScoreBindingFixture, OpeningThePageLetsTheSelectionGoUnlessATakeIsOnTheStand)
+{
+    std::vector<std::map<int, std::set<int>>> told;
+    actions.noteSelectionHook = [&told] (const std::map<int, std::set<int>>& m) { told.push_back (m); };
+    for (const bool take : { false, true })
+    {
+        SCOPED_TRACE (take ? "a take on the stand" : "no take");
+        told.clear();
+        select();
+        page.takeOnStand = take;
+        page.layoutDirty = false;
+        scorePageOpened (page);
+        EXPECT_EQ (page.selection.empty(), ! take);
+        EXPECT_EQ (told.size(), take ? 0u : 1u);
+        if (! told.empty())
+        {
+            EXPECT_TRUE (told[0].empty());
+        }
+        EXPECT_TRUE (page.layoutDirty);
+    }
+    page.takeOnStand = false;
+}

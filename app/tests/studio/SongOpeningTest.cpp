@@ -201,4 +201,35 @@ TEST_F (SongOpeningFixture, ABrokenOrMissingStartSongCostsOneLineAndNothingElse)
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_EQ (session.songName, "demo_track");
 }
+// While the welcome holds the status line, what the start-up's own parts say
+// (the real-time door's word, the master rack opened at start) goes to the
+// transcript and the welcome stays; once another line shows, they say it there.
+TEST_F (SongOpeningFixture, WhatIsSaidBesideTheWelcomeGoesToTheTranscript)
+{
+    struct Case
+    {
+        const char* shown; // the status line before
+        bool throughAct;   // said by an act the welcome is kept through, else said beside it
+        const char* said;
+        const char* after; // the status line after
+        bool logged;       // the word is in the transcript
+    } cases[] = {
+        { studio::firstRunWelcome, false, "[rt] 2 audio threads now realtime", studio::firstRunWelcome, true },
+        { studio::firstRunWelcome, true, "rack: MASTER", studio::firstRunWelcome, true },
+        { "demo_track  |  2 tracks", false, "[rt] 2 audio threads now realtime", "[rt] 2 audio threads now realtime", false },
+        { "demo_track  |  2 tracks", true, "rack: MASTER", "rack: MASTER", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.shown) + " / " + c.said);
+        activitySink().clearRecorded();
+        studio.statusLine.set (c.shown);
+        if (c.throughAct)
+            studio::keepWelcomeThrough (studio.statusLine, [&] { studio.statusLine.set (c.said); });
+        else
+            studio::sayBesideWelcome (studio.statusLine, c.said);
+        EXPECT_EQ (studio.statusLine.text(), c.after);
+        EXPECT_EQ (activitySink().recordedTexts().contains (c.said), c.logged);
+    }
+}
 } // namespace mivodaw::test

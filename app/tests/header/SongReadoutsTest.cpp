@@ -1,0 +1,54 @@
+// The header's readouts over the services alone (no window): a tempo taken
+// from outside gear (MIDI clock in) changes the song without an undo step, and
+// the BPM readout and the song summary under the navigator follow it through
+// the window's operations, as the header binds them.
+#include "header/HeaderBar.h"
+#include "header/HeaderReadouts.h"
+#include "live/SyncControl.h"
+#include "studio/TempoEdits.h"
+#include "../studio/BareStudioFixture.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+struct SongReadoutsFixture : BareStudioFixture
+{
+    juce::Component window;
+    header::HeaderLayout seats;
+    header::HeaderBar bar { studio, actions, window, seats };
+    juce::Label summary;
+    live::SyncControl sync { studio };
+
+    SongReadoutsFixture()
+    {
+        auto& session = studio.songSession;
+        session.song = smallSong (2);
+        session.song.swingAmount = 0.25;
+        studio.engine.createEngine (studio.paths, true);
+        studio.engine.rebuildEngine (session.song);
+        bar.bindSongReadouts (summary);
+        // As the live desk binds the sync: its readouts are the window's operations'.
+        sync.refreshReadouts = [this] { actions.refreshReadouts(); };
+    }
+};
+} // namespace
+
+TEST_F (SongReadoutsFixture, AClockInTempoReachesTheSongAndEveryReadoutFollows)
+{
+    const auto& song = studio.songSession.song;
+    ASSERT_FALSE (studio.songSession.history.canUndo());
+    for (const double bpm : { 128.04, 96.96, 140.0 })
+    {
+        SCOPED_TRACE (bpm);
+        sync.clockInTempo (bpm);
+        const double kept = live::SyncControl::oneDecimal (bpm);
+        EXPECT_EQ (song.bpm, kept);
+        EXPECT_EQ (bar.bpmLabel.getText(), studio::bpmReadoutText (kept));
+        EXPECT_EQ (summary.getText(), header::songSummaryText (song));
+        EXPECT_TRUE (summary.getText().isNotEmpty());
+        EXPECT_DOUBLE_EQ (bar.swingSlider.getValue(), 0.25);
+    }
+    EXPECT_FALSE (studio.songSession.history.canUndo()) << "a tempo from outside gear is no undo step";
+}
+} // namespace mivodaw::test
