@@ -95,6 +95,7 @@
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
 #include "studio/PulseDrive.h"
+#include "studio/ServiceWatches.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "theme/FrostVeil.h"
@@ -158,6 +159,8 @@ public:
     mivodaw::studio::ViewState& viewState = studio.viewState;
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
+    // The services' watches on the pulse (studio/ServiceWatches.h).
+    mivodaw::studio::ServiceWatches serviceWatches { studio, actions };
     // Song editing: the notes played lately (capture reads them) and the pending audio drops.
     mivodaw::studio::PlayedRing& playedRing = studio.playedRing;
     std::unique_ptr<mivodaw::studio::DropJobs> dropJobs;
@@ -341,11 +344,6 @@ public:
 
     juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle;
-    float memGb = 0.0f;
-    int diskUsedPct = -1;
-    juce::String deviceRateText, deviceLatencyText;
-    int aliveTicks = 0;
-    mainwindow::StallGuard stallGuard;
     struct PerfTickStats
     {
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
@@ -363,17 +361,6 @@ public:
         bool valid = false;
     } masterPotFollowed;
     float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
-    struct ListenLiveState
-    {
-        bool transportPlaying = false, contextPlaying = false;
-        const void* context = nullptr;
-        const void* playHead = nullptr;
-        bool deviceOpen = false;
-        double sampleRate = 0.0;
-        int blockSize = 0;
-        double beat = 0.0;
-        bool operator== (const ListenLiveState&) const = default;
-    } listenLiveLast;
     bool focusRingShown = false;
     juce::uint32 lastPointerDownMs = 0;
     bool pressedElsewhereLately() const;
@@ -755,44 +742,8 @@ private:
     // the panels read as not shown; the engine and the tails go on.
     void exposureStep (int n);
     mainwindow::WindowExposure windowExposure;
-    void deviceRowOrMidiLight (juce::uint32 now);
-    void agentRunClock (juce::uint32 now);
-    void machineReadouts();
-    // The LINK and CLK lamps of the header: Link on, its peers (0 without an
-    // edit), and whether a MIDI output sends clock.
-    struct HeaderLamps
-    {
-        bool linkEnabled = false;
-        int peers = 0;
-        bool clockOut = false;
-        bool operator== (const HeaderLamps&) const = default;
-    };
-    HeaderLamps headerLamps() const;
-    HeaderLamps lampsShown;
-    // What the status strip's machine readouts last showed.
-    struct ReadoutsShown
-    {
-        int ramTenths = -1, diskPercent = -1;
-        double rate = 0.0;
-        int block = 0;
-        bool operator== (const ReadoutsShown&) const = default;
-    } readoutsShown;
-    struct StatusLineInputs
-    {
-        juce::String key;
-        int numerator = -1, denominator = -1;
-        double rate = -1.0;
-        int block = -1;
-        bool operator== (const StatusLineInputs&) const = default;
-    } statusLineInputs;
-    void stallCheck();
-    void heartbeatAndDeadOutput();
     void windowTitleStep();
-    void exportJobStep();
-    void crossWindowSync();
-    void engineSideSteps (int m);
     void perfLines (int m);
-    void listenLiveTrace();
 
     void wireSurgicalBadge();
     void surgicalBadgeTick();
