@@ -133,10 +133,12 @@ public:
     // The header's watches on the machine and the song file (HeaderWatches.cpp):
     // the strip's readouts of memory, disk (the project root's) and device,
     // a song file another window wrote (the save chip flashes when it is
-    // taken), and the header's steps on the engine's side of each tick (the
-    // transport display, the play button's glow, the machine line, the LINK
-    // and CLK lamps, the grid knob, the running jobs' buttons).
-    void addWatchDuties (mivodaw::studio::Pulse&, mivodaw::studio::ServiceWatches&, juce::File projectRoot);
+    // taken), the gear button while `agentBusy` changes, the XRUN chip after
+    // the agent's polls, and the header's steps on the engine's side of each
+    // tick (the transport display, the play button's glow, the machine line,
+    // the LINK and CLK lamps, the grid knob, the running jobs' buttons).
+    void addWatchDuties (mivodaw::studio::Pulse&, mivodaw::studio::ServiceWatches&, juce::File projectRoot,
+                         std::function<bool()> agentBusy);
     void machineReadoutsStep();
     void crossWindowSync();
     void engineSideStep (int m, bool playing);
@@ -144,6 +146,12 @@ public:
     MachineReadouts machine;
     StatusLineInputs statusLineInputs;
     HeaderLamps lampsShown;
+    bool gearShownBusy = false; // the agent's run as the gear button last showed it
+
+    // The header's items in the command table (HeaderCommands.cpp): a new
+    // song, the loop, and the toolbar's rail and dock toggles; the sounds
+    // rail's caption (its count of sounds) is the browser's.
+    void registerCommands (mivodaw::studio::CommandTable&, std::function<juce::String()> soundsRailCaption);
 
 private:
     mivodaw::studio::PanelContext& context;

@@ -13,11 +13,22 @@ namespace header
 {
 using namespace mivodaw;
 
-void HeaderBar::addWatchDuties (studio::Pulse& p, studio::ServiceWatches& watches, juce::File projectRoot)
+void HeaderBar::addWatchDuties (studio::Pulse& p, studio::ServiceWatches& watches, juce::File projectRoot,
+                                std::function<bool()> agentBusy)
 {
     using studio::Pulse;
     machineRoot = std::move (projectRoot);
     p.add ("machine readouts", Pulse::every (30, 7), [this] (juce::uint32) { machineReadoutsStep(); });
+    watches.followAgentPolls ([this] { pollEarsChip(); });
+    p.add ("gear button", Pulse::everyTick(), [this, agentBusy = std::move (agentBusy)] (juce::uint32)
+    {
+        const bool busy = agentBusy && agentBusy();
+        if (busy != gearShownBusy)
+        {
+            gearShownBusy = busy;
+            gearButton.repaint();
+        }
+    });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     watches.followEngineSide ([this] (int m, bool playing) { engineSideStep (m, playing); });
 }

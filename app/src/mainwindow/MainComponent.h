@@ -30,7 +30,8 @@
 #include "browser/BrowserDesk.h"
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
-#include "commands/PaletteDrop.h"
+#include "commands/PaletteDesk.h"
+#include "commands/PromptHistoryDesk.h"
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "takes/TakeDesk.h"
@@ -86,7 +87,8 @@
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
-#include "commands/MusicalTyping.h"
+#include "commands/TypingDesk.h"
+#include "commands/ProgramMenus.h"
 #include "editing/ImportDesk.h"
 #include "editing/EditDesk.h"
 #include "rack/FxRackPanel.h"
@@ -178,7 +180,6 @@ public:
     bool agentBusy = false;
     int askStartMs = 0;
     bool recordArmed = false;
-    double uiScale = 1.0;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
     int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
@@ -351,7 +352,6 @@ public:
         juce::int64 tickStart = 0, paintStart = 0;
         mainwindow::PlayEditWindow playEdit; // armed by the play bench's live edit
     } perfTickStats;
-    bool gearShownBusy = false;
     // The master pot's value source as last seen with the pot standing at it
     // (set there by the pulse or found there); a gesture on the pot forgets
     // it. While the source still reads it, the pot is not asked.
@@ -405,27 +405,16 @@ public:
         bool keyPressed (const juce::KeyPress&, juce::Component*) override;
         MainComponent& owner;
     };
-    struct PromptHistKeys : juce::KeyListener // the palette's arrows and the prompt history
-    {
-        explicit PromptHistKeys (MainComponent& o) : owner (o) {}
-        bool keyPressed (const juce::KeyPress& k, juce::Component*) override { return owner.promptHistoryKey (k); }
-        MainComponent& owner;
-    };
     GlobalKeys globalKeys { *this };
-    PromptHistKeys promptHistKeys { *this };
-    mivodaw::commands::PromptHistory promptHistory;
-    bool promptRecalling = false;
-    mivodaw::commands::MusicalTyping typing;
-    std::unique_ptr<mivodaw::commands::LiveNotes> typingOutput;
+    mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
+    mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
+    mivodaw::commands::MusicalTyping& typing = typingDesk.typing;
     juce::uint32 helpOpenedAt = 0;
     juce::Image helpBackdrop;
     void wireKeys();
-    bool promptHistoryKey (const juce::KeyPress&);
-    void rememberPrompt (const juce::String&);
-    void showPromptHistoryBadge();
     int typingTargetTrack() const;
-    void toggleMusicalTyping();
-    void panic();
+    void toggleMusicalTyping() { typingDesk.toggle(); }
+    void panic() { typingDesk.panic(); }
     void armHelp();
     void closeHelp();
     bool keyStateChanged (bool isKeyDown) override;
@@ -508,25 +497,12 @@ public:
     // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
     void wireMenus();
     void keyHelpMenuAction();
-    void showAudioSettingsAction();
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
-    // The command palette's "/" side (MainPaletteWiring.cpp): the menu corpus,
-    // the hits of the query, showing them and running one.
-    std::vector<mivodaw::studio::Command> menuCorpus, paletteHits;
-    void rebuildMenuCorpus();
-    void openPaletteAction();
-    void showCommandPalette (const juce::String& text);
-    void runPaletteRow (int row);
-    void placePaletteDrop();
-    juce::uint32 paletteShownAt = 0;
-    void stepPaletteFade(); // the palette's opacity for the clock's time
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows();
-    // The export and metronome pop-up menus.
+    // The export pop-up menu.
     void showExportMenu();
-    void clickOptionsMenu();
     void exportPickAction (int pick); // a commands::ExportPick
-    void clickPickAction (const mivodaw::commands::ClickPick&);
     // The add-track and sound menus, and clicks on the bare canvas.
     void addTrackMenu();
     void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories);
@@ -622,6 +598,19 @@ public:
     GrowPromptBox promptBox;
     juce::Label promptHistBadge;
     PaletteDrop paletteDrop;
+    // The command palette's "/" side (commands/PaletteDesk), under the names the prompt calls.
+    mivodaw::commands::PaletteDesk paletteDesk { studio, paletteDrop, promptBox, *this };
+    std::vector<mivodaw::studio::Command>& paletteHits = paletteDesk.hits;
+    void showCommandPalette (const juce::String& text) { paletteDesk.show (text); }
+    void runPaletteRow (int row) { paletteDesk.runRow (row); }
+    void placePaletteDrop() { paletteDesk.place(); }
+    // The prompt history's keys and badge (commands/PromptHistoryDesk), under the names the prompt calls.
+    mivodaw::commands::PromptHistoryDesk promptHistoryDesk { promptBox, paletteDrop, promptHistBadge };
+    juce::KeyListener& promptHistKeys = promptHistoryDesk; // the palette's arrows and the prompt history
+    mivodaw::commands::PromptHistory& promptHistory = promptHistoryDesk.history;
+    bool& promptRecalling = promptHistoryDesk.recalling;
+    void rememberPrompt (const juce::String& ask) { promptHistoryDesk.remember (ask); }
+    void showPromptHistoryBadge() { promptHistoryDesk.showBadge(); }
     std::vector<mivodaw::MentionTarget> mentionHits;
     bool mentionMode = false;
     int promptHeight = 50;

@@ -79,23 +79,6 @@ void MainComponent::addDutiesAfterTheAdvance()
 {
     auto& p = studio.pulse;
 
-    p.add ("agent events, receipts, jam, xrun chip, candidates", Pulse::every (4), [this] (juce::uint32)
-    {
-        agentLink.pollAgentEvents();
-        agentLink.pollReceipts();
-        agentLink.pollJam();
-        agentLink.pollCandidates();
-        headerBar.pollEarsChip();
-    });
-    // A flood of events is worked off a few milliseconds a tick (new lines
-    // are still read on every fourth tick only).
-    p.add ("agent event backlog", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (agentLink.events.hasBacklog())
-            agentLink.pollAgentEvents();
-        if (agentLink.receiptsBacklog())
-            agentLink.pollReceipts();
-    });
     live::addLiveDuties (p, livePlay, jamSession);
     live::addLiveViewDuties (p, jamStrip, jamSession, padGrid);
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
@@ -128,14 +111,6 @@ void MainComponent::addDutiesAfterTheAdvance()
         }
         followed = { value, true };
     });
-    p.add ("gear button", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        if (agentBusy != gearShownBusy)
-        {
-            gearShownBusy = agentBusy;
-            headerBar.gearButton.repaint();
-        }
-    });
     producerDesk.addCardPulse (p);
     const factory::PortFeedSeams portFeed { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } };
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)
@@ -162,7 +137,7 @@ void MainComponent::addDutiesAfterTheAdvance()
                                    [this] (const juce::File& audio, const juce::String& title)
                                    { hearStrip.request (audio, title, paths.root, session.song.bpm); },
                                    juce::Component::SafePointer<juce::Component> (this) });
-    headerBar.addWatchDuties (p, serviceWatches, paths.root);
+    headerBar.addWatchDuties (p, serviceWatches, paths.root, [this] { return agentBusy; });
     serviceWatches.followEngineSide ([this] (int m, bool) { canvasPulseStep (m); });
     serviceWatches.afterEngineSide = [this] (int m) { if (perfOn) perfLines (m); };
 }

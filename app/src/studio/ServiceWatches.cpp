@@ -19,6 +19,26 @@ void ServiceWatches::addDuties (Pulse& p, Seams s)
 {
     pulse = &p;
     seams = std::move (s);
+    p.add ("agent events, receipts, jam, xrun chip, candidates", Pulse::every (4), [this] (juce::uint32)
+    {
+        auto& agent = studio.agent;
+        agent.pollAgentEvents();
+        agent.pollReceipts();
+        agent.pollJam();
+        agent.pollCandidates();
+        for (const auto& look : afterAgentPolls)
+            look();
+    });
+    // A flood of events is worked off a few milliseconds a tick (new lines
+    // are still read on every fourth tick only).
+    p.add ("agent event backlog", Pulse::everyTick(), [this] (juce::uint32)
+    {
+        auto& agent = studio.agent;
+        if (agent.events.hasBacklog())
+            agent.pollAgentEvents();
+        if (agent.receiptsBacklog())
+            agent.pollReceipts();
+    });
     p.add ("stall guard", Pulse::every (8), [this] (juce::uint32) { stallCheck(); });
     p.add ("heartbeat and dead output", Pulse::everyTick(), [this] (juce::uint32) { heartbeatAndDeadOutput(); });
     p.add ("sidecar liveness", Pulse::every (60), [this] (juce::uint32) { studio.agent.checkSidecarAlive(); });
@@ -29,6 +49,7 @@ void ServiceWatches::addDuties (Pulse& p, Seams s)
 }
 
 void ServiceWatches::followEngineSide (EngineSideStep step) { engineSide.push_back (std::move (step)); }
+void ServiceWatches::followAgentPolls (std::function<void()> look) { afterAgentPolls.push_back (std::move (look)); }
 
 void ServiceWatches::stallCheck()
 {

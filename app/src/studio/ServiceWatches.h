@@ -1,6 +1,8 @@
 #pragma once
-// The services' own watches on the 30 Hz pulse, added by the services: a
-// transport standing still while it plays ("stall guard"), the sidecar's
+// The services' own watches on the 30 Hz pulse, added by the services: the
+// agent's events, receipts, jam and candidates (every fourth tick, with a
+// flood worked off a few milliseconds a tick), a transport standing still
+// while it plays ("stall guard"), the sidecar's
 // heartbeat and the dead audio output's healing ("heartbeat and dead
 // output"), the sidecar's liveness, a finished export ("export job"), the
 // master check and auto-master polls, and the engine's side of every tick
@@ -47,6 +49,8 @@ public:
     void followEngineSide (EngineSideStep);
     // Last on the engine's side, after the auto-stop (the tick's cost lines).
     std::function<void (int m)> afterEngineSide;
+    // A panel's look after the agent's polls, on their ticks (the XRUN chip).
+    void followAgentPolls (std::function<void()>);
 
     // The steps (public: tests drive them).
     void stallCheck();
@@ -63,6 +67,7 @@ private:
     Pulse* pulse = nullptr;
     Seams seams;
     std::vector<EngineSideStep> engineSide;
+    std::vector<std::function<void()>> afterAgentPolls;
 
     // MIVODAW_SNAP_LISTENLIVE: the play state printed whenever it moves.
     struct ListenLiveState

@@ -61,8 +61,8 @@ TEST_F (HeaderDutiesFixture, TheSpectrumRestsOnlyWhileTheWindowShows)
 }
 
 // The header's watches: the strip's machine readouts at their own rate (a
-// second after the seventh tick), and the header's step on the engine's
-// side of each tick among the services' watches.
+// second after the seventh tick), the gear button after the agent's run, and
+// the header's steps among the services' watches.
 TEST_F (BareStudioFixture, TheHeaderWatchesTheMachineAtItsOwnRate)
 {
     juce::Component window;
@@ -71,12 +71,14 @@ TEST_F (BareStudioFixture, TheHeaderWatchesTheMachineAtItsOwnRate)
     studio::ServiceWatches watches { studio, actions };
     studio.pulse.addAdvance();
     watches.addDuties (studio.pulse, {});
-    bar.addWatchDuties (studio.pulse, watches, root);
+    bool busy = false;
+    bar.addWatchDuties (studio.pulse, watches, root, [&] { return busy; });
     juce::StringArray names;
     for (const auto& e : studio.pulse.entries())
         names.add (e.name);
-    EXPECT_EQ (names, juce::StringArray ({ "machine readouts", "advance", "stall guard", "heartbeat and dead output", "sidecar liveness",
-                                           "export job", "cross-window sync", "master check", "auto-master", "engine side" }));
+    EXPECT_EQ (names, juce::StringArray ({ "machine readouts", "advance", "agent events, receipts, jam, xrun chip, candidates",
+                                           "agent event backlog", "stall guard", "gear button", "heartbeat and dead output", "sidecar liveness", "export job",
+                                           "cross-window sync", "master check", "auto-master", "engine side" }));
 
     for (int i = 0; i < 7; ++i)
         studio.pulse.tick();
@@ -85,5 +87,11 @@ TEST_F (BareStudioFixture, TheHeaderWatchesTheMachineAtItsOwnRate)
     EXPECT_GT (bar.machine.memGb, 0.0f);
     EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (bar.machine.diskUsedPct, 100));
     EXPECT_TRUE (bar.machine.deviceRateText.isEmpty()); // no engine, no device
+
+    // The gear button follows the agent's run on the next tick.
+    EXPECT_FALSE (bar.gearShownBusy);
+    busy = true;
+    studio.pulse.tick();
+    EXPECT_TRUE (bar.gearShownBusy);
 }
 } // namespace mivodaw::test

@@ -137,14 +137,14 @@ TEST_F (WindowFixture, TheScaleKeysScaleTheWholeProgram)
     const int ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
     const juce::KeyPress up ('+', ctrlShift, '+'), down ('_', ctrlShift, 0x1f), reset (')', ctrlShift, ')');
     EXPECT_TRUE (w->keyPressed (up));
-    EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.1, 1e-9);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "UI scale 110% (whole program - View menu or ctrl+shift+= / -)");
     EXPECT_TRUE (w->keyPressed (up));
-    EXPECT_NEAR (w->uiScale, 1.2, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.2, 1e-9);
     EXPECT_TRUE (w->keyPressed (down));
-    EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.1, 1e-9);
     EXPECT_TRUE (w->keyPressed (reset));
-    EXPECT_DOUBLE_EQ (w->uiScale, 1.0);
+    EXPECT_DOUBLE_EQ (w->programMenus.uiScale, 1.0);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
 }
 

@@ -45,7 +45,8 @@ TEST_F (WatchesFixture, TheWatchesTakeTheirPlacesInThePulsesOneOrder)
     juce::StringArray names;
     for (const auto& e : studio.pulse.entries())
         names.add (e.name);
-    EXPECT_EQ (names, juce::StringArray ({ "advance", "stall guard", "heartbeat and dead output", "sidecar liveness", "export job",
+    EXPECT_EQ (names, juce::StringArray ({ "advance", "agent events, receipts, jam, xrun chip, candidates", "agent event backlog",
+                                           "stall guard", "heartbeat and dead output", "sidecar liveness", "export job",
                                            "connector job", "master check", "auto-master", "engine side" }));
 }
 
