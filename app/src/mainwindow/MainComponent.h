@@ -30,6 +30,7 @@
 #include "browser/BrowserDesk.h"
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
+#include "commands/KeyHelpDesk.h"
 #include "commands/PaletteDesk.h"
 #include "commands/PromptHistoryDesk.h"
 #include "commands/PopupMenus.h"
@@ -376,7 +377,6 @@ public:
     void viewChartAction();
     void pageButtonAction (bool mixer); // the Mix and Live buttons, mirror images
     void followTakeInRoll();
-    void keyHelpToggleMenuAction(); // closes the key help when it is up, else opens it (MainKeyWiring.cpp)
 
     std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
     std::unique_ptr<mivodaw::rt::Door> rtDoor;
@@ -409,14 +409,11 @@ public:
     mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
     mivodaw::commands::MusicalTyping& typing = typingDesk.typing;
-    juce::uint32 helpOpenedAt = 0;
     juce::Image helpBackdrop;
     void wireKeys();
     int typingTargetTrack() const;
     void toggleMusicalTyping() { typingDesk.toggle(); }
     void panic() { typingDesk.panic(); }
-    void armHelp();
-    void closeHelp();
     bool keyStateChanged (bool isKeyDown) override;
     void later (int delayMs, std::function<void()> callback);
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
@@ -496,7 +493,6 @@ public:
     void menuItemSelected (int, int) override {}
     // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
     void wireMenus();
-    void keyHelpMenuAction();
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows();
@@ -555,6 +551,9 @@ public:
     // and producer menus (MainConsoleWiring.cpp).
     std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
+    // The key help over the window (commands/KeyHelpDesk); the window paints it last.
+    mivodaw::commands::KeyHelpDesk keyHelp { studio, *this, consoleFrost };
+    juce::uint32& helpOpenedAt = keyHelp.openedAt;
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray& manualPins = producerDesk.manualPins;

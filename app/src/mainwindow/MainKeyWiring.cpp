@@ -7,7 +7,6 @@
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
 #include "commands/KeyHelpOverlay.h"
-#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -60,12 +59,12 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     commands::WindowKeySteps s;
     s.helpShown = [this] { return viewState.helpShown; };
-    s.closeHelp = [this] { closeHelp(); };
+    s.closeHelp = [this] { keyHelp.close(); };
     s.veilShown = [this] { return frostVeil.isVisible(); };
     s.closeVeil = [this] { closeFaceWindow(); };
     s.typing = actions.typingKey;
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
-    s.openHelp = [this] { armHelp(); };
+    s.openHelp = [this] { keyHelp.open(); };
     s.learnArmed = [this] { return actions.learnWaiting(); };
     s.cancelLearn = [this] { livePlay.cancelLearn(); }; // the mixer's highlight goes with it
     s.rollShown = [this] { return pianoRoll.isVisible(); };
@@ -106,33 +105,4 @@ int MainComponent::typingTargetTrack() const
     if (pianoRoll.isVisible() && pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, tracks))
         return pianoRoll.trackIndex;
     return juce::jlimit (0, std::max (0, tracks - 1), laneBinder.selection.selectedTrack);
-}
-
-void MainComponent::armHelp()
-{
-    commands::frostPictureOf (*this, consoleFrost);
-    viewState.setPanel (studio::Panel::help, true);
-    helpOpenedAt = theme::nowMs();
-    repaint();
-    // The fade-in: five repaints, each a no-op once the window or the help is gone.
-    for (int ms : { 30, 60, 90, 120, 160 })
-        juce::Timer::callAfterDelay (ms, [safe = juce::Component::SafePointer<MainComponent> (this)]
-        {
-            if (safe != nullptr && safe->viewState.helpShown)
-                safe->repaint();
-        });
-}
-
-void MainComponent::closeHelp()
-{
-    viewState.setPanel (studio::Panel::help, false);
-    repaint();
-}
-
-void MainComponent::keyHelpToggleMenuAction()
-{
-    if (viewState.helpShown)
-        closeHelp();
-    else
-        armHelp();
 }

@@ -47,11 +47,6 @@ int MainComponent::selectedTrackIndex() const
     return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()) ? t : -1;
 }
 
-void MainComponent::keyHelpMenuAction()
-{
-    armHelp();
-}
-
 void MainComponent::showExportMenu()
 {
     juce::Component::SafePointer<MainComponent> safe (this);
@@ -235,8 +230,7 @@ void MainComponent::wireMenus()
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     live::registerJamMenu (table, actions, jamSession);
-    bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
-    bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return viewState.helpShown; });
+    keyHelp.registerMenus(); // every gesture, the gesture map (commands/KeyHelpDesk)
 
     // Agent.
     producerDesk.registerCommands (table); // the producer's items and the connectors' (chat/ProducerDesk)

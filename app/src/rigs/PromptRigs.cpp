@@ -79,7 +79,7 @@ void SnapshotHarness::helpRig (const SnapContext& context, const juce::String& v
     w->viewState.helpShown = true;
     w->repaint();
     snapshotView (context, "arrange", "help.png");
-    w->closeHelp();
+    w->keyHelp.close();
 }
 
 void SnapshotHarness::promptGrowRig (const SnapContext& context, const juce::String& value)
