@@ -56,7 +56,7 @@ int main()
 
     std::printf ("\n== command palette (null device, %d songs, median of %d) ==\n", 200, bench::runs);
     bench::report ("one \"/\" keystroke", keystroke);
-    std::printf ("  (%d rows of %d corpus records; goal under 25 %%)\n", rows, (int) window->menuCorpus.size());
+    std::printf ("  (%d rows of %d corpus records; goal under 25 %%)\n", rows, (int) window->paletteDesk.menuCorpus.size());
     bench::report ("building the six menus", menus);
     std::printf ("  (%d top-level items; goal under 10 %%)\n", items);
     window.reset();

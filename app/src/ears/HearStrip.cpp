@@ -139,6 +139,20 @@ void HearStrip::setPlayhead (double fraction)
             repaint (strip);
 }
 
+void HearStrip::follow (double L, bool playing, double beat)
+{
+    if (L > 0.5 && std::abs (songLengthBeats - L) >= 1.0e-6)
+    {
+        setSongLength (L);
+        repaint();
+    }
+    const double fraction = playing && L > 0.5 ? juce::jlimit (0.0, 1.0, beat / L) : -1.0;
+    const double old = playhead;
+    if ((fraction < 0.0 && old < 0.0) || std::abs (fraction - old) < 0.0005)
+        return;
+    setPlayhead (fraction);
+}
+
 //==============================================================================
 void HearStrip::run()
 {

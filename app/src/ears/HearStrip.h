@@ -74,6 +74,10 @@ public:
     // strip's kept picture follows it column by column.
     void setPlayhead (double fraction);
     void setEarsWidth (int pixels) { earsWidth = pixels; }
+    // The pulse's feed: the song's length (repainted when it moved) and the
+    // playhead at `beat` while playing, hidden while stopped; a move under
+    // 0.0005 of the song is not followed.
+    void follow (double lengthBeats, bool playing, double beat);
 
     // Whether a picture is shown (the grid is not empty).
     bool hasPicture() const;

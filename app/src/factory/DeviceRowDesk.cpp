@@ -163,6 +163,15 @@ void DeviceRowDesk::showDevices (int trackIndex)
     sayWhenNoRoom();
 }
 
+void DeviceRowDesk::addPointedTrackDuty (studio::Pulse& pulse, std::function<void (juce::uint32)> unmoved)
+{
+    pulse.add ("device-row view key or MIDI-in light", studio::Pulse::everyTick(), [this, unmoved = std::move (unmoved)] (juce::uint32 now)
+    {
+        if (! followPointedTrack() && unmoved)
+            unmoved (now);
+    });
+}
+
 void DeviceRowDesk::addReveal (studio::Pulse& pulse)
 {
     using studio::Pulse;

@@ -62,6 +62,9 @@ public:
     // page's and the row's 12 Hz polls ("factory panels").
     void addReveal (mivodaw::studio::Pulse&);
     void addPanelPolls (mivodaw::studio::Pulse&);
+    // "device-row view key or MIDI-in light", every tick: the row follows the
+    // pointed track; on a tick it did not, `unmoved` runs (the window's MIDI-in light).
+    void addPointedTrackDuty (mivodaw::studio::Pulse&, std::function<void (juce::uint32 now)> unmoved);
 
     bool hooked = false;  // attached
     float reveal = 1.0f;  // the unfold's progress, 0..1

@@ -17,6 +17,7 @@
 #include "header/HeaderLayout.h"
 #include "header/HeaderMeters.h"
 #include "header/HeaderWidgets.h"
+#include "header/MachineReadouts.h"
 #include "header/OutputMeter.h"
 #include "header/PortalFoot.h"
 #include "header/StatusLabel.h"
@@ -26,6 +27,7 @@
 #include "header/XrunChip.h"
 #include "studio/PanelContext.h"
 #include "studio/Pulse.h"
+#include "studio/ServiceWatches.h"
 #include "studio/WindowActions.h"
 #include "theme/Spectrum.h"
 #include "theme/SpectrumAnalysis.h"
@@ -151,12 +153,37 @@ public:
     void needleStep (int m);
     void pollEarsChip();
 
+    //==============================================================================
+    // The header's watches on the machine and the song file (HeaderWatches.cpp):
+    // the strip's readouts of memory, disk (the project root's) and device,
+    // a song file another window wrote (the save chip flashes when it is
+    // taken), the gear button while `agentBusy` changes, the XRUN chip after
+    // the agent's polls, and the header's steps on the engine's side of each
+    // tick (the transport display, the play button's glow, the machine line,
+    // the LINK and CLK lamps, the grid knob, the running jobs' buttons).
+    void addWatchDuties (mivodaw::studio::Pulse&, mivodaw::studio::ServiceWatches&, juce::File projectRoot,
+                         std::function<bool()> agentBusy);
+    void machineReadoutsStep();
+    void crossWindowSync();
+    void engineSideStep (int m, bool playing);
+    HeaderLamps lamps() const;
+    MachineReadouts machine;
+    StatusLineInputs statusLineInputs;
+    HeaderLamps lampsShown;
+    bool gearShownBusy = false; // the agent's run as the gear button last showed it
+
+    // The header's items in the command table (HeaderCommands.cpp): a new
+    // song, the loop, and the toolbar's rail and dock toggles; the sounds
+    // rail's caption (its count of sounds) is the browser's.
+    void registerCommands (mivodaw::studio::CommandTable&, std::function<juce::String()> soundsRailCaption);
+
 private:
     mivodaw::studio::PanelContext& context;
     mivodaw::studio::WindowActions& actions;
     juce::Component& window;
     const HeaderLayout& seats;
     std::vector<mivodaw::studio::Connection> listening;
+    juce::File machineRoot; // the disk the strip's readout measures
 
     void bindSnapBox();
     void bindModelBox();

@@ -30,30 +30,6 @@ juce::String windowTitleText (bool savePending, const juce::String& songName, do
     return t + utf8 (" \xe2\x80\x94 MIVO DAW");
 }
 
-juce::String statusLineText (const juce::String& key, int numerator, int denominator, double sampleRate, int blockSize)
-{
-    const auto dot = utf8 (" \xc2\xb7 ");
-    juce::String line;
-    if (key.isNotEmpty())
-        line << key << dot;
-    if (numerator > 0 && denominator > 0)
-        line << juce::String (numerator) << "/" << juce::String (denominator) << dot;
-    if (sampleRate > 0.0)
-        line << juce::String (juce::roundToInt (sampleRate / 1000.0)) << utf8 ("k\xc2\xb7") << juce::String (blockSize);
-    else if (line.endsWith (dot))
-        line = line.dropLastCharacters (dot.length());
-    return line;
-}
-
-DeviceReadouts deviceReadouts (double sampleRate, int blockSize)
-{
-    if (sampleRate <= 0.0 || blockSize < 1)
-        return {};
-
-    return { juce::String (juce::roundToInt (sampleRate / 1000.0)) + utf8 ("k \xc2\xb7 ") + juce::String (blockSize),
-             juce::String (blockSize * 1000.0 / sampleRate, 1) + " ms" };
-}
-
 std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text)
 {
     if (! text)
@@ -109,34 +85,6 @@ juce::String audioProbeLine (bool deviceOpen, const juce::String& outputName)
            + juce::JSON::toString (outputName) + "}";
 }
 
-bool StallGuard::check (bool playing, double position)
-{
-    if (playing && std::abs (position - stallLastPos) < 1.0e-9)
-    {
-        if (++stallChecks > 7 && ! stallReported)
-        {
-            stallReported = true;
-            return true;
-        }
-        return false;
-    }
-
-    stallChecks = 0;
-    stallReported = false;
-    stallLastPos = position;
-    return false;
-}
-
-juce::String stallActivityLine (const juce::String& flight)
-{
-    return "[guard] transport STALLED while playing"
-           + (flight.isNotEmpty() ? " - open plugin flight: " + flight : juce::String (" - no plugin flight open"));
-}
-
-juce::String stallErrorLine (const juce::String& flight)
-{
-    return "[guard] transport stalled; flight=" + (flight.isNotEmpty() ? flight : juce::String ("(none)")) + "\n";
-}
 
 bool jamStartDue (double startBeat, bool playing, double beat)
 {

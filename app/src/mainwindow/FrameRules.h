@@ -3,6 +3,8 @@
 // status line and the machine readouts say, the start-up notices, the audio
 // buffer request, the stall guard and the scheduled jam start. Each is a
 // function of its inputs so it is tested without a window.
+#include "header/MachineReadouts.h"
+#include "studio/StallGuard.h"
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <optional>
@@ -14,16 +16,10 @@ namespace mainwindow
 // is above 0, " <key>" when there is one, and " — MIVO DAW".
 juce::String windowTitleText (bool savePending, const juce::String& songName, double bpm, const juce::String& key);
 
-// "A minor · 4/4 · 48k·256": the key, the edit's first time signature, the
-// device rate and block; parts that are missing are left out.
-juce::String statusLineText (const juce::String& key, int numerator, int denominator, double sampleRate, int blockSize);
-
-// "48k · 256" and "5.3 ms" for a device; both empty without a rate or block.
-struct DeviceReadouts
-{
-    juce::String rateText, latencyText;
-};
-DeviceReadouts deviceReadouts (double sampleRate, int blockSize);
+// The status line's machine text and the strip's device readouts are the header's (header/MachineReadouts.h).
+using header::statusLineText;
+using header::DeviceReadouts;
+using header::deviceReadouts;
 
 // MIVODAW_BUFFER: its leading integer when above 63; nothing otherwise.
 std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text);
@@ -44,22 +40,10 @@ juce::String welcomeNotice();
 // The probe line: [audioprobe] {"open":true,"output":"<name>"}.
 juce::String audioProbeLine (bool deviceOpen, const juce::String& outputName);
 
-// The transport stall guard: run every eighth tick while an edit exists. A
-// position that does not move while playing is reported once, on the eighth
-// unmoved check; moving again (or stopping) re-arms it.
-struct StallGuard
-{
-    double stallLastPos = -1.0;
-    int stallChecks = 0;
-    bool stallReported = false;
-
-    // True when this check reports the stall.
-    bool check (bool playing, double position);
-};
-
-// The lines a stall report writes: the activity line and the standard-error line.
-juce::String stallActivityLine (const juce::String& flight);
-juce::String stallErrorLine (const juce::String& flight);
+// The transport stall guard is the services' (studio/ServiceWatches.h).
+using mivodaw::studio::StallGuard;
+using mivodaw::studio::stallActivityLine;
+using mivodaw::studio::stallErrorLine;
 
 // Whether a jam scheduled at `startBeat` starts now: transport stopped, a
 // negative playhead, the start reached (within 0.02), or more than 4.5

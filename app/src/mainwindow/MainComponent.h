@@ -28,7 +28,9 @@
 #include "browser/BrowserDesk.h"
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
-#include "commands/PaletteDrop.h"
+#include "commands/KeyHelpDesk.h"
+#include "commands/PaletteDesk.h"
+#include "commands/PromptHistoryDesk.h"
 #include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "takes/TakeDesk.h"
@@ -84,7 +86,8 @@
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
 #include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
-#include "commands/MusicalTyping.h"
+#include "commands/TypingDesk.h"
+#include "commands/ProgramMenus.h"
 #include "editing/ImportDesk.h"
 #include "editing/EditDesk.h"
 #include "editing/TrackDesk.h"
@@ -95,6 +98,7 @@
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRules.h"
 #include "studio/PulseDrive.h"
+#include "studio/ServiceWatches.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "theme/FrostVeil.h"
@@ -157,6 +161,8 @@ public:
     mivodaw::studio::ViewState& viewState = studio.viewState;
     // What the controls and the panels' hooks run (bound in MainBindings.cpp).
     mivodaw::studio::WindowActions actions { studio };
+    // The services' watches on the pulse (studio/ServiceWatches.h).
+    mivodaw::studio::ServiceWatches serviceWatches { studio, actions };
     // Song editing: the notes played lately (capture reads them).
     mivodaw::studio::PlayedRing& playedRing = studio.playedRing;
     // Live play: MIDI from every input, the controller profiles, MIDI learn,
@@ -173,7 +179,6 @@ public:
     bool agentBusy = false;
     int askStartMs = 0;
     bool recordArmed = false;
-    double uiScale = 1.0;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
     int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
@@ -334,11 +339,6 @@ public:
 
     juce::Rectangle<int> dropVeilRect, agentCardRect;
     juce::String windowTitle;
-    float memGb = 0.0f;
-    int diskUsedPct = -1;
-    juce::String deviceRateText, deviceLatencyText;
-    int aliveTicks = 0;
-    mainwindow::StallGuard stallGuard;
     struct PerfTickStats
     {
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
@@ -346,7 +346,6 @@ public:
         juce::int64 tickStart = 0, paintStart = 0;
         mainwindow::PlayEditWindow playEdit; // armed by the play bench's live edit
     } perfTickStats;
-    bool gearShownBusy = false;
     // The master pot's value source as last seen with the pot standing at it
     // (set there by the pulse or found there); a gesture on the pot forgets
     // it. While the source still reads it, the pot is not asked.
@@ -356,17 +355,6 @@ public:
         bool valid = false;
     } masterPotFollowed;
     float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
-    struct ListenLiveState
-    {
-        bool transportPlaying = false, contextPlaying = false;
-        const void* context = nullptr;
-        const void* playHead = nullptr;
-        bool deviceOpen = false;
-        double sampleRate = 0.0;
-        int blockSize = 0;
-        double beat = 0.0;
-        bool operator== (const ListenLiveState&) const = default;
-    } listenLiveLast;
     bool focusRingShown = false;
     juce::uint32 lastPointerDownMs = 0;
     bool pressedElsewhereLately() const;
@@ -382,7 +370,6 @@ public:
     void viewChartAction();
     void pageButtonAction (bool mixer); // the Mix and Live buttons, mirror images
     void followTakeInRoll();
-    void keyHelpToggleMenuAction(); // closes the key help when it is up, else opens it (MainKeyWiring.cpp)
 
     std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
     std::unique_ptr<mivodaw::rt::Door> rtDoor;
@@ -411,29 +398,15 @@ public:
         bool keyPressed (const juce::KeyPress&, juce::Component*) override;
         MainComponent& owner;
     };
-    struct PromptHistKeys : juce::KeyListener // the palette's arrows and the prompt history
-    {
-        explicit PromptHistKeys (MainComponent& o) : owner (o) {}
-        bool keyPressed (const juce::KeyPress& k, juce::Component*) override { return owner.promptHistoryKey (k); }
-        MainComponent& owner;
-    };
     GlobalKeys globalKeys { *this };
-    PromptHistKeys promptHistKeys { *this };
-    mivodaw::commands::PromptHistory promptHistory;
-    bool promptRecalling = false;
-    mivodaw::commands::MusicalTyping typing;
-    std::unique_ptr<mivodaw::commands::LiveNotes> typingOutput;
-    juce::uint32 helpOpenedAt = 0;
+    mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
+    mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
+    mivodaw::commands::MusicalTyping& typing = typingDesk.typing;
     juce::Image helpBackdrop;
     void wireKeys();
-    bool promptHistoryKey (const juce::KeyPress&);
-    void rememberPrompt (const juce::String&);
-    void showPromptHistoryBadge();
     int typingTargetTrack() const;
-    void toggleMusicalTyping();
-    void panic();
-    void armHelp();
-    void closeHelp();
+    void toggleMusicalTyping() { typingDesk.toggle(); }
+    void panic() { typingDesk.panic(); }
     bool keyStateChanged (bool isKeyDown) override;
     void later (int delayMs, std::function<void()> callback);
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
@@ -513,26 +486,12 @@ public:
     void menuItemSelected (int, int) override {}
     // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
     void wireMenus();
-    void keyHelpMenuAction();
-    void showAudioSettingsAction();
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
-    // The command palette's "/" side (MainPaletteWiring.cpp): the menu corpus,
-    // the hits of the query, showing them and running one.
-    std::vector<mivodaw::studio::Command> menuCorpus, paletteHits;
-    void rebuildMenuCorpus();
-    void openPaletteAction();
-    void showCommandPalette (const juce::String& text);
-    void runPaletteRow (int row);
-    void placePaletteDrop();
-    juce::uint32 paletteShownAt = 0;
-    void stepPaletteFade(); // the palette's opacity for the clock's time
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows();
-    // The export and metronome pop-up menus.
+    // The export pop-up menu.
     void showExportMenu();
-    void clickOptionsMenu();
     void exportPickAction (int pick); // a commands::ExportPick
-    void clickPickAction (const mivodaw::commands::ClickPick&);
     // The add-track and sound menus, and clicks on the bare canvas.
     void addTrackMenu();
     void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories);
@@ -581,6 +540,9 @@ public:
     // and producer menu (the producer's desk, seated in MainConsoleWiring.cpp).
     std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
+    // The key help over the window (commands/KeyHelpDesk); the window paints it last.
+    mivodaw::commands::KeyHelpDesk keyHelp { studio, *this, consoleFrost };
+    juce::uint32& helpOpenedAt = keyHelp.openedAt;
     theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray& manualPins = producerDesk.manualPins;
@@ -617,6 +579,19 @@ public:
     GrowPromptBox promptBox;
     juce::Label promptHistBadge;
     PaletteDrop paletteDrop;
+    // The command palette's "/" side (commands/PaletteDesk), under the names the prompt calls.
+    mivodaw::commands::PaletteDesk paletteDesk { studio, paletteDrop, promptBox, *this };
+    std::vector<mivodaw::studio::Command>& paletteHits = paletteDesk.hits;
+    void showCommandPalette (const juce::String& text) { paletteDesk.show (text); }
+    void runPaletteRow (int row) { paletteDesk.runRow (row); }
+    void placePaletteDrop() { paletteDesk.place(); }
+    // The prompt history's keys and badge (commands/PromptHistoryDesk), under the names the prompt calls.
+    mivodaw::commands::PromptHistoryDesk promptHistoryDesk { promptBox, paletteDrop, promptHistBadge };
+    juce::KeyListener& promptHistKeys = promptHistoryDesk; // the palette's arrows and the prompt history
+    mivodaw::commands::PromptHistory& promptHistory = promptHistoryDesk.history;
+    bool& promptRecalling = promptHistoryDesk.recalling;
+    void rememberPrompt (const juce::String& ask) { promptHistoryDesk.remember (ask); }
+    void showPromptHistoryBadge() { promptHistoryDesk.showBadge(); }
     std::vector<mivodaw::MentionTarget>& mentionHits = producerDesk.mentionHits;
     bool& mentionMode = producerDesk.mentionMode;
     int promptHeight = 50;
@@ -726,44 +701,8 @@ private:
     // the panels read as not shown; the engine and the tails go on.
     void exposureStep (int n);
     mainwindow::WindowExposure windowExposure;
-    void deviceRowOrMidiLight (juce::uint32 now);
-    void agentRunClock (juce::uint32 now);
-    void machineReadouts();
-    // The LINK and CLK lamps of the header: Link on, its peers (0 without an
-    // edit), and whether a MIDI output sends clock.
-    struct HeaderLamps
-    {
-        bool linkEnabled = false;
-        int peers = 0;
-        bool clockOut = false;
-        bool operator== (const HeaderLamps&) const = default;
-    };
-    HeaderLamps headerLamps() const;
-    HeaderLamps lampsShown;
-    // What the status strip's machine readouts last showed.
-    struct ReadoutsShown
-    {
-        int ramTenths = -1, diskPercent = -1;
-        double rate = 0.0;
-        int block = 0;
-        bool operator== (const ReadoutsShown&) const = default;
-    } readoutsShown;
-    struct StatusLineInputs
-    {
-        juce::String key;
-        int numerator = -1, denominator = -1;
-        double rate = -1.0;
-        int block = -1;
-        bool operator== (const StatusLineInputs&) const = default;
-    } statusLineInputs;
-    void stallCheck();
-    void heartbeatAndDeadOutput();
     void windowTitleStep();
-    void exportJobStep();
-    void crossWindowSync();
-    void engineSideSteps (int m);
     void perfLines (int m);
-    void listenLiveTrace();
 
     void wireSurgicalBadge();
     void surgicalBadgeTick();

@@ -61,22 +61,10 @@ void MainComponent::stageVeilFeed (int m)
     }
 }
 
-// The hear strip's song length and playhead (the strip repaints the
-// playhead's columns itself as it moves).
+// The hear strip's song length and playhead (the strip's own feed, ears/HearStrip).
 void MainComponent::hearStripFeed (bool playing, double beat)
 {
-    auto& hs = hearStrip;
-    const double L = songLengthBeats();
-    if (L > 0.5 && std::abs (hs.songLengthBeats - L) >= 1.0e-6)
-    {
-        hs.setSongLength (L);
-        hs.repaint();
-    }
-    const double fraction = playing && L > 0.5 ? juce::jlimit (0.0, 1.0, beat / L) : -1.0;
-    const double old = hs.playhead;
-    if ((fraction < 0.0 && old < 0.0) || std::abs (fraction - old) < 0.0005)
-        return;
-    hs.setPlayhead (fraction);
+    hearStrip.follow (songLengthBeats(), playing, beat);
 }
 
 //==============================================================================

@@ -108,7 +108,7 @@ const mainwindow::MainPaintView& MainComponent::mainPaintView() const
         wells.push_back (well.area);
     v.headerWells = std::move (wells);
     v.headerStatusRect = L.headerStatusRect;
-    const auto lamps = headerLamps();
+    const auto lamps = headerBar.lamps();
     v.linkEnabled = lamps.linkEnabled;
     v.linkPeers = lamps.peers;
     v.clockOut = lamps.clockOut;

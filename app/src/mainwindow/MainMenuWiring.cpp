@@ -11,8 +11,6 @@
 #include "audioengine/Edit.h"
 #include "audioengine/Engine.h"
 #include "audioengine/DeviceManager.h"
-#include "audioengine/InputDevices.h"
-#include "base/FileOpener.h"
 #include "commands/MenuBar.h"
 #include "commands/PopupMenus.h"
 #include "commands/SoundMenus.h"
@@ -21,8 +19,6 @@
 #include "editing/TrackCommands.h"
 #include "audioengine/PluginManager.h"
 #include "agentlink/SongExports.h"
-#include "base/UiSettings.h"
-#include "commands/WindowToggles.h"
 #include "studio/ConsoleActions.h"
 #include "studio/KeyMap.h"
 
@@ -49,31 +45,6 @@ int MainComponent::selectedTrackIndex() const
 {
     const auto t = laneBinder.selection.selectedTrack;
     return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()) ? t : -1;
-}
-
-void MainComponent::keyHelpMenuAction()
-{
-    armHelp();
-}
-
-void MainComponent::showAudioSettingsAction()
-{
-    auto* manager = engineLink.getDeviceManager();
-    if (manager == nullptr)
-    {
-        setStatus ("no audio device to set up");
-        return;
-    }
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (*manager, 0, 2, 0, 2, true, false, true, false);
-    selector->setSize (500, 450);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (selector.release());
-    options.dialogTitle = "Audio & MIDI Settings";
-    options.dialogBackgroundColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    options.escapeKeyTriggersCloseButton = true;
-    options.resizable = false;
-    if (auto* dialog = options.launchAsync())
-        dialogs.keep (*dialog); // it shows the engine's device manager: it must not outlive the window
 }
 
 void MainComponent::showExportMenu()
@@ -119,24 +90,6 @@ void MainComponent::exportPickAction (int pick)
             startExportJob (runner, suitcasePlan (paths.root, session.songName));
             return;
     }
-}
-
-void MainComponent::clickOptionsMenu()
-{
-    juce::Component::SafePointer<MainComponent> safe (this);
-    commands::buildClickMenu (engineLink.click, [safe] (const commands::ClickPick& pick) {
-        if (safe != nullptr)
-            safe->clickPickAction (pick);
-    }).showMenuAsync (juce::PopupMenu::Options());
-}
-
-void MainComponent::clickPickAction (const commands::ClickPick& pick)
-{
-    const auto outcome = commands::applyClickPick (engineLink.click, pick);
-    setUiValue (outcome.key, outcome.value);
-    engineLink.applyClickToEdit();
-    if (outcome.status.isNotEmpty())
-        setStatus (outcome.status);
 }
 
 void MainComponent::addTrackMenu()
@@ -219,7 +172,6 @@ void MainComponent::wireMenus()
     };
     headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
     actions.exportMenu = [this] { showExportMenu(); };
-    actions.clickMenu = [this] { clickOptionsMenu(); };
     auto& table = studio.commandTable;
     studio::addDefaultMenus (table);
     const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> enabled = {},
@@ -239,55 +191,13 @@ void MainComponent::wireMenus()
                 (lanes[t]->*callback)();
         };
     };
-    // A toggle button's item: flips the button quietly, then its own click action does the work.
-    const auto buttonToggle = [] (juce::Button& b)
-    {
-        juce::Component::SafePointer<juce::Button> safe (&b);
-        return [safe]
-        {
-            if (safe == nullptr)
-                return;
-            safe->setToggleState (! safe->getToggleState(), juce::dontSendNotification);
-            if (safe->onClick)
-                safe->onClick();
-        };
-    };
-    const auto buttonOn = [] (juce::Button& b) { return [&b] { return b.getToggleState(); }; };
-    // A viewer that is not there (or a path that is not) is said in one line
-    // naming the path, shown whole in the transcript.
-    const auto sayWhyNot = [this] (const juce::String& line)
-    {
-        if (line.isEmpty())
-            return;
-        logLine ("ERROR: " + line);
-        setStatus (line);
-    };
-    const auto reveal = [sayWhyNot] (juce::File f) { return [sayWhyNot, f] { sayWhyNot (base::fileOpener().openOrSay (f)); }; };
 
     // File.
-    bind ("file.newSong", [this] { if (headerBar.newSongButton.onClick) headerBar.newSongButton.onClick(); });
-    table.setListProvider ("songs", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        for (const auto& f : commands::songMenuFiles (paths.songsFolder()))
-        {
-            studio::MenuLine line;
-            line.caption = f.getFileNameWithoutExtension();
-            line.ticked = line.caption == session.songName;
-            line.action = [this, f] { loadSong (f); };
-            lines.push_back (std::move (line));
-        }
-        return lines;
-    });
+    headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
+    programMenus.registerFileItems (paths); // the songs' list, reveals, quit, crash log, about (commands/ProgramMenus)
     bind ("file.exportMaster", [this] { exportMaster(); }, [this] { return ! agentLink.exportRunning; });
     bind ("file.exportMidi", [this] { runConnectorAction ("out_midi"); });
     bind ("file.everyFormat", [this] { showExportMenu(); });
-    bind ("file.revealSongs", reveal (paths.songsFolder()));
-    bind ("file.revealRoot", reveal (paths.root));
-    bind ("file.quit", [] {
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->systemRequestedQuit();
-    });
 
     // Edit.
     bind ("edit.addTrack", [this] { addTrackMenu(); });
@@ -304,14 +214,10 @@ void MainComponent::wireMenus()
     bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
     bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
     table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (headerBar.snapBox); });
-    // Loop playback: the Loop button flips and its listeners loop or unloop.
-    juce::Component::SafePointer<juce::Button> loop (&headerBar.loopButton);
-    table.bind ("transport.loop", [loop] {
-        if (loop != nullptr)
-            loop->setToggleState (! loop->getToggleState(), juce::sendNotification);
-    });
-    bind ("edit.loopPlayback", {}, {}, buttonOn (headerBar.loopButton));
-    commands::registerMenuCommands (table, [this] { openPaletteAction(); }, headerBar.snapBox,
+    paletteDesk.bind ({ [this] (const juce::String& text) { setPromptText (text); },
+                        [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
+                        [this] { voiceLedger.reset ({}); } });
+    commands::registerMenuCommands (table, [this] { paletteDesk.open(); }, headerBar.snapBox,
                                     [this] (const juce::String& text) { setStatus (text); });
 
     // View.
@@ -322,23 +228,9 @@ void MainComponent::wireMenus()
     bind ("view.menuMixer", {}, {}, [this] { return views.mixerPanel.isVisible() && ! liveGrid.isVisible(); });
     bind ("view.menuLive", {}, {}, [this] { return liveGrid.isVisible(); });
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
-    bind ("view.filesRail", buttonToggle (headerBar.libraryButton), {}, buttonOn (headerBar.libraryButton));
-    bind ("view.soundsRail", buttonToggle (headerBar.presetRailButton), {}, buttonOn (headerBar.presetRailButton),
-          [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
-    bind ("view.agentDock", buttonToggle (headerBar.agentButton), {}, buttonOn (headerBar.agentButton));
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     live::registerJamMenu (table, actions, jamSession);
-    bind ("view.everyGesture", [this] { keyHelpMenuAction(); });
-    bind ("view.gestureMap", [this] { keyHelpToggleMenuAction(); }, {}, [this] { return viewState.helpShown; });
-    table.setListProvider ("uiScale", [this]
-    {
-        return commands::uiScaleLines (uiScale, [this] (double wanted)
-        {
-            juce::String text;
-            uiScale = commands::changeUiScale (wanted, text);
-            setStatus (text);
-        });
-    });
+    keyHelp.registerMenus(); // every gesture, the gesture map (commands/KeyHelpDesk)
 
     // Agent.
     producerDesk.registerCommands (table); // the producer's items and the connectors' (chat/ProducerDesk)
@@ -346,46 +238,10 @@ void MainComponent::wireMenus()
     browserDesk.registerCommands (table);
 
     // Settings.
-    bind ("settings.audioMidi", [this] { showAudioSettingsAction(); });
+    programMenus.registerMenus (*this, [this] (juce::Component& dialog) { dialogs.keep (dialog); }); // commands/ProgramMenus
     studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
                                 [this] (const juce::String& text) { setStatus (text); repaint(); });
     live::registerSyncMenus (table, livePlay, studio, [this] { repaint(); });
-    table.setListProvider ("bufferSizes", [this]
-    {
-        auto* manager = engineLink.getDeviceManager();
-        auto* device = manager != nullptr ? manager->getCurrentAudioDevice() : nullptr;
-        return commands::bufferSizeLines (device != nullptr ? device->getCurrentBufferSizeSamples() : 0, [this] (int size)
-        {
-            if (auto* m = engineLink.getDeviceManager())
-            {
-                auto setup = m->getAudioDeviceSetup();
-                setup.bufferSize = size;
-                m->setAudioDeviceSetup (setup, true);
-            }
-            logLine ("[ui] audio buffer -> " + juce::String (size) + " samples");
-        });
-    });
-    table.setListProvider ("midiInputs", [this]
-    {
-        std::vector<studio::MenuLine> lines;
-        auto* manager = engineLink.getDeviceManager();
-        for (const auto& input : audio::DeviceManager::systemMidiInputs())
-        {
-            studio::MenuLine line;
-            line.caption = input.name;
-            line.ticked = manager != nullptr && manager->isMidiInputDeviceEnabled (input.identifier);
-            line.enabled = manager != nullptr;
-            line.action = [this, id = input.identifier]
-            {
-                if (auto* m = engineLink.getDeviceManager())
-                    m->setMidiInputDeviceEnabled (id, ! m->isMidiInputDeviceEnabled (id));
-            };
-            lines.push_back (std::move (line));
-        }
-        if (lines.empty())
-            lines.push_back ({ "(no MIDI inputs found)", false, false, false, {} });
-        return lines;
-    });
     bind ("settings.rescan", [this] { startPluginRescan (agentLink.tools.connectors, paths.root); });
     bind ("settings.rebuild", [this]
     {
@@ -393,8 +249,4 @@ void MainComponent::wireMenus()
         rebuildLanes();
         setStatus ("engine rebuilt");
     });
-    const auto appCrashLog = paths.below ("agent/ipc/app_crash.log");
-    bind ("settings.crashLog", [sayWhyNot, appCrashLog] { sayWhyNot (base::fileOpener().revealOrSay (appCrashLog)); },
-          [appCrashLog] { return appCrashLog.existsAsFile(); });
-    bind ("settings.about", [this] { dialogs.keep (commands::showAboutBox()); });
 }

@@ -291,10 +291,10 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
     {
         theme::StatusStripInfo info;
         info.cpuLoad = (float) headerBar.xrunChip.earsCpu;
-        info.ramGb = memGb;
-        info.diskPercent = diskUsedPct;
-        info.rateText = deviceRateText;
-        info.latencyText = deviceLatencyText;
+        info.ramGb = headerBar.machine.memGb;
+        info.diskPercent = headerBar.machine.diskUsedPct;
+        info.rateText = headerBar.machine.deviceRateText;
+        info.latencyText = headerBar.machine.deviceLatencyText;
         info.xruns = std::max (0, headerBar.xrunChip.earsXruns);
         info.midiActive = theme::nowMs() - (juce::uint32) livePlay.hub.midiInMs.load() <= 399;
         info.songName = session.songName;

@@ -66,7 +66,7 @@ void MainComponent::wirePromptOperations()
     seams.mentionsListed = [this] { return mentionMode && paletteDrop.isVisible(); };
     seams.listedRow = [this] { return paletteDrop.selectedRow; };
     seams.listClosed = [this] { paletteDrop.setVisible (false); };
-    seams.runCommand = [this] (int row) { runPaletteRow (row); }; // the command palette (MainPaletteWiring.cpp)
+    seams.runCommand = [this] (int row) { runPaletteRow (row); }; // the command palette (commands/PaletteDesk)
     seams.textEdited = [this]
     {
         if (! promptRecalling && promptHistory.browsing())
@@ -121,7 +121,7 @@ void MainComponent::updatePalette()
 {
     const auto text = promptBox.getText();
     if (text.startsWith ("/"))
-        return showCommandPalette (text); // the command palette (MainPaletteWiring.cpp)
+        return showCommandPalette (text); // the command palette (commands/PaletteDesk)
     paletteHits.clear();
     if (! producerDesk.listMentions()) // the desk's "@" targets
     {

@@ -216,8 +216,8 @@ void runHandsPaletteAndDialects (MainComponent& w, HandsTally& tally)
 {
     auto rank = [&] (const juce::String& query, int limit)
     {
-        w.rebuildMenuCorpus();
-        return commands::rankPaletteHits (query, w.studio.commandTable.all(), w.menuCorpus, limit);
+        w.paletteDesk.rebuildCorpus();
+        return commands::rankPaletteHits (query, w.studio.commandTable.all(), w.paletteDesk.menuCorpus, limit);
     };
     auto& models = w.actions.models;
 
@@ -281,7 +281,7 @@ void runHandsPaletteAndDialects (MainComponent& w, HandsTally& tally)
     tally.report (rank ("/", 6).size() > 2, "palette: bare '/' lists multiple verbs");
     w.promptBox.setText ("/loop", juce::dontSendNotification);
     w.updatePalette();
-    tally.report (w.paletteDrop.isVisible() && ! w.paletteDrop.rows.empty() && ! w.menuCorpus.empty(),
+    tally.report (w.paletteDrop.isVisible() && ! w.paletteDrop.rows.empty() && ! w.paletteDesk.menuCorpus.empty(),
                   "palette dropdown populates for '/loop'");
     w.promptBox.setText ({}, juce::dontSendNotification);
     w.updatePalette();

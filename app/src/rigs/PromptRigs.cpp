@@ -32,8 +32,8 @@ void SnapshotHarness::paletteQueryRig (const SnapContext& context, const juce::S
         return notBuilt ("paletteQueryRig", value, false);
     for (const auto& q : paletteRigQueries (value))
     {
-        w->rebuildMenuCorpus();
-        const auto hits = commands::rankPaletteHits ("/" + q, w->studio.commandTable.all(), w->menuCorpus, 8);
+        w->paletteDesk.rebuildCorpus();
+        const auto hits = commands::rankPaletteHits ("/" + q, w->studio.commandTable.all(), w->paletteDesk.menuCorpus, 8);
         const auto first = hits.empty() ? juce::String() : hits.front().help;
         std::printf ("[palette] q=%s hits=%d first=\"%s\"\n", q.toRawUTF8(), (int) hits.size(), first.toRawUTF8());
         std::fflush (stdout);
@@ -79,7 +79,7 @@ void SnapshotHarness::helpRig (const SnapContext& context, const juce::String& v
     w->viewState.helpShown = true;
     w->repaint();
     snapshotView (context, "arrange", "help.png");
-    w->closeHelp();
+    w->keyHelp.close();
 }
 
 void SnapshotHarness::promptGrowRig (const SnapContext& context, const juce::String& value)

@@ -80,7 +80,7 @@ void SnapshotHarness::paletteCaptureAction (const SnapContext& context)
 {
     // The fade in has run its course by now: the drop-down as it stays.
     if (auto* w = context.window())
-        w->stepPaletteFade();
+        w->paletteDesk.stepFade();
     captureThenQuit (*this, context, "palette.png", 200);
 }
 

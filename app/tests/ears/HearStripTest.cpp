@@ -366,6 +366,31 @@ struct HearPaintTest : ::testing::Test
     static float brightness (const juce::Image& img, int x, int y) { return img.getPixelAt (x, y).getBrightness(); }
 };
 
+// The pulse's feed: the length follows the song, the playhead the
+// transport (hidden while stopped), and a move too small to see is not taken.
+TEST_F (HearPaintTest, TheFeedFollowsTheSongLengthAndThePlayhead)
+{
+    const struct
+    {
+        double length;
+        bool playing;
+        double beat, lengthAfter, playheadAfter;
+    } steps[] = {
+        { 16.0, true, 4.0, 16.0, 0.25 },     // playing: the fraction of the song
+        { 16.0, true, 4.005, 16.0, 0.25 },   // under 0.0005 of the song: kept
+        { 32.0, true, 8.0, 32.0, 0.25 },     // a longer song: its new length
+        { 32.0, true, 40.0, 32.0, 1.0 },     // past the end: at the end
+        { 32.0, false, 8.0, 32.0, -1.0 },    // stopped: hidden
+        { 0.25, true, 0.1, 32.0, -1.0 },     // no song to speak of: nothing followed
+    };
+    for (const auto& s : steps)
+    {
+        strip.follow (s.length, s.playing, s.beat);
+        EXPECT_DOUBLE_EQ (strip.songLengthBeats, s.lengthAfter) << s.length << " " << s.beat;
+        EXPECT_DOUBLE_EQ (strip.playhead, s.playheadAfter) << s.length << " " << s.beat;
+    }
+}
+
 TEST_F (HearPaintTest, AnEmptyFirstRowDrawsBarLinesOnly)
 {
     strip.setSketch ({ {} }, { 9, 9 }, 240.0, 120.0, "take");

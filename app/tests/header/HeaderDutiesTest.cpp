@@ -59,4 +59,39 @@ TEST_F (HeaderDutiesFixture, TheSpectrumRestsOnlyWhileTheWindowShows)
     studio.pulse.tick(); // n = 4
     EXPECT_TRUE (bar.spectrumResting);
 }
+
+// The header's watches: the strip's machine readouts at their own rate (a
+// second after the seventh tick), the gear button after the agent's run, and
+// the header's steps among the services' watches.
+TEST_F (BareStudioFixture, TheHeaderWatchesTheMachineAtItsOwnRate)
+{
+    juce::Component window;
+    header::HeaderLayout seats;
+    header::HeaderBar bar { studio, actions, window, seats };
+    studio::ServiceWatches watches { studio, actions };
+    studio.pulse.addAdvance();
+    watches.addDuties (studio.pulse, {});
+    bool busy = false;
+    bar.addWatchDuties (studio.pulse, watches, root, [&] { return busy; });
+    juce::StringArray names;
+    for (const auto& e : studio.pulse.entries())
+        names.add (e.name);
+    EXPECT_EQ (names, juce::StringArray ({ "machine readouts", "advance", "agent events, receipts, jam, xrun chip, candidates",
+                                           "agent event backlog", "stall guard", "gear button", "heartbeat and dead output", "sidecar liveness", "export job",
+                                           "cross-window sync", "master check", "auto-master", "engine side" }));
+
+    for (int i = 0; i < 7; ++i)
+        studio.pulse.tick();
+    EXPECT_EQ (bar.machine.diskUsedPct, -1) << "read before its tick";
+    studio.pulse.tick(); // n = 7
+    EXPECT_GT (bar.machine.memGb, 0.0f);
+    EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (bar.machine.diskUsedPct, 100));
+    EXPECT_TRUE (bar.machine.deviceRateText.isEmpty()); // no engine, no device
+
+    // The gear button follows the agent's run on the next tick.
+    EXPECT_FALSE (bar.gearShownBusy);
+    busy = true;
+    studio.pulse.tick();
+    EXPECT_TRUE (bar.gearShownBusy);
+}
 } // namespace mivodaw::test

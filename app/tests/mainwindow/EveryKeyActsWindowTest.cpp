@@ -36,7 +36,7 @@ State stateOf (MainComponent& w)
     s["stage"] = str (w.agentMode());
     s["inspector"] = str (w.viewState.inspectorOpen);
     s["zoom"] = str (w.viewState.pixelsPerBeat) + " " + str (w.viewState.viewStartBeat);
-    s["scale"] = str (w.uiScale);
+    s["scale"] = str (w.programMenus.uiScale);
     s["grid"] = str ((double) w.headerBar.snapBox.getSelectedId());
     s["typing"] = str (w.typing.typingOn);
     s["prompt"] = str (w.promptBox.getText()) + " palette " + str (w.paletteDrop.isVisible());
@@ -272,7 +272,7 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
         // A take one record put on the stand is not left for the next one's window.
         for (const auto& take : root.getChildFile ("songs").findChildFiles (juce::File::findFiles, false, "_prop_*"))
             take.deleteFile();
-        if (w->uiScale != 1.0)
+        if (w->programMenus.uiScale != 1.0)
             w->studio.commandTable.run ("view.uiScaleReset");
         if (w->voiceMicButton.ear.voiceOn)
             w->voiceMicButton.ear.setVoiceMode (false);

@@ -30,7 +30,7 @@ TEST_F (WindowFixture, TheHelpClosesOnAnyKeyButCtrlZStillUndoes)
     w->session.commit (edited, "gain");
     ASSERT_DOUBLE_EQ (w->session.song.masterGainDb, before - 2.0);
 
-    w->armHelp();
+    w->keyHelp.open();
     ASSERT_TRUE (w->viewState.helpShown);
     // The listener runs before the window's own handler: the undo happens, the help stays.
     EXPECT_TRUE (w->globalKeys.keyPressed (ctrlZ, w.get()));
@@ -44,20 +44,20 @@ TEST_F (WindowFixture, TheHelpClosesOnAnyKeyButCtrlZStillUndoes)
     EXPECT_EQ (w->typing.typingOn, typingWas);
 
     // Opened and closed at once: the delayed repaints find it closed.
-    w->armHelp();
+    w->keyHelp.open();
     EXPECT_TRUE (w->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     pump (200);
     EXPECT_FALSE (w->viewState.helpShown);
 
     // The menu's toggle opens it and closes it again.
-    w->keyHelpToggleMenuAction();
+    w->keyHelp.toggle();
     EXPECT_TRUE (w->viewState.helpShown);
     EXPECT_NE (w->helpOpenedAt, 0u);
-    w->keyHelpToggleMenuAction();
+    w->keyHelp.toggle();
     EXPECT_FALSE (w->viewState.helpShown);
 
     // Opened and the window gone: the repaints find no window.
-    w->armHelp();
+    w->keyHelp.open();
     w.reset();
     pump (200);
 }
@@ -90,7 +90,7 @@ TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
 
     // The help over everything: Escape only closes it, learn keeps waiting.
     w->actions.armMidiLearnAction (0, false);
-    w->armHelp();
+    w->keyHelp.open();
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (w->viewState.helpShown);
     EXPECT_TRUE (w->actions.learnWaiting());
@@ -137,14 +137,14 @@ TEST_F (WindowFixture, TheScaleKeysScaleTheWholeProgram)
     const int ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
     const juce::KeyPress up ('+', ctrlShift, '+'), down ('_', ctrlShift, 0x1f), reset (')', ctrlShift, ')');
     EXPECT_TRUE (w->keyPressed (up));
-    EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.1, 1e-9);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "UI scale 110% (whole program - View menu or ctrl+shift+= / -)");
     EXPECT_TRUE (w->keyPressed (up));
-    EXPECT_NEAR (w->uiScale, 1.2, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.2, 1e-9);
     EXPECT_TRUE (w->keyPressed (down));
-    EXPECT_NEAR (w->uiScale, 1.1, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.1, 1e-9);
     EXPECT_TRUE (w->keyPressed (reset));
-    EXPECT_DOUBLE_EQ (w->uiScale, 1.0);
+    EXPECT_DOUBLE_EQ (w->programMenus.uiScale, 1.0);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
 }
 
@@ -156,12 +156,12 @@ TEST_F (WindowFixture, PicturesOfTheKeyHelp)
     {
         w->setSize (width, height);
         pump (30);
-        w->armHelp();
+        w->keyHelp.open();
         pump (200); // the fade-in is over
         w->helpOpenedAt = 0;
         const auto image = shoot (*w, name);
         EXPECT_TRUE (image.isValid());
-        w->closeHelp();
+        w->keyHelp.close();
     }
 
     // After a dialect change the help shows the new keys (the shipped file, in the scratch project).
@@ -173,8 +173,8 @@ TEST_F (WindowFixture, PicturesOfTheKeyHelp)
     EXPECT_EQ (status, "keymap dialect -> fl (your own rebinds still win; '?' re-inked)");
     EXPECT_EQ (w->studio.commandTable.find ("view.score")->keyText, "F7");
     w->setSize (1400, 900);
-    w->armHelp();
+    w->keyHelp.open();
     w->helpOpenedAt = 0;
     shoot (*w, "keyhelp_window_fl.png");
-    w->closeHelp();
+    w->keyHelp.close();
 }

@@ -175,7 +175,7 @@ TEST_F (WindowFixture, DeadOutputIsHealedEveryHundredSixtyTicksAndTheHeartbeatIs
     const auto alive = w->agentLink.exchangeDir.getChildFile ("ui_alive");
     alive.deleteFile();
 
-    w->aliveTicks = 0;
+    w->serviceWatches.aliveTicks = 0;
     manager.closeAudioDevice();
     for (int i = 1; i < 160; ++i)
         w->tickPulse();
@@ -194,8 +194,8 @@ TEST_F (WindowFixture, StatusTextAndReadoutsFollowTheDevice)
     EXPECT_EQ (w->headerBar.statusLabel.getText().upToFirstOccurrenceOf ("|", false, false).trim(), "demo_track");
     for (int i = 0; i < 40; ++i)
         w->tickPulse();
-    EXPECT_EQ (w->deviceRateText, juce::String::fromUTF8 ("44k \xc2\xb7 256"));
-    EXPECT_EQ (w->deviceLatencyText, "5.8 ms");
+    EXPECT_EQ (w->headerBar.machine.deviceRateText, juce::String::fromUTF8 ("44k \xc2\xb7 256"));
+    EXPECT_EQ (w->headerBar.machine.deviceLatencyText, "5.8 ms");
     EXPECT_EQ (w->headerBar.statusText, juce::String::fromUTF8 ("A minor \xc2\xb7 4/4 \xc2\xb7 44k\xc2\xb7" "256"));
 }
 

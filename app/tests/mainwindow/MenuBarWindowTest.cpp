@@ -218,7 +218,7 @@ TEST_F (WindowFixture, TheAgentAndSettingsMenusReadTheirSourcesAfresh)
     EXPECT_EQ (textsOf (scale.sub).joinIntoString (","), "80%,90%,100%,110%,125%,150%");
     EXPECT_TRUE (scale.sub[2].ticked);
     scale.sub[4].action();
-    EXPECT_NEAR (w->uiScale, 1.25, 1e-9);
+    EXPECT_NEAR (w->programMenus.uiScale, 1.25, 1e-9);
     EXPECT_TRUE (findItem (*w, viewMenu, "UI Scale").sub[4].ticked);
     findItem (*w, viewMenu, "UI Scale").sub[2].action();
 
@@ -304,12 +304,12 @@ TEST_F (WindowFixture, AMetronomeChoiceReachesTheEngineAndUiJson)
 {
     auto w = openWindow();
     ASSERT_NE (w->engineLink.getEdit(), nullptr);
-    w->clickPickAction ({ commands::ClickPick::countIn, 3, 0.0f, "2 beats" });
+    w->programMenus.clickPick ({ commands::ClickPick::countIn, 3, 0.0f, "2 beats" });
     EXPECT_EQ (w->engineLink.click.countIn, 3);
     EXPECT_EQ ((int) w->engineLink.getEdit()->getCountInMode(), 3) << "two beats";
     EXPECT_EQ (getUiSetting ("clickCountIn"), "3");
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "record counts in 2 beats of click first");
-    w->clickPickAction ({ commands::ClickPick::volume, 0, 0.3f, "quiet" });
+    w->programMenus.clickPick ({ commands::ClickPick::volume, 0, 0.3f, "quiet" });
     EXPECT_NEAR (w->engineLink.getEdit()->clickTrackGain.get(), 0.3f, 1e-6);
 }
 
@@ -547,13 +547,13 @@ TEST_F (WindowFixture, ThePaletteFadesInToFullOpacityOnTheClock)
     ASSERT_TRUE (w->paletteDrop.isVisible());
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 0.0f) << "it appears transparent";
     clock.advance (50);
-    w->stepPaletteFade();
+    w->paletteDesk.stepFade();
     EXPECT_NEAR (w->paletteDrop.getAlpha(), 0.5f, 0.01f);
     w->promptBox.setText ("/loo", true);
     pump (20); // another keystroke keeps the fade going
     EXPECT_NEAR (w->paletteDrop.getAlpha(), 0.5f, 0.01f);
     clock.advance (50);
-    w->stepPaletteFade();
+    w->paletteDesk.stepFade();
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f) << "fully opaque once the fade is over";
     clock.advance (5000);
     w->promptBox.setText ("/loop", true);
@@ -569,7 +569,7 @@ TEST_F (WindowFixture, ThePaletteFadesInToFullOpacityOnTheClock)
     ASSERT_TRUE (w->paletteDrop.isVisible());
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 0.0f);
     clock.advance (100);
-    w->stepPaletteFade();
+    w->paletteDesk.stepFade();
     EXPECT_FLOAT_EQ (w->paletteDrop.getAlpha(), 1.0f);
 }
 

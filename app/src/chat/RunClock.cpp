@@ -1,0 +1,26 @@
+#include "chat/RunClock.h"
+
+namespace mivodaw::chat
+{
+void addRunClockDuty (studio::Pulse& p, ProposalDeck& deck, std::function<std::optional<juce::uint32>()> runStart)
+{
+    p.add ("agent run clock", studio::Pulse::every (30), [&deck, runStart = std::move (runStart)] (juce::uint32 now)
+    {
+        runClockStep (deck, runStart ? runStart() : std::nullopt, now);
+    });
+}
+
+void runClockStep (ProposalDeck& deck, std::optional<juce::uint32> runStart, juce::uint32 now)
+{
+    if (! runStart)
+        return;
+
+    const int seconds = (int) ((now - *runStart) / 1000);
+    if (! deck.runSecondsValid || deck.runSeconds != seconds)
+    {
+        deck.runSeconds = seconds;
+        deck.runSecondsValid = true;
+        deck.repaint();
+    }
+}
+} // namespace mivodaw::chat

@@ -1,0 +1,52 @@
+#pragma once
+// The command palette's "/" side over the services: every keystroke of a
+// "/" query rebuilds the menu corpus from the menus as they are now, ranks
+// it with the key commands (commands/Palette) and shows the best eight in
+// the drop over the prompt box; Enter or a click runs one. The "@" side is
+// the prompt's; what the prompt does with its text comes in as seams.
+// Message thread.
+#include "commands/PaletteDrop.h"
+#include "studio/PanelContext.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mivodaw::commands
+{
+class PaletteDesk
+{
+public:
+    // `window`: what the drop is placed in (its width) and repainted when the drop goes.
+    PaletteDesk (studio::PanelContext&, PaletteDrop&, juce::TextEditor& prompt, juce::Component& window);
+
+    struct Seams
+    {
+        std::function<void (const juce::String&)> setPromptText; // no change message; the caret to the end
+        std::function<void()> leaveMentions;                     // the "@" side's hits go
+        std::function<void()> updatePalette;                     // the prompt looks at its text again
+        std::function<void()> afterRun;                          // a row ran (the voice ledger starts afresh)
+    };
+    void bind (Seams);
+
+    void rebuildCorpus();
+    // "/" in the prompt box, the focus there, the palette shown.
+    void open();
+    void show (const juce::String& text);
+    // Over the prompt box, fading in from fully transparent when it was hidden.
+    void place();
+    void stepFade(); // the opacity for the clock's time
+    void runRow (int row);
+
+    std::vector<studio::Command> menuCorpus, hits;
+    juce::uint32 shownAt = 0;
+
+private:
+    studio::PanelContext& context;
+    PaletteDrop& drop;
+    juce::TextEditor& prompt;
+    juce::Component& window;
+    Seams seams;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true); // the fade's later steps' hold on this
+};
+} // namespace mivodaw::commands

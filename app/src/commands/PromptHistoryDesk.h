@@ -1,0 +1,32 @@
+#pragma once
+// The prompt box's history keys: up and down recall earlier asks (the
+// palette's arrows while the palette shows), the badge over the box names
+// where the recall stands, and every ask sent is remembered. The rules are
+// commands/KeyPath's PromptHistory; this binds them to the prompt box, the
+// palette's drop and the badge. Message thread.
+#include "commands/KeyPath.h"
+#include "commands/PaletteDrop.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace mivodaw::commands
+{
+class PromptHistoryDesk : public juce::KeyListener
+{
+public:
+    PromptHistoryDesk (juce::TextEditor& prompt, PaletteDrop&, juce::Label& badge);
+
+    // The prompt box's key listener: true when the history or the palette took the key.
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void remember (const juce::String& prompt);
+    // Shown over the prompt box while a recall is being browsed, else hidden.
+    void showBadge();
+
+    PromptHistory history;
+    bool recalling = false; // the prompt's text is being set by a recall, not typed
+
+private:
+    juce::TextEditor& prompt;
+    PaletteDrop& drop;
+    juce::Label& badge;
+};
+} // namespace mivodaw::commands

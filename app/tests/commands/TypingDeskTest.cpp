@@ -1,0 +1,41 @@
+// Musical typing bound over a bare studio (no window): the table's switch
+// names the target lane on the status line and lights the KEYS button, a
+// letter plays into the ring the capture reads, the panic says its line and
+// the switch again turns it off.
+#include "commands/TypingDesk.h"
+#include "../studio/BareStudioFixture.h"
+#include "song/SongFile.h"
+
+namespace mivodaw::test
+{
+TEST_F (BareStudioFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
+{
+    const auto f = root.getChildFile ("songs/typed.json");
+    ASSERT_TRUE (saveSong (smallSong (2), f));
+    ASSERT_TRUE (studio.songSession.loadSong (f));
+    commands::TypingDesk desk { studio, actions };
+    juce::ToggleButton keys;
+    desk.bind ([] { return 1; }, keys);
+    const auto lane = studio.songSession.song.tracks[1].name;
+
+    ASSERT_TRUE (studio.commandTable.run ("keys.typing"));
+    EXPECT_TRUE (desk.typing.typingOn);
+    EXPECT_TRUE (keys.getToggleState());
+    EXPECT_TRUE (lastStatus().startsWith ("KEYS ON -> " + lane + "  |")) << lastStatus();
+
+    ASSERT_TRUE (actions.typingKey);
+    EXPECT_TRUE (actions.typingKey (juce::KeyPress ('A', {}, 'a')));
+    ASSERT_FALSE (studio.playedRing.events.empty());
+    EXPECT_EQ (studio.playedRing.events.back().note, desk.typing.typingOctave);
+    EXPECT_TRUE (studio.playedRing.events.back().isNoteOn);
+
+    ASSERT_TRUE (studio.commandTable.run ("transport.panic"));
+    EXPECT_EQ (lastStatus(), "PANIC: every note released (typing, guides, live input)");
+
+    ASSERT_TRUE (actions.typingToggle);
+    actions.typingToggle();
+    EXPECT_FALSE (desk.typing.typingOn);
+    EXPECT_FALSE (keys.getToggleState());
+    EXPECT_EQ (lastStatus(), "musical typing off");
+}
+} // namespace mivodaw::test
