@@ -10,7 +10,7 @@ using namespace mivodaw;
 
 void MainComponent::wireAgentMode()
 {
-    auto& sinks = railCards;
+    auto& sinks = railCardDesk.sinks;
     sinks.addCard = [this] (int rail, const ReceiptCard& c, const Song& song, bool selectionCard)
     {
         auto* card = (rail == 0 ? actionRail : actionRailB).addCard ((int) c.kind, c.title, c.name, c.subtitle, song);
@@ -163,12 +163,12 @@ void MainComponent::browsePresetsAction (int track)
 // The same ranges the C/V and Z/X keys keep.
 void MainComponent::setTypingVelocityAction (int velocity)
 {
-    typing.typingVelocity = juce::jlimit (12, 127, velocity);
+    typingDesk.typing.typingVelocity = juce::jlimit (12, 127, velocity);
 }
 
 void MainComponent::setTypingOctaveAction (int baseNote)
 {
-    typing.typingOctave = juce::jlimit (12, 96, baseNote);
+    typingDesk.typing.typingOctave = juce::jlimit (12, 96, baseNote);
     headerBar.keysButton.repaint();
 }
 

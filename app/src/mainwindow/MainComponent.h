@@ -266,7 +266,6 @@ public:
     // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.
     std::unique_ptr<mivodaw::takes::TakeReview> takeReview;
     void wireTakeStand();
-    void showTakeDeck() { takeDesk.showTakeDeck(); }
     // What the take changes, shown before its render: the deck's summary.
     void refreshTakeGhosts();
     // The time machine's reload, as the song's opening asks for it (the take desk's).
@@ -401,7 +400,6 @@ public:
     GlobalKeys globalKeys { *this };
     mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
-    mivodaw::commands::MusicalTyping& typing = typingDesk.typing;
     juce::Image helpBackdrop;
     void wireKeys();
     int typingTargetTrack() const;
@@ -559,7 +557,6 @@ public:
     // drops and imports, the hear strip's song and the chord vote.
     void wireSongSessions();
     void openSongPicker();
-    juce::String soundsRailTooltip() const { return browserDesk.soundsRailTooltip(); }
     theme::FrostImages overlayFrost; // the picker's backdrop
     void hearSongRender();
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
@@ -582,9 +579,6 @@ public:
     // The command palette's "/" side (commands/PaletteDesk), under the names the prompt calls.
     mivodaw::commands::PaletteDesk paletteDesk { studio, paletteDrop, promptBox, *this };
     std::vector<mivodaw::studio::Command>& paletteHits = paletteDesk.hits;
-    void showCommandPalette (const juce::String& text) { paletteDesk.show (text); }
-    void runPaletteRow (int row) { paletteDesk.runRow (row); }
-    void placePaletteDrop() { paletteDesk.place(); }
     // The prompt history's keys and badge (commands/PromptHistoryDesk), under the names the prompt calls.
     mivodaw::commands::PromptHistoryDesk promptHistoryDesk { promptBox, paletteDrop, promptHistBadge };
     juce::KeyListener& promptHistKeys = promptHistoryDesk; // the palette's arrows and the prompt history
@@ -610,12 +604,10 @@ public:
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
     void updatePalette();
     void pinToContext (int index) { producerDesk.pinMention (index); } // the "@" word completed and pinned
-    void setPromptText (const juce::String& text) { producerDesk.setPromptText (text); } // no change message; caret to the end
     void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
     // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
     mivodaw::studio::RailCards railCardDesk { studio };
-    mivodaw::studio::RailCardSinks& railCards = railCardDesk.sinks;
     void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
     // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the

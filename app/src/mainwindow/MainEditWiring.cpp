@@ -44,7 +44,7 @@ void MainComponent::wireEditing()
     session.selection = &laneBinder.selection;
     hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
     // An edit receipt ticks the steps of the producer's open plan it covers.
-    railCards.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
+    railCardDesk.sinks.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
     {
         if (! tickPlanSteps (chatPanel.planSteps, chatPanel.planDone, tracks, tool).empty())
             chatPanel.repaint();

@@ -90,7 +90,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 
 bool MainComponent::keyStateChanged (bool isKeyDown)
 {
-    if (typing.heldTypingKeys.empty())
+    if (typingDesk.typing.heldTypingKeys.empty())
         return juce::Component::keyStateChanged (isKeyDown);
     if (actions.typingKeysUp())
         return true;

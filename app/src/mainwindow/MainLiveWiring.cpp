@@ -70,6 +70,6 @@ void MainComponent::showTypingMenu()
     a.panic = [this] { panic(); };
     if (const auto* roomLog = studio.commandTable.find ("record.roomlog"); roomLog != nullptr && ! roomLog->waiting)
         a.roomLog = [this] { studio.commandTable.run ("record.roomlog"); };
-    const auto items = commands::typingMenuItems (typing.typingOctave, typing.typingVelocity, a);
+    const auto items = commands::typingMenuItems (typingDesk.typing.typingOctave, typingDesk.typing.typingVelocity, a);
     commands::typingPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&headerBar.keysButton));
 }

@@ -214,7 +214,7 @@ void MainComponent::wireMenus()
     bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
     bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
     table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (headerBar.snapBox); });
-    paletteDesk.bind ({ [this] (const juce::String& text) { setPromptText (text); },
+    paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); },
                         [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
                         [this] { voiceLedger.reset ({}); } });
     commands::registerMenuCommands (table, [this] { paletteDesk.open(); }, headerBar.snapBox,

@@ -44,7 +44,7 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);
         wirePromptOperations();
-        browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, soundsRailTooltip(), actions, [this]
+        browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), actions, [this]
         {
             resized();
             repaint();
@@ -66,7 +66,7 @@ void MainComponent::wirePromptOperations()
     seams.mentionsListed = [this] { return mentionMode && paletteDrop.isVisible(); };
     seams.listedRow = [this] { return paletteDrop.selectedRow; };
     seams.listClosed = [this] { paletteDrop.setVisible (false); };
-    seams.runCommand = [this] (int row) { runPaletteRow (row); }; // the command palette (commands/PaletteDesk)
+    seams.runCommand = [this] (int row) { paletteDesk.runRow (row); }; // the command palette (commands/PaletteDesk)
     seams.textEdited = [this]
     {
         if (! promptRecalling && promptHistory.browsing())
@@ -90,7 +90,7 @@ void MainComponent::wirePromptOperations()
         if (mentionMode)
             pinToContext (row);
         else
-            runPaletteRow (row);
+            paletteDesk.runRow (row);
     };
 
     // What the ask's context and the pins read of the rack and the rail.
@@ -121,7 +121,7 @@ void MainComponent::updatePalette()
 {
     const auto text = promptBox.getText();
     if (text.startsWith ("/"))
-        return showCommandPalette (text); // the command palette (commands/PaletteDesk)
+        return paletteDesk.show (text); // the command palette (commands/PaletteDesk)
     paletteHits.clear();
     if (! producerDesk.listMentions()) // the desk's "@" targets
     {
@@ -140,7 +140,7 @@ void MainComponent::updatePalette()
     paletteDrop.hoverRow = -1;
     paletteDrop.verbCount = (int) mentionHits.size();
 
-    placePaletteDrop();
+    paletteDesk.place();
 }
 
 //==============================================================================

@@ -47,7 +47,7 @@ void MainComponent::runStartupSequence()
     if (studio::openStartSong (session, paths.root, snapshot).firstRun)
     {
         // The prompt is loaded: Enter sends it.
-        setPromptText ("make a house track");
+        producerDesk.setPromptText ("make a house track");
         startFocus = &promptBox;
         juce::Component::SafePointer<MainComponent> safe (this);
         studio::holdFirstRunWelcome (studio.statusLine, [safe] { return safe == nullptr || safe->lastPointerDownMs > safe->startFocusSinceMs; });

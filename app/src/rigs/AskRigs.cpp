@@ -156,7 +156,7 @@ void SnapshotHarness::queuedAskRig (const SnapContext& context, const juce::Stri
 void SnapshotHarness::planTicksRig (const SnapContext& context, const juce::String& value)
 {
     auto* w = context.window();
-    if (w == nullptr || ! w->railCards.tickPlanSteps)
+    if (w == nullptr || ! w->railCardDesk.sinks.tickPlanSteps)
         return notBuilt ("planTicksRig", value, false);
     auto& chat = w->chatPanel;
     chat.planGuard = true; // a plan replayed from history
@@ -169,11 +169,11 @@ void SnapshotHarness::planTicksRig (const SnapContext& context, const juce::Stri
     const int ticked0 = (int) chat.planDone.size();
     chat.addLine (1, "the kick is done now, trust me", {});
     const int prose = (int) chat.planDone.size();
-    w->railCards.tickPlanSteps ({ "kick" }, "surgical_edit");
+    w->railCardDesk.sinks.tickPlanSteps ({ "kick" }, "surgical_edit");
     const int kick = (int) chat.planDone.size();
-    w->railCards.tickPlanSteps ({}, "write_lyrics");
+    w->railCardDesk.sinks.tickPlanSteps ({}, "write_lyrics");
     const int lyrics = (int) chat.planDone.size();
-    w->railCards.tickPlanSteps ({}, "auto_master");
+    w->railCardDesk.sinks.tickPlanSteps ({}, "auto_master");
     const int mix = (int) chat.planDone.size();
     const int total = chat.planSteps.size();
     bool staleGuard = true, ok = false;

@@ -208,7 +208,7 @@ void SnapshotHarness::audioCycleRig (const SnapContext& context, const juce::Str
     w->rebuildLanes();
     // The deck shows the take: its buttons, the score's take marks, the proposal deck.
     w->syncScoreTakeMarks();
-    w->showTakeDeck();
+    w->takeDesk.showTakeDeck();
     cycleShot (*w, folder.getChildFile ("aud_pre.png"));
     w->takeReview->setListenLive();
     w->takeReview->setListenLive();

@@ -11,7 +11,7 @@ namespace
 {
 juce::KeyPress letter (char c) { return juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c), 0, (juce::juce_wchar) c); }
 
-size_t heldTypingNotes (Run& run) { return run.w.typing.heldTypingKeys.size(); }
+size_t heldTypingNotes (Run& run) { return run.w.typingDesk.typing.heldTypingKeys.size(); }
 
 int firstTrackNoteCount (Run& run) { return run.song().tracks.empty() ? 0 : (int) run.song().tracks.front().notes.size(); }
 
@@ -54,26 +54,26 @@ void checkMusicalTyping (Run& run)
     run.rebuildLanes();
     w.playedRing.events.clear();
     w.rollTrackIndex = 0;
-    run.typingArmedBefore = w.typing.typingOn;
-    if (! w.typing.typingOn)
+    run.typingArmedBefore = w.typingDesk.typing.typingOn;
+    if (! w.typingDesk.typing.typingOn)
         w.toggleMusicalTyping();
 
-    run.check (w.typing.typingOn && w.headerBar.keysButton.getToggleState(), "M arms musical typing (the KEYS keycap lights)");
+    run.check (w.typingDesk.typing.typingOn && w.headerBar.keysButton.getToggleState(), "M arms musical typing (the KEYS keycap lights)");
 
     const auto events = w.playedRing.events.size();
     const bool struck = run.press (letter ('a'));
     const auto& ring = w.playedRing.events;
     run.check (struck && heldTypingNotes (run) == 1 && ring.size() == events + 1 && ring.back().isNoteOn
-                   && ring.back().note == w.typing.typingOctave,
+                   && ring.back().note == w.typingDesk.typing.typingOctave,
                "a plain letter is a NOTE while typing is armed (A = the base C)");
     const bool again = run.press (letter ('a'));
     run.check (again && heldTypingNotes (run) == 1, "auto-repeat is not a re-strike (one held key, one note)");
     // No key is physically down in the harness: the scan releases every held one.
     const bool released = w.keyStateChanged (false);
     run.check (released && heldTypingNotes (run) == 0, "a released key is a note-off (the held map drains)");
-    const int base = w.typing.typingOctave;
+    const int base = w.typingDesk.typing.typingOctave;
     const bool down = run.press (letter ('z'));
-    run.check (down && w.typing.typingOctave == base - 12, "Z drops the typing octave");
+    run.check (down && w.typingDesk.typing.typingOctave == base - 12, "Z drops the typing octave");
     run.press (letter ('x'));
 }
 
@@ -104,7 +104,7 @@ void checkPhraseCapture (Run& run)
     run.press (letter ('s'));
     w.panic();
     run.check (heldTypingNotes (run) == 0, "PANIC releases every held typing note");
-    if (w.typing.typingOn != run.typingArmedBefore)
+    if (w.typingDesk.typing.typingOn != run.typingArmedBefore)
         w.toggleMusicalTyping();
 }
 

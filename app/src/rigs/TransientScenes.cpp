@@ -66,7 +66,7 @@ void SnapshotHarness::paletteScenarioAction (const SnapContext& context)
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("paletteScenarioAction", {}, true);
-    w->setPromptText ("/lo"); // typed, without a change message
+    w->producerDesk.setPromptText ("/lo"); // typed, without a change message
     w->updatePalette();
     auto& drop = w->paletteDrop;
     if (! drop.rows.empty())

@@ -119,13 +119,13 @@ TEST_F (WindowFixture, TypingMenuSetsVelocityAndBaseNoteSilently)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        const int velocityBefore = w->typing.typingVelocity, noteBefore = w->typing.typingOctave;
+        const int velocityBefore = w->typingDesk.typing.typingVelocity, noteBefore = w->typingDesk.typing.typingOctave;
         if (r.octave)
             w->setTypingOctaveAction (r.value);
         else
             w->setTypingVelocityAction (r.value);
-        EXPECT_EQ (r.octave ? w->typing.typingOctave : w->typing.typingVelocity, r.expected);
-        EXPECT_EQ (r.octave ? w->typing.typingVelocity : w->typing.typingOctave, r.octave ? velocityBefore : noteBefore)
+        EXPECT_EQ (r.octave ? w->typingDesk.typing.typingOctave : w->typingDesk.typing.typingVelocity, r.expected);
+        EXPECT_EQ (r.octave ? w->typingDesk.typing.typingVelocity : w->typingDesk.typing.typingOctave, r.octave ? velocityBefore : noteBefore)
             << "the other setting stays";
         EXPECT_EQ (status (*w), "before") << "neither item shows a message";
     }
@@ -193,10 +193,10 @@ TEST_F (WindowFixture, RailProducersAndThePictureOfBothRails)
     mivodaw::ReceiptCard fx { mivodaw::ReceiptCardKind::fx, "add_fx", song.tracks[0].name, "added a compressor" };
     mivodaw::ReceiptCard mix { mivodaw::ReceiptCardKind::mix, "set_gain", song.tracks[1].name, "down 3 dB" };
     mivodaw::ReceiptCard master { mivodaw::ReceiptCardKind::master, "set_master", "master", "limiter ceiling" };
-    w->railCards.addCard (0, fx, song, false);
-    w->railCards.addCard (0, mix, song, false);
-    w->railCards.addCard (0, mix, song, false);
-    w->railCards.addCard (1, master, song, false);
+    w->railCardDesk.sinks.addCard (0, fx, song, false);
+    w->railCardDesk.sinks.addCard (0, mix, song, false);
+    w->railCardDesk.sinks.addCard (0, mix, song, false);
+    w->railCardDesk.sinks.addCard (1, master, song, false);
     EXPECT_EQ (w->actionRail.cards[1]->repeats, 2);
     w->onRecordBand ({ "lufs|-9.4|-12..-10|over", "width|0.4|0.5..0.8|under", "crest|8|6..9|in" }, {});
     ASSERT_EQ (w->actionRailB.cardCount(), 3);

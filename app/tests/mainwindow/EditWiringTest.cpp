@@ -257,9 +257,9 @@ TEST_F (EditWindow, AgentReceiptsBecomeRailCardsAndPotMarks)
     };
     std::vector<Added> added;
     juce::StringArray ticked;
-    w->railCards.addCard = [&] (int rail, const ReceiptCard& card, const Song&, bool selection)
+    w->railCardDesk.sinks.addCard = [&] (int rail, const ReceiptCard& card, const Song&, bool selection)
     { added.push_back ({ rail, (int) card.kind, card.name, selection }); };
-    w->railCards.tickPlanSteps = [&] (const juce::StringArray& tracks, const juce::String& tool) { ticked.add (tool + ":" + tracks.joinIntoString (",")); };
+    w->railCardDesk.sinks.tickPlanSteps = [&] (const juce::StringArray& tracks, const juce::String& tool) { ticked.add (tool + ":" + tracks.joinIntoString (",")); };
 
     const auto name = w->session.songName;
     const auto line = [&] (const char* origin, const char* song, const char* tool, const char* fields)
@@ -306,7 +306,7 @@ TEST_F (EditWindow, AgentReceiptsBecomeRailCardsAndPotMarks)
         panel->rebuild();
         EXPECT_EQ (panel->touchedPots, (std::set<juce::String> { "Bass:fx:0|cutoff" }));
     }
-    w->railCards = {};
+    w->railCardDesk.sinks = {};
 }
 
 TEST_F (EditWindow, TheStageShowsTheSelectedTracksAsCards)
@@ -315,14 +315,14 @@ TEST_F (EditWindow, TheStageShowsTheSelectedTracksAsCards)
     auto& song = w->session.song;
     song.tracks[1].fx.push_back ({});
     juce::StringArray calls;
-    w->railCards.removeSelectionCards = [&] { calls.add ("remove"); };
-    w->railCards.addCard = [&] (int rail, const ReceiptCard& card, const Song&, bool selection)
+    w->railCardDesk.sinks.removeSelectionCards = [&] { calls.add ("remove"); };
+    w->railCardDesk.sinks.addCard = [&] (int rail, const ReceiptCard& card, const Song&, bool selection)
     {
         calls.add (juce::String (rail) + " " + juce::String ((int) card.kind) + " " + card.title + " " + card.name + " " + card.subtitle
                    + (selection ? " (selection)" : ""));
     };
-    w->railCards.layoutFirstRail = [&] { calls.add ("layout"); };
-    w->railCards.showChainCards = [&] { calls.add ("chain"); };
+    w->railCardDesk.sinks.layoutFirstRail = [&] { calls.add ("layout"); };
+    w->railCardDesk.sinks.showChainCards = [&] { calls.add ("chain"); };
 
     w->laneBinder.selection.laneSelection = { 1, 0, 9 };
     w->pickViewAction (0);
@@ -331,7 +331,7 @@ TEST_F (EditWindow, TheStageShowsTheSelectedTracksAsCards)
     calls.clear();
     w->pickViewAction (0);
     EXPECT_TRUE (calls.isEmpty());
-    w->railCards = {};
+    w->railCardDesk.sinks = {};
 }
 
 TEST_F (EditWindow, TheRulerMarksTheBriefedSections)

@@ -38,7 +38,7 @@ State stateOf (MainComponent& w)
     s["zoom"] = str (w.viewState.pixelsPerBeat) + " " + str (w.viewState.viewStartBeat);
     s["scale"] = str (w.programMenus.uiScale);
     s["grid"] = str ((double) w.headerBar.snapBox.getSelectedId());
-    s["typing"] = str (w.typing.typingOn);
+    s["typing"] = str (w.typingDesk.typing.typingOn);
     s["prompt"] = str (w.promptBox.getText()) + " palette " + str (w.paletteDrop.isVisible());
     s["scene"] = str ((double) w.liveGrid.currentScene);
     s["selection"] = str ((double) sel.noteSelection.size()) + " " + str ((double) sel.clipSelection.size()) + " "

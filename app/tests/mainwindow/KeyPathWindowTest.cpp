@@ -38,10 +38,10 @@ TEST_F (WindowFixture, TheHelpClosesOnAnyKeyButCtrlZStillUndoes)
     EXPECT_TRUE (w->viewState.helpShown);
 
     // Any key that reaches the window closes it and does nothing else.
-    const bool typingWas = w->typing.typingOn;
+    const bool typingWas = w->typingDesk.typing.typingOn;
     EXPECT_TRUE (w->keyPressed (typed ('m')));
     EXPECT_FALSE (w->viewState.helpShown);
-    EXPECT_EQ (w->typing.typingOn, typingWas);
+    EXPECT_EQ (w->typingDesk.typing.typingOn, typingWas);
 
     // Opened and closed at once: the delayed repaints find it closed.
     w->keyHelp.open();
@@ -106,26 +106,26 @@ TEST_F (WindowFixture, TypingAndPanicFromTheirKeys)
     w->laneBinder.selection.selectedTrack = 0;
 
     EXPECT_TRUE (w->keyPressed (typed ('m')));
-    EXPECT_TRUE (w->typing.typingOn);
+    EXPECT_TRUE (w->typingDesk.typing.typingOn);
     EXPECT_TRUE (w->headerBar.keysButton.getToggleState());
     EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("KEYS ON -> " + w->session.song.tracks[0].name + "  |  A-row plays"))
         << w->headerBar.statusLabel.getText();
 
     EXPECT_TRUE (w->keyPressed (typed ('a')));
-    EXPECT_EQ (w->typing.heldTypingKeys.size(), 1u);
+    EXPECT_EQ (w->typingDesk.typing.heldTypingKeys.size(), 1u);
     EXPECT_TRUE (w->keyPressed (typed ('z')));
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "KEYS octave: A = C2  (Z/X moves it)");
 
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('P', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "PANIC: every note released (typing, guides, live input)");
-    EXPECT_TRUE (w->typing.typingOn);
+    EXPECT_TRUE (w->typingDesk.typing.typingOn);
     EXPECT_TRUE (w->headerBar.keysButton.getToggleState());
-    EXPECT_TRUE (w->typing.heldTypingKeys.empty());
+    EXPECT_TRUE (w->typingDesk.typing.heldTypingKeys.empty());
 
     // The KEYS button is the same toggle.
     w->headerBar.keysButton.triggerClick();
     pump (20);
-    EXPECT_FALSE (w->typing.typingOn);
+    EXPECT_FALSE (w->typingDesk.typing.typingOn);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "musical typing off");
 }
 

@@ -285,11 +285,11 @@ TEST_F (LiveWindow, TheTypingMenusItemsActOnTheWindowsTyping)
     ASSERT_NE (roomLog, nullptr);
     EXPECT_FALSE (roomLog->waiting);
     w->setTypingOctaveAction (36);
-    EXPECT_EQ (w->typing.typingOctave, 36);
+    EXPECT_EQ (w->typingDesk.typing.typingOctave, 36);
     w->setTypingVelocityAction (127);
-    EXPECT_EQ (w->typing.typingVelocity, 127);
+    EXPECT_EQ (w->typingDesk.typing.typingVelocity, 127);
     w->setTypingOctaveAction (500);
-    EXPECT_EQ (w->typing.typingOctave, 96);
+    EXPECT_EQ (w->typingDesk.typing.typingOctave, 96);
 }
 
 TEST_F (LiveWindow, TheFaceWindowClosesOnceWhicheverWayItIsAsked)

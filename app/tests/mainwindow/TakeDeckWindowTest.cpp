@@ -209,7 +209,7 @@ TEST_F (WindowFixture, TheTakeButtonsRideTheDeckAtEveryWindowSize)
 
     // A button the review hides stays hidden through later layouts.
     w->takeReview->deck.auditionShown = false;
-    w->showTakeDeck();
+    w->takeDesk.showTakeDeck();
     EXPECT_FALSE (t.auditionButton.isVisible());
     w->setSize (1500, 850);
     EXPECT_FALSE (t.auditionButton.isVisible());
@@ -264,7 +264,7 @@ TEST_F (WindowFixture, TheConsoleStaysOverTheTakeButtonsThroughLayouts)
     for (auto [width, height] : { std::pair { 1180, 760 }, { 1600, 900 } })
     {
         w->setSize (width, height);
-        w->showTakeDeck();
+        w->takeDesk.showTakeDeck();
         ASSERT_TRUE (t.keepButton.isVisible());
         EXPECT_TRUE (over (*w->agentConsole, t.keepButton)) << width;
         EXPECT_TRUE (over (*w->agentConsole, t.passButton)) << width;
