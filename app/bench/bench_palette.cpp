@@ -40,7 +40,7 @@ int main()
     int rows = 0;
     const auto keystroke = bench::medianMs ([&]
     {
-        window->showCommandPalette ("/lo");
+        window->paletteDesk.show ("/lo");
         auto& drop = window->paletteDrop;
         rows = (int) drop.rows.size();
         juce::Graphics g (canvas);

@@ -15,9 +15,7 @@
 //
 // Message thread only.
 #include "studio/RailCards.h" // the rails' cards
-#include "studio/PlayedRing.h" // capture (editing wiring)
 #include "browser/SongPickBox.h"
-#include "chat/AgentConsole.h"
 #include "chat/ChatPanel.h"
 #include "chat/ActionRail.h" // the stage (MainStage.cpp)
 #include "mixer/PatchField.h"
@@ -31,7 +29,6 @@
 #include "commands/KeyHelpDesk.h"
 #include "commands/PaletteDesk.h"
 #include "commands/PromptHistoryDesk.h"
-#include "commands/PopupMenus.h"
 #include "takes/HistoryPanel.h"
 #include "takes/TakeDesk.h"
 #include "theme/Backdrops.h"
@@ -45,7 +42,6 @@
 #include "ears/RoundStrip.h"
 #include "factory/DeviceRowDesk.h"
 #include "factory/FactoryPort.h"
-#include "live/JamPlayer.h"
 #include "live/JamSession.h"
 #include "live/RoomLog.h"
 #include "ears/AudioEar.h"
@@ -68,24 +64,20 @@
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/SurgicalBadge.h"
-#include "lanes/TrackLane.h"
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
 #include "lanes/LaneStack.h"
 #include "lanes/RulerDesk.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
-#include "mainwindow/Feeds.h"
 #include "mainwindow/FrameRules.h"
 #include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
-#include "mainwindow/SpanJump.h"
 #include "mainwindow/WindowExposure.h"
 #include "mainwindow/StageVeil.h"
 #include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
-#include "commands/KeyPath.h"      // the key path (MainKeyWiring.cpp)
 #include "commands/TypingDesk.h"
 #include "commands/ProgramMenus.h"
 #include "editing/ImportDesk.h"
@@ -104,12 +96,7 @@
 #include "theme/FrostVeil.h"
 #include "theme/MivoLookAndFeel.h"
 #include "theme/Palette.h"
-#include "theme/Spectrum.h"
-#include "theme/SpectrumAnalysis.h"
-#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <array>
-#include <atomic>
 #include <memory>
 
 namespace mivodaw

@@ -1,6 +1,7 @@
 // The take's span: the deck's chip jumps the play position and the canvas
 // to it, and the status line names it with the deck's label.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/SpanJump.h"
 #include "takes/TakeReview.h"
 
 void MainComponent::wireSpanJump()
