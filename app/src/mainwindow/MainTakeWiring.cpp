@@ -184,19 +184,6 @@ void MainComponent::wireTakeDesk()
     desk.bindRecorder();
 }
 
-// A lane's takes chip and history item reach the take desk, over the lanes' edit hooks.
-void MainComponent::wireTakeBank()
-{
-    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
-    {
-        if (bind)
-            bind (lane, track);
-        lane.onTakesChip = [this, track] { takeDesk.takesMenu (track); };
-        lane.onHistory = [this, track] { takeDesk.timeMachineLaneAction (track); };
-    };
-    takeDesk.bindBank();
-}
-
 void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
 
 void MainComponent::refreshHeldBackNotes()
