@@ -729,7 +729,6 @@ private:
     void stageVeilFeed (int m);
     void hearStripFeed (bool playing, double beat);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
-    void proposalDeckStep (juce::uint32 now);
     // What the stage's chord lines were last made from.
     struct StageChordKey
     {
