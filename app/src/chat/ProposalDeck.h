@@ -5,7 +5,7 @@
 // counts, hunk walker, track chips, sections), lays out the verdict buttons
 // and the verification badge it is handed (the window owns them), and owns
 // the PASS note box with its reason chips and the take items bar. Its data
-// and rules are chat/DeckModel; the window's timer runs its fades (the
+// and rules are chat/DeckModel; the pulse runs its fades (chat/DeckFeed, the
 // fields below under "the window's feed"). Message thread.
 #include "chat/DeckModel.h"
 #include "chat/PropItemsBar.h"

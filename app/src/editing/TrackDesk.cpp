@@ -21,9 +21,7 @@ TrackDesk::~TrackDesk() = default;
 
 EditContext TrackDesk::context() const
 {
-    if (seams.context)
-        return seams.context();
-    return EditContext { studio.session(), studio.selection() };
+    return editContextNow (studio, actions);
 }
 
 void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)

@@ -5,11 +5,12 @@
 // points and deletion; the header drag's move, the block drag, the family
 // trim, the modulation menus), the window's operations for the rack's chain
 // edits, the preset browser's source, the swing commit and the mixer's
-// rename dialog, and adds tracks from the rail and from a preset. The
-// window fills the seams that are its own (the edit context as it stands,
-// the rack's subject, where the rename dialog sits, the roll page); a seam
-// left empty falls back to the studio's own song and selection, or leaves
-// its gesture unbound. Message thread.
+// rename dialog, and adds tracks from the rail and from a preset. Each edit
+// runs over the studio's edit context as it stands (editContextNow: the
+// grid chooser, the playhead, the view and the engine's loop through the
+// operations' edit surface). The window fills the seams that are its own
+// (the rack's subject, where the rename dialog sits, the roll page); a seam
+// left empty reads as nothing or leaves its gesture unbound. Message thread.
 #include "editing/EditContext.h"
 #include "studio/LaneEdits.h"
 #include "studio/Studio.h"
@@ -20,7 +21,6 @@ namespace mivodaw::editing
 {
 struct TrackDeskSeams
 {
-    std::function<EditContext()> context;         // the edit context as the window stands now
     std::function<juce::String()> rackTarget;     // the label of the rack's subject
     std::function<int()> rackChainSize;           // the effects in the rack's chain
     juce::Component* dialogParent = nullptr;      // the rename dialog is centred over it
@@ -40,7 +40,7 @@ public:
     // Fills the lanes' edits and the operations' track hooks, over the window's seams.
     void bind (TrackDeskSeams, studio::LaneEdits& lanes);
 
-    // The edit context now: the window's when it gave one, else the studio's song and selection.
+    // The edit context now (editContextNow over the desk's studio and operations).
     EditContext context() const;
 
     // The modulation menu of a track (bus -1) or of a return bus (track -1),

@@ -83,6 +83,10 @@ void LaneStack::bindTrackEdits (TrackLane& lane, int track)
         lane.onMute = [&e, track] (bool on) { e.mute (track, on); };
     if (e.openRoll)
         lane.onOpenRoll = [&e, track] { e.openRoll (track); };
+    if (auto f = command (&studio::LaneEdits::takesMenu))
+        lane.onTakesChip = f;
+    if (auto f = command (&studio::LaneEdits::history))
+        lane.onHistory = f;
     if (e.modsMenu)
         lane.onModsChip = [this, track] { modsMenu (track); };
 }

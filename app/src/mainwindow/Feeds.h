@@ -6,7 +6,6 @@
 #include "song/Song.h"
 #include "theme/UiClock.h"
 #include <juce_graphics/juce_graphics.h>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -43,48 +42,6 @@ struct CardMotion
     bool moving = false;
 };
 CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slideDistance);
-
-// The proposal deck's alpha: fading out over 160 ms while closing (then the
-// close completes), else fading in over 230 ms after it was shown.
-struct DeckFade
-{
-    float alphaTarget = 1.0f;
-    bool closeDone = false;
-};
-DeckFade deckFade (bool closing, juce::uint32 now, juce::uint32 closingStart, int cardCount, juce::uint32 shownMs, bool snapshot);
-
-// A closing deck: fades, then completes once, calling its hook the first time.
-struct DeckCloser
-{
-    bool closing = false, hookFired = false;
-    juce::uint32 closingStart = 0;
-    float alpha = 1.0f;
-    int cards = 0;
-    std::function<void()> closedHook;
-    void step (juce::uint32 now);
-};
-
-// The proposal deck's animation state and one tick of its feed while it is
-// visible: the close fades out over 160 ms and then completes (the closed
-// hook is due the first time only; nothing else happens on that tick); else
-// the fade in over 230 ms after it was shown; the glow decays over 340 ms.
-// A deck with no cards is not repainted; one at rest (cards, not closing,
-// no glow, shown 230 ms ago) every third tick; any other every tick.
-struct DeckFeed
-{
-    int cards = 0;
-    float alpha = 1.0f;
-    bool closing = false, closedHookFired = false;
-    juce::uint32 closingStartMs = 0, shownMs = 0;
-    float glow = 0.0f;
-    juce::uint32 glowStartMs = 0;
-    int idleTicks = 0;
-};
-struct DeckStep
-{
-    bool callClosedHook = false, repaint = false;
-};
-DeckStep stepDeck (DeckFeed&, juce::uint32 now, bool snapshot);
 
 // A phase advanced by `step`, wrapped back into 0..limit (the panels' own feeds use it too).
 using theme::advancePhase;

@@ -8,7 +8,7 @@
 #include "chat/DeckBindings.h"
 #include "roll/RollBindings.h"
 #include "studio/HookRegistry.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "editing/MixEdits.h"
 #include "ears/EarsBindings.h"
 #include "lanes/LanesBindings.h"
@@ -80,7 +80,7 @@ void MainComponent::bindPanelHooks()
     mixerSeams.laneDelete = [this] (int row) { laneBinder.deskDeleteAction (row); };
     mixerSeams.draftSendLevel = [this] (int track, const juce::String& bus, double dB)
     {
-        auto ctx = windowEditContext (*this);
+        auto ctx = mivodaw::editing::editContextNow (studio, actions);
         mivodaw::editing::draftSendLevel (ctx, track, bus, dB);
     };
     mixerSeams.masterSamples = factoryPanel.masterSamples;

@@ -41,7 +41,7 @@ MainComponent::MainComponent()
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
     wireSongSessions(); // the picker, the song lists, drops and imports (MainSongWiring.cpp)
-    wireTakeBank(); // the lanes' banked takes and history items, over the edit hooks (MainTakeWiring.cpp)
+    takeDesk.bindBank (laneStack.edits); // the lanes' banked takes and history items (takes/TakeDesk)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)

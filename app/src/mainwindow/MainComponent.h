@@ -266,8 +266,6 @@ public:
     void closeFaceWindow();
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
-    // A lane's banked takes: the lanes' chips and items to the take desk (MainTakeWiring.cpp).
-    void wireTakeBank();
     // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
     juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
@@ -710,7 +708,6 @@ private:
     void stageVeilFeed (int m);
     void hearStripFeed (bool playing, double beat);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
-    void proposalDeckStep (juce::uint32 now);
     // What the stage's chord lines were last made from.
     struct StageChordKey
     {

@@ -11,7 +11,6 @@
 #include "editing/EditDesk.h"
 #include "editing/SectionCommands.h"
 #include "studio/HeaderRules.h"
-#include "mainwindow/MainEditContext.h"
 
 using namespace mivodaw;
 

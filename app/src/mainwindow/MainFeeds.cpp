@@ -6,7 +6,6 @@
 #include "base/SameText.h"
 #include "theme/Shown.h"
 #include "mainwindow/Feeds.h"
-#include "mainwindow/SnapshotMode.h"
 
 using namespace mivodaw;
 using base::sameText;
@@ -65,30 +64,4 @@ void MainComponent::stageVeilFeed (int m)
 void MainComponent::hearStripFeed (bool playing, double beat)
 {
     hearStrip.follow (songLengthBeats(), playing, beat);
-}
-
-//==============================================================================
-void MainComponent::proposalDeckStep (juce::uint32 now)
-{
-    auto& d = proposalDeck;
-    d.ticked = true;
-    if (! d.isVisible())
-        return;
-    mainwindow::DeckFeed f { d.cardCount, d.alpha, d.closing, d.closedHookFired, d.closingStartMs, d.shownMs,
-                             d.glowLevel, d.glowStartMs, d.idleRepaints };
-    const auto step = mainwindow::stepDeck (f, now, mivodaw::snapshotMode());
-    d.cardCount = f.cards;
-    d.closing = f.closing;
-    d.closedHookFired = f.closedHookFired;
-    d.glowLevel = f.glow;
-    d.idleRepaints = f.idleTicks;
-    if (f.alpha != d.alpha)
-    {
-        d.alpha = f.alpha;
-        d.setAlpha (f.alpha);
-    }
-    if (step.callClosedHook && d.onClosed)
-        d.onClosed();
-    if (step.repaint)
-        d.repaint();
 }

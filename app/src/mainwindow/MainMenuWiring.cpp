@@ -15,7 +15,7 @@
 #include "commands/PopupMenus.h"
 #include "commands/SoundMenus.h"
 #include "editing/SoundEdits.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "editing/TrackCommands.h"
 #include "audioengine/PluginManager.h"
 #include "agentlink/SongExports.h"
@@ -107,7 +107,7 @@ void MainComponent::addTrackFromMenu (int id, const std::map<int, std::function<
     const auto factory = factories.find (id);
     if (factory == factories.end() || ! factory->second)
         return;
-    auto ctx = windowEditContext (*this);
+    auto ctx = mivodaw::editing::editContextNow (studio, actions);
     editing::addTrack (ctx, factory->second());
 }
 
@@ -127,7 +127,7 @@ juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
         [safe] (int track, const juce::String& category, const juce::String& item) {
             if (safe == nullptr)
                 return;
-            auto ctx = windowEditContext (*safe);
+            auto ctx = mivodaw::editing::editContextNow (safe->studio, safe->actions);
             editing::setTrackSource (ctx, track, category, item);
         },
         [safe] (int track) {

@@ -8,6 +8,8 @@
 #include "factory/PortFeed.h"
 #include "roll/TuneBindings.h"
 #include "chat/RunClock.h"
+#include "chat/DeckFeed.h"
+#include "mainwindow/SnapshotMode.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "bridge/BridgeRoutines.h"
@@ -83,7 +85,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     live::addLiveViewDuties (p, jamStrip, jamSession, padGrid);
     p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
-        proposalDeckStep (now);
+        chat::stepProposalDeck (proposalDeck, now, mivodaw::snapshotMode());
         const float level = mainwindow::breathLevelAt (now);
         if (std::abs (level - breathLevel) > 0.05f)
         {

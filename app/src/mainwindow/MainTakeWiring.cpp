@@ -184,19 +184,6 @@ void MainComponent::wireTakeDesk()
     desk.bindRecorder();
 }
 
-// A lane's takes chip and history item reach the take desk, over the lanes' edit hooks.
-void MainComponent::wireTakeBank()
-{
-    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
-    {
-        if (bind)
-            bind (lane, track);
-        lane.onTakesChip = [this, track] { takeDesk.takesMenu (track); };
-        lane.onHistory = [this, track] { takeDesk.timeMachineLaneAction (track); };
-    };
-    takeDesk.bindBank();
-}
-
 void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
 
 void MainComponent::refreshHeldBackNotes()
@@ -232,35 +219,4 @@ void MainComponent::refreshTakeGhosts()
     deck.spanEndBeat = summary.spanEnd;
     deck.spanLabel = summary.spanLabel;
     deck.repaint();
-}
-
-// The page keys and the View menu's pages. Each leaves the page it is on
-// (the roll the way Back does) and then sets the Mix and Live toggles.
-void MainComponent::registerViewCommands()
-{
-    auto& table = studio.commandTable;
-    // The page keys are the program's command table's; the pages also get
-    // their places in the View menu, and Back its Escape.
-    for (const auto& [id, item] : { std::pair { "view.arrange", "Arrange" }, std::pair { "view.mix", "Mixer" },
-                                    std::pair { "view.live", "Live (session grid)" } })
-        if (const auto* listed = table.find (id))
-        {
-            auto c = *listed;
-            c.menu = "View";
-            c.menuItem = item;
-            table.add (c);
-        }
-    mivodaw::studio::Command back;
-    back.id = "view.backToSong";
-    back.section = "TRANSPORT + VIEW";
-    back.key = juce::KeyPress (juce::KeyPress::escapeKey);
-    back.keyText = "esc";
-    back.help = "back to the song from the piano roll";
-    table.add (back);
-
-    table.bind ("view.arrange", [this] { pickViewAction (1); });
-    table.bind ("view.mix", [this] { pickViewAction (3); });
-    table.bind ("view.live", [this] { pickViewAction (4); });
-    table.bind ("view.flipLive", [this] { pickViewAction (liveGrid.isVisible() ? 1 : 4); });
-    table.bind ("view.backToSong", [this] { backToSong(); }, [this] { return pianoRoll.isVisible(); });
 }

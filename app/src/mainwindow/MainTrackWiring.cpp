@@ -1,8 +1,8 @@
 // The track desk seated (editing/TrackDesk: the lanes' song edits, the
 // rack's chain edits, the preset browser's source, the swing commit, the
-// rename dialog, the roll's openings) over the window's own: the edit
-// context, the rack's subject, the roll page with its back button.
-#include "mainwindow/MainEditContext.h"
+// rename dialog, the roll's openings) over the window's own: the rack's
+// subject, the roll page with its back button.
+#include "mainwindow/MainComponent.h"
 
 using namespace mivodaw;
 
@@ -20,8 +20,7 @@ void MainComponent::wireTrackEditing()
         views.backButton.setButtonText (backText);
         showPianoRoll (true);
     };
-    trackDesk.bind ({ [this] { return windowEditContext (*this); },
-                      [this] { return fxRack.targetLabel(); },
+    trackDesk.bind ({ [this] { return fxRack.targetLabel(); },
                       [this] { const auto* chain = fxRack.pluginList(); return chain != nullptr ? (int) chain->size() : 0; },
                       this, showRoll, &rollPreviewSong, [this] { return agentBusy; } },
                     laneStack.edits);

@@ -1,8 +1,9 @@
-// The window's view keys and page switches: the view selector, the score,
-// factory and chart keys, the Mix and Live buttons (mirror images of each
-// other), the docked mixer's key and the piano roll following a take. They
-// decide which page is up and in which order pages close and open; the pages'
-// own show and hide steps are in MainPages.cpp.
+// The window's view keys and page switches: the view selector, the page keys
+// with their View menu items and Back, the score, factory and chart keys, the
+// Mix and Live buttons (mirror images of each other), the docked mixer's key
+// and the piano roll following a take. They decide which page is up and in
+// which order pages close and open; the pages' own show and hide steps are in
+// MainPages.cpp.
 #include "mainwindow/MainComponent.h"
 #include "lanes/RollFollow.h"
 
@@ -16,6 +17,37 @@ void MainComponent::registerViewKeys()
     table.bind ("view.factory", [this] { viewFactoryAction(); });
     table.bind ("view.chart", [this] { viewChartAction(); });
     table.bind ("view.mixdock", [this] { toggleMixDockAction(); });
+}
+
+// The page keys and the View menu's pages. Each leaves the page it is on
+// (the roll the way Back does) and then sets the Mix and Live toggles.
+void MainComponent::registerViewCommands()
+{
+    auto& table = studio.commandTable;
+    // The page keys are the program's command table's; the pages also get
+    // their places in the View menu, and Back its Escape.
+    for (const auto& [id, item] : { std::pair { "view.arrange", "Arrange" }, std::pair { "view.mix", "Mixer" },
+                                    std::pair { "view.live", "Live (session grid)" } })
+        if (const auto* listed = table.find (id))
+        {
+            auto c = *listed;
+            c.menu = "View";
+            c.menuItem = item;
+            table.add (c);
+        }
+    mivodaw::studio::Command back;
+    back.id = "view.backToSong";
+    back.section = "TRANSPORT + VIEW";
+    back.key = juce::KeyPress (juce::KeyPress::escapeKey);
+    back.keyText = "esc";
+    back.help = "back to the song from the piano roll";
+    table.add (back);
+
+    table.bind ("view.arrange", [this] { pickViewAction (1); });
+    table.bind ("view.mix", [this] { pickViewAction (3); });
+    table.bind ("view.live", [this] { pickViewAction (4); });
+    table.bind ("view.flipLive", [this] { pickViewAction (liveGrid.isVisible() ? 1 : 4); });
+    table.bind ("view.backToSong", [this] { backToSong(); }, [this] { return pianoRoll.isVisible(); });
 }
 
 // View numbers: 0 the stage, 1 the lanes, 2 the score, 3 the mixer, 4 the

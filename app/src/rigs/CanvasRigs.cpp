@@ -6,7 +6,7 @@
 #include "rigs/SnapshotHarness.h"
 #include "editing/TrackCommands.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include <cstdio>
 #include <iostream>
 
@@ -115,7 +115,7 @@ void SnapshotHarness::reorderRig (const SnapContext& context, const juce::String
     const auto tokens = rigTokens (value);
     if (tokens.size() != 2)
         return;
-    auto edit = windowEditContext (*w);
+    auto edit = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::moveTrack (edit, rigInt (tokens[0]), rigInt (tokens[1]), false);
     snapshotView (context, "arrange", "reorder.png");
 }
@@ -131,7 +131,7 @@ void SnapshotHarness::colorRig (const SnapContext& context, const juce::String& 
     const int track = rigInt (tokens[0]);
     if (! juce::isPositiveAndBelow (track, (int) w->session.song.tracks.size()))
         return;
-    auto edit = windowEditContext (*w);
+    auto edit = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::setTrackColour (edit, track, tokens[1]);
     w->rebuildLanes();
 }

@@ -9,7 +9,7 @@
 #include "editing/ClipEdits.h"
 #include "editing/TimeEdits.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "rigs/HandsTest.h"
 #include "studio/KeyMap.h"
 
@@ -140,7 +140,7 @@ void runHandsChatAndEdits (MainComponent& w, HandsTally& tally)
 
     // Clip commands on the first audio track with clips.
     w.backToSong();
-    auto ctx = windowEditContext (w);
+    auto ctx = mivodaw::editing::editContextNow (w.studio, w.actions);
     int t = -1;
     for (int i = 0; i < (int) w.session.song.tracks.size() && t < 0; ++i)
         if (const auto& tr = w.session.song.tracks[(size_t) i]; tr.sourceKind == "audio" && ! tr.audioClips.empty())
@@ -202,7 +202,7 @@ void runHandsChatAndEdits (MainComponent& w, HandsTally& tally)
         for (const auto& sec : d.sections)
             verse = verse || (sec.name == "verse" && handsNear (sec.startBar, 4.0));
         tally.report (verse, "section: later markers rippled forward (verse bar2 -> bar4)");
-        auto edits = windowEditContext (w);
+        auto edits = mivodaw::editing::editContextNow (w.studio, w.actions);
         editing::deleteTime (edits, 8.0, 8.0);
         tally.report (handsNear (w.session.song.barToBeat (w.session.song.lengthBars), 32.0) && hasNote (8.0, 40),
                       "section: delete time shrinks length + ripples content back");

@@ -3,7 +3,7 @@
 // out as a MIDI file, and seventeen piano-roll checks.
 #include "editing/BlockEdits.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "rigs/HandsTest.h"
 #include "song/MediaFiles.h"
 #include "song/NoteNames.h"
@@ -115,7 +115,7 @@ void runHandsDrops (MainComponent& w, const juce::File& folder, HandsTally& tall
     }
 
     // THE BLOCK: moved, cloned to the next lane, the clone deleted.
-    auto ctx = windowEditContext (w);
+    auto ctx = mivodaw::editing::editContextNow (w.studio, w.actions);
     const auto S0 = handsBlockStarts (w);
     editing::moveBlock (ctx, 0, false, 4.0);
     const auto S1 = handsBlockStarts (w);

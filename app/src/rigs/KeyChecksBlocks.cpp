@@ -4,7 +4,7 @@
 // dragged with lit notes, and the lane's MIXED flag.
 #include "rigs/KeyTest.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "editing/BlockEdits.h"
 
 namespace mivodaw::keytest
@@ -163,7 +163,7 @@ void checkSelectAllBlock (Run& run)
     run.press (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0));
     const auto& sel = run.w.laneBinder.selection;
     run.check (sel.clipCount() >= 1 && ! sel.noteSelection.empty(), "ctrl+A picks notes AND clips (the selection is the whole song)");
-    auto ctx = windowEditContext (run.w);
+    auto ctx = mivodaw::editing::editContextNow (run.w.studio, run.w.actions);
     editing::moveBlock (ctx, 0, false, 4.0);
     run.check (startsAt (clipStart (run, 0, k), 6) && startsAt (firstNoteStart (run), s + 4), "the ctrl+A block carries notes AND clips in ONE gesture");
     undo (run);

@@ -7,7 +7,7 @@
 #include "rigs/SnapshotHarness.h"
 #include "editing/TimeEdits.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include <cstdio>
 
 namespace mivodaw
@@ -75,7 +75,7 @@ void SnapshotHarness::rippleRig (const SnapContext& context, const juce::String&
 
     const double at = session.song.barToBeat (2.0);
     const double length = rigBarLength (session.song, 2.0);
-    auto edit = windowEditContext (*w);
+    auto edit = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::insertTime (edit, at, length, -1.0, {});
     const auto opened = rippleMarksOf (session.song);
     editing::deleteTime (edit, at, length);

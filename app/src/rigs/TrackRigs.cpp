@@ -11,7 +11,7 @@
 #include "editing/DrumSteps.h"
 #include "editing/RoutingEdits.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "song/SongFile.h"
 #include <cmath>
 #include <cstdio>
@@ -151,7 +151,7 @@ void SnapshotHarness::modsRig (const SnapContext& context, const juce::String& v
     const auto kickName = song.tracks[(size_t) kick].name, bassName = song.tracks[(size_t) bass].name;
     const int before = (int) song.modulators.size();
 
-    auto edit = windowEditContext (*w);
+    auto edit = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::addTrackDucking (edit, bass, kickName);
     const int after = (int) song.modulators.size();
     const int chip = laneModulatorCount (*w, bass);
@@ -257,7 +257,7 @@ void SnapshotHarness::accentRig (const SnapContext& context, const juce::String&
     auto& notes = song.tracks[0].notes;
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SongNote& n) { return n.start >= 2.999999 && n.start < 3.249999; }),
                  notes.end());
-    auto edit = windowEditContext (*w);
+    auto edit = mivodaw::editing::editContextNow (w->studio, w->actions);
     double v[4];
     for (auto& a : v)
         a = editing::cycleStepAccent (edit, 0, 3.0);

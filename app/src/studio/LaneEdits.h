@@ -37,6 +37,9 @@ struct LaneEdits
     // undo step), and read-only on a take layer (its index among the take's tracks).
     std::function<void (int track)> openRoll;
     std::function<void (int takeTrack)> openLayerRoll;
+    // A track lane's takes chip (its banked takes' menu) and its history item
+    // (the time machine filtered to that lane).
+    std::function<void (int track)> takesMenu, history;
 
     // A bus row (bus b, mute row = track count + b): the mute with its undo
     // step, an automation point grabbed and moved (one drag, one undo step;

@@ -12,6 +12,7 @@
 // may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/HookRules.h"
+#include "studio/LaneEdits.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include "takes/GhostGlass.h"
@@ -167,8 +168,9 @@ public:
     // A lane's banked takes: the takes menu (a lane's chip or menu item, the
     // "track.takes" command), a take made live and the loop's bars comped
     // from it, each one undo step, saved at once; the engine follows at the
-    // next play. Binds "track.takes".
-    void bindBank();
+    // next play. Binds "track.takes" and fills the lanes' takes chip and
+    // history item.
+    void bindBank (studio::LaneEdits& lanes);
     void takesMenu (int track);
     void swapLaneTake (int track, int take);
     void compTakeBars (int track, int take, double from, double to);

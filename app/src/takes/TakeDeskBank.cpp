@@ -10,8 +10,10 @@ int TakeDesk::selectedLane() const
     return selection.laneSelection.empty() ? -1 : selection.pointedTrack;
 }
 
-void TakeDesk::bindBank()
+void TakeDesk::bindBank (studio::LaneEdits& lanes)
 {
+    lanes.takesMenu = [this] (int track) { takesMenu (track); };
+    lanes.history = [this] (int track) { timeMachineLaneAction (track); };
     context.commands().bind ("track.takes", [this]
     {
         const int track = selectedLane();

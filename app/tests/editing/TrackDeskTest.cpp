@@ -6,7 +6,8 @@
 // and the status line says why; "track.duck" without a selected track says
 // what to do; the swing commit and a rail item reach the song; the roll
 // opens on a song track (refused while a take waits, unless forced) and
-// read-only on a take layer's one-track preview.
+// read-only on a take layer's one-track preview; without a window seam a
+// lane's edits read the engine's loop and the grid chooser through the studio.
 #include "../studio/BareStudioFixture.h"
 #include "agentlink/AgentVerbs.h"
 #include "editing/TrackDesk.h"
@@ -240,5 +241,56 @@ TEST_F (TrackDeskFixture, TheRollOpensOnASongTrackOrReadOnlyOnATakeLayer)
     ASSERT_EQ (shown.size(), 3u);
     EXPECT_EQ (shown[2].song, &session.song);
     EXPECT_EQ (undoDepth(), 0u);
+}
+
+// No window seam gives the desk its context: a lane's command reads the
+// engine's loop and the block drag the grid chooser through the studio and
+// the operations' edit surface, each reaching the song with one undo step.
+TEST_F (TrackDeskFixture, TheLanesEditsReadTheLoopAndTheGridThroughTheStudio)
+{
+    struct Case
+    {
+        const char* name;
+        double loopStart, loopEnd; // beats; negative: no loop
+        int gridChoice;            // the grid chooser's item id (1: off)
+        std::function<void (TrackDeskFixture&)> gesture;
+        std::vector<double> t0Starts; // T0's note starts after it
+        size_t undoSteps;
+        juce::String status; // the last line said, when one is expected
+    };
+    // The block drag: T0's note grabbed and dragged three beats right on the first lane.
+    const auto dragThreeBeats = [] (TrackDeskFixture& f)
+    {
+        f.studio.selection().noteSelection[0] = { 0 };
+        f.stack.edits.blockDrag ([] (int x) { return x / 10.0; }, { { 0, 0, 200, 20 } }, { 0, 5 }, { 30, 5 }, false);
+    };
+    const auto repeatLoop = [] (TrackDeskFixture& f) { f.lane (0).onDuplicateLoopBars(); };
+    const std::vector<Case> cases {
+        { "the loop's repeat without a loop", -1.0, -1.0, 1, repeatLoop, { 0.0 }, 0, "drag a loop region on the ruler first" },
+        { "the loop's repeat over the engine's loop", 0.0, 4.0, 1, repeatLoop, { 0.0, 4.0 }, 1, {} },
+        { "a block drag with the grid off", -1.0, -1.0, 1, dragThreeBeats, { 3.0 }, 1, {} },
+        { "a block drag on the four-beat grid", -1.0, -1.0, 2, dragThreeBeats, { 4.0 }, 1, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        open();
+        studio.selection().noteSelection.clear();
+        studio.engine.loopStart = c.loopStart;
+        studio.engine.loopEnd = c.loopEnd;
+        const int choice = c.gridChoice;
+        actions.editSurface.gridChoice = [choice] { return choice; };
+        c.gesture (*this);
+        std::vector<double> starts;
+        for (const auto& n : session.song.tracks[0].notes)
+            starts.push_back (n.start);
+        EXPECT_EQ (starts, c.t0Starts);
+        EXPECT_EQ (undoDepth(), c.undoSteps);
+        if (c.status.isNotEmpty())
+        {
+            EXPECT_EQ (lastStatus(), c.status);
+        }
+    }
+    studio.engine.loopStart = studio.engine.loopEnd = -1.0;
 }
 } // namespace mivodaw::test

@@ -4,7 +4,7 @@
 // lab opens on the roll's track, hides behind the roll and runs its job
 // through the window's operation.
 #include "MainWindowTestSupport.h"
-#include "mainwindow/MainEditContext.h"
+#include "editing/EditContext.h"
 #include "editing/BlockClipboardEdits.h"
 #include "studio/BlockClipboard.h"
 #include "studio/Clipboard.h"
@@ -84,7 +84,7 @@ TEST_F (RollWindow, NotesTravelBetweenTheRollAndTheLanesThroughOneCopy)
 
     // The lanes copy two notes of Keys and one of Bass: each keeps its track.
     w->laneBinder.selection.noteSelection = { { 0, { 0, 1 } }, { 1, { 0 } } };
-    auto ctx = windowEditContext (*w);
+    auto ctx = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::copyToClipboard (ctx);
     ASSERT_EQ (copy.clipboardNotes.size(), 3u);
     EXPECT_EQ (copy.clipboardNoteTracks, (std::vector<int> { 0, 0, 1 }));
@@ -111,7 +111,7 @@ TEST_F (RollWindow, NotesTravelBetweenTheRollAndTheLanesThroughOneCopy)
     w->laneBinder.selection.selectedTrack = 3;
     w->engineLink.stopPlayback();
     const auto snareBefore = w->session.song.tracks[3].notes.size();
-    auto after = windowEditContext (*w);
+    auto after = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::pasteBlock (after);
     EXPECT_EQ (w->session.song.tracks[3].notes.size(), snareBefore + 1);
     EXPECT_EQ (w->session.song.tracks[3].notes.back().pitch, w->session.song.tracks[1].notes[0].pitch);

@@ -1,15 +1,17 @@
 // The take desk bound over the services alone (no window): the time
 // machine stages a past version as the take and goes back to now, refuses
 // what it cannot stage, and a lane's history item opens the panel filtered
-// to that lane; a banked take made live is one saved edit; REC needs a
-// selected lane, then arms and stops, and the audio recording rig presses it
-// on the first audio lane; the chat's, the header's and the menu's KEEP and
-// PASS reach the take on the stand, the take's cards reach the review and
-// settle at the verdict, the menus say when none waits, the ghost glass
-// follows the take's stage on the pulse and its panes the lanes the pending
-// take touches. Each gesture's effect on the song, the stand and the status
-// line.
+// to that lane; a lane's own takes chip and history item reach the desk
+// through the lanes' edits; a banked take made live is one saved edit; REC
+// needs a selected lane, then arms and stops, and the audio recording rig
+// presses it on the first audio lane; the chat's, the header's and the
+// menu's KEEP and PASS reach the take on the stand, the take's cards reach
+// the review and settle at the verdict, the menus say when none waits, the
+// ghost glass follows the take's stage on the pulse and its panes the lanes
+// the pending take touches. Each gesture's effect on the song, the stand and
+// the status line.
 #include "../studio/BareStudioFixture.h"
+#include "lanes/LaneStack.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeRecording.h"
 #include "takes/TakeReview.h"
@@ -150,6 +152,31 @@ TEST_F (TakeDeskFixture, ALanesHistoryItemOpensThePanelOnThatLane)
     EXPECT_EQ (seamCalls.size(), 2);
 }
 
+// The lanes' own chip and item reach the desk through the lanes' edits, with no window between.
+TEST_F (TakeDeskFixture, ALanesTakesChipAndHistoryItemReachTheDeskThroughTheLanesEdits)
+{
+    juce::Component window;
+    window.setBounds (0, 0, 1200, 600);
+    lanes::LaneStack stack { studio, actions, window };
+    const auto following = stack.followSong ({});
+    desk.bindBank (stack.edits);
+    // The song opened again: its lanes made anew over the bound edits.
+    ASSERT_TRUE (studio.songSession.loadSong (root.getChildFile ("songs/demo.json")));
+    studio.songSession.afterSongOpened();
+    ASSERT_EQ (stack.lanes.size(), 2);
+    auto& lane = *stack.lanes[1];
+    ASSERT_TRUE (lane.onTakesChip != nullptr);
+    ASSERT_TRUE (lane.onHistory != nullptr);
+
+    lane.onTakesChip();
+    EXPECT_EQ (lastStatus(), takes::noBankedTakesText ("T1"));
+    EXPECT_FALSE (studio.viewState.historyOpen);
+    lane.onHistory();
+    EXPECT_TRUE (studio.viewState.historyOpen);
+    EXPECT_EQ (panel.model.laneFilter, "T1");
+    EXPECT_EQ (seamCalls.joinIntoString (","), "button on,relayout");
+}
+
 namespace
 {
 // The song with a take banked on its first lane.
@@ -175,7 +202,8 @@ TEST_F (TakeDeskFixture, ABankedTakeMadeLiveIsOneSavedEdit)
     saveSong (songWithBank(), f);
     ASSERT_TRUE (studio.songSession.loadSong (f));
     studio.songSession.afterSongOpened();
-    desk.bindBank();
+    studio::LaneEdits lanes;
+    desk.bindBank (lanes);
 
     // Refusals: no lane selected for the command, a lane with no bank.
     ASSERT_TRUE (studio.commandTable.run ("track.takes"));
