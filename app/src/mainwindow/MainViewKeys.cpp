@@ -26,15 +26,7 @@ void MainComponent::registerViewCommands()
     auto& table = studio.commandTable;
     // The page keys are the program's command table's; the pages also get
     // their places in the View menu, and Back its Escape.
-    for (const auto& [id, item] : { std::pair { "view.arrange", "Arrange" }, std::pair { "view.mix", "Mixer" },
-                                    std::pair { "view.live", "Live (session grid)" } })
-        if (const auto* listed = table.find (id))
-        {
-            auto c = *listed;
-            c.menu = "View";
-            c.menuItem = item;
-            table.add (c);
-        }
+    table.listInMenu ("View", { { "view.arrange", "Arrange" }, { "view.mix", "Mixer" }, { "view.live", "Live (session grid)" } });
     mivodaw::studio::Command back;
     back.id = "view.backToSong";
     back.section = "TRANSPORT + VIEW";

@@ -154,6 +154,18 @@ Command* CommandTable::findMutable (const juce::String& id)
     return found != indexById.end() ? &commands[found->second] : nullptr;
 }
 
+void CommandTable::listInMenu (const juce::String& menu, std::initializer_list<std::pair<const char*, const char*>> idsAndItems)
+{
+    for (const auto& [id, item] : idsAndItems)
+        if (const auto* listed = find (id))
+        {
+            auto c = *listed;
+            c.menu = menu;
+            c.menuItem = item;
+            add (c);
+        }
+}
+
 const Command* CommandTable::find (const juce::String& id) const
 {
     const auto found = indexById.find (id);

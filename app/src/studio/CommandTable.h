@@ -7,6 +7,8 @@
 // self-test rigs all go through the table. Message thread.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +103,10 @@ public:
     // or another way in, so the table stays the one source of the defaults.
     // A record that is not one of those is kept out of the key help.
     void add (Command record);
+
+    // Gives registered commands their items in one menu, in the order given
+    // (an id not registered is left out); their keys, help and bindings stay.
+    void listInMenu (const juce::String& menu, std::initializer_list<std::pair<const char*, const char*>> idsAndItems);
 
     // How the window tests a condition flag; an untested flag holds.
     void setConditionTest (CommandCondition, std::function<bool()>);

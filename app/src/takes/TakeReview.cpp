@@ -69,16 +69,9 @@ void TakeReview::registerCommands()
     bringBack.section = "AGENT";
     bringBack.help = "bring back the last passed take";
     table.add (bringBack);
-    for (const auto& [id, item] : { std::pair { "proposal.keep", "Keep Take" }, std::pair { "proposal.pass", "Pass on Take" },
-                                    std::pair { "proposal.audition", "Audition Take A/B" },
-                                    std::pair { "takes.bringBack", "Bring back the last passed take" } })
-        if (const auto* listed = table.find (id))
-        {
-            auto c = *listed;
-            c.menu = "Agent";
-            c.menuItem = item;
-            table.add (c);
-        }
+    table.listInMenu ("Agent", { { "proposal.keep", "Keep Take" }, { "proposal.pass", "Pass on Take" },
+                                 { "proposal.audition", "Audition Take A/B" },
+                                 { "takes.bringBack", "Bring back the last passed take" } });
 
     const auto pending = [this] { return stand.hasPendingTake; };
     table.bind ("proposal.keep", [this] { resolveTake (true, {}); }, pending);

@@ -230,6 +230,30 @@ TEST (CommandTable, RegistrationsKeepTheTablesKeysAndHelp)
     EXPECT_EQ (table.find ("proposal.keep")->keyText, "cmd+K");
 }
 
+// Listing registered commands in a menu gives each its item there and
+// keeps its key, help and binding; an id not registered is left out.
+TEST (CommandTable, ListedInAMenuTheCommandsKeepTheirKeysAndBindings)
+{
+    CommandTable table;
+    addDefaultCommands (table);
+    int kept = 0;
+    table.bind ("proposal.keep", [&] { ++kept; });
+    const auto countBefore = table.all().size();
+
+    table.listInMenu ("Agent", { { "proposal.keep", "Keep Take" }, { "no.such.command", "Nothing" } });
+
+    const auto* c = table.find ("proposal.keep");
+    ASSERT_NE (c, nullptr);
+    EXPECT_EQ (c->menu, "Agent");
+    EXPECT_EQ (c->menuItem, "Keep Take");
+    EXPECT_EQ (c->keyText, "cmd+K");
+    EXPECT_EQ (c->help, "KEEP the take (accept)");
+    EXPECT_EQ (table.find ("no.such.command"), nullptr);
+    EXPECT_EQ (table.all().size(), countBefore);
+    EXPECT_TRUE (table.run ("proposal.keep"));
+    EXPECT_EQ (kept, 1);
+}
+
 // A listed condition is tested by the window's test for it; until one is set
 // it holds. Every flag of a record must hold.
 TEST (CommandTable, ConditionsGateTheKeys)
