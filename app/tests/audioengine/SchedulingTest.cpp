@@ -193,8 +193,14 @@ TEST (WorkerPoolTest, PacedWorkersNapThroughThePeriodAndComeBackForTheNextBlock)
         EXPECT_EQ (next.counts[0].load(), 1) << c.name;
         EXPECT_EQ (next.counts[1].load(), 1) << c.name;
         EXPECT_EQ (next.workerRan.load(), c.workersHelp) << c.name;
-        EXPECT_EQ (after.workerJobs - before.workerJobs, c.workersHelp ? 1u : 0u) << c.name;
-        EXPECT_EQ (after.callerJobs - before.callerJobs, c.workersHelp ? 1u : 2u) << c.name;
+        // Where the workers help, an awake worker may claim job 0 too before
+        // the caller does: the pool promises help, not which job each takes.
+        const auto workerJobs = after.workerJobs - before.workerJobs, callerJobs = after.callerJobs - before.callerJobs;
+        EXPECT_EQ (workerJobs + callerJobs, 2u) << c.name;
+        if (c.workersHelp)
+            EXPECT_GE (workerJobs, 1u) << c.name;
+        else
+            EXPECT_EQ (callerJobs, 2u) << c.name;
 
         if (rendering)
         {
