@@ -486,6 +486,32 @@ void LaneStack::home()
     scrollCanvasTo (0.0);
 }
 
+void LaneStack::addCanvasCommands()
+{
+    auto& table = studio.commandTable;
+    const auto noTextFocus = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; };
+    // The roll's own steps: 1.18 in, its inverse out (the canvas steps by its zoom rule).
+    const auto zoom = [this] (double rollFactor, double amount)
+    {
+        return [this, rollFactor, amount]
+        {
+            if (pageZoom && pageZoom (rollFactor))
+                return;
+            zoomAboutMiddle (amount);
+        };
+    };
+    table.bind ("transport.home", [this] { home(); });
+    table.bind ("view.zoomIn", zoom (1.18, +1.0), noTextFocus);
+    table.bind ("view.zoomIn2", zoom (1.18, +1.0), noTextFocus);
+    table.bind ("view.zoomOut", zoom (0.8474576271186441, -1.0), noTextFocus);
+    table.bind ("view.fit", [this]
+    {
+        if (pageZoom && pageZoom (0.0))
+            return;
+        fitWholeSong();
+    });
+}
+
 void LaneStack::scrollCanvasTo (double startBeat)
 {
     studio.viewState.setViewport (startBeat, studio.viewState.pixelsPerBeat);

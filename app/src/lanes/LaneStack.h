@@ -74,6 +74,9 @@ public:
     std::function<void()> mixersFollow;
     // The take preview's refusal: while a take is on the stand a header's keys and fold only say so.
     std::function<void()> previewRefusal;
+    // A page over the canvas that zooms itself (the piano roll): given the
+    // zoom keys' factor (0 fits the song), true when it took the key.
+    std::function<bool (double factor)> pageZoom;
 
     //==============================================================================
     // The lanes remade from the song on show.
@@ -123,6 +126,9 @@ public:
     void zoomAboutMiddle (double amount); // +1 in, -1 out
     void fitWholeSong();
     void home(); // the playhead and the view to the song's start
+    // The home, zoom and fit keys; the zoom keys leave a focused text field
+    // its own characters, and a page that zooms itself takes them first.
+    void addCanvasCommands();
     void scrollCanvasTo (double startBeat);
     void refreshNavigator();
     // The pulse's steps: the ruler's playhead (the beat the lanes were given

@@ -53,7 +53,7 @@ void MainComponent::layoutMainArea()
     }
     const auto familyTouched = [this] (const mainwindow::LaneFamily& f) {
         for (int lane = f.firstLane; lane < f.firstLane + f.laneCount; ++lane)
-            if (laneTouchedByTake (lane))
+            if (laneStack.laneTouchedByTake (lane))
                 return true;
         return false;
     };

@@ -48,34 +48,6 @@ void MainComponent::wireCanvas()
     };
 }
 
-void MainComponent::zoomInAction()
-{
-    if (pianoRoll.isVisible())
-        return pianoRoll.zoomBy (1.18);
-    laneStack.zoomAboutMiddle (+1.0);
-}
-
-void MainComponent::zoomOutAction()
-{
-    if (pianoRoll.isVisible())
-        return pianoRoll.zoomBy (0.8474576271186441);
-    laneStack.zoomAboutMiddle (-1.0);
-}
-
-void MainComponent::fitWholeSongAction()
-{
-    if (pianoRoll.isVisible())
-    {
-        pianoRoll.zoom = 0.0;
-        pianoRoll.scrollBeat = 0.0;
-        pianoRoll.repaint();
-        return;
-    }
-    laneStack.fitWholeSong();
-}
-
-void MainComponent::homeAction() { laneStack.home(); }
-
 void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
 {
     if (bar == &views.vScrollBar)

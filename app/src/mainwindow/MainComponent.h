@@ -288,8 +288,6 @@ public:
     juce::String spanJumpSelfTest();
     // The lane view of the song on show in view_state.json (the lane stack's).
     void saveViewState() { laneStack.saveViewState(); }
-    // Lane families and their lens (the lane stack's).
-    bool laneTouchedByTake (int lane) const { return laneStack.laneTouchedByTake (lane); }
     // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
     void raiseOverlays();
     void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises
@@ -436,15 +434,10 @@ public:
     void seatPages();
     void closeTogglePages (mivodaw::studio::PageSet kept);
 
-    // The canvas (the lane stack's; the zoom keys shared with the roll in MainCanvas.cpp).
-    int canvasW() const { return laneStack.canvasW(); } // the canvas width the zoom works in
+    // The canvas (the lane stack's; its zoom keys shared with the roll).
     double songLengthBeats() const { return laneStack.songLengthBeats(); }
     double visibleBeats() const { return laneStack.visibleBeats(); }
     void syncHorizontalScroll() { laneStack.syncHorizontalScroll(); }
-    void zoomInAction();
-    void zoomOutAction();
-    void fitWholeSongAction();
-    void homeAction();
 
     //==============================================================================
     // juce::Component

@@ -3,6 +3,7 @@
 // panels and the take preview's refusal; the overlays kept over the lanes a
 // rebuild added.
 #include "mainwindow/MainComponent.h"
+#include "roll/RollBindings.h"
 
 void MainComponent::wireLanes()
 {
@@ -27,6 +28,7 @@ void MainComponent::wireLanes()
     };
     laneBinder.windowSteps.raiseOverlays = [this] { raiseOverlays(); };
     laneStack.addLensCommands();
+    laneStack.pageZoom = [this] (double factor) { return roll::zoomWhileShown (pianoRoll, factor); };
     wireLoopCards();
     wireSpanJump();
 }

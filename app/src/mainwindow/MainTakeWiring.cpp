@@ -65,7 +65,7 @@ void MainComponent::wireTakeStand()
     auto& s = takeDesk.seams;
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
-    s.canvas = [this] { return mivodaw::takes::TakeDesk::Seams::Canvas { canvasW(), songLengthBeats(), visibleBeats() }; };
+    s.canvas = [this] { return mivodaw::takes::TakeDesk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
     s.showSketch = [this] (mivodaw::takes::TakeSketch sketch)
     { hearStrip.setSketch (std::move (sketch.levels), std::move (sketch.onsets), sketch.seconds, sketch.bpm, sketch.title); };
     s.closeRoll = [this] { closePianoRoll(); };
@@ -161,7 +161,7 @@ void MainComponent::wireTakeDesk()
         for (int i = 0; i < lanes.size(); ++i)
         {
             const auto* lane = lanes[i];
-            view.lanes.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneTouchedByTake (i), {} });
+            view.lanes.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneStack.laneTouchedByTake (i), {} });
         }
         view.canvas = glass.getLocalArea (this, views.lanesRect);
         view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;

@@ -42,13 +42,7 @@ void MainComponent::wireControls()
     commands.bind ("transport.play", [this] { togglePlayAction(); });
     commands.bind ("transport.stop", [this] { stopButtonAction(); });
     commands.bind ("file.save", [this] { saveNowMenuAction(); });
-    // The canvas lens and the home key; a focused text field keeps its own characters.
-    const auto noTextFocus = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; };
-    commands.bind ("transport.home", [this] { homeAction(); });
-    commands.bind ("view.zoomIn", [this] { zoomInAction(); }, noTextFocus);
-    commands.bind ("view.zoomIn2", [this] { zoomInAction(); }, noTextFocus);
-    commands.bind ("view.zoomOut", [this] { zoomOutAction(); }, noTextFocus);
-    commands.bind ("view.fit", [this] { fitWholeSongAction(); });
+    laneStack.addCanvasCommands();
 
     // The controls and the panels' hooks, in the order of the wiring runs
     // (the start-up notices and the audio device settle inside the first).

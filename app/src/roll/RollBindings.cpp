@@ -9,6 +9,18 @@ namespace
     bool onEditedSong (const PianoRollEditor& roll, studio::PanelContext& context) { return roll.song == &context.session().song; }
 } // namespace
 
+bool zoomWhileShown (PianoRollEditor& roll, double factor)
+{
+    if (! roll.isVisible())
+        return false;
+    if (factor > 0.0)
+        return roll.zoomBy (factor), true;
+    roll.zoom = 0.0;
+    roll.scrollBeat = 0.0;
+    roll.repaint();
+    return true;
+}
+
 void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes

@@ -14,4 +14,8 @@
 namespace mivodaw::roll
 {
 void bindPianoRoll (PianoRollEditor&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// The zoom keys while the roll shows: a step by `factor` about the middle, or
+// 0 to fit the whole song from its start. False (nothing done) while hidden.
+bool zoomWhileShown (PianoRollEditor&, double factor);
 } // namespace mivodaw::roll

@@ -284,6 +284,66 @@ TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFo
     EXPECT_FALSE (stack.hScrollBar.isVisible());
 }
 
+// The home, zoom and fit keys are the stack's commands: each moves the view
+// state's viewport, and a page that zooms itself takes the zoom keys first.
+TEST_F (StackFixture, TheCanvasKeysMoveTheViewportOrGoToThePageThatZoomsItself)
+{
+    openSong (test::smallSong (3)); // 16 beats
+    seat();
+    stack.addCanvasCommands();
+    std::vector<double> pageFactors;
+    bool pageUp = false;
+    stack.pageZoom = [&] (double factor)
+    {
+        if (pageUp)
+            pageFactors.push_back (factor);
+        return pageUp;
+    };
+    const auto& view = studio.viewState;
+    const double fit = stack.fitPixelsPerBeat();
+    ASSERT_GT (fit, 0.0);
+    struct Step
+    {
+        const char* id;
+        bool page;             // the self-zooming page is up
+        double start;          // the viewport's first beat before the key (-1: as it is)
+        bool zoomedPastFit;    // after the key
+        double startAfter;     // -1: not checked
+        double pageFactor;     // the factor the page was given (-1: none)
+    };
+    const Step steps[] = {
+        { "view.zoomIn", false, -1.0, true, -1.0, -1.0 },
+        { "view.zoomIn2", false, -1.0, true, -1.0, -1.0 },
+        { "view.zoomOut", false, -1.0, true, -1.0, -1.0 },
+        { "transport.home", false, 3.0, true, 0.0, -1.0 },
+        { "view.zoomIn", true, -1.0, true, -1.0, 1.18 },
+        { "view.fit", true, -1.0, true, -1.0, 0.0 },
+        { "view.fit", false, 2.0, false, 0.0, -1.0 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.id) + (step.page ? " over the page" : ""));
+        pageUp = step.page;
+        pageFactors.clear();
+        if (step.start >= 0.0)
+            studio.viewState.setViewport (step.start, view.pixelsPerBeat);
+        const double zoomBefore = view.pixelsPerBeat;
+        ASSERT_TRUE (studio.commandTable.run (step.id));
+        EXPECT_EQ (view.pixelsPerBeat > fit, step.zoomedPastFit) << view.pixelsPerBeat;
+        if (step.startAfter >= 0.0)
+        {
+            EXPECT_DOUBLE_EQ (view.viewStartBeat, step.startAfter);
+        }
+        if (step.pageFactor >= 0.0)
+        {
+            ASSERT_EQ (pageFactors.size(), 1u);
+            EXPECT_DOUBLE_EQ (pageFactors[0], step.pageFactor);
+            EXPECT_EQ (view.pixelsPerBeat, zoomBefore) << "the canvas is left alone";
+        }
+        EXPECT_DOUBLE_EQ (stack.lanes[0]->pixelsPerBeat, view.pixelsPerBeat);
+    }
+}
+
 TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTheStatusLine)
 {
     // Sixteen lanes: past twelve the tracks fall into families by their names' words.

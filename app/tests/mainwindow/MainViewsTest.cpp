@@ -99,7 +99,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     EXPECT_EQ (w->lanes[0]->pixelsPerBeat, 0.0);
 
     for (int i = 0; i < 6; ++i)
-        w->zoomInAction();
+        EXPECT_TRUE (w->studio.commandTable.run ("view.zoomIn"));
     EXPECT_GT (w->viewState.pixelsPerBeat, w->laneStack.fitPixelsPerBeat());
     EXPECT_TRUE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->viewState.pixelsPerBeat);
@@ -118,7 +118,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     // The scroll bar moves the canvas; the sync clamps.
     w->scrollBarMoved (&v.hScrollBar, 1.0e6);
     EXPECT_LE (w->viewState.viewStartBeat, L + 32.0);
-    w->fitWholeSongAction();
+    EXPECT_TRUE (w->studio.commandTable.run ("view.fit"));
     EXPECT_EQ (w->viewState.viewStartBeat, 0.0);
     EXPECT_FALSE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->hearStrip.windowStart, -1.0);
@@ -126,10 +126,10 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     // With the piano roll up, zoom acts on the roll alone.
     w->showPianoRoll (true);
     const double canvasZoom = w->viewState.pixelsPerBeat;
-    w->zoomInAction();
+    EXPECT_TRUE (w->studio.commandTable.run ("view.zoomIn"));
     EXPECT_EQ (w->viewState.pixelsPerBeat, canvasZoom);
     EXPECT_GT (w->pianoRoll.zoom, 0.0);
-    w->fitWholeSongAction();
+    EXPECT_TRUE (w->studio.commandTable.run ("view.fit"));
     EXPECT_EQ (w->pianoRoll.zoom, 0.0);
     EXPECT_EQ (w->pianoRoll.scrollBeat, 0.0);
 }
