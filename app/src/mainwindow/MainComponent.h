@@ -27,6 +27,7 @@
 #include "browser/PresetBrowser.h"
 #include "chat/GrowPromptBox.h"
 #include "commands/KeyHelpDesk.h"
+#include "commands/ViewKeys.h"
 #include "commands/PaletteDesk.h"
 #include "commands/PromptHistoryDesk.h"
 #include "takes/HistoryPanel.h"
@@ -300,7 +301,6 @@ public:
     // Leaves the piano roll for the song: saved, stopped, the song in the
     // engine, the arrangement back (the take desk's).
     void backToSong() { takeDesk.backToSong(); }
-    void registerViewCommands();
 
     //==============================================================================
     // Header and toolbar: the header's seats (the layout pass), the header
@@ -344,13 +344,11 @@ public:
     juce::Rectangle<int> focusRingRect;
     // The window's overlays over the children (MainOverlays.cpp): what shows now.
     mainwindow::WindowOverlays windowOverlays() const;
-    // The view keys, the page buttons and the roll following a take (MainViewKeys.cpp).
-    void registerViewKeys();
-    void viewTabAction (int view);
-    void viewScoreAction();
-    void viewFactoryAction();
-    void viewChartAction();
-    void pageButtonAction (bool mixer); // the Mix and Live buttons, mirror images
+    // The view keys and the page buttons (commands/ViewKeys); the roll following a take (MainViewKeys.cpp).
+    void viewTabAction (int view) { viewKeys.pickView (view); }
+    void viewScoreAction() { viewKeys.scoreKey(); }
+    void viewFactoryAction() { viewKeys.factoryKey(); }
+    void viewChartAction() { viewKeys.chartKey(); }
     void followTakeInRoll();
 
     std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
@@ -417,22 +415,25 @@ public:
     mainwindow::Exposure shownExposure = mainwindow::Exposure::shown;
     int exposureHiddenApplied = -1; // the hidden state the window's mark and repaint gate were last set to (-1: not yet)
 
-    // Pages and views (MainPages.cpp).
-    void showScore (bool show);
-    void showFactory (bool show);
+    // Pages and views: the view keys decide (commands/ViewKeys), the window seats (MainPages.cpp).
+    mivodaw::commands::ViewKeys viewKeys { studio };
+    void showScore (bool show) { viewKeys.showPage (mivodaw::studio::Page::score, show); }
+    void showFactory (bool show) { viewKeys.showPage (mivodaw::studio::Page::factory, show); }
     void showPianoRoll (bool show);
     void closePianoRoll() { showPianoRoll (false); }
-    void mixerViewAction();
-    void toggleLiveViewAction();
-    void toggleMixDockAction();
-    void pickViewAction (int view);
+    void mixerViewAction() { viewKeys.pageButton (mivodaw::studio::Page::mixer, views.mixerViewButton.getToggleState()); }
+    void toggleLiveViewAction() { viewKeys.pageButton (mivodaw::studio::Page::live, views.liveViewButton.getToggleState()); }
+    void toggleMixDockAction() { viewKeys.toggleMixDock(); }
+    void pickViewAction (int view) { viewKeys.pickView (view); }
     void showStageVeil (bool show);
     void flushPendingLayout();
     void syncScoreTakeMarks();
     mainwindow::MainView currentMainView() const; // the page on show, as the view has it
     // The pages' components shown as the view has them open, and the Mix and Live toggles with them.
     void seatPages();
-    void closeTogglePages (mivodaw::studio::PageSet kept);
+    // A page the view opened or closed seated: its component, the canvas covered or back.
+    void seatPage (mivodaw::studio::Page, bool shown);
+    void seatViewKeys(); // the seats, the roll, the stage and the chart face the view keys leave to the window
 
     // The canvas (the lane stack's; its zoom keys shared with the roll).
     double songLengthBeats() const { return laneStack.songLengthBeats(); }

@@ -31,7 +31,7 @@ void MainComponent::wireKeys()
     table.setConditionTest (CommandCondition::notesSelected, [this] { return ! laneBinder.selection.noteSelection.empty(); });
     table.setConditionTest (CommandCondition::liveGridShown, [this] { return liveGrid.isVisible(); });
 
-    registerViewKeys(); // the score, factory, chart and mix-dock keys (MainViewKeys.cpp)
+    viewKeys.registerKeys(); // the score, factory, chart and mix-dock keys (commands/ViewKeys)
 
     // The scene keys (while the live grid shows) and the voice mic's two
     // commands, a click of the mic as the mouse gives it.

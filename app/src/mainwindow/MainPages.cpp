@@ -39,6 +39,7 @@ void MainComponent::buildMainViews()
     views.mixerViewButton.onClick = [this] { mixerViewAction(); };
     views.liveViewButton.onClick = [this] { toggleLiveViewAction(); };
     views.backButton.onClick = [this] { actions.backToSongAction(); };
+    seatViewKeys();
     wireCanvas();
 }
 
@@ -73,18 +74,6 @@ void MainComponent::seatPages()
     views.liveViewButton.setToggleState (open.has (Page::live), juce::dontSendNotification);
 }
 
-// The Mix and Live pages a page opening closes go through their toggles'
-// actions, as a click on the toggle would close them.
-void MainComponent::closeTogglePages (studio::PageSet kept)
-{
-    for (auto [page, toggle] : { std::pair { Page::mixer, &views.mixerViewButton }, std::pair { Page::live, &views.liveViewButton } })
-        if (viewState.isOpen (page) && ! kept.has (page))
-        {
-            toggle->setToggleState (false, juce::dontSendNotification);
-            toggle->onClick();
-        }
-}
-
 // Every closing operation ends here: the canvas comes back unless another
 // page still covers it, with its scroll bar only while zoomed past fit.
 void MainComponent::returnToCanvas()
@@ -98,65 +87,62 @@ void MainComponent::returnToCanvas()
     repaint();
 }
 
-void MainComponent::showScore (bool show)
+// The score or the factory the view keys opened or closed: the page's own
+// steps, its component, and the canvas hidden under it or back.
+void MainComponent::seatPage (Page page, bool shown)
 {
-    auto& page = views.scorePage;
-    if (! show)
-    {
-        page.song = &session.song;
-        viewState.close (Page::score);
-        seatPages();
-        returnToCanvas();
-        return;
-    }
-    // What the score closes goes its own way first: the roll, the factory, the Mix and Live pages.
-    const auto kept = studio::pagesAfter (viewState.pages, Page::score, true);
-    if (viewState.isOpen (Page::pianoRoll) && ! kept.has (Page::pianoRoll))
-        closePianoRoll();
-    if (viewState.isOpen (Page::factory) && ! kept.has (Page::factory))
-        showFactory (false);
-    closeTogglePages (kept);
-    page.song = &session.song;
-    viewState.open (Page::score);
+    const bool score = page == Page::score;
+    if (score)
+        views.scorePage.song = &session.song;
+    else
+        factoryPanel.song = &session.song;
     seatPages();
-    syncScoreTakeMarks();
-    scorePageOpened (page);
+    if (! shown)
+    {
+        if (! score)
+            factoryPanel.rememberPotStates();
+        return returnToCanvas();
+    }
+    if (score)
+    {
+        syncScoreTakeMarks();
+        scorePageOpened (views.scorePage);
+    }
+    else
+    {
+        factory::factoryPageOpened (factoryPanel);
+    }
     views.ruler.setVisible (false);
     views.hScrollBar.setVisible (false);
     for (auto* lane : lanes)
         lane->setVisible (false);
     resized();
     repaint();
+    if (! score)
+        setStatus (factoryPanel.pageLine());
 }
 
-void MainComponent::showFactory (bool show)
+// What the view keys leave to the window: the seats, the roll, the stage and
+// the score's chart face.
+void MainComponent::seatViewKeys()
 {
-    if (! show)
+    auto& s = viewKeys.seats;
+    s.pageSeated = [this] (Page page, bool shown) { seatPage (page, shown); };
+    s.pagesSeated = [this]
     {
-        factoryPanel.song = &session.song;
-        viewState.close (Page::factory);
         seatPages();
-        factoryPanel.rememberPotStates();
         returnToCanvas();
-        return;
-    }
-    const auto kept = studio::pagesAfter (viewState.pages, Page::factory, true);
-    if (viewState.isOpen (Page::pianoRoll) && ! kept.has (Page::pianoRoll))
-        closePianoRoll();
-    closeTogglePages (kept);
-    if (viewState.isOpen (Page::score) && ! kept.has (Page::score))
-        showScore (false);
-    factoryPanel.song = &session.song;
-    viewState.open (Page::factory);
-    seatPages();
-    factory::factoryPageOpened (factoryPanel);
-    views.ruler.setVisible (false);
-    views.hScrollBar.setVisible (false);
-    for (auto* lane : lanes)
-        lane->setVisible (false);
-    resized();
-    repaint();
-    setStatus (factoryPanel.pageLine());
+    };
+    s.closeRoll = [this] { closePianoRoll(); };
+    s.backToSong = [this] { backToSong(); };
+    s.stage = [this] (bool raise) { raise ? showStageVeil (true) : flushPendingLayout(); };
+    s.flipChart = [this] { flipScoreChart (views.scorePage); };
+    s.dockSeated = [this] { return views.mixDockPanel.isVisible(); };
+    s.layout = [this]
+    {
+        resized();
+        repaint();
+    };
 }
 
 void MainComponent::showPianoRoll (bool show)
@@ -182,28 +168,6 @@ void MainComponent::showPianoRoll (bool show)
     if (pianoRoll.isShowing())
         pianoRoll.grabKeyboardFocus();
 }
-
-void MainComponent::mixerViewAction() { pageButtonAction (true); }
-
-void MainComponent::toggleLiveViewAction() { pageButtonAction (false); }
-
-// F10 on a dock that is on but has no place shows why rather than turning it
-// off unseen; a dock turned on that finds no place says why too.
-void MainComponent::toggleMixDockAction()
-{
-    const auto why = [this] { return studio::mixDockRefusal (viewState, currentMainView() == mainwindow::MainView::arrangement); };
-    if (viewState.mixDockOn && ! views.mixDockPanel.isVisible())
-        return setStatus (why());
-    viewState.togglePanel (studio::Panel::mixDock);
-    setUiValue ("mixDock", viewState.mixDockOn);
-    resized();
-    repaint();
-    if (viewState.mixDockOn && ! views.mixDockPanel.isVisible())
-        setStatus (why());
-}
-
-// The view switch's pick (MainViewKeys.cpp).
-void MainComponent::pickViewAction (int view) { viewTabAction (view); }
 
 // Raises the stage: the agent column glides into the centre over a veil and
 // the lanes fade out under it (the blend follows on the pulse).

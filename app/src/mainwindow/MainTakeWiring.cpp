@@ -92,7 +92,7 @@ void MainComponent::wireTakeStand()
     takeDesk.review = takeReview.get();
     takeDesk.bindReview();
 
-    registerViewCommands();
+    viewKeys.registerCommands();
 }
 
 // The take desk binds itself; the window gives it git and the history tool

@@ -104,7 +104,7 @@ void pagesOff (MainComponent& w)
         if (button.getToggleState())
         {
             button.setToggleState (false, juce::dontSendNotification);
-            w.pageButtonAction (mixer);
+            w.viewKeys.pageButton (mixer ? mivodaw::studio::Page::mixer : mivodaw::studio::Page::live, false);
         }
     }
 }
@@ -113,7 +113,7 @@ void pageOn (MainComponent& w, bool mixer)
 {
     auto& button = mixer ? w.views.mixerViewButton : w.views.liveViewButton;
     button.setToggleState (true, juce::dontSendNotification);
-    w.pageButtonAction (mixer);
+    w.viewKeys.pageButton (mixer ? mivodaw::studio::Page::mixer : mivodaw::studio::Page::live, true);
 }
 
 void historyOff (MainComponent& w)

@@ -66,6 +66,13 @@ void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowAc
     }));
 }
 
+void flipScoreChart (ScorePage& page)
+{
+    page.chartMode = ! page.chartMode;
+    page.scrollY = 0;
+    page.repaint();
+}
+
 void scorePageOpened (ScorePage& page)
 {
     if (! page.takeOnStand)

@@ -15,4 +15,7 @@ void bindScore (ScorePage&, studio::PanelContext&, studio::WindowActions&, studi
 // The page opened afresh: its selection lets go (and the page says so)
 // unless a take is on the stand, whose marks keep it; it is engraved again.
 void scorePageOpened (ScorePage&);
+// The chart key on a page that shows: notation and the chart (the song as a
+// document) swap, read from the top.
+void flipScoreChart (ScorePage&);
 } // namespace mivodaw

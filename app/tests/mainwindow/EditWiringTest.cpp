@@ -325,11 +325,11 @@ TEST_F (EditWindow, TheStageShowsTheSelectedTracksAsCards)
     w->railCardDesk.sinks.showChainCards = [&] { calls.add ("chain"); };
 
     w->laneBinder.selection.laneSelection = { 1, 0, 9 };
-    w->pickViewAction (0);
+    w->viewKeys.pickView (0);
     EXPECT_EQ (calls, juce::StringArray ({ "remove", "0 1 selected Keys selected voice (selection)",
                                            "0 0 selected Bass selected rack (selection)", "layout", "chain" }));
     calls.clear();
-    w->pickViewAction (0);
+    w->viewKeys.pickView (0);
     EXPECT_TRUE (calls.isEmpty());
     w->railCardDesk.sinks = {};
 }

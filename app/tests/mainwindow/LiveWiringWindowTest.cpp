@@ -108,7 +108,7 @@ TEST_F (LiveWindow, SceneKeysPastTheSongsScenesSaySo)
     for (auto& t : w->session.song.tracks)
         t.slots.clear();
     w->session.song.scenes.clear();
-    w->viewTabAction (4);
+    w->viewKeys.pickView (4);
     ASSERT_TRUE (w->liveGrid.isVisible());
     ASSERT_EQ (w->liveGrid.sceneCount(), 4);
     const auto key = [&] (char c) { return w->keyPressed (juce::KeyPress (c, 0, (juce::juce_wchar) c)); };

@@ -255,7 +255,7 @@ TEST_F (WindowFixture, DeviceRowFoldsIntoUiJsonAndUnfoldsInFiveTicks)
     // The docked mixer wants 560 px above the row: a tall window shows it.
     w->setSize (1600, 1400);
     EXPECT_TRUE (w->views.mixDockPanel.isVisible());
-    w->toggleMixDockAction();
+    w->viewKeys.toggleMixDock();
     EXPECT_FALSE (w->views.mixDockPanel.isVisible());
     EXPECT_FALSE (getUiFlag ("mixDock", true));
 }

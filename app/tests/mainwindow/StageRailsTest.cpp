@@ -319,8 +319,8 @@ TEST_F (WindowFixture, NoPageLeftBehindIsDrawnOverTheStagesColumn)
         {
             SCOPED_TRACE (juce::String (p.page) + " then AGENT at " + size.toString());
             w->setBounds (size);
-            w->viewTabAction (p.view);
-            w->viewTabAction (0);
+            w->viewKeys.pickView (p.view);
+            w->viewKeys.pickView (0);
             for (int i = 0; i < 40 && w->stageBlend < 1.0f; ++i)
                 w->tickPulse();
             ASSERT_EQ (w->stageBlend, 1.0f);
@@ -337,7 +337,7 @@ TEST_F (WindowFixture, NoPageLeftBehindIsDrawnOverTheStagesColumn)
             }
             EXPECT_TRUE (over.isEmpty()) << over.joinIntoString ("\n");
             // Back to the page: it shows again, over nothing of the stage's.
-            w->viewTabAction (p.view);
+            w->viewKeys.pickView (p.view);
             for (int i = 0; i < 40 && w->stageBlend > 0.0f; ++i)
                 w->tickPulse();
             EXPECT_FALSE (w->stageVeil.isVisible());

@@ -59,7 +59,7 @@ TEST_F (WindowFixture, EveryViewKeyAndPageButtonLeavesItsPagesUp)
     w->setSize (1600, 900);
     pump (20);
     const auto run = [&] (const char* id) { return [&w, id] { EXPECT_TRUE (w->studio.commandTable.run (id)) << id; }; };
-    const auto tab = [&] (int v) { return [&w, v] { w->viewTabAction (v); }; };
+    const auto tab = [&] (int v) { return [&w, v] { w->viewKeys.pickView (v); }; };
     const auto factory = "THE FACTORY - the song as a rack";
 
     const struct
@@ -149,7 +149,7 @@ TEST_F (WindowFixture, TheDockKeyShowsTheDockOrSaysWhyItCannot)
     } cases[] {
         { "the rack open at the first size", [&] { w->setSize (1220, 720); w->viewState.fxRackOpen = true; w->resized(); },
           "no room for the docked mixer with the rack open - close it or make the window taller" },
-        { "the live view", [&] { w->setSize (1600, 1000); w->viewState.fxRackOpen = false; w->viewTabAction (4); },
+        { "the live view", [&] { w->setSize (1600, 1000); w->viewState.fxRackOpen = false; w->viewKeys.pickView (4); },
           "the docked mixer sits under the lanes - F5 for the arrange view, then F10" },
     };
     for (const auto& c : cases)

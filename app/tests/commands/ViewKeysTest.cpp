@@ -1,0 +1,155 @@
+// The view keys over a bare studio (no window): each key, pick and toggle
+// leaves the view state's pages as the page rule says, closing what it
+// closes in its own order through the window's seats; the dock key flips
+// the docked mixer and stores it, or says why the dock has no place.
+#include "commands/ViewKeys.h"
+#include "../studio/BareStudioFixture.h"
+#include "base/UiSettings.h"
+
+namespace mivodaw::test
+{
+namespace
+{
+using studio::Page;
+
+struct ViewKeysFixture : BareStudioFixture
+{
+    commands::ViewKeys keys { studio };
+    juce::StringArray seated; // the seat steps, in order
+    int chartFlips = 0;
+    bool dockHasPlace = true;
+
+    ViewKeysFixture()
+    {
+        auto& s = keys.seats;
+        auto& view = studio.viewState;
+        s.pageSeated = [this] (Page p, bool shown) { seated.add (juce::String (studio::pageName (p)) + (shown ? " shown" : " hidden")); };
+        s.pagesSeated = [this] { seated.add ("pages"); };
+        // The window's roll closes with its edits kept; Back saves and stops first.
+        s.closeRoll = [this, &view]
+        {
+            seated.add ("roll closed");
+            view.close (Page::pianoRoll);
+        };
+        s.backToSong = [this, &view]
+        {
+            seated.add ("back to the song");
+            view.close (Page::pianoRoll);
+        };
+        s.stage = [this, &view] (bool raise)
+        {
+            if (view.stageShown != raise)
+                seated.add (raise ? "stage raised" : "stage lowered");
+            view.setPanel (studio::Panel::stage, raise);
+        };
+        s.flipChart = [this] { ++chartFlips; };
+        s.dockSeated = [this] { return studio.viewState.mixDockOn && dockHasPlace; };
+        s.layout = [this] { seated.add ("layout"); };
+        keys.registerKeys();
+        keys.registerCommands();
+    }
+
+    juce::String openPages() const
+    {
+        juce::StringArray names;
+        for (auto p : { Page::score, Page::factory, Page::pianoRoll, Page::mixer, Page::live })
+            if (studio.viewState.isOpen (p))
+                names.add (studio::pageName (p));
+        return names.joinIntoString (" ");
+    }
+};
+} // namespace
+
+TEST_F (ViewKeysFixture, EveryKeyPickAndToggleLeavesThePagesTheRuleSays)
+{
+    auto& view = studio.viewState;
+    const auto run = [this] (const char* id) { return [this, id] { EXPECT_TRUE (studio.commandTable.run (id)) << id; }; };
+    const auto pick = [this] (int v) { return [this, v] { keys.pickView (v); }; };
+    const auto toggle = [this] (Page p, bool on) { return [this, p, on] { keys.pageButton (p, on); }; };
+    const auto rollUp = [&view] { view.open (Page::pianoRoll); };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> before, act;
+        const char* pages;  // open afterwards
+        const char* steps;  // the seat steps, in order
+        bool stage = false; // the stage up afterwards
+    } cases[] {
+        { "the lanes from the lanes", {}, pick (1), "", "" },
+        { "the live grid", {}, pick (4), "live", "pages" },
+        { "the mixer swaps the live grid out", {}, pick (3), "mixer", "pages" },
+        { "an unlisted view is the live grid", {}, pick (7), "live", "pages,pages" },
+        { "the lanes turn it off", {}, pick (1), "", "pages" },
+        { "the score key", {}, run ("view.score"), "score", "score shown" },
+        { "the score key again", {}, run ("view.score"), "", "score hidden" },
+        { "the factory key", {}, run ("view.factory"), "factory", "factory shown" },
+        { "the score closes the factory first", {}, pick (2), "score", "factory hidden,score shown" },
+        { "the factory closes the score", {}, run ("view.factory"), "factory", "score hidden,factory shown" },
+        { "the mixer toggle closes the factory", {}, toggle (Page::mixer, true), "mixer", "factory hidden,pages" },
+        { "the score closes the mixer by its toggle", {}, pick (2), "score", "pages,score shown" },
+        { "the mixer toggle over the score keeps it", {}, toggle (Page::mixer, true), "score mixer", "pages" },
+        { "the mixer view closes the score", {}, run ("view.mix"), "mixer", "score hidden" },
+        { "the mixer toggle off", {}, toggle (Page::mixer, false), "", "pages" },
+        { "the chart shows the score and flips it", {}, run ("view.chart"), "score", "score shown" },
+        { "the factory closes the roll over the score", rollUp, pick (5), "factory", "roll closed,score hidden,factory shown" },
+        { "the live toggle closes the roll and the factory", rollUp, toggle (Page::live, true), "live", "roll closed,factory hidden,pages" },
+        { "the live view leaves the roll the way Back does", rollUp, run ("view.live"), "live", "back to the song,pages" },
+        { "the lanes too", rollUp, run ("view.arrange"), "", "back to the song" },
+        { "flip live from the lanes", {}, run ("view.flipLive"), "live", "pages" },
+        { "flip live back", {}, run ("view.flipLive"), "", "pages" },
+        { "the stage", {}, pick (0), "", "stage raised", true },
+        { "the stage again stays", {}, pick (0), "", "", true },
+        { "the score key lowers the stage", {}, run ("view.score"), "score", "stage lowered,score shown" },
+        { "Back from the roll", rollUp, run ("view.backToSong"), "score", "back to the song" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.before)
+            c.before();
+        seated.clear();
+        c.act();
+        EXPECT_EQ (openPages(), c.pages);
+        EXPECT_EQ (seated.joinIntoString (","), c.steps);
+        EXPECT_EQ (view.stageShown, c.stage);
+    }
+    EXPECT_EQ (chartFlips, 1);
+    EXPECT_FALSE (studio.commandTable.isEnabled ("view.backToSong")) << "Back only while the roll is up";
+}
+
+TEST_F (ViewKeysFixture, TheDockKeyFlipsAndStoresTheDockOrSaysWhyItHasNoPlace)
+{
+    auto& view = studio.viewState;
+    ASSERT_TRUE (view.mixDockOn);
+    const struct
+    {
+        const char* what;
+        bool place;
+        std::function<void()> before;
+        bool onAfter;
+        const char* status; // the status text set (empty: none)
+    } cases[] {
+        { "off", true, {}, false, "" },
+        { "on again", true, {}, true, "" },
+        { "no room: says so and stays on", false, {}, true, "no room for the docked mixer - make the window taller" },
+        { "a page covers the lanes", false, [&view] { view.open (Page::mixer); }, true,
+          "the docked mixer sits under the lanes - F5 for the arrange view, then F10" },
+        { "off while unseen is refused, so close the page and turn it off", true, [&view] { view.close (Page::mixer); }, false, "" },
+        { "turned on without a place: on, and says why", false, [&view] { view.setPanel (studio::Panel::history, true); }, true,
+          "no room for the docked mixer with History open - close it or make the window taller" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dockHasPlace = c.place;
+        if (c.before)
+            c.before();
+        statuses.clear();
+        EXPECT_TRUE (studio.commandTable.run ("view.mixdock"));
+        EXPECT_EQ (view.mixDockOn, c.onAfter);
+        EXPECT_EQ (getUiFlag ("mixDock", ! c.onAfter), c.onAfter) << "stored in ui.json";
+        EXPECT_EQ (lastStatus(), juce::String (c.status));
+    }
+}
+} // namespace mivodaw::test
