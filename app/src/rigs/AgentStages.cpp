@@ -102,7 +102,7 @@ rigs::StageState readStageState (const MainComponent& w, int stage)
     s.ghostLanes = w.laneBinder.plan.ghostLanes();
     s.streaming = stand.takeStreaming;
     s.pending = stand.hasPendingTake;
-    s.rulerBeats = w.lanes.isEmpty() ? w.songLengthBeats() : w.lanes.getFirst()->lengthBeats;
+    s.rulerBeats = w.lanes.isEmpty() ? w.laneStack.songLengthBeats() : w.lanes.getFirst()->lengthBeats;
     const auto& deck = w.proposalDeck;
     s.deck = deck.isVisible();
     s.deckMode = deck.mode;

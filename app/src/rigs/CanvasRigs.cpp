@@ -53,7 +53,7 @@ void SnapshotHarness::zoomRig (const SnapContext& context, const juce::String& v
     // As given: the canvas's own sync clamps the start by its rule.
     w->viewState.viewStartBeat = rigDouble (tokens[0]);
     w->viewState.pixelsPerBeat = rigDouble (tokens[1]);
-    w->syncHorizontalScroll();
+    w->laneStack.syncHorizontalScroll();
 }
 
 void SnapshotHarness::chartRig (const SnapContext& context, const juce::String& value)
@@ -133,7 +133,7 @@ void SnapshotHarness::colorRig (const SnapContext& context, const juce::String& 
         return;
     auto edit = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::setTrackColour (edit, track, tokens[1]);
-    w->rebuildLanes();
+    w->laneStack.rebuild();
 }
 
 void SnapshotHarness::manyRig (const SnapContext& context, const juce::String& value)

@@ -169,7 +169,7 @@ void SnapshotHarness::undoCycleRig (const SnapContext& context, const juce::Stri
     w->actions.applyHarmonyEdit (a, b, "Fm - C7");
     w->session.undo();
     w->session.undo();
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     cycleShot (*w, folder.getChildFile ("undo_post.png"));
     const int back = std::abs (w->session.song.tracks[0].gainDb - g) < 1e-9 ? 1 : 0;
     std::cout.flush();
@@ -205,7 +205,7 @@ void SnapshotHarness::audioCycleRig (const SnapContext& context, const juce::Str
     stand.takeChanges = describeSongChanges (song, stand.takeSong);
     w->takeReview->markHunks();
     stand.hasPendingTake = true;
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     // The deck shows the take: its buttons, the score's take marks, the proposal deck.
     w->syncScoreTakeMarks();
     w->takeDesk.showTakeDeck();
@@ -214,7 +214,7 @@ void SnapshotHarness::audioCycleRig (const SnapContext& context, const juce::Str
     w->takeReview->setListenLive();
     cycleShot (*w, folder.getChildFile ("aud_post.png"));
     w->takeReview->clearTake();
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     cycleSaysLine ("[audcycle] shots=2 ok=1");
     deleteRigJournal (w->session.journalFolder(), "_rig_audcycle");
 }

@@ -50,7 +50,7 @@ bool Run::prompt (const juce::KeyPress& key) { return w.globalKeys.keyPressed (k
 
 Song& Run::song() { return w.session.song; }
 
-void Run::rebuildLanes() { w.rebuildLanes(); }
+void Run::rebuildLanes() { w.laneStack.rebuild(); }
 
 void Run::resizeTracks (size_t count)
 {

@@ -46,7 +46,7 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
     session.song = lensScratchSong (session.song);
     if (! w->applySongDelta (session.song, true))
         w->rebuildEngine (session.song);
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     const int families = (int) w->views.laneFamilies.size();
 
     // The take: one note on lead_vocal.

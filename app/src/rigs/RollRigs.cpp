@@ -61,7 +61,7 @@ void leaveRollAsBackDoes (MainComponent& w)
     if (w.pianoRoll.dragMode != 0)
         w.pianoRoll.dragMode = 0;
     w.backToSong();
-    w.rebuildLanes();
+    w.laneStack.rebuild();
 }
 
 // A rig that edits the open song on the roll saves to a scratch file, never to the user's song.

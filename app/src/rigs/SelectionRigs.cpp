@@ -49,7 +49,7 @@ void SnapshotHarness::selectionRebuildSelfTest (juce::Component& main)
         return notBuilt ("selectionRebuildSelfTest", {}, false);
     if (! pickFirstTwoNotes (*w, "[selrebuild] no notes"))
         return;
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     const bool model = modelHoldsPair (w->laneBinder.selection);
     const bool lit = ! w->lanes.isEmpty() && w->lanes.getFirst()->selectedNotes == pickedPair;
     std::printf ("[selrebuild] model=%d lit=%d ok=%d\n", model ? 1 : 0, lit ? 1 : 0, model && lit ? 1 : 0);

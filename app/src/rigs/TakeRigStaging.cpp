@@ -29,6 +29,6 @@ void clearRigTake (MainComponent& w)
 {
     if (w.takeReview != nullptr)
         w.takeReview->clearTake();
-    w.rebuildLanes();
+    w.laneStack.rebuild();
 }
 } // namespace mivodaw

@@ -84,7 +84,7 @@ void SnapshotHarness::groupsRig (const SnapContext& context, const juce::String&
     const bool rt = read && back.groups.size() == 2 && back.groups[0].tracks.size() == 2 && std::abs (back.groups[0].gainDb - 3.0) < 1e-9
                     && std::abs (trackZeroTrim - 3.0) < 1e-9 && std::abs (groupTrimDb (back, song.tracks[2].name)) < 1e-9;
 
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     const int bars = (int) w->views.laneFamilies.size();
     bool drumsBar = false;
     for (const auto& f : w->views.laneFamilies)
@@ -93,7 +93,7 @@ void SnapshotHarness::groupsRig (const SnapContext& context, const juce::String&
     std::printf ("[groups] rt=%d bars=%d drumsbar=%d ok=%d\n", (int) rt, bars, (int) drumsBar, (int) ok);
     std::fflush (stdout);
     song.groups.clear();
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     deleteRigJournal (w->session.journalFolder(), "_rig_groups");
 }
 
@@ -108,7 +108,7 @@ void SnapshotHarness::groupTrimRig (const SnapContext& context, const juce::Stri
     redirectTrackRigSaves (*w, value, "_rig_gtrim");
     song.groups.clear();
     song.groups.push_back (rigGroup ("drums", { song.tracks[0].name, song.tracks[1].name }, 3.0));
-    w->rebuildLanes();
+    w->laneStack.rebuild();
 
     GroupBar* bar = nullptr;
     for (auto* b : w->views.familyHeaders)
@@ -126,7 +126,7 @@ void SnapshotHarness::groupTrimRig (const SnapContext& context, const juce::Stri
     std::printf ("[gtrim] chip=%d moved=%d ok=%d\n", (int) chip, (int) moved, (int) ok);
     std::fflush (stdout);
     song.groups.clear();
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     deleteRigJournal (w->session.journalFolder(), "_rig_gtrim");
 }
 

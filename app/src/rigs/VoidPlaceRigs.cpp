@@ -27,15 +27,15 @@ void SnapshotHarness::voidScenarioAction (const SnapContext& context)
     const auto& song = w->session.song;
     w->viewState.pixelsPerBeat = 40.0;
     w->viewState.viewStartBeat = voidSongEnd (song);
-    w->syncHorizontalScroll();
+    w->laneStack.syncHorizontalScroll();
     const double start = w->viewState.viewStartBeat;
     const double end = voidSongEnd (song);
-    const double visible = w->visibleBeats();
+    const double visible = w->laneStack.visibleBeats();
     const bool pastEnd = start > end - visible + 0.000001;
 
     w->viewState.viewStartBeat = 99.0;
     w->viewState.pixelsPerBeat = 0.0;
-    w->syncHorizontalScroll();
+    w->laneStack.syncHorizontalScroll();
     const bool home = w->viewState.viewStartBeat == 0.0;
     std::printf ("[void] zoomed_past_end=%d fit_home=%d ok=%d\n", pastEnd ? 1 : 0, home ? 1 : 0, pastEnd && home ? 1 : 0);
     std::fflush (stdout);
@@ -49,7 +49,7 @@ void SnapshotHarness::placeScenarioAction (const SnapContext& context)
         return notBuilt ("placeScenarioAction", {}, true);
     w->viewState.viewStartBeat = 6.0;
     w->viewState.pixelsPerBeat = 40.0;
-    w->syncHorizontalScroll();
+    w->laneStack.syncHorizontalScroll();
     const double start = w->viewState.viewStartBeat, zoom = w->viewState.pixelsPerBeat;
 
     auto& song = w->session.song;
@@ -59,7 +59,7 @@ void SnapshotHarness::placeScenarioAction (const SnapContext& context)
     {
         // On the value only, as placing material past the end grows it: no undo step, no save.
         song.lengthBars = bars;
-        w->syncHorizontalScroll();
+        w->laneStack.syncHorizontalScroll();
         grew = true;
     }
     const bool kept = ! grew || (std::abs (w->viewState.pixelsPerBeat - zoom) < 0.000000001 && std::abs (w->viewState.viewStartBeat - start) < 0.000001);

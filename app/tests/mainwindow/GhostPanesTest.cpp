@@ -178,11 +178,11 @@ TEST_F (WindowFixture, TheLanesShowTheTakesChangesWhileATakeIsShown)
     take.tracks[1].notes.push_back (added);
     w->takeStand.takeSong = take;
     w->takeStand.takeChanges = mivodaw::describeSongChanges (w->session.song, take);
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     EXPECT_EQ (w->lanes[1]->changes(), nullptr); // no take on the stand yet
 
     w->takeStand.hasPendingTake = true;
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     ASSERT_NE (w->lanes[1]->changes(), nullptr);
     EXPECT_EQ (w->lanes[1]->changes()->added.size(), 1u);
     EXPECT_TRUE (w->lanes[0]->changes() == nullptr || w->lanes[0]->changes()->added.empty());

@@ -107,7 +107,7 @@ TEST_F (WindowFixture, BothModulationMenusOnScreen)
     busDuck.target = "buses." + song.buses[0].id + ".gainDb";
     song.modulators = { duck, busDuck };
     w->session.commit (song, "two ducks");
-    w->rebuildLanes();
+    w->laneStack.rebuild();
 
     for (const auto& [open, shot] : { std::pair<std::function<void()>, const char*> { [&] { w->modsMenu (1); }, "mods_menu_track.png" },
                                       std::pair<std::function<void()>, const char*> { [&] { w->busModsMenu (0); }, "mods_menu_bus.png" } })
@@ -184,7 +184,7 @@ TEST_F (WindowFixture, TheOpenInspectorFollowsTheTrackPointed)
     song.tracks[2].fx.clear();
     song.tracks[2].pan = 0.6;
     w->session.commit (song, "tracks that differ");
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     w->toggleInspectorAction();
     auto& panel = w->inspectorPanel;
     ASSERT_TRUE (panel.isVisible());

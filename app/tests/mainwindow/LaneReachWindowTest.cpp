@@ -192,7 +192,7 @@ TEST_F (LaneReach, TheDockedMixerScrollsToEveryStrip)
         extra.name = extra.id = extra.name + " " + juce::String (t + 2);
         w->session.song.tracks.push_back (extra);
     }
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     w->viewState.mixDockOn = true;
     w->viewState.fxRackOpen = w->viewState.historyOpen = false;
     w->viewState.deviceRowFolded = true;

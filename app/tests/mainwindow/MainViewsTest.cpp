@@ -91,7 +91,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     auto w = openWindow();
     w->setSize (1600, 900);
     auto& v = w->views;
-    const double L = w->songLengthBeats();
+    const double L = w->laneStack.songLengthBeats();
     ASSERT_GT (L, 8.0);
     EXPECT_EQ (v.navigator.lengthBeats, std::max (L, 4.0));
     EXPECT_TRUE (v.navigator.modelValid);
@@ -103,7 +103,7 @@ TEST_F (WindowFixture, CanvasZoomsAndTheNavigatorFollows)
     EXPECT_GT (w->viewState.pixelsPerBeat, w->laneStack.fitPixelsPerBeat());
     EXPECT_TRUE (v.hScrollBar.isVisible());
     EXPECT_EQ (w->lanes[0]->pixelsPerBeat, w->viewState.pixelsPerBeat);
-    EXPECT_NEAR (v.navigator.viewBeats, w->visibleBeats(), 1e-9);
+    EXPECT_NEAR (v.navigator.viewBeats, w->laneStack.visibleBeats(), 1e-9);
     EXPECT_GT (w->hearStrip.windowEnd, 0.0);
     shoot (*w, "canvas_zoomed_1600.png");
 
@@ -180,7 +180,7 @@ TEST_F (WindowFixture, LensKeysAndMenuItemsZoomFitAndGoHome)
 
         // Scroll right between steps so that a step that keeps the start shows it.
         w->viewState.viewStartBeat = 6.0;
-        w->syncHorizontalScroll();
+        w->laneStack.syncHorizontalScroll();
     }
 
     // Home puts the transport at the start too.

@@ -83,7 +83,7 @@ struct PaintReach : WindowFixture
     // Each view shown and painted once; the drawing calls of each.
     void paintEveryView (const juce::String& what)
     {
-        w->rebuildLanes();
+        w->laneStack.rebuild();
         ASSERT_FALSE (w->lanes.isEmpty());
         for (auto* lane : w->lanes)
         {

@@ -154,7 +154,7 @@ TEST_F (SongRigWindow, SongsThatCannotRunTheRigSayTheirLineAndChangeNothing)
     one.tracks.resize (1);
     one.tracks[0].name = "lead";
     song = one; // one track, no sections, no kick or bass, no notes
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     const auto before = songToText (song);
     const auto file = w->session.songFile;
     const auto v = target.getFullPathName();
@@ -172,7 +172,7 @@ TEST_F (SongRigWindow, SongsThatCannotRunTheRigSayTheirLineAndChangeNothing)
     EXPECT_FALSE (target.exists());
 
     song = Song();
-    w->rebuildLanes();
+    w->laneStack.rebuild();
     EXPECT_EQ (printed ([&] { harness.accentRig (context(), v); }), "[accent] no song\n");
     EXPECT_EQ (printed ([&] { harness.rollCycleRig (context(), v); }), "[rollcycle] no tracks\n");
     EXPECT_FALSE (target.exists());
