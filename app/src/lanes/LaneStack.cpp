@@ -17,6 +17,8 @@ bool changedBy (double a, double b, double eps) { return std::abs (a - b) >= eps
 LaneStack::LaneStack (studio::Studio& s, studio::WindowActions& a, juce::Component& w)
     : ruler (s), binder (s, lanes, w), studio (s), actions (a), window (w)
 {
+    binder.layoutWindow = [this] { window.resized(); };
+    binder.stack.scrollBar = &vScrollBar;
     binder.stack.heights = &laneHeights;
     binder.stack.scale = &laneScale;
     binder.stack.saveViewState = [this] { saveViewState(); };

@@ -34,7 +34,8 @@ class LaneStack : private studio::EngineLink::Listener
 {
 public:
     // `window`: the component the lanes and the family headers are seated in
-    // and the drag marker is drawn over; `actions`: the window's operations.
+    // and the drag marker is drawn over, laid out again when the lanes'
+    // heights or folds change; `actions`: the window's operations.
     LaneStack (studio::Studio&, studio::WindowActions& actions, juce::Component& window);
     ~LaneStack() override;
 
@@ -42,6 +43,7 @@ public:
     Ruler ruler;
     Navigator navigator;
     juce::ScrollBar hScrollBar { false };
+    juce::ScrollBar vScrollBar { true }; // the lanes' own, moved by the binder's scroll
     juce::OwnedArray<TrackLane> lanes;
     LaneBinder binder;
 

@@ -1,13 +1,11 @@
-// The lanes' hooks into the window: the layout pass, the ruler's copies,
-// the route glow, the take's records, the vertical scroll bar, the mixer's
-// panels and the take preview's refusal; the overlays kept over the lanes a
-// rebuild added.
+// The lanes' hooks into the window: the ruler's copies, the route glow, the
+// take's records, the mixer's panels, the take preview's refusal and the
+// roll's own zoom; the overlays kept over the lanes a rebuild added.
 #include "mainwindow/MainComponent.h"
 #include "roll/RollBindings.h"
 
 void MainComponent::wireLanes()
 {
-    laneBinder.layoutWindow = [this] { resized(); };
     laneStack.afterLanes = [this] { rulerDesk.refreshCopies(); };
     // The lanes know whether the agent still composes the take.
     laneBinder.agentComposing = &agentBusy;
@@ -15,7 +13,6 @@ void MainComponent::wireLanes()
         showRouteGlow();         // new lanes keep the glow
         laneStack.applyFolds(); // a take that landed or went may open or close families
     };
-    laneBinder.stack.scrollBar = &views.vScrollBar;
     laneStack.mixersFollow = [this]
     {
         views.mixerPanel.repaint();

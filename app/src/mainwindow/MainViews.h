@@ -22,10 +22,10 @@ using LaneFamily = mivodaw::studio::LaneFamily;
 
 struct MainViews
 {
-    // The canvas's ruler, navigator and scroll bar, the family headers and
+    // The canvas's ruler, navigator and scroll bars, the family headers and
     // the lane stack's height and fold state are the lane stack's (lanes/LaneStack.h).
     MainViews (mivodaw::studio::PanelContext& context, mivodaw::lanes::LaneStack& stack)
-        : ruler (stack.ruler), navigator (stack.navigator), hScrollBar (stack.hScrollBar), mixerPanel (context, false),
+        : ruler (stack.ruler), navigator (stack.navigator), hScrollBar (stack.hScrollBar), vScrollBar (stack.vScrollBar), mixerPanel (context, false),
           mixDockPanel (context, true), scorePage (context), familyHeaders (stack.familyHeaders), laneScale (stack.laneScale),
           laneHeights (stack.laneHeights), laneFamilies (stack.laneFamilies), foldedFamilies (stack.foldedFamilies),
           laneHidden (stack.laneHidden)
@@ -35,7 +35,7 @@ struct MainViews
     Ruler& ruler;
     mivodaw::Navigator& navigator;
     juce::ScrollBar& hScrollBar;
-    juce::ScrollBar vScrollBar { true };
+    juce::ScrollBar& vScrollBar;
     juce::Label songSummaryLabel;
     juce::TextButton shorterRowsButton { "-" }, fitRowsButton { "=" }, tallerRowsButton { "+" };
     juce::TextButton backButton { "< Back" };

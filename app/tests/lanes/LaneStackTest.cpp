@@ -237,6 +237,33 @@ TEST_F (StackFixture, ARevealedLaneIsScrolledToAndMarked)
     EXPECT_EQ (layouts, 2);
 }
 
+// A stack left to itself scrolls its own vertical bar and lays out the
+// component it is seated in: nothing for the window to wire.
+TEST_F (StackFixture, AStacksOwnScrollBarAndWindowFollowARevealedLane)
+{
+    openSong (test::smallSong (8));
+    struct CountingWindow : juce::Component
+    {
+        int layouts = 0;
+        void resized() override { ++layouts; }
+    } seat;
+    seat.setBounds (0, 0, 1200, 600);
+    LaneStack own { studio, actions, seat };
+    own.rebuild();
+    ASSERT_GT (own.lanes.size(), 6);
+    for (int i = 0; i < own.lanes.size(); ++i)
+        own.lanes[i]->setBounds (0, i * 60, 1000, 60);
+    auto& bar = own.vScrollBar;
+    bar.setRangeLimits (0.0, 480.0);
+    bar.setCurrentRange (0.0, 120.0);
+    bar.setVisible (true);
+    seat.layouts = 0;
+
+    own.revealLane (6);
+    EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 300.0); // the lane's bottom at the view's bottom
+    EXPECT_EQ (seat.layouts, 2) << "laid out before the scroll and after it";
+}
+
 TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFollows)
 {
     openSong (test::smallSong (3)); // 4 bars: 16 beats
