@@ -2,6 +2,7 @@
 // take, the items bar and the PASS note box. The take's cards in the
 // transcript. (The transcript, the song's conversations and the take's
 // readings on the deck are the producer's desk's, chat/ProducerDesk.)
+#include "chat/DeckBindings.h"
 #include "chat/DeckModel.h"
 #include "chat/FrozenRun.h"
 #include "editing/RollOpening.h"
@@ -86,25 +87,7 @@ void MainComponent::openCardTrack (int index, const juce::String& name, bool liv
 
 void MainComponent::refreshProposalDeck()
 {
-    auto& deck = proposalDeck;
-    const auto& s = takeStand;
-    const int wanted = chat::wantedDeckMode (s.auditioningTake, s.listeningTake, s.takeStreaming, s.hasPendingTake);
-    if (wanted != 0)
-        refreshTakeGhosts(); // the take's chips, totals, sections and span
-
-    deck.matchJewelShown = s.matchChip.active;
-    deck.matchWaiting = s.matchChip.waiting;
-    deck.levelMatched = s.levelMatch;
-    deck.matchGainDb = s.matchChip.gainDb;
-    deck.runClockShown = deck.runClockShown && agentBusy;
-
-    auto& bar = deck.itemsBar;
-    bar.items = s.cherryItems;
-    bar.heldBack = s.cherrySet;
-    bar.setVisible (wanted != 0 && s.hasPendingTake && s.cherryItems.size() >= 2);
-    bar.repaint();
-
-    if (deck.refreshMode (wanted))
+    if (chat::followTakeStand (proposalDeck, takeStand, agentBusy))
         resized();
     refreshChatFlow();
     refreshRailCards(); // the rails' live cards follow the song on show

@@ -681,8 +681,6 @@ private:
     void windowTitleStep();
     void perfLines (int m);
 
-    void wireSurgicalBadge();
-    void surgicalBadgeTick();
     void wireLanes();
     void wireEditing(); // the editing commands, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits

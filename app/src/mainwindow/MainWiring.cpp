@@ -66,7 +66,8 @@ void MainComponent::wireControls()
     wireTakeDesk(); // the take desk: hunk measures, review records, the time machine, the REC button (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
-    wireSurgicalBadge();
+    addChildComponent (surgicalBadge); // placed by the layout once the take stand shows it
+    surgicalBadge.bindClick (actions);
     takeDesk.bindMergePulse(); // the merged notes pulse in their lanes
 }
 
