@@ -33,6 +33,13 @@ void bindTakeReadouts (ProposalDeck& deck, studio::ProposalFeed& feed)
         deck.repaint();
     };
     feed.showSummary = [&deck] (const studio::TakeSummary& summary) { showTakeSummary (deck, summary); };
+    feed.openNote = [&deck] { deck.openNote(); };
+    feed.noteText = [&deck] { return deck.noteBox.getText(); };
+    deck.onNoteClosed = [&feed]
+    {
+        if (feed.noteClosed)
+            feed.noteClosed();
+    };
 }
 
 void showTakeSummary (ProposalDeck& deck, const studio::TakeSummary& summary)

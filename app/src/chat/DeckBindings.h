@@ -22,7 +22,8 @@ void bindProposalDeck (ProposalDeck&, studio::PanelContext&, studio::WindowActio
 
 // The take's readouts the take desk sends through the stand's feed, shown on
 // the deck: the hunk walker, the gap record, the court's rounds and the
-// change summary (bindProposalDeck binds them).
+// change summary; and its PASS note box, opened and read by the review
+// (bindProposalDeck binds them).
 void bindTakeReadouts (ProposalDeck&, studio::ProposalFeed&);
 // The change summary on the deck: chips, sections, totals and the bar span;
 // the deck flashes when the totals or the number of chips moved (never

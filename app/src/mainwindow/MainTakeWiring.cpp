@@ -1,6 +1,6 @@
-// The take desk's window side: the review's hooks that reach the window's
-// panels (the hear strip, the ruler, the roll, the Loop button), what only
-// the window does for the desk, and the deck's change summary.
+// The take desk's window side: the header's review row seated, the
+// review's hooks that reach the window's panels (the hear strip, the ruler,
+// the roll, the Loop button), and what only the window does for the desk.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
@@ -10,6 +10,12 @@
 
 void MainComponent::wireTakeStand()
 {
+    // The header's review row: seated by the window, bound by the desk.
+    auto& t = headerBar.toolbar;
+    for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
+        addChildComponent (b);
+    takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
+
     takeReview = std::make_unique<mivodaw::takes::TakeReview> (studio, paths.root);
     auto& review = *takeReview;
     takeStand.levelMatch = levelMatch;
@@ -90,19 +96,15 @@ void MainComponent::wireTakeStand()
     takeDesk.bindReview();
 
     registerViewCommands();
-}
 
-// The take desk binds itself; the window gives it git and the history tool
-// in the project root, and what only the window does.
-void MainComponent::wireTakeDesk()
-{
+    // The take desk binds itself; the window gives it git and the history
+    // tool in the project root, and what only the window does.
     auto& desk = takeDesk;
     const auto root = paths.root;
     desk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
     desk.historyToolCommand = [root] (const juce::String& song)
     { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
 
-    auto& s = desk.seams;
     s.relayout = [this]
     {
         resized();
@@ -149,7 +151,7 @@ void MainComponent::wireTakeDesk()
         for (auto* lane : lanes)
             lane->repaint();
     };
-    s.openCardTrack = [this] (int index, const juce::String& name, bool live) { openCardTrack (index, name, live); };
+    s.openCardTrack = [this] (int index, const juce::String& name, bool live) { trackDesk.openCardTrack (index, name, live); };
     desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();

@@ -61,9 +61,7 @@ void MainComponent::wireControls()
     headerBar.bindJamColumn();
     wireJamSession();
     producerDesk.bindTalkback();
-    wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
-    wireTakeDesk(); // the take desk: hunk measures, review records, the time machine, the REC button (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
     addChildComponent (surgicalBadge); // placed by the layout once the take stand shows it

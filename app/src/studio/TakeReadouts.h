@@ -70,6 +70,12 @@ struct ProposalFeed
     std::function<void (const CourtRound&)> showRounds;
     std::function<void (const TakeSummary&)> showSummary;
     std::function<void()> refreshSummary;
+    // The PASS note box is the deck's: it fills `openNote` and `noteText`
+    // (the review arms PASS and reads the reason through them); the desk
+    // fills `noteClosed` (a box closed without a verdict disarms PASS).
+    std::function<void()> openNote;
+    std::function<juce::String()> noteText;
+    std::function<void()> noteClosed;
 
     void walker (const HunkReadout& r) const { call (showWalker, r); }
     void band (const GapRecord& g) const { call (showBand, g); }

@@ -35,6 +35,22 @@ void TakeDesk::bindReview()
     // when the deck comes up for a take.
     h.refreshTakeGhosts = [this] { showTakeSummary(); };
     stand.deckFeed.refreshSummary = [this] { showTakeSummary(); };
+    // The PASS note box is the deck's: the review opens it and reads its
+    // reason through the stand's feed; a box closed without a verdict
+    // disarms PASS, so the next press opens it again.
+    h.armPass = [&stand]
+    {
+        if (stand.deckFeed.openNote)
+            stand.deckFeed.openNote();
+    };
+    h.reasonText = [&stand] { return stand.deckFeed.noteText ? stand.deckFeed.noteText() : juce::String(); };
+    stand.deckFeed.noteClosed = [this]
+    {
+        context.takeStand().passArmed = false;
+        review->deck.passText = "PASS";
+        if (passButton != nullptr)
+            passButton->setButtonText ("PASS");
+    };
 
     const auto canvas = [this] { return seams.canvas ? seams.canvas() : Seams::Canvas {}; };
     const auto followScroll = [this]

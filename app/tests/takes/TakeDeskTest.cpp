@@ -10,7 +10,8 @@
 // ghost glass follows the take's stage on the pulse and its panes the lanes
 // the pending take touches; the take's readouts (the change summary, the
 // hunk walker, the gap record, the court's rounds) reach the proposal deck
-// through the stand's feed, and the surgical badge's click asks for the
+// through the stand's feed, the review opens, reads and disarms the deck's
+// PASS note box through it, and the surgical badge's click asks for the
 // take's null. Each gesture's effect on the song, the stand and
 // the status line.
 #include "../studio/BareStudioFixture.h"
@@ -728,4 +729,33 @@ TEST_F (TakeButtonsFixture, TheSurgicalBadgesClickAsksForTheTakesNull)
     badge.mouseUp (juce::MouseEvent (source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &badge, &badge, juce::Time(), at, juce::Time(), 1, false));
     // No renders yet: the null says what it needs.
     EXPECT_EQ (lastStatus(), "the null needs both renders - the song's last render and the take's EARS render");
+}
+
+TEST_F (TakeButtonsFixture, TheReviewOpensReadsAndDisarmsTheDecksPassNoteThroughTheFeed)
+{
+    ProposalDeck deck { studio };
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    const auto before = songToText (studio.songSession.song);
+    stageTake();
+
+    // The first press arms PASS: the deck's note box opens.
+    pass.onClick();
+    EXPECT_TRUE (studio.takes.passArmed);
+    EXPECT_TRUE (deck.noteOpen);
+    // Escape closes it without a verdict: PASS is disarmed and says so again.
+    deck.closeNote();
+    EXPECT_FALSE (studio.takes.passArmed);
+    EXPECT_EQ (pass.getButtonText(), "PASS");
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+
+    // Armed again, the reason typed, the second press passes with it.
+    pass.onClick();
+    ASSERT_TRUE (deck.noteOpen);
+    deck.noteBox.setText ("too busy");
+    pass.onClick();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    const auto request = juce::JSON::parse (ipc.getChildFile ("request.json").loadFileAsString());
+    EXPECT_EQ (request["type"].toString(), "reject");
+    EXPECT_TRUE (juce::JSON::toString (request).contains ("too busy")) << juce::JSON::toString (request);
+    EXPECT_EQ (songToText (studio.songSession.song), before);
 }
