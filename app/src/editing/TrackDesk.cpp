@@ -176,6 +176,20 @@ void TrackDesk::openPianoRoll (int track, bool force)
         seams.showRoll (&song, track, false, opening.drumLayout, opening.backText);
 }
 
+void TrackDesk::openCardTrack (int index, const juce::String& name, bool live)
+{
+    if (seams.stageDown)
+        seams.stageDown();
+    const auto& stand = studio.takes;
+    const bool takeShown = stand.hasPendingTake || stand.takeStreaming;
+    const auto target = cardRollTarget (studio.song(), takeShown ? &stand.takeSong : nullptr, index, name, live);
+    if (target.songTrack >= 0)
+        return openPianoRoll (target.songTrack, false);
+    if (target.takeLayer >= 0)
+        return openTakeLayerRoll (target.takeLayer);
+    studio.status().set ("'" + name + "' is no longer on the stage - that take was retired");
+}
+
 void TrackDesk::openTakeLayerRoll (int takeTrack)
 {
     auto& session = studio.session();

@@ -29,6 +29,7 @@ struct TrackDeskSeams
     std::function<void (Song* song, int track, bool readOnly, bool drumLayout, const juce::String& backText)> showRoll;
     Song* rollPreview = nullptr;          // the one-track song a take layer's roll shows
     std::function<bool()> agentComposing; // the agent still composes the take
+    std::function<void()> stageDown;      // the stage veil comes down (before a card's roll opens)
 };
 
 class TrackDesk
@@ -56,6 +57,11 @@ public:
     // record of that track found by name while a take is pending or composed.
     void openPianoRoll (int track, bool force);
     void openTakeLayerRoll (int takeTrack);
+    // A take card's track: the stage veil comes down first; a track of the
+    // edited song opens as an edit (guard, undo step), a layer only the take
+    // on show has opens read-only (`live`: a live card's); a retired one
+    // says so on the status line.
+    void openCardTrack (int index, const juce::String& name, bool live);
     // A track added from a rail item (at the drop beat) or with a preset's plug-in.
     void addTrackFromRail (const juce::String& category, const juce::String& item, double beat);
     void addPresetTrack (const juce::String& pluginRef, const juce::String& presetName);

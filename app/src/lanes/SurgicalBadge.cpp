@@ -2,6 +2,7 @@
 #include "base/SnapshotSwitch.h"
 #include "studio/TakeStand.h"
 #include "studio/Verification.h"
+#include "studio/WindowActions.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/UiClock.h"
@@ -47,6 +48,18 @@ float SurgicalBadge::progress() const
     const juce::uint32 now = theme::nowMs();
     const float t = (float) ((double) (juce::uint32) (now - shownAtMs) / entranceMs);
     return t > 1.0f ? 1.0f : t * t * (3.0f - 2.0f * t);
+}
+
+void SurgicalBadge::pulseStep()
+{
+    animationArmed = true;
+    if (isVisible() && entering())
+        repaint();
+}
+
+void SurgicalBadge::bindClick (studio::WindowActions& actions)
+{
+    onClick = [&actions] { actions.hearTheNullAction(); };
 }
 
 bool SurgicalBadge::entering() const

@@ -12,6 +12,7 @@ namespace mivodaw
 namespace studio
 {
 class TakeStand;
+class WindowActions;
 }
 
 class SurgicalBadge : public juce::Component, public juce::SettableTooltipClient
@@ -41,6 +42,11 @@ public:
     float progress() const;
     // Whether the pulse should still repaint the badge.
     bool entering() const;
+    // One tick of the window's pulse: the entrance runs from the first tick
+    // on, at the pulse's rate, and the badge repaints only while it lasts.
+    void pulseStep();
+    // A click asks for the null test of the take (the window's operation).
+    void bindClick (studio::WindowActions&);
     // The chip: the bounds moved down 4 px and 8 px lower, never negative.
     juce::Rectangle<float> chipArea() const;
 

@@ -79,7 +79,7 @@ void MainComponent::canvasPulseStep (int m)
         pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
         pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the highlighted region is the loop
     }
-    surgicalBadgeTick();
+    surgicalBadge.pulseStep();
     laneStack.rulerStep (playing, beat);
     hearStripFeed (playing, beat);
     laneStack.navigatorStep (m);

@@ -2,9 +2,9 @@
 // take, the items bar and the PASS note box. The take's cards in the
 // transcript. (The transcript, the song's conversations and the take's
 // readings on the deck are the producer's desk's, chat/ProducerDesk.)
+#include "chat/DeckBindings.h"
 #include "chat/DeckModel.h"
 #include "chat/FrozenRun.h"
-#include "editing/RollOpening.h"
 #include "mainwindow/MainComponent.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
@@ -18,14 +18,6 @@ void MainComponent::wireDeck()
     auto& deck = proposalDeck;
     auto& t = headerBar.toolbar;
     deck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
-    // A note box closed without a verdict disarms PASS: the next press opens it again.
-    deck.onNoteClosed = [this]
-    {
-        takeStand.passArmed = false;
-        if (takeReview != nullptr)
-            takeReview->deck.passText = "PASS";
-        headerBar.toolbar.passButton.setButtonText ("PASS");
-    };
     // The producer's readings of the take (loudness, courts, floor, gate): the producer's desk's.
     producerDesk.bindDeckReadouts (proposalDeck, takeCards);
     // The song's conversations are the producer's desk's; the prompt history and the take's cards are the window's.
@@ -38,16 +30,9 @@ void MainComponent::wireDeck()
     };
     seams.refreshFlow = [this] { refreshChatFlow(); };
     producerDesk.bindConversations (takeCards, std::move (seams));
-    if (takeReview != nullptr)
-    {
-        takeReview->hooks.armPass = [this] { proposalDeck.openNote(); };
-        takeReview->hooks.reasonText = [this] { return proposalDeck.noteBox.getText(); };
-    }
-    wireTakeCards();
-}
 
-void MainComponent::wireTakeCards()
-{
+    // The take's cards: the window makes the roll's and the rack's card
+    // components, the take desk binds their gestures.
     studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
     studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
     auto& a = takeCards.actions;
@@ -69,42 +54,9 @@ void MainComponent::refreshChatFlow()
     markHeldBackNotes();
 }
 
-void MainComponent::openCardTrack (int index, const juce::String& name, bool live)
-{
-    // The stage veil comes down first. A track of the edited song opens as
-    // an edit (guard, undo step); a layer only the take on show has opens
-    // read-only.
-    flushPendingLayout();
-    const bool takeShown = takeStand.hasPendingTake || takeStand.takeStreaming;
-    const auto target = editing::cardRollTarget (session.song, takeShown ? &takeStand.takeSong : nullptr, index, name, live);
-    if (target.songTrack >= 0)
-        return openPianoRoll (target.songTrack, false);
-    if (target.takeLayer >= 0)
-        return openTakeLayerRoll (target.takeLayer);
-    setStatus ("'" + name + "' is no longer on the stage - that take was retired");
-}
-
 void MainComponent::refreshProposalDeck()
 {
-    auto& deck = proposalDeck;
-    const auto& s = takeStand;
-    const int wanted = chat::wantedDeckMode (s.auditioningTake, s.listeningTake, s.takeStreaming, s.hasPendingTake);
-    if (wanted != 0)
-        refreshTakeGhosts(); // the take's chips, totals, sections and span
-
-    deck.matchJewelShown = s.matchChip.active;
-    deck.matchWaiting = s.matchChip.waiting;
-    deck.levelMatched = s.levelMatch;
-    deck.matchGainDb = s.matchChip.gainDb;
-    deck.runClockShown = deck.runClockShown && agentBusy;
-
-    auto& bar = deck.itemsBar;
-    bar.items = s.cherryItems;
-    bar.heldBack = s.cherrySet;
-    bar.setVisible (wanted != 0 && s.hasPendingTake && s.cherryItems.size() >= 2);
-    bar.repaint();
-
-    if (deck.refreshMode (wanted))
+    if (chat::followTakeStand (proposalDeck, takeStand, agentBusy))
         resized();
     refreshChatFlow();
     refreshRailCards(); // the rails' live cards follow the song on show

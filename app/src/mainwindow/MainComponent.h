@@ -282,8 +282,6 @@ public:
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
     void refreshHeldBackNotes();
-    void openCardTrack (int index, const juce::String& name, bool live);
-    void wireTakeCards();
     // The span-jump self-test over the deck's span (MainSpanJump.cpp).
     void wireSpanJump();
     juce::String spanJumpSelfTest();
@@ -576,7 +574,6 @@ public:
     HistoryPanel historyPanel;
     // The take desk (takes/TakeDesk): the time machine; its seams (MainTakeWiring.cpp).
     mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };
-    void wireTakeDesk();
     void bindPromptAndRailHooks();
     void wirePromptOperations();
     void placePromptRow();
@@ -622,7 +619,6 @@ private:
     void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
-    void wireTakeReview();
     void wireOverlayButtons();
     void bindPanelHooks();
     void bindGridAndStripHooks();
@@ -675,8 +671,6 @@ private:
     void windowTitleStep();
     void perfLines (int m);
 
-    void wireSurgicalBadge();
-    void surgicalBadgeTick();
     void wireLanes();
     void wireEditing(); // the editing commands, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits

@@ -1,17 +1,21 @@
-// The take desk's window side: the review's hooks that reach the window's
-// panels (the hear strip, the ruler, the roll, the Loop button), what only
-// the window does for the desk, and the deck's change summary.
+// The take desk's window side: the header's review row seated, the
+// review's hooks that reach the window's panels (the hear strip, the ruler,
+// the roll, the Loop button), and what only the window does for the desk.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
-#include "mainwindow/SnapshotMode.h"
 #include "takes/TakeBank.h"
 #include "takes/TakeReview.h"
 #include "takes/TakeSketch.h"
-#include "theme/UiClock.h"
 
 void MainComponent::wireTakeStand()
 {
+    // The header's review row: seated by the window, bound by the desk.
+    auto& t = headerBar.toolbar;
+    for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
+        addChildComponent (b);
+    takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
+
     takeReview = std::make_unique<mivodaw::takes::TakeReview> (studio, paths.root);
     auto& review = *takeReview;
     takeStand.levelMatch = levelMatch;
@@ -19,7 +23,6 @@ void MainComponent::wireTakeStand()
     auto& h = review.hooks;
     h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
     { hearStrip.request (wav, label, paths.root, bpm); };
-    h.refreshTakeGhosts = [this] { refreshTakeGhosts(); };
 
     // The walk's focus: the Loop button and the ruler follow the transport's loop.
     h.loopChanged = [this]
@@ -93,19 +96,15 @@ void MainComponent::wireTakeStand()
     takeDesk.bindReview();
 
     viewKeys.registerCommands();
-}
 
-// The take desk binds itself; the window gives it git and the history tool
-// in the project root, and what only the window does.
-void MainComponent::wireTakeDesk()
-{
+    // The take desk binds itself; the window gives it git and the history
+    // tool in the project root, and what only the window does.
     auto& desk = takeDesk;
     const auto root = paths.root;
     desk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
     desk.historyToolCommand = [root] (const juce::String& song)
     { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
 
-    auto& s = desk.seams;
     s.relayout = [this]
     {
         resized();
@@ -115,36 +114,11 @@ void MainComponent::wireTakeDesk()
     s.historyButtonOn = [this] { return headerBar.historyButton.getToggleState(); };
     s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
-    s.showHunkReadout = [this] (const mivodaw::takes::HunkReadout& r)
-    {
-        auto& deck = proposalDeck;
-        if (deck.hunkIndex != r.position || deck.hunkCount != r.count || deck.loudHunks != r.audible)
-        {
-            deck.hunkIndex = r.position;
-            deck.hunkCount = r.count;
-            deck.loudHunks = r.audible;
-            deck.repaint();
-        }
-    };
     s.showGap = [this] (const mivodaw::takes::GapRecord& gap, const juce::String& blockers)
     {
-        auto& deck = proposalDeck;
-        deck.bandIn = gap.inBand;
-        deck.bandJudged = gap.judged;
-        deck.bandLines = gap.blockers;
-        deck.repaint();
         recordBandBlockers = blockers;
         if (onRecordBand)
             onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
-    };
-    s.showCourtRound = [this] (const mivodaw::takes::CourtRound& round)
-    {
-        auto& deck = proposalDeck;
-        deck.roundCount = round.round;
-        deck.roundFirst = round.before;
-        deck.roundLast = round.after;
-        deck.roundLines = round.remaining;
-        deck.repaint();
     };
     s.setRecButton = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::dontSendNotification); };
     s.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
@@ -177,7 +151,7 @@ void MainComponent::wireTakeDesk()
         for (auto* lane : lanes)
             lane->repaint();
     };
-    s.openCardTrack = [this] (int index, const juce::String& name, bool live) { openCardTrack (index, name, live); };
+    s.openCardTrack = [this] (int index, const juce::String& name, bool live) { trackDesk.openCardTrack (index, name, live); };
     desk.ghostGlass = &ghostGlass;
     desk.bindHunks();
     desk.bindHistory();
@@ -193,30 +167,5 @@ void MainComponent::refreshHeldBackNotes()
     markHeldBackNotes();
 }
 
-// The deck's change summary: chips, sections, totals and the bar span; the
-// deck flashes when the totals or the number of chips moved (never before the
-// window's first tick, nor in snapshot runs).
-void MainComponent::refreshTakeGhosts()
-{
-    auto& deck = proposalDeck;
-    const auto summary = mivodaw::takes::summarizeTake (takeStand.takeChanges, session.song, takeStand.takeSong);
-    const bool differs = mivodaw::takes::summaryDiffers (summary, deck.notesAdded, deck.notesRemoved, deck.notesChanged,
-                                                         deck.propertyChanges, deck.trackChips.size());
-    deck.trackChips.clear();
-    for (const auto& chip : summary.chips)
-        deck.trackChips.push_back ({ chip.label, chip.colour });
-    deck.sectionNames = summary.sections;
-    deck.notesAdded = summary.added;
-    deck.notesRemoved = summary.removed;
-    deck.notesChanged = summary.moved;
-    deck.propertyChanges = summary.props;
-    if (differs && deck.ticked && ! deck.stillMode && ! mivodaw::snapshotMode())
-    {
-        deck.flash = 1.0f;
-        deck.flashAt = theme::nowMs();
-    }
-    deck.spanStartBeat = summary.spanStart;
-    deck.spanEndBeat = summary.spanEnd;
-    deck.spanLabel = summary.spanLabel;
-    deck.repaint();
-}
+// The deck's change summary (the take desk's, through the stand's feed).
+void MainComponent::refreshTakeGhosts() { takeDesk.showTakeSummary(); }

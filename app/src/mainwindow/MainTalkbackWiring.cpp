@@ -1,19 +1,10 @@
-// The take review buttons (the talkback row and the ask box beside the
-// selected notes bind themselves in chat/ProducerDesk); and the two overlays the
+// The talkback row and the ask box beside the selected notes bind
+// themselves in chat/ProducerDesk; the two overlays the
 // header opens (the settings plate and the connector bay, whose button and
 // close the producer's desk binds), which fade in over 150 ms.
 #include "mainwindow/MainComponent.h"
 
 using namespace mivodaw;
-
-//==============================================================================
-void MainComponent::wireTakeReview()
-{
-    auto& t = headerBar.toolbar;
-    for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
-        addChildComponent (b);
-    takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
-}
 
 //==============================================================================
 void MainComponent::wireOverlayButtons()

@@ -22,6 +22,6 @@ void MainComponent::wireTrackEditing()
     };
     trackDesk.bind ({ [this] { return fxRack.targetLabel(); },
                       [this] { const auto* chain = fxRack.pluginList(); return chain != nullptr ? (int) chain->size() : 0; },
-                      this, showRoll, &rollPreviewSong, [this] { return agentBusy; } },
+                      this, showRoll, &rollPreviewSong, [this] { return agentBusy; }, [this] { flushPendingLayout(); } },
                     laneStack.edits);
 }

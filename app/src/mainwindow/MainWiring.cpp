@@ -55,12 +55,11 @@ void MainComponent::wireControls()
     headerBar.bindJamColumn();
     wireJamSession();
     producerDesk.bindTalkback();
-    wireTakeReview();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
-    wireTakeDesk(); // the take desk: hunk measures, review records, the time machine, the REC button (MainTakeWiring.cpp)
     wireOverlayButtons();
     bindPanelHooks();
-    wireSurgicalBadge();
+    addChildComponent (surgicalBadge); // placed by the layout once the take stand shows it
+    surgicalBadge.bindClick (actions);
     takeDesk.bindMergePulse(); // the merged notes pulse in their lanes
 }
 

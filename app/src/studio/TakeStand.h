@@ -9,6 +9,7 @@
 #include "agentlink/AnalysisJobs.h"
 #include "agentlink/TakeMerge.h"
 #include "song/SongChanges.h"
+#include "studio/TakeReadouts.h"
 #include <functional>
 #include <map>
 #include <set>
@@ -107,6 +108,8 @@ public:
     double songLufs = 0.0;
     double levelMatchOffsetDb = 0.0;
     MatchIndicator matchChip;
+    // The take's readouts on the proposal deck (the take desk's to the deck's).
+    ProposalFeed deckFeed;
 
     // The notes the last merge brought in (note keys per track name) and when.
     std::map<juce::String, std::set<juce::String>> mergedNotes;

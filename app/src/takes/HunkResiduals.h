@@ -54,13 +54,9 @@ struct NullAnswer
 };
 NullAnswer nullFromOutput (const juce::String& output);
 
-// What the deck's walker shows of the hunks: the looped hunk's position
-// (1-based, 0 none), the count and the audible count (-1 unless every hunk is
-// measured). The ruler marks the hunks themselves, which carry their levels.
-struct HunkReadout
-{
-    int position = 0, count = 0, audible = -1;
-};
+// What the deck's walker shows of the hunks (studio::HunkReadout). The
+// ruler marks the hunks themselves, which carry their levels.
+using studio::HunkReadout;
 HunkReadout hunkReadout (const std::vector<TakeHunk>& hunks, std::size_t residualCount, int walkIndex, double loopStart,
                          double loopEnd);
 

@@ -49,12 +49,10 @@ public:
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
         std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
-        // The proposal deck: the hunk walker's readout, the take's gap record
-        // (with the blockers of its "[frontier] " line, for the rail's RECORD
-        // BAND card) and the court's rounds.
-        std::function<void (const HunkReadout&)> showHunkReadout;
+        // The take's gap record (with the blockers of its "[frontier] " line)
+        // for the rail's RECORD BAND card, after the deck showed it. (The
+        // deck's readouts go through the stand's `deckFeed`.)
         std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
-        std::function<void (const CourtRound&)> showCourtRound;
         // The REC button: the header's toggle (without its action) and the
         // window's armed flag follow the recorder; the lanes' scroll follows a
         // longer song.
@@ -119,6 +117,9 @@ public:
     // player, the Loop button, the deck's summary) are the window's. Call
     // once, before bindHistory.
     void bindReview();
+    // The take's change summary on the proposal deck (the stand's feed):
+    // its chips, totals, sections and span.
+    void showTakeSummary();
     // The header's review row as the review's deck says, then the window's
     // parts that follow it.
     void showTakeDeck();

@@ -14,8 +14,7 @@ void TakeDesk::bindHunks()
     h.stopPlayback = [this] { context.engineLink().stopPlayback(); };
     h.showReadout = [this] (const HunkReadout& r, const std::vector<TakeHunk>& hunks)
     {
-        if (seams.showHunkReadout)
-            seams.showHunkReadout (r);
+        context.takeStand().deckFeed.walker (r);
         // The ruler's marks have one feed: the take review's, from the same hunks.
         if (review != nullptr)
             review->markHunks (hunks);
@@ -52,6 +51,7 @@ void TakeDesk::readTakeRecords (const juce::String& kind, const juce::var& event
             return;
         const auto line = event["text"].toString();
         const int blockersAt = line.indexOf ("blockers:");
+        stand.deckFeed.band (gap);
         if (seams.showGap)
             seams.showGap (gap, blockersAt < 0 ? juce::String() : line.substring (blockersAt + 9).trim());
     }
@@ -60,8 +60,7 @@ void TakeDesk::readTakeRecords (const juce::String& kind, const juce::var& event
         CourtRound round;
         if (! readCourtRound (root.getChildFile ("telemetry/court_rounds.jsonl"), proposalId (song), round))
             return;
-        if (seams.showCourtRound)
-            seams.showCourtRound (round);
+        stand.deckFeed.rounds (round);
     }
 }
 } // namespace mivodaw::takes

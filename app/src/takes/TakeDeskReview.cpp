@@ -4,6 +4,7 @@
 #include "takes/TakeDesk.h"
 #include "takes/TakeHunks.h"
 #include "takes/TakeReview.h"
+#include "takes/TakeSketch.h"
 
 namespace mivodaw::takes
 {
@@ -30,6 +31,26 @@ void TakeDesk::bindReview()
     h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
     h.sketchTake = [this] { sketchTakeForHearStrip(); };
     h.noteSelection = [this] { return &context.currentSelection.noteSelection; };
+    // The deck's change summary: when the review says the take changed, and
+    // when the deck comes up for a take.
+    h.refreshTakeGhosts = [this] { showTakeSummary(); };
+    stand.deckFeed.refreshSummary = [this] { showTakeSummary(); };
+    // The PASS note box is the deck's: the review opens it and reads its
+    // reason through the stand's feed; a box closed without a verdict
+    // disarms PASS, so the next press opens it again.
+    h.armPass = [&stand]
+    {
+        if (stand.deckFeed.openNote)
+            stand.deckFeed.openNote();
+    };
+    h.reasonText = [&stand] { return stand.deckFeed.noteText ? stand.deckFeed.noteText() : juce::String(); };
+    stand.deckFeed.noteClosed = [this]
+    {
+        context.takeStand().passArmed = false;
+        review->deck.passText = "PASS";
+        if (passButton != nullptr)
+            passButton->setButtonText ("PASS");
+    };
 
     const auto canvas = [this] { return seams.canvas ? seams.canvas() : Seams::Canvas {}; };
     const auto followScroll = [this]
@@ -151,5 +172,10 @@ void TakeDesk::backToSong()
         seams.closeRoll();
     if (seams.rebuildLanes)
         seams.rebuildLanes();
+}
+void TakeDesk::showTakeSummary()
+{
+    const auto& stand = context.takeStand();
+    stand.deckFeed.summary (summarizeTake (stand.takeChanges, context.song(), stand.takeSong));
 }
 } // namespace mivodaw::takes

@@ -6,29 +6,21 @@
 // after, what remains). Only the files' tails are read (131072 and 65536
 // bytes), so their growth never slows the scan; only the newest record of
 // the proposal counts. Broken lines are skipped. Plain functions.
+#include "studio/TakeReadouts.h"
 #include <juce_core/juce_core.h>
 
 namespace mivodaw::takes
 {
 inline constexpr int gapTailBytes = 131072, courtTailBytes = 65536;
 
-struct GapRecord
-{
-    int inBand = 0, judged = 0;
-    juce::StringArray blockers;
-    juce::StringArray factors; // "name|value|band|st"
-};
+using studio::GapRecord;
 
 // True when the newest record naming `proposalId`'s file (its text holds
 // "/<id>.json\"" and "\"song\"") with a "verdict" object has a judged count
 // above 0; `out` holds what that record says either way.
 bool readFrontierGap (const juce::File& file, const juce::String& proposalId, GapRecord& out);
 
-struct CourtRound
-{
-    int round = 0, before = 0, after = 0;
-    juce::StringArray remaining;
-};
+using studio::CourtRound;
 
 // True when the newest object holding "\"prop\": \"<id>\"" has a round above 0.
 bool readCourtRound (const juce::File& file, const juce::String& proposalId, CourtRound& out);

@@ -76,11 +76,6 @@ TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const S
     return s;
 }
 
-bool summaryDiffers (const TakeSummary& s, int added, int removed, int moved, int props, size_t chipCount)
-{
-    return s.added != added || s.removed != removed || s.moved != moved || s.props != props || s.chips.size() != chipCount;
-}
-
 int barIndexAt (const Song& song, double beat)
 {
     double pointBar = 0.0, pointBeat = 0.0, beatsPerBar = 4.0;

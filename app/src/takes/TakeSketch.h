@@ -4,27 +4,14 @@
 // coarse sketch of the take for the hear strip (band levels and onsets per
 // column, from the notes alone). Plain functions; neither changes a song.
 #include "song/SongChanges.h"
+#include "studio/TakeReadouts.h"
 #include <juce_graphics/juce_graphics.h>
 
 namespace mivodaw::takes
 {
-struct ChangeChip
-{
-    juce::String label; // "Bass +3/-1 ~2"
-    juce::Colour colour;
-};
-
-struct TakeSummary
-{
-    static constexpr size_t maxChips = 8;
-    std::vector<ChangeChip> chips;
-    juce::StringArray sections; // the take's section names in order
-    // Moved notes are inside the added and removed lists; the totals count
-    // them once, as moved. Property changes include the song-level lines.
-    int added = 0, removed = 0, moved = 0, props = 0;
-    double spanStart = -1.0, spanEnd = -1.0; // -1: nothing placed in time
-    juce::String spanLabel;                  // "b3", "b3-4"; empty: no span
-};
+using studio::ChangeChip;
+using studio::TakeSummary;
+using studio::summaryDiffers;
 
 // The name of the track at change-record position `i`: the song's track
 // there, else the take's, else `fallback`. An empty name counts as none, so a
@@ -35,10 +22,6 @@ juce::String changedTrackName (const Song& song, const Song& take, size_t i, con
 // (changedTrackName, else "track") and coloured after the song's track at
 // that position, else the take's.
 TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const Song& take);
-
-// Whether a summary differs from what the deck shows: any total, or the
-// number of chips (their labels are not compared).
-bool summaryDiffers (const TakeSummary&, int added, int removed, int moved, int props, size_t chipCount);
 
 // The index of the bar (from 0) a beat lies in, over `song`'s meter map; a
 // beat less than 1e-9 before a meter point already lies in that point's bar.

@@ -6,7 +6,9 @@
 // and the status line says why; "track.duck" without a selected track says
 // what to do; the swing commit and a rail item reach the song; the roll
 // opens on a song track (refused while a take waits, unless forced) and
-// read-only on a take layer's one-track preview; without a window seam a
+// read-only on a take layer's one-track preview, and a take card's track
+// opens its roll after the stage veil came down, or says it was retired;
+// without a window seam a
 // lane's edits read the engine's loop and the grid chooser through the studio.
 #include "../studio/BareStudioFixture.h"
 #include "agentlink/AgentVerbs.h"
@@ -240,6 +242,56 @@ TEST_F (TrackDeskFixture, TheRollOpensOnASongTrackOrReadOnlyOnATakeLayer)
     desk.openPianoRoll (0, true);
     ASSERT_EQ (shown.size(), 3u);
     EXPECT_EQ (shown[2].song, &session.song);
+    EXPECT_EQ (undoDepth(), 0u);
+}
+
+TEST_F (TrackDeskFixture, ATakeCardsTrackOpensItsRollOrSaysTheTakeWasRetired)
+{
+    Song preview;
+    juce::StringArray calls;
+    editing::TrackDeskSeams seams;
+    seams.showRoll = [&] (Song* song, int track, bool readOnly, bool, const juce::String&)
+    { calls.add (juce::String (song == &preview ? "preview " : "song ") + juce::String (track) + (readOnly ? " read-only" : "")); };
+    seams.rollPreview = &preview;
+    seams.stageDown = [&calls] { calls.add ("stage down"); };
+    desk.bind (seams, stack.edits);
+    auto take = session.song;
+    SongTrack layer;
+    layer.name = layer.id = "Strings";
+    layer.notes.push_back ({ 0.0, 2.0, 60, 0.8, 1.0, {} });
+    take.tracks.push_back (layer);
+
+    const struct
+    {
+        bool takeShown;
+        int index;
+        const char* name;
+        bool live;
+        const char* opened; // the roll shown after the veil came down; empty: none
+        const char* status;
+    } cases[] = {
+        { false, 1, "T1", false, "song 1", "" },
+        { false, 0, "", true, "song 0", "" },                  // no name: the song track at its index
+        { true, 0, "Strings", true, "preview 0 read-only", "" }, // a layer only the take has
+        { false, 0, "Strings", true, "", "'Strings' is no longer on the stage - that take was retired" },
+        { false, 0, "Gone", false, "", "'Gone' is no longer on the stage - that take was retired" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + (c.takeShown ? " with the take" : ""));
+        calls.clear();
+        statuses.clear();
+        studio.takes.takeSong = c.takeShown ? take : Song();
+        studio.takes.takeChanges = c.takeShown ? describeSongChanges (session.song, take) : SongChanges();
+        studio.takes.hasPendingTake = false;
+        studio.takes.takeStreaming = c.takeShown; // a take streams: the song's rolls open all the same
+        desk.openCardTrack (c.index, c.name, c.live);
+        juce::StringArray expected { "stage down" };
+        if (*c.opened != 0)
+            expected.add (c.opened);
+        EXPECT_EQ (calls, expected);
+        EXPECT_EQ (lastStatus(), c.status);
+    }
     EXPECT_EQ (undoDepth(), 0u);
 }
 

@@ -103,7 +103,7 @@ TEST (SurgicalBadge, EntranceFadesAndSweepsOnceForANewText)
     // Before the first tick: drawn at its end state.
     EXPECT_FLOAT_EQ (b.progress(), 1.0f);
     const auto still = paintOf (b);
-    b.animationArmed = true;
+    b.pulseStep(); // the window's first tick arms the entrance
     EXPECT_FLOAT_EQ (b.progress(), 0.0f);
     EXPECT_TRUE (b.entering());
     clock.advance (280);

@@ -8,9 +8,15 @@
 // menu's KEEP and PASS reach the take on the stand, the take's cards reach
 // the review and settle at the verdict, the menus say when none waits, the
 // ghost glass follows the take's stage on the pulse and its panes the lanes
-// the pending take touches. Each gesture's effect on the song, the stand and
+// the pending take touches; the take's readouts (the change summary, the
+// hunk walker, the gap record, the court's rounds) reach the proposal deck
+// through the stand's feed, the review opens, reads and disarms the deck's
+// PASS note box through it, and the surgical badge's click asks for the
+// take's null. Each gesture's effect on the song, the stand and
 // the status line.
 #include "../studio/BareStudioFixture.h"
+#include "chat/DeckBindings.h"
+#include "lanes/SurgicalBadge.h"
 #include "lanes/LaneStack.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeRecording.h"
@@ -653,4 +659,103 @@ TEST_F (TakeButtonsFixture, TheKeepWatchdogOnThePulseGivesTheDeckBackAndTheTakeK
     EXPECT_TRUE (keep.isEnabled());
     EXPECT_EQ (keep.getButtonText(), "KEEP");
     EXPECT_EQ (lastStatus(), "the keep never came back after 2 min - the deck is yours again (press KEEP once more)");
+}
+
+TEST_F (TakeButtonsFixture, TheTakesReadoutsReachTheDeckThroughTheStandsFeed)
+{
+    ProposalDeck deck { studio };
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    deck.ticked = true; // past the first tick: a new summary flashes
+    desk.bindHunks();
+    juce::StringArray railCards;
+    desk.seams.showGap = [&railCards] (const studio::GapRecord& gap, const juce::String& blockers)
+    { railCards.add (juce::String (gap.inBand) + "/" + juce::String (gap.judged) + " " + blockers); };
+
+    // The staged take's summary and hunk, and the deck coming up for it.
+    stageTake();
+    EXPECT_TRUE (chat::followTakeStand (deck, studio.takes, false));
+    EXPECT_EQ (deck.mode, 2);
+    ASSERT_EQ (deck.trackChips.size(), 1u);
+    EXPECT_TRUE (deck.trackChips[0].text.startsWith (studio.songSession.song.tracks[0].name)) << deck.trackChips[0].text;
+    EXPECT_EQ (deck.notesAdded, 1); // the raised note: its new pitch in, its old one out
+    EXPECT_EQ (deck.notesRemoved, 1);
+    EXPECT_EQ (deck.spanLabel, "b1");
+    EXPECT_FLOAT_EQ (deck.flash, 1.0f);
+    EXPECT_EQ (deck.hunkCount, 1);
+    EXPECT_EQ (deck.hunkIndex, 0);
+
+    // The producer's records of this take, when the agent says they changed.
+    root.getChildFile ("eval").createDirectory();
+    root.getChildFile ("eval/frontier_gap.jsonl").replaceWithText (
+        "{\"file\": \"songs/_prop_demo.json\", \"song\": \"demo\", \"verdict\": {\"in_band\": 5, \"judged\": 7, "
+        "\"blockers\": [\"clips\"]}, \"factors\": {\"punch\": {\"v\": 0.5, \"band\": \"lo\", \"st\": \"ok\"}}}\n");
+    studio.agentHooks.otherEvent ("frontier", juce::JSON::parse ("{\"text\": \"[frontier] 5/7 in band - blockers: clips\"}"));
+    EXPECT_EQ (deck.bandIn, 5);
+    EXPECT_EQ (deck.bandJudged, 7);
+    EXPECT_EQ (deck.bandLines, juce::StringArray { "clips" });
+    EXPECT_EQ (railCards, juce::StringArray { "5/7 clips" });
+    root.getChildFile ("telemetry").createDirectory();
+    root.getChildFile ("telemetry/court_rounds.jsonl").replaceWithText (
+        "{\"prop\": \"_prop_demo\", \"round\": 2, \"before\": 4, \"after\": 1, \"remaining\": [\"flow\"]}\n");
+    studio.agentHooks.otherEvent ("analysis", juce::JSON::parse ("{\"which\": \"prop\"}"));
+    EXPECT_EQ (deck.roundCount, 2);
+    EXPECT_EQ (deck.roundFirst, 4);
+    EXPECT_EQ (deck.roundLast, 1);
+    EXPECT_EQ (deck.roundLines, juce::StringArray { "flow" });
+
+    // The take gone: the deck fades out showing nothing of it, then goes; the song stayed.
+    const auto before = songToText (studio.songSession.song);
+    review.clearTake();
+    EXPECT_FALSE (chat::followTakeStand (deck, studio.takes, false));
+    EXPECT_TRUE (deck.closing);
+    EXPECT_TRUE (deck.trackChips.empty());
+    EXPECT_EQ (deck.notesAdded + deck.notesRemoved, 0);
+    deck.fadeOutDone();
+    EXPECT_EQ (deck.mode, 0);
+    EXPECT_EQ (songToText (studio.songSession.song), before);
+}
+
+TEST_F (TakeButtonsFixture, TheSurgicalBadgesClickAsksForTheTakesNull)
+{
+    SurgicalBadge badge;
+    badge.setSize (160, 24);
+    badge.bindClick (actions);
+    desk.bindHunks();
+    stageTake();
+    studio.takes.takeVerification = juce::JSON::parse (R"({"note_changes": 1, "touched_tracks": ["T1"]})");
+    ASSERT_TRUE (badge.followTake (studio.takes));
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at { 10.0f, 10.0f };
+    badge.mouseUp (juce::MouseEvent (source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &badge, &badge, juce::Time(), at, juce::Time(), 1, false));
+    // No renders yet: the null says what it needs.
+    EXPECT_EQ (lastStatus(), "the null needs both renders - the song's last render and the take's EARS render");
+}
+
+TEST_F (TakeButtonsFixture, TheReviewOpensReadsAndDisarmsTheDecksPassNoteThroughTheFeed)
+{
+    ProposalDeck deck { studio };
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    const auto before = songToText (studio.songSession.song);
+    stageTake();
+
+    // The first press arms PASS: the deck's note box opens.
+    pass.onClick();
+    EXPECT_TRUE (studio.takes.passArmed);
+    EXPECT_TRUE (deck.noteOpen);
+    // Escape closes it without a verdict: PASS is disarmed and says so again.
+    deck.closeNote();
+    EXPECT_FALSE (studio.takes.passArmed);
+    EXPECT_EQ (pass.getButtonText(), "PASS");
+    EXPECT_TRUE (studio.takes.hasPendingTake);
+
+    // Armed again, the reason typed, the second press passes with it.
+    pass.onClick();
+    ASSERT_TRUE (deck.noteOpen);
+    deck.noteBox.setText ("too busy");
+    pass.onClick();
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    const auto request = juce::JSON::parse (ipc.getChildFile ("request.json").loadFileAsString());
+    EXPECT_EQ (request["type"].toString(), "reject");
+    EXPECT_TRUE (juce::JSON::toString (request).contains ("too busy")) << juce::JSON::toString (request);
+    EXPECT_EQ (songToText (studio.songSession.song), before);
 }
