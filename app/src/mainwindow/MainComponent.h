@@ -67,6 +67,7 @@
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
 #include "lanes/LaneStack.h"
+#include "lanes/HandSelection.h"
 #include "lanes/RulerDesk.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
@@ -231,10 +232,10 @@ public:
     // note the A key plays (the KEYS button shows it). No message.
     void setTypingVelocityAction (int velocity);
     void setTypingOctaveAction (int baseNote);
-    void pointTrack (int track, bool toggle); // marks the lanes, pins, the rail's card in the agent view
-    void tracksSelectedAction (int track, bool toggle); // the device port: the rail's cards, pins, the status line
-    void selectLaneNotes (int track);          // the lane's notes as THE BLOCK, the lane pointed
-    void selectNotesKeyAction();
+    void pointTrack (int track, bool toggle) { handSelection.pointTrack (track, toggle); } // marks the lanes, pins, the rail's card in the agent view
+    void tracksSelectedAction (int track, bool toggle) { handSelection.portSelect (track, toggle); } // the device port: the rail's cards, pins, the status line
+    void selectLaneNotes (int track) { handSelection.selectLaneNotes (track); } // the lane's notes as THE BLOCK, the lane pointed
+    void selectNotesKeyAction() { handSelection.selectPointedNotes(); }
     bool canCopyBlockCheck();
     void attachFiles (const juce::StringArray& files) { producerDesk.attachFiles (files); } // into the song's inbox, then the report
     RoundStrip roundStrip { paths.root };
@@ -594,6 +595,8 @@ public:
     // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
     mivodaw::studio::RailCards railCardDesk { studio };
     void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
+    // The hand selection's gestures over the lanes (lanes/HandSelection).
+    mivodaw::lanes::HandSelection handSelection { studio, actions, laneBinder, railCardDesk };
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
     // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
     // roll on a song track and on a take layer (its one-track preview song).
