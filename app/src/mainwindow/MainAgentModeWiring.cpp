@@ -126,18 +126,6 @@ void MainComponent::browsePresetsAction (int track)
     browser::showSoundsRail (headerBar.presetRailButton);
 }
 
-// The same ranges the C/V and Z/X keys keep.
-void MainComponent::setTypingVelocityAction (int velocity)
-{
-    typingDesk.typing.typingVelocity = juce::jlimit (12, 127, velocity);
-}
-
-void MainComponent::setTypingOctaveAction (int baseNote)
-{
-    typingDesk.typing.typingOctave = juce::jlimit (12, 96, baseNote);
-    headerBar.keysButton.repaint();
-}
-
 bool MainComponent::canCopyBlockCheck()
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();

@@ -230,8 +230,8 @@ public:
     void browsePresetsAction (int track);
     // The musical-typing menu's items: the velocity the keys play and the
     // note the A key plays (the KEYS button shows it). No message.
-    void setTypingVelocityAction (int velocity);
-    void setTypingOctaveAction (int baseNote);
+    void setTypingVelocityAction (int velocity) { typingDesk.setVelocity (velocity); }
+    void setTypingOctaveAction (int baseNote) { typingDesk.setOctave (baseNote); }
     void pointTrack (int track, bool toggle) { handSelection.pointTrack (track, toggle); } // marks the lanes, pins, the rail's card in the agent view
     void tracksSelectedAction (int track, bool toggle) { handSelection.portSelect (track, toggle); } // the device port: the rail's cards, pins, the status line
     void selectLaneNotes (int track) { handSelection.selectLaneNotes (track); } // the lane's notes as THE BLOCK, the lane pointed
