@@ -81,6 +81,7 @@
 #include "base/ScopeGuard.h"
 #include "commands/TypingDesk.h"
 #include "commands/ProgramMenus.h"
+#include "commands/TrackMenus.h"
 #include "editing/ImportDesk.h"
 #include "editing/EditDesk.h"
 #include "editing/TrackDesk.h"
@@ -477,12 +478,12 @@ public:
     void showExportMenu();
     void exportPickAction (int pick); // a commands::ExportPick
     // The add-track and sound menus, and clicks on the bare canvas.
-    void addTrackMenu();
-    void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories);
-    juce::PopupMenu buildSoundMenu (int trackIndex);
     // A left click on the bare canvas opens the add-track menu, a right click
-    // this small menu; neither adds a track by itself.
-    juce::PopupMenu canvasContextMenu();
+    // the track menus' small one (commands/TrackMenus).
+    mivodaw::commands::TrackMenus trackMenus { studio, paths.root };
+    void addTrackMenu() { trackMenus.showAddTrackMenu(); }
+    void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories) { trackMenus.addFromMenu (id, factories); }
+    juce::PopupMenu buildSoundMenu (int trackIndex) { return trackMenus.soundMenu (trackIndex); }
     void mouseDown (const juce::MouseEvent&) override;
     // The wheel between two lanes (and over a family's header row) does what
     // it does on the lane beside it (MainCanvas.cpp).

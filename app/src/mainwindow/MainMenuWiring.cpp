@@ -13,10 +13,6 @@
 #include "audioengine/DeviceManager.h"
 #include "commands/MenuBar.h"
 #include "commands/PopupMenus.h"
-#include "commands/SoundMenus.h"
-#include "editing/SoundEdits.h"
-#include "editing/EditContext.h"
-#include "editing/TrackCommands.h"
 #include "audioengine/PluginManager.h"
 #include "agentlink/SongExports.h"
 #include "studio/ConsoleActions.h"
@@ -92,51 +88,6 @@ void MainComponent::exportPickAction (int pick)
     }
 }
 
-void MainComponent::addTrackMenu()
-{
-    auto built = commands::buildAddTrackMenu (commands::offeredInstrumentNames(), commands::kitFolderNames (paths.root));
-    juce::Component::SafePointer<MainComponent> safe (this);
-    built.menu.showMenuAsync (juce::PopupMenu::Options(), [safe, factories = std::move (built.factories)] (int id) {
-        if (safe != nullptr && id != 0)
-            safe->addTrackFromMenu (id, factories);
-    });
-}
-
-void MainComponent::addTrackFromMenu (int id, const std::map<int, std::function<SongTrack()>>& factories)
-{
-    const auto factory = factories.find (id);
-    if (factory == factories.end() || ! factory->second)
-        return;
-    auto ctx = mivodaw::editing::editContextNow (studio, actions);
-    editing::addTrack (ctx, factory->second());
-}
-
-juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
-{
-    commands::SoundSources sources;
-    sources.instruments = commands::offeredInstrumentNames();
-    sources.kits = commands::kitFolderNames (paths.root);
-    if (auto* engine = engineLink.getEngine())
-        for (const auto& type : engine->getPluginManager().knownPluginList.getTypes())
-            sources.plugins.add (type.name);
-    sources.sfz = commands::installedSfzPrograms (paths.root, [this] (const juce::String& line) { logLine (line); });
-    sources.soundCount = browser::thousands (presetBrowser.soundCount());
-    juce::Component::SafePointer<MainComponent> safe (this);
-    return commands::buildSoundMenu (
-        session.song, trackIndex, sources,
-        [safe] (int track, const juce::String& category, const juce::String& item) {
-            if (safe == nullptr)
-                return;
-            auto ctx = mivodaw::editing::editContextNow (safe->studio, safe->actions);
-            editing::setTrackSource (ctx, track, category, item);
-        },
-        [safe] (int track) {
-            // The sounds rail opens on the track's sound, the track pointed as a click points it.
-            if (safe != nullptr)
-                safe->browsePresetsAction (track);
-        });
-}
-
 void MainComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto area = views.dropZoneRect;
@@ -145,16 +96,7 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
         return;
     if (! e.mods.isRightButtonDown())
         return addTrackMenu();
-    canvasContextMenu().showMenuAsync (juce::PopupMenu::Options());
-}
-
-juce::PopupMenu MainComponent::canvasContextMenu()
-{
-    juce::PopupMenu menu;
-    juce::Component::SafePointer<MainComponent> safe (this);
-    menu.addItem ("Add track...", [safe] { if (safe != nullptr) safe->addTrackMenu(); });
-    menu.addItem ("Paste a sound here: drag from Files / Sounds rails", false, false, [] {});
-    return menu;
+    trackMenus.canvasMenu().showMenuAsync (juce::PopupMenu::Options());
 }
 
 void MainComponent::wireMenus()
@@ -170,6 +112,9 @@ void MainComponent::wireMenus()
         lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
         lane.onOpenRack = [openRack, track] { openRack (track); };
     };
+    trackMenus.soundCount = [this] { return browser::thousands (presetBrowser.soundCount()); };
+    trackMenus.browseSounds = [this] (int track) { browsePresetsAction (track); };
+    trackDesk.bindMenus (trackMenus.edits);
     headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
     actions.exportMenu = [this] { showExportMenu(); };
     auto& table = studio.commandTable;
@@ -200,7 +145,7 @@ void MainComponent::wireMenus()
     bind ("file.everyFormat", [this] { showExportMenu(); });
 
     // Edit.
-    bind ("edit.addTrack", [this] { addTrackMenu(); });
+    trackMenus.registerCommands (table);
     bind ("edit.deleteTrack", onSelectedLane (&TrackLane::onDeleteTrack), trackSelected, {}, [this]
     {
         const auto t = selectedTrackIndex();
