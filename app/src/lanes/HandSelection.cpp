@@ -3,8 +3,9 @@
 
 namespace mivodaw::lanes
 {
-HandSelection::HandSelection (studio::Studio& s, studio::WindowActions& a, LaneBinder& b, studio::RailCards& r)
-    : studio (s), actions (a), binder (b), railCards (r)
+HandSelection::HandSelection (studio::Studio& s, studio::WindowActions& a, LaneBinder& b, juce::OwnedArray<TrackLane>& l,
+                              studio::RailCards& r)
+    : studio (s), actions (a), binder (b), lanes (l), railCards (r)
 {
 }
 
@@ -13,6 +14,21 @@ void HandSelection::bind()
     binder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };
     actions.selectTracks = [this] (int track, bool toggle) { portSelect (track, toggle); };
     studio.commandTable.bind ("track.selectNotes", [this] { selectPointedNotes(); });
+}
+
+studio::Connection HandSelection::followBlock()
+{
+    return binder.selection.listen ([this] (const studio::SelectionChange& change)
+    {
+        if (! change.has (studio::SelectionChange::block))
+            return;
+        for (auto* lane : lanes)
+        {
+            lane->pictureStale = true;
+            lane->repaint();
+        }
+        binder.syncSelection();
+    });
 }
 
 void HandSelection::refreshPins()

@@ -15,11 +15,15 @@ namespace mivodaw::lanes
 class HandSelection
 {
 public:
-    HandSelection (studio::Studio&, studio::WindowActions&, LaneBinder&, studio::RailCards&);
+    HandSelection (studio::Studio&, studio::WindowActions&, LaneBinder&, juce::OwnedArray<TrackLane>& lanes, studio::RailCards&);
 
     // A lane header's press (the binder's hook), the device port's pick
     // (the window operations' hook) and the key on the pointed track's notes.
     void bind();
+    // A change of the block redraws every lane (a transpose changes notes the
+    // selection keeps) and gives each its part of the selection again; the
+    // caller keeps the connection.
+    [[nodiscard]] studio::Connection followBlock();
 
     // Marks the lanes, then the pins; the first rail shows the tracks' card
     // while the stage is up.
@@ -36,6 +40,7 @@ private:
     studio::Studio& studio;
     studio::WindowActions& actions;
     LaneBinder& binder;
+    juce::OwnedArray<TrackLane>& lanes;
     studio::RailCards& railCards;
 
     void refreshPins();

@@ -597,7 +597,7 @@ public:
     mivodaw::studio::RailCards railCardDesk { studio };
     void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
     // The hand selection's gestures over the lanes (lanes/HandSelection).
-    mivodaw::lanes::HandSelection handSelection { studio, actions, laneBinder, railCardDesk };
+    mivodaw::lanes::HandSelection handSelection { studio, actions, laneBinder, lanes, railCardDesk };
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
     // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
     // roll on a song track and on a take layer (its one-track preview song).

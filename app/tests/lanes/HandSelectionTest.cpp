@@ -17,7 +17,8 @@ struct HandFixture : test::BareStudioFixture
     juce::Component window;
     LaneStack stack { studio, actions, window };
     studio::RailCards railCards { studio };
-    HandSelection hands { studio, actions, stack.binder, railCards };
+    HandSelection hands { studio, actions, stack.binder, stack.lanes, railCards };
+    studio::Connection following = hands.followBlock();
     std::vector<std::set<int>> rackCards; // each card the first rail was asked for
     int chainDrops = 0, pinRefreshes = 0;
 
@@ -120,4 +121,20 @@ TEST_F (HandFixture, TheKeyTakesThePointedLanesNotesAsTheBlock)
     hands.selectLaneNotes (9);
     EXPECT_EQ (sel().noteSelection.at (1).size(), 2u);
     EXPECT_EQ (statuses.size(), statuses0);
+}
+
+TEST_F (HandFixture, AChangeOfTheBlockRedrawsEveryLaneWithItsNotes)
+{
+    for (auto* lane : stack.lanes)
+        lane->pictureStale = false;
+    sel().changed ({ studio::SelectionChange::lanes }); // not the block: nothing drawn again
+    for (auto* lane : stack.lanes)
+        EXPECT_FALSE (lane->pictureStale);
+
+    sel().setNoteSelection ({ { 1, { 0, 1 } } });
+    sel().changed ({ studio::SelectionChange::block });
+    for (auto* lane : stack.lanes)
+        EXPECT_TRUE (lane->pictureStale);
+    EXPECT_EQ (stack.lanes[1]->selectedNotes.size(), 2u);
+    EXPECT_TRUE (stack.lanes[0]->selectedNotes.empty());
 }
