@@ -10,26 +10,7 @@ using namespace mivodaw;
 
 void MainComponent::wireAgentMode()
 {
-    auto& sinks = railCardDesk.sinks;
-    sinks.addCard = [this] (int rail, const ReceiptCard& c, const Song& song, bool selectionCard)
-    {
-        auto* card = (rail == 0 ? actionRail : actionRailB).addCard ((int) c.kind, c.title, c.name, c.subtitle, song);
-        if (selectionCard)
-        {
-            card->isSelectionCard = true;
-            card->state = rails::selection;
-            card->repaint();
-        }
-    };
-    sinks.removeSelectionCards = [this] { actionRail.removeSelectionCards(); };
-    sinks.layoutFirstRail = [this] { actionRail.layoutCards(); };
-    sinks.showChainCards = [this] { actionRailB.showChainCards (session.song, chainSelected); };
-    sinks.showRackCard = [this] (const std::set<int>& tracks) { actionRail.showRackCard (session.song, tracks); };
-    sinks.dropChainCards = [this]
-    {
-        chainSelected = false;
-        actionRailB.showChainCards (session.song, false);
-    };
+    stageRails.bind(); // the rail card desk's cards on the two rails (chat/StageRails)
 
     // The ears' reading of a mix or a take on the second rail (the producer's desk).
     producerDesk.bindRailReadings (actionRailB);
@@ -68,17 +49,9 @@ void MainComponent::wireAgentMode()
         {
             if (stamp)
                 stamp (verdict);
-            for (auto* rail : { &actionRail, &actionRailB })
-                rail->settleLiveCards (verdict);
+            stageRails.settleLive (verdict);
         };
     }
-}
-
-void MainComponent::refreshRailCards()
-{
-    const auto& song = studio.songOnShow();
-    for (auto* rail : { &actionRail, &actionRailB })
-        rail->refreshLiveCards (song);
 }
 
 //==============================================================================
@@ -94,9 +67,7 @@ void MainComponent::setAgentMode (bool on)
         lane->setVisible (false);
     stageVeil.setVisible (true);
     showStageVeil (true); // the Agent button on, the rails' selection cards, the layout
-    const auto& sel = laneBinder.selection;
-    actionRail.showRackCard (session.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
-    actionRailB.showChainCards (session.song, chainSelected);
+    stageRails.showStage();
     if (promptBox.isShowing())
         promptBox.grabKeyboardFocus();
     resized();

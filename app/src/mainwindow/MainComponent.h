@@ -18,6 +18,7 @@
 #include "browser/SongPickBox.h"
 #include "chat/ChatPanel.h"
 #include "chat/ActionRail.h" // the stage (MainStage.cpp)
+#include "chat/StageRails.h"
 #include "mixer/PatchField.h"
 #include "chat/TakeCardsFlow.h" // the take's cards in the transcript
 #include "chat/ContextTray.h"
@@ -223,7 +224,7 @@ public:
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
-    void refreshRailCards(); // every live card follows the song on show
+    void refreshRailCards() { stageRails.refreshLive(); } // every live card follows the song on show
     bool agentMode() const noexcept { return viewState.stageShown; }
     void setAgentMode (bool on);
     void agentModeKeyAction();
@@ -598,6 +599,8 @@ public:
     void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
     // The hand selection's gestures over the lanes (lanes/HandSelection).
     mivodaw::lanes::HandSelection handSelection { studio, actions, laneBinder, lanes, railCardDesk };
+    // The stage's two rails bound to the rail card desk (chat/StageRails).
+    mivodaw::chat::StageRails stageRails { studio, railCardDesk, actionRail, actionRailB, chainSelected };
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
     // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
     // roll on a song track and on a take layer (its one-track preview song).
