@@ -83,6 +83,7 @@
 #include "commands/TypingDesk.h"
 #include "commands/ProgramMenus.h"
 #include "commands/TrackMenus.h"
+#include "commands/ExportMenu.h"
 #include "editing/ImportDesk.h"
 #include "editing/EditDesk.h"
 #include "editing/TrackDesk.h"
@@ -475,9 +476,9 @@ public:
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows();
-    // The export pop-up menu.
-    void showExportMenu();
-    void exportPickAction (int pick); // a commands::ExportPick
+    // The export pop-up menu (commands/ExportMenu).
+    mivodaw::commands::ExportMenu exportMenu { studio, actions };
+    void showExportMenu() { exportMenu.show(); }
     // The add-track and sound menus, and clicks on the bare canvas.
     // A left click on the bare canvas opens the add-track menu, a right click
     // the track menus' small one (commands/TrackMenus).

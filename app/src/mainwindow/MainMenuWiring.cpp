@@ -14,7 +14,6 @@
 #include "commands/MenuBar.h"
 #include "commands/PopupMenus.h"
 #include "audioengine/PluginManager.h"
-#include "agentlink/SongExports.h"
 #include "studio/ConsoleActions.h"
 #include "studio/KeyMap.h"
 
@@ -41,51 +40,6 @@ int MainComponent::selectedTrackIndex() const
 {
     const auto t = laneBinder.selection.selectedTrack;
     return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()) ? t : -1;
-}
-
-void MainComponent::showExportMenu()
-{
-    juce::Component::SafePointer<MainComponent> safe (this);
-    commands::buildExportMenu (agentLink.exportRunning, [safe] (commands::ExportPick pick) {
-        if (safe != nullptr)
-            safe->exportPickAction ((int) pick);
-    }).showMenuAsync (juce::PopupMenu::Options());
-}
-
-void MainComponent::exportPickAction (int pick)
-{
-    using P = commands::ExportPick;
-    auto& runner = agentLink.tools.connectors;
-    switch ((P) pick)
-    {
-        case P::masterWav:
-            return exportMaster();
-        case P::stems:
-        {
-            const auto source = session.prepareExport();
-            startStemsExport (runner, paths.root, session.songName, source.songFile, source.scratch);
-            return;
-        }
-        case P::midi:
-            return runConnectorAction ("out_midi");
-        case P::als:
-            return runConnectorAction ("out_als");
-        case P::flp:
-        {
-            const auto source = session.prepareExport();
-            startExportJob (runner, exporterPlan (paths.root, session.songName, source.songFile, "flp_export.py", ".flp", {}),
-                            source.scratch);
-            return;
-        }
-        case P::dawproject:
-            return runConnectorAction ("out_dawproject");
-        case P::rpp:
-            return runConnectorAction ("out_rpp");
-        case P::suitcase:
-            session.prepareExport (true); // the pack finds the song by its name
-            startExportJob (runner, suitcasePlan (paths.root, session.songName));
-            return;
-    }
 }
 
 void MainComponent::mouseDown (const juce::MouseEvent& e)
@@ -116,7 +70,7 @@ void MainComponent::wireMenus()
     trackMenus.browseSounds = [this] (int track) { browsePresetsAction (track); };
     trackDesk.bindMenus (trackMenus.edits);
     headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
-    actions.exportMenu = [this] { showExportMenu(); };
+    exportMenu.exportMaster = [this] { exportMaster(); };
     auto& table = studio.commandTable;
     studio::addDefaultMenus (table);
     const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> enabled = {},
@@ -140,9 +94,7 @@ void MainComponent::wireMenus()
     // File.
     headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
     programMenus.registerFileItems (paths); // the songs' list, reveals, quit, crash log, about (commands/ProgramMenus)
-    bind ("file.exportMaster", [this] { exportMaster(); }, [this] { return ! agentLink.exportRunning; });
-    bind ("file.exportMidi", [this] { runConnectorAction ("out_midi"); });
-    bind ("file.everyFormat", [this] { showExportMenu(); });
+    exportMenu.registerCommands (table);
 
     // Edit.
     trackMenus.registerCommands (table);
