@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "studio/SelectionOps.h"
+#include "rack/InspectorBindings.h"
 
 using namespace mivodaw;
 
@@ -78,16 +79,11 @@ void MainComponent::agentModeKeyAction() { setAgentMode (! agentMode()); }
 
 void MainComponent::toggleInspectorAction()
 {
-    viewState.togglePanel (studio::Panel::inspector);
-    inspectorPanel.setVisible (viewState.inspectorOpen);
-    if (viewState.inspectorOpen)
-        inspectorPanel.toFront (false); // over the chat that shares its column
-    const int tracks = (int) session.song.tracks.size();
-    if (viewState.inspectorOpen && laneBinder.selection.laneSelection.empty() && tracks > 0)
-        pointTrack (juce::jlimit (0, tracks - 1, rollTrackIndex), false);
-    resized();
-    repaint();
-    setStatus (viewState.inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
+    rack::toggleInspector (inspectorPanel, studio, [this] (int track) { pointTrack (track, false); }, [this]
+    {
+        resized();
+        repaint();
+    });
 }
 
 void MainComponent::browsePresetsAction (int track)
