@@ -114,4 +114,12 @@ juce::StringArray knownEffectPluginNames (audio::Engine& engine)
 
     return names;
 }
+juce::StringArray knownPluginTypeNames (audio::Engine& engine)
+{
+    MIVODAW_ASSERT_MESSAGE_THREAD;
+    juce::StringArray names;
+    for (const auto& d : engine.getPluginManager().knownPluginList.getTypes())
+        names.add (d.name);
+    return names;
+}
 } // namespace mivodaw

@@ -42,4 +42,6 @@ std::vector<std::pair<int, audio::AutomatableParameter*>> bindControllers (audio
 // The names of the scanned plug-ins that are not instruments, in list order,
 // duplicates kept.
 juce::StringArray knownEffectPluginNames (audio::Engine&);
+// Every scanned plug-in's name, instruments too, in list order.
+juce::StringArray knownPluginTypeNames (audio::Engine&);
 } // namespace mivodaw

@@ -77,4 +77,12 @@ void TypingDesk::toggle()
 }
 
 void TypingDesk::panic() { context.status().set (typing.panic()); }
+void TypingDesk::setVelocity (int velocity) { typing.typingVelocity = juce::jlimit (12, 127, velocity); }
+
+void TypingDesk::setOctave (int baseNote)
+{
+    typing.typingOctave = juce::jlimit (12, 96, baseNote);
+    if (keys != nullptr)
+        keys->repaint();
+}
 } // namespace mivodaw::commands

@@ -28,6 +28,11 @@ public:
     void toggle();
     void panic();
     int targetTrack() const { return target ? target() : 0; }
+    // The typing menu's items, kept to the ranges the C/V and Z/X keys keep:
+    // the velocity the keys play, and the note the A key plays (the KEYS
+    // button shows it). No message.
+    void setVelocity (int velocity);
+    void setOctave (int baseNote);
 
     MusicalTyping typing;
 

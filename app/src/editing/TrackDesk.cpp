@@ -24,6 +24,20 @@ EditContext TrackDesk::context() const
     return editContextNow (studio, actions);
 }
 
+void TrackDesk::bindMenus (studio::TrackMenuEdits& e)
+{
+    e.addTrack = [this] (SongTrack track)
+    {
+        auto ctx = context();
+        addTrack (ctx, std::move (track));
+    };
+    e.setSource = [this] (int track, const juce::String& category, const juce::String& item)
+    {
+        auto ctx = context();
+        setTrackSource (ctx, track, category, item);
+    };
+}
+
 void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
 {
     seams = std::move (given);

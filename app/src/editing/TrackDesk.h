@@ -13,6 +13,7 @@
 // left empty reads as nothing or leaves its gesture unbound. Message thread.
 #include "editing/EditContext.h"
 #include "studio/LaneEdits.h"
+#include "studio/TrackMenuEdits.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include <memory>
@@ -40,6 +41,8 @@ public:
 
     // Fills the lanes' edits and the operations' track hooks, over the window's seams.
     void bind (TrackDeskSeams, studio::LaneEdits& lanes);
+    // Fills the track menus' edits: the add-track pick and a sound pick.
+    void bindMenus (studio::TrackMenuEdits&);
 
     // The edit context now (editContextNow over the desk's studio and operations).
     EditContext context() const;

@@ -5,25 +5,13 @@
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "studio/SelectionOps.h"
+#include "rack/InspectorBindings.h"
 
 using namespace mivodaw;
 
 void MainComponent::wireAgentMode()
 {
-    auto& sinks = railCardDesk.sinks;
-    sinks.addCard = [this] (int rail, const ReceiptCard& c, const Song& song, bool selectionCard)
-    {
-        auto* card = (rail == 0 ? actionRail : actionRailB).addCard ((int) c.kind, c.title, c.name, c.subtitle, song);
-        if (selectionCard)
-        {
-            card->isSelectionCard = true;
-            card->state = rails::selection;
-            card->repaint();
-        }
-    };
-    sinks.removeSelectionCards = [this] { actionRail.removeSelectionCards(); };
-    sinks.layoutFirstRail = [this] { actionRail.layoutCards(); };
-    sinks.showChainCards = [this] { actionRailB.showChainCards (session.song, chainSelected); };
+    stageRails.bind(); // the rail card desk's cards on the two rails (chat/StageRails)
 
     // The ears' reading of a mix or a take on the second rail (the producer's desk).
     producerDesk.bindRailReadings (actionRailB);
@@ -44,8 +32,7 @@ void MainComponent::wireAgentMode()
     laneBinder.windowSteps.refreshAttachTray = [this] { producerDesk.refreshAttachTray(); };
 
     // The hand selection: a lane header press and the device port.
-    laneBinder.pointTrack = [this] (int lane, bool toggle) { pointTrack (lane, toggle); };
-    actions.selectTracks = [this] (int track, bool toggle) { tracksSelectedAction (track, toggle); };
+    handSelection.bind();
     laneBinder.notesToggled = [this] { producerDesk.blockToggled(); };
     producerDesk.bindSelectionContext(); // what the producer sees of it with every ask and in the pins
 
@@ -54,7 +41,6 @@ void MainComponent::wireAgentMode()
     commands.bind ("view.agentMode", [this] { agentModeKeyAction(); });
     commands.bind ("view.inspector", [this] { toggleInspectorAction(); },
                    [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; });
-    commands.bind ("track.selectNotes", [this] { selectNotesKeyAction(); });
 
     // The verdict freezes every live card of both rails (after the chat's own cards).
     if (takeReview != nullptr)
@@ -64,17 +50,9 @@ void MainComponent::wireAgentMode()
         {
             if (stamp)
                 stamp (verdict);
-            for (auto* rail : { &actionRail, &actionRailB })
-                rail->settleLiveCards (verdict);
+            stageRails.settleLive (verdict);
         };
     }
-}
-
-void MainComponent::refreshRailCards()
-{
-    const auto& song = studio.songOnShow();
-    for (auto* rail : { &actionRail, &actionRailB })
-        rail->refreshLiveCards (song);
 }
 
 //==============================================================================
@@ -90,9 +68,7 @@ void MainComponent::setAgentMode (bool on)
         lane->setVisible (false);
     stageVeil.setVisible (true);
     showStageVeil (true); // the Agent button on, the rails' selection cards, the layout
-    const auto& sel = laneBinder.selection;
-    actionRail.showRackCard (session.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
-    actionRailB.showChainCards (session.song, chainSelected);
+    stageRails.showStage();
     if (promptBox.isShowing())
         promptBox.grabKeyboardFocus();
     resized();
@@ -101,56 +77,13 @@ void MainComponent::setAgentMode (bool on)
 
 void MainComponent::agentModeKeyAction() { setAgentMode (! agentMode()); }
 
-void MainComponent::pointTrack (int track, bool toggle)
-{
-    auto& sel = laneBinder.selection;
-    const studio::TrackPick before { sel.laneSelection, sel.selectedTrack >= 0 ? sel.selectedTrack : rollTrackIndex, sel.selectedTrack >= 0 };
-    const auto after = studio::pointTrack (before, track, toggle);
-    sel.laneSelection = after.tracks;
-    sel.selectedTrack = after.hasPointed ? after.pointed : -1;
-    sel.trackSelectionOn = ! after.tracks.empty();
-    rollTrackIndex = after.pointed;
-    laneBinder.markSelectedLanes (after.pointed);
-    sel.changed ({ studio::SelectionChange::lanes | studio::SelectionChange::pointedTrack });
-    refreshPins();
-    if (agentMode())
-        actionRail.showRackCard (session.song, after.tracks);
-}
-
-// The device port selects without marking the lanes (their next rebuild or
-// pointing does), shows the track rail's cards in either view and takes the
-// chain cards away.
-void MainComponent::tracksSelectedAction (int track, bool toggle)
-{
-    auto& sel = laneBinder.selection;
-    const studio::TrackPick before { sel.laneSelection, rollTrackIndex, sel.selectedTrack >= 0 };
-    const auto r = studio::portSelectTrack (before, session.song, track, toggle);
-    if (! r.changed)
-        return;
-    sel.laneSelection = r.pick.tracks;
-    sel.selectedTrack = r.pick.pointed;
-    sel.trackSelectionOn = true;
-    rollTrackIndex = r.pick.pointed;
-    sel.changed ({ studio::SelectionChange::lanes | studio::SelectionChange::pointedTrack });
-    actionRail.showRackCard (session.song, r.pick.tracks);
-    chainSelected = false;
-    actionRailB.showChainCards (session.song, false);
-    refreshPins();
-    setStatus (r.status);
-}
-
 void MainComponent::toggleInspectorAction()
 {
-    viewState.togglePanel (studio::Panel::inspector);
-    inspectorPanel.setVisible (viewState.inspectorOpen);
-    if (viewState.inspectorOpen)
-        inspectorPanel.toFront (false); // over the chat that shares its column
-    const int tracks = (int) session.song.tracks.size();
-    if (viewState.inspectorOpen && laneBinder.selection.laneSelection.empty() && tracks > 0)
-        pointTrack (juce::jlimit (0, tracks - 1, rollTrackIndex), false);
-    resized();
-    repaint();
-    setStatus (viewState.inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
+    rack::toggleInspector (inspectorPanel, studio, [this] (int track) { pointTrack (track, false); }, [this]
+    {
+        resized();
+        repaint();
+    });
 }
 
 void MainComponent::browsePresetsAction (int track)
@@ -159,35 +92,6 @@ void MainComponent::browsePresetsAction (int track)
         pointTrack (track, false);
     browser::showSoundsRail (headerBar.presetRailButton);
 }
-
-// The same ranges the C/V and Z/X keys keep.
-void MainComponent::setTypingVelocityAction (int velocity)
-{
-    typingDesk.typing.typingVelocity = juce::jlimit (12, 127, velocity);
-}
-
-void MainComponent::setTypingOctaveAction (int baseNote)
-{
-    typingDesk.typing.typingOctave = juce::jlimit (12, 96, baseNote);
-    headerBar.keysButton.repaint();
-}
-
-void MainComponent::selectLaneNotes (int track)
-{
-    auto& sel = laneBinder.selection;
-    studio::BlockPick block { sel.noteSelection, sel.clipSelection };
-    const studio::TrackPick pick { sel.laneSelection, rollTrackIndex, sel.selectedTrack >= 0 };
-    const auto r = studio::selectLaneNotes (block, pick, session.song, track);
-    if (! r.done)
-        return;
-    sel.noteSelection = r.block.notes;
-    sel.clipSelection = r.block.clips;
-    laneBinder.syncSelection(); // the lanes' notes, clips and flags
-    pointTrack (track, false);
-    setStatus (r.status);
-}
-
-void MainComponent::selectNotesKeyAction() { selectLaneNotes (rollTrackIndex); }
 
 bool MainComponent::canCopyBlockCheck()
 {

@@ -18,6 +18,7 @@
 #include "browser/SongPickBox.h"
 #include "chat/ChatPanel.h"
 #include "chat/ActionRail.h" // the stage (MainStage.cpp)
+#include "chat/StageRails.h"
 #include "mixer/PatchField.h"
 #include "chat/TakeCardsFlow.h" // the take's cards in the transcript
 #include "chat/ContextTray.h"
@@ -68,6 +69,7 @@
 #include "header/HeaderBar.h"
 #include "mainwindow/BodyLayout.h"
 #include "lanes/LaneStack.h"
+#include "lanes/HandSelection.h"
 #include "lanes/RulerDesk.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
@@ -81,6 +83,8 @@
 #include "base/ScopeGuard.h"
 #include "commands/TypingDesk.h"
 #include "commands/ProgramMenus.h"
+#include "commands/TrackMenus.h"
+#include "commands/ExportMenu.h"
 #include "editing/ImportDesk.h"
 #include "editing/EditDesk.h"
 #include "editing/TrackDesk.h"
@@ -222,7 +226,7 @@ public:
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
-    void refreshRailCards(); // every live card follows the song on show
+    void refreshRailCards() { stageRails.refreshLive(); } // every live card follows the song on show
     bool agentMode() const noexcept { return viewState.stageShown; }
     void setAgentMode (bool on);
     void agentModeKeyAction();
@@ -230,12 +234,12 @@ public:
     void browsePresetsAction (int track);
     // The musical-typing menu's items: the velocity the keys play and the
     // note the A key plays (the KEYS button shows it). No message.
-    void setTypingVelocityAction (int velocity);
-    void setTypingOctaveAction (int baseNote);
-    void pointTrack (int track, bool toggle); // marks the lanes, pins, the rail's card in the agent view
-    void tracksSelectedAction (int track, bool toggle); // the device port: the rail's cards, pins, the status line
-    void selectLaneNotes (int track);          // the lane's notes as THE BLOCK, the lane pointed
-    void selectNotesKeyAction();
+    void setTypingVelocityAction (int velocity) { typingDesk.setVelocity (velocity); }
+    void setTypingOctaveAction (int baseNote) { typingDesk.setOctave (baseNote); }
+    void pointTrack (int track, bool toggle) { handSelection.pointTrack (track, toggle); } // marks the lanes, pins, the rail's card in the agent view
+    void tracksSelectedAction (int track, bool toggle) { handSelection.portSelect (track, toggle); } // the device port: the rail's cards, pins, the status line
+    void selectLaneNotes (int track) { handSelection.selectLaneNotes (track); } // the lane's notes as THE BLOCK, the lane pointed
+    void selectNotesKeyAction() { handSelection.selectPointedNotes(); }
     bool canCopyBlockCheck();
     void attachFiles (const juce::StringArray& files) { producerDesk.attachFiles (files); } // into the song's inbox, then the report
     RoundStrip roundStrip { paths.root };
@@ -464,16 +468,16 @@ public:
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows();
-    // The export pop-up menu.
-    void showExportMenu();
-    void exportPickAction (int pick); // a commands::ExportPick
+    // The export pop-up menu (commands/ExportMenu).
+    mivodaw::commands::ExportMenu exportMenu { studio, actions };
+    void showExportMenu() { exportMenu.show(); }
     // The add-track and sound menus, and clicks on the bare canvas.
-    void addTrackMenu();
-    void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories);
-    juce::PopupMenu buildSoundMenu (int trackIndex);
     // A left click on the bare canvas opens the add-track menu, a right click
-    // this small menu; neither adds a track by itself.
-    juce::PopupMenu canvasContextMenu();
+    // the track menus' small one (commands/TrackMenus).
+    mivodaw::commands::TrackMenus trackMenus { studio, paths.root };
+    void addTrackMenu() { trackMenus.showAddTrackMenu(); }
+    void addTrackFromMenu (int id, const std::map<int, std::function<mivodaw::SongTrack()>>& factories) { trackMenus.addFromMenu (id, factories); }
+    juce::PopupMenu buildSoundMenu (int trackIndex) { return trackMenus.soundMenu (trackIndex); }
     void mouseDown (const juce::MouseEvent&) override;
     // The wheel between two lanes (and over a family's header row) does what
     // it does on the lane beside it (MainCanvas.cpp).
@@ -585,6 +589,10 @@ public:
     // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
     mivodaw::studio::RailCards railCardDesk { studio };
     void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
+    // The hand selection's gestures over the lanes (lanes/HandSelection).
+    mivodaw::lanes::HandSelection handSelection { studio, actions, laneBinder, lanes, railCardDesk };
+    // The stage's two rails bound to the rail card desk (chat/StageRails).
+    mivodaw::chat::StageRails stageRails { studio, railCardDesk, actionRail, actionRailB, chainSelected };
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
     // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
     // roll on a song track and on a take layer (its one-track preview song).

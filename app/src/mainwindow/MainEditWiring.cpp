@@ -66,18 +66,7 @@ void MainComponent::wireEditing()
         panel->readTouchedPots = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name).keys; };
         panel->readHandTouched = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name, true).keys; };
     }
-    listening.push_back (laneBinder.selection.listen ([this] (const studio::SelectionChange& change)
-    {
-        if (! change.has (studio::SelectionChange::block))
-            return;
-        // Every lane redraws: a transpose changes notes the selection keeps.
-        for (auto* lane : lanes)
-        {
-            lane->pictureStale = true;
-            lane->repaint();
-        }
-        laneBinder.syncSelection();
-    }));
+    listening.push_back (handSelection.followBlock()); // the lanes redraw with the block (lanes/HandSelection)
 
     editing::EditDeskSeams deskSeams;
     // A focused text field keeps its own copy and paste keys.

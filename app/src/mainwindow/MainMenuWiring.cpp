@@ -13,12 +13,7 @@
 #include "audioengine/DeviceManager.h"
 #include "commands/MenuBar.h"
 #include "commands/PopupMenus.h"
-#include "commands/SoundMenus.h"
-#include "editing/SoundEdits.h"
-#include "editing/EditContext.h"
-#include "editing/TrackCommands.h"
 #include "audioengine/PluginManager.h"
-#include "agentlink/SongExports.h"
 #include "studio/ConsoleActions.h"
 #include "studio/KeyMap.h"
 
@@ -47,96 +42,6 @@ int MainComponent::selectedTrackIndex() const
     return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()) ? t : -1;
 }
 
-void MainComponent::showExportMenu()
-{
-    juce::Component::SafePointer<MainComponent> safe (this);
-    commands::buildExportMenu (agentLink.exportRunning, [safe] (commands::ExportPick pick) {
-        if (safe != nullptr)
-            safe->exportPickAction ((int) pick);
-    }).showMenuAsync (juce::PopupMenu::Options());
-}
-
-void MainComponent::exportPickAction (int pick)
-{
-    using P = commands::ExportPick;
-    auto& runner = agentLink.tools.connectors;
-    switch ((P) pick)
-    {
-        case P::masterWav:
-            return exportMaster();
-        case P::stems:
-        {
-            const auto source = session.prepareExport();
-            startStemsExport (runner, paths.root, session.songName, source.songFile, source.scratch);
-            return;
-        }
-        case P::midi:
-            return runConnectorAction ("out_midi");
-        case P::als:
-            return runConnectorAction ("out_als");
-        case P::flp:
-        {
-            const auto source = session.prepareExport();
-            startExportJob (runner, exporterPlan (paths.root, session.songName, source.songFile, "flp_export.py", ".flp", {}),
-                            source.scratch);
-            return;
-        }
-        case P::dawproject:
-            return runConnectorAction ("out_dawproject");
-        case P::rpp:
-            return runConnectorAction ("out_rpp");
-        case P::suitcase:
-            session.prepareExport (true); // the pack finds the song by its name
-            startExportJob (runner, suitcasePlan (paths.root, session.songName));
-            return;
-    }
-}
-
-void MainComponent::addTrackMenu()
-{
-    auto built = commands::buildAddTrackMenu (commands::offeredInstrumentNames(), commands::kitFolderNames (paths.root));
-    juce::Component::SafePointer<MainComponent> safe (this);
-    built.menu.showMenuAsync (juce::PopupMenu::Options(), [safe, factories = std::move (built.factories)] (int id) {
-        if (safe != nullptr && id != 0)
-            safe->addTrackFromMenu (id, factories);
-    });
-}
-
-void MainComponent::addTrackFromMenu (int id, const std::map<int, std::function<SongTrack()>>& factories)
-{
-    const auto factory = factories.find (id);
-    if (factory == factories.end() || ! factory->second)
-        return;
-    auto ctx = mivodaw::editing::editContextNow (studio, actions);
-    editing::addTrack (ctx, factory->second());
-}
-
-juce::PopupMenu MainComponent::buildSoundMenu (int trackIndex)
-{
-    commands::SoundSources sources;
-    sources.instruments = commands::offeredInstrumentNames();
-    sources.kits = commands::kitFolderNames (paths.root);
-    if (auto* engine = engineLink.getEngine())
-        for (const auto& type : engine->getPluginManager().knownPluginList.getTypes())
-            sources.plugins.add (type.name);
-    sources.sfz = commands::installedSfzPrograms (paths.root, [this] (const juce::String& line) { logLine (line); });
-    sources.soundCount = browser::thousands (presetBrowser.soundCount());
-    juce::Component::SafePointer<MainComponent> safe (this);
-    return commands::buildSoundMenu (
-        session.song, trackIndex, sources,
-        [safe] (int track, const juce::String& category, const juce::String& item) {
-            if (safe == nullptr)
-                return;
-            auto ctx = mivodaw::editing::editContextNow (safe->studio, safe->actions);
-            editing::setTrackSource (ctx, track, category, item);
-        },
-        [safe] (int track) {
-            // The sounds rail opens on the track's sound, the track pointed as a click points it.
-            if (safe != nullptr)
-                safe->browsePresetsAction (track);
-        });
-}
-
 void MainComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto area = views.dropZoneRect;
@@ -145,16 +50,7 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
         return;
     if (! e.mods.isRightButtonDown())
         return addTrackMenu();
-    canvasContextMenu().showMenuAsync (juce::PopupMenu::Options());
-}
-
-juce::PopupMenu MainComponent::canvasContextMenu()
-{
-    juce::PopupMenu menu;
-    juce::Component::SafePointer<MainComponent> safe (this);
-    menu.addItem ("Add track...", [safe] { if (safe != nullptr) safe->addTrackMenu(); });
-    menu.addItem ("Paste a sound here: drag from Files / Sounds rails", false, false, [] {});
-    return menu;
+    trackMenus.canvasMenu().showMenuAsync (juce::PopupMenu::Options());
 }
 
 void MainComponent::wireMenus()
@@ -170,8 +66,11 @@ void MainComponent::wireMenus()
         lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
         lane.onOpenRack = [openRack, track] { openRack (track); };
     };
+    trackMenus.soundCount = [this] { return browser::thousands (presetBrowser.soundCount()); };
+    trackMenus.browseSounds = [this] (int track) { browsePresetsAction (track); };
+    trackDesk.bindMenus (trackMenus.edits);
     headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
-    actions.exportMenu = [this] { showExportMenu(); };
+    exportMenu.exportMaster = [this] { exportMaster(); };
     auto& table = studio.commandTable;
     studio::addDefaultMenus (table);
     const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> enabled = {},
@@ -195,12 +94,10 @@ void MainComponent::wireMenus()
     // File.
     headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
     programMenus.registerFileItems (paths); // the songs' list, reveals, quit, crash log, about (commands/ProgramMenus)
-    bind ("file.exportMaster", [this] { exportMaster(); }, [this] { return ! agentLink.exportRunning; });
-    bind ("file.exportMidi", [this] { runConnectorAction ("out_midi"); });
-    bind ("file.everyFormat", [this] { showExportMenu(); });
+    exportMenu.registerCommands (table);
 
     // Edit.
-    bind ("edit.addTrack", [this] { addTrackMenu(); });
+    trackMenus.registerCommands (table);
     bind ("edit.deleteTrack", onSelectedLane (&TrackLane::onDeleteTrack), trackSelected, {}, [this]
     {
         const auto t = selectedTrackIndex();

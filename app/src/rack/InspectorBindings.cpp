@@ -33,4 +33,21 @@ void bindInspector (InspectorPanel& i, studio::PanelContext& ctx, studio::Window
     });
     actions.stripRepaint.inspector = [&i] { i.repaint(); };
 }
+
+void toggleInspector (InspectorPanel& i, studio::PanelContext& ctx, const std::function<void (int track)>& pointTrack,
+                      const std::function<void()>& relayout)
+{
+    auto& view = ctx.view();
+    view.togglePanel (studio::Panel::inspector);
+    i.setVisible (view.inspectorOpen);
+    if (view.inspectorOpen)
+        i.toFront (false); // over the chat that shares its column
+    const int tracks = (int) ctx.song().tracks.size();
+    const auto& sel = ctx.selection();
+    if (view.inspectorOpen && sel.laneSelection.empty() && tracks > 0 && pointTrack)
+        pointTrack (juce::jlimit (0, tracks - 1, sel.pointedTrack));
+    if (relayout)
+        relayout();
+    ctx.status().set (view.inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
+}
 } // namespace mivodaw::rack

@@ -12,4 +12,11 @@
 namespace mivodaw::rack
 {
 void bindInspector (InspectorPanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// The inspector column opened or closed (the I key): it comes over the chat
+// that shares its column; opened with no lane selected, it points the pointed
+// track (kept within the song) through `pointTrack`. `relayout` lays the
+// window out again before the status line says which.
+void toggleInspector (InspectorPanel&, studio::PanelContext&, const std::function<void (int track)>& pointTrack,
+                      const std::function<void()>& relayout);
 } // namespace mivodaw::rack

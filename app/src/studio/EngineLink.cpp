@@ -260,6 +260,11 @@ void EngineLink::applyClickSettings()
     e.setCountInMode (static_cast<audio::CountIn> (w.countIn));
 }
 
+juce::StringArray EngineLink::knownPluginTypeNames() const
+{
+    return engine != nullptr ? mivodaw::knownPluginTypeNames (*engine) : juce::StringArray();
+}
+
 juce::StringArray EngineLink::knownPluginNamesAction() const
 {
     return engine != nullptr ? knownEffectPluginNames (*engine) : juce::StringArray();

@@ -123,6 +123,8 @@ public:
 
     // The scanned plug-ins that are not instruments (for the FX rack).
     juce::StringArray knownPluginNamesAction() const;
+    // Every scanned plug-in, instruments too (the sound menus); none without an engine.
+    juce::StringArray knownPluginTypeNames() const;
 
     // A song track's plug-ins, not counting fader and meter: slot -1 is its
     // instrument (the first synth), slots 0 and up its other plug-ins in

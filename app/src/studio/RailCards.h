@@ -10,6 +10,7 @@
 #include "agentlink/HandReceipts.h"
 #include "studio/Studio.h"
 #include <functional>
+#include <set>
 
 namespace mivodaw::studio
 {
@@ -17,6 +18,10 @@ struct RailCardSinks
 {
     std::function<void (int rail, const ReceiptCard&, const Song&, bool selectionCard)> addCard;
     std::function<void()> removeSelectionCards, layoutFirstRail, showChainCards;
+    // The picked tracks' rack card on the first rail; the master's or a bus
+    // chain no longer the selected rack, its cards off the second rail.
+    std::function<void (const std::set<int>& tracks)> showRackCard;
+    std::function<void()> dropChainCards;
     std::function<void (const juce::StringArray& tracks, const juce::String& tool)> tickPlanSteps;
 };
 

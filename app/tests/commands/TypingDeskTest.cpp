@@ -38,4 +38,28 @@ TEST_F (BareStudioFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
     EXPECT_FALSE (keys.getToggleState());
     EXPECT_EQ (lastStatus(), "musical typing off");
 }
+
+// The typing menu's two items keep the keys' ranges and leave each other alone.
+TEST_F (BareStudioFixture, TheTypingMenuItemsKeepTheKeysRanges)
+{
+    commands::TypingDesk desk { studio, actions };
+    juce::ToggleButton keys;
+    desk.bind ([] { return 0; }, keys);
+    struct Case { bool octave; int value, expected; };
+    const Case cases[] = {
+        { false, 100, 100 }, { false, 500, 127 }, { false, 0, 12 },
+        { true, 36, 36 }, { true, 500, 96 }, { true, -4, 12 },
+    };
+    for (const auto& c : cases)
+    {
+        const int velocityBefore = desk.typing.typingVelocity, noteBefore = desk.typing.typingOctave;
+        if (c.octave)
+            desk.setOctave (c.value);
+        else
+            desk.setVelocity (c.value);
+        EXPECT_EQ (c.octave ? desk.typing.typingOctave : desk.typing.typingVelocity, c.expected) << c.value;
+        EXPECT_EQ (c.octave ? desk.typing.typingVelocity : desk.typing.typingOctave, c.octave ? velocityBefore : noteBefore) << c.value;
+    }
+    EXPECT_TRUE (statuses.isEmpty()); // no message
+}
 } // namespace mivodaw::test

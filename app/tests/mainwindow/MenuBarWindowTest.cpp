@@ -582,7 +582,7 @@ TEST_F (WindowFixture, CanvasClicksOpenMenusAndNeverAddATrack)
     // The right-click menu: the add-track menu's door and a disabled hint.
     juce::StringArray texts;
     std::function<void()> addTrack;
-    const auto menu = w->canvasContextMenu(); // the iterator holds a reference: the menu must outlive it
+    const auto menu = w->trackMenus.canvasMenu(); // the iterator holds a reference: the menu must outlive it
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();

@@ -54,3 +54,36 @@ TEST_F (InspectorBindingFixture, ItPointsWithTheSelectionAndItsKnobSetsTheSong)
     EXPECT_FALSE (studio.viewState.inspectorOpen);
     EXPECT_FALSE (inspector.isVisible());
 }
+
+// The I key's toggle: the column comes and goes with the view, an opening
+// with no lane selected points the pointed track (within the song), the
+// window is laid out again before the status line says which.
+TEST_F (InspectorBindingFixture, TheToggleOpensTheColumnPointsATrackAndSaysWhich)
+{
+    open (test::smallSong (3));
+    inspector.setVisible (false);
+    auto& selected = studio.currentSelection;
+    struct Case { std::set<int> lanes; int pointed; bool open; std::vector<int> pointedTo; const char* status; };
+    const Case cases[] = {
+        { {}, 7, true, { 2 }, "INSPECTOR - the pointed lane's cards (I closes)" }, // kept within the song
+        { {}, 1, false, {}, "inspector closed" },
+        { { 0 }, 1, true, {}, "INSPECTOR - the pointed lane's cards (I closes)" }, // a lane selected: no pointing
+        { { 0 }, 1, false, {}, "inspector closed" },
+    };
+    for (const auto& c : cases)
+    {
+        selected.laneSelection = c.lanes;
+        selected.pointedTrack = c.pointed;
+        std::vector<int> pointedTo;
+        juce::StringArray order;
+        const auto before = lastStatus();
+        rack::toggleInspector (inspector, studio, [&] (int t) { pointedTo.push_back (t); order.add ("point"); },
+                               [&] { order.add ("layout:" + lastStatus()); });
+        EXPECT_EQ (studio.viewState.inspectorOpen, c.open) << c.status;
+        EXPECT_EQ (inspector.isVisible(), c.open) << c.status;
+        EXPECT_EQ (pointedTo, c.pointedTo) << c.status;
+        EXPECT_EQ (order.joinIntoString ("|"), (c.pointedTo.empty() ? juce::String() : juce::String ("point|")) + "layout:" + before)
+            << c.status; // laid out before the line changed
+        EXPECT_EQ (lastStatus(), c.status);
+    }
+}

@@ -1,0 +1,53 @@
+#include "chat/StageRails.h"
+
+namespace mivodaw::chat
+{
+StageRails::StageRails (studio::Studio& s, studio::RailCards& r, ActionRail& a, ActionRail& b, bool& chain)
+    : studio (s), railCards (r), first (a), second (b), chainSelected (chain)
+{
+}
+
+void StageRails::bind()
+{
+    auto& sinks = railCards.sinks;
+    sinks.addCard = [this] (int rail, const ReceiptCard& c, const Song& song, bool selectionCard)
+    {
+        auto* card = (rail == 0 ? first : second).addCard ((int) c.kind, c.title, c.name, c.subtitle, song);
+        if (selectionCard)
+        {
+            card->isSelectionCard = true;
+            card->state = rails::selection;
+            card->repaint();
+        }
+    };
+    sinks.removeSelectionCards = [this] { first.removeSelectionCards(); };
+    sinks.layoutFirstRail = [this] { first.layoutCards(); };
+    sinks.showChainCards = [this] { second.showChainCards (studio.songSession.song, chainSelected); };
+    sinks.showRackCard = [this] (const std::set<int>& tracks) { first.showRackCard (studio.songSession.song, tracks); };
+    sinks.dropChainCards = [this]
+    {
+        chainSelected = false;
+        second.showChainCards (studio.songSession.song, false);
+    };
+}
+
+void StageRails::refreshLive()
+{
+    const auto& song = studio.songOnShow();
+    for (auto* rail : { &first, &second })
+        rail->refreshLiveCards (song);
+}
+
+void StageRails::settleLive (int verdict)
+{
+    for (auto* rail : { &first, &second })
+        rail->settleLiveCards (verdict);
+}
+
+void StageRails::showStage()
+{
+    const auto& sel = studio.selection();
+    first.showRackCard (studio.songSession.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
+    second.showChainCards (studio.songSession.song, chainSelected);
+}
+} // namespace mivodaw::chat

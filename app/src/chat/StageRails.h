@@ -1,0 +1,36 @@
+#pragma once
+// The stage's two action rails bound to the rail card desk (studio/
+// RailCards): the desk's cards (the agent's receipts, the selection, the
+// picked tracks' rack card, the chain cards) land on the rails through its
+// sinks; the live cards follow the song on show and freeze at the verdict;
+// the stage coming up shows the selection's cards. `chainSelected` is the
+// window's (the master or a bus chain is the selected rack). Message thread.
+#include "chat/ActionRail.h"
+#include "studio/RailCards.h"
+
+namespace mivodaw::chat
+{
+class StageRails
+{
+public:
+    StageRails (studio::Studio&, studio::RailCards&, ActionRail& first, ActionRail& second, bool& chainSelected);
+
+    // Fills the desk's rail sinks.
+    void bind();
+    // Every live card of both rails follows the song on show.
+    void refreshLive();
+    // The take's verdict (1 kept, 2 passed, 0 none) freezes every live card of both rails.
+    void settleLive (int verdict);
+    // The stage comes up: the pointed selection's rack card on the first rail,
+    // the chain cards on the second.
+    void showStage();
+
+private:
+    studio::Studio& studio;
+    studio::RailCards& railCards;
+    ActionRail& first;
+    ActionRail& second;
+    bool& chainSelected;
+    JUCE_DECLARE_NON_COPYABLE (StageRails)
+};
+} // namespace mivodaw::chat
