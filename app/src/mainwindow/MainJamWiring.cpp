@@ -1,25 +1,11 @@
 // The live jam seated in the window: what the session (live/JamSession)
 // reaches of the window's own - the column's boxes, the band level, the JAM
-// button's text, the layout, the mic seat and the engine's master tap (the
-// services' side is live/LiveDesk's). The rules are live/'s.
+// button's text, the layout and the mic seat (the services' side, the room
+// log's tap with it, is live/LiveDesk's). The rules are live/'s.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
-#include "plugins/ears/EarsTapPlugin.h"
 
 using namespace mivodaw;
-
-namespace
-{
-// The engine's master tap as the room log sees it.
-struct EarsRoomTap : live::RoomTap
-{
-    plugins::EarsTap* tap = nullptr;
-    double sampleRate() override { return tap->sampleRate.load(); }
-    juce::int64 roomValid() override { return (juce::int64) tap->roomValid.load(); }
-    void requestDump (const juce::File& f, double seconds) override { tap->requestDump (f, seconds); }
-    int dumpStatus() override { return tap->dumpStatus.load(); }
-};
-} // namespace
 
 void MainComponent::wireJamSession()
 {
@@ -56,15 +42,4 @@ void MainComponent::wireJamSession()
     j.startAudioEar = [this] (double offsetBeat) { audioEar.start (offsetBeat); };
     j.stopAudioEar = [this] { audioEar.stop(); };
     actions.jam.mic = [this] (bool on) { audioEar.toggle (on); };
-
-    // The room log reaches the tap found afresh each time (an edit rebuilt
-    // brings a new one).
-    roomLog.findTap = [this, room = std::make_shared<EarsRoomTap>()]() -> live::RoomTap*
-    {
-        auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
-        if (ears == nullptr)
-            return nullptr;
-        room->tap = &ears->getTap();
-        return room.get();
-    };
 }

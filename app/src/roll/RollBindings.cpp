@@ -12,6 +12,7 @@ namespace
 void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    actions.snapGridHook = [&roll] (double beats) { roll.grid = beats; }; // the header's grid snap
     roll.votedChords = [&roll, &context]() -> const std::vector<SongChord>*
     {
         // Only the edited song's vote: a take layer's preview song is another song.
