@@ -459,6 +459,23 @@ void HeaderBar::bindJamColumn()
     t.bandLevelSlider.onValueChange = [this] { actions.bandLevelAction (toolbar.bandLevelSlider.getValue()); };
     t.bandLevelSlider.onDragEnd = [this] { actions.setJamGainAction (toolbar.bandLevelSlider.getValue()); };
 
+    // What the jam reads and shows of the column.
+    auto& jam = actions.liveControls;
+    jam.showJamButton = [this] (const juce::String& text) { toolbar.jamButton.setButtonText (text); };
+    jam.jamGenreText = [this] { return toolbar.jamGenreBox.getText(); };
+    jam.jamVibeText = [this] { return toolbar.jamVibeBox.getText(); };
+    jam.songGenreText = [this] { return toolbar.genreBox.getText(); };
+    jam.bandLevel = [this] { return toolbar.bandLevelSlider.getValue(); };
+    jam.setBandLevel = [this] (double v) { toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); };
+    jam.showJamVibe = [this] (const juce::String& vibe)
+    {
+        auto& box = toolbar.jamVibeBox;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i).toLowerCase() == vibe)
+                box.setSelectedItemIndex (i, juce::dontSendNotification);
+    };
+    jam.micSeatOn = [this] { return toolbar.micButton.getToggleState(); };
+
     window.addChildComponent (t.toSongButton);
     t.toSongButton.setTooltip ("merge the kept take INTO this song as jam: lanes - lands as a proposal you accept or reject");
     t.toSongButton.onClick = [this] { actions.keepJamAction(); };

@@ -119,6 +119,25 @@ void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& cont
             actions.rescanSongs();
     };
     j.playerMade = [&actions] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
+    // The header's jam column, read and shown through the window's operations
+    // (the header fills them; without a header the texts are empty, the level 1).
+    const auto& column = actions.liveControls;
+    j.showButton = [&column] (const juce::String& text)
+    {
+        if (column.showJamButton)
+            column.showJamButton (text);
+    };
+    j.showVibe = [&column] (const juce::String& vibe)
+    {
+        if (column.showJamVibe)
+            column.showJamVibe (vibe);
+    };
+    const auto text = [] (const std::function<juce::String()>& f) { return f ? f() : juce::String(); };
+    j.genreBoxText = [&column, text] { return text (column.jamGenreText); };
+    j.vibeBoxText = [&column, text] { return text (column.jamVibeText); };
+    j.songGenreBoxText = [&column, text] { return text (column.songGenreText); };
+    j.bandLevel = [&column] { return column.bandLevel ? column.bandLevel() : 1.0; };
+    j.micSeatOn = [&column] { return column.micSeatOn && column.micSeatOn(); };
     actions.jam.toggle = [&j] { j.toggle(); };
     actions.jam.vibe = [&j] (const juce::String& vibe) { j.vibeChosen (vibe); };
     context.agentLink().jamPoll = [&j, alsoPoll = std::move (alsoPoll)]

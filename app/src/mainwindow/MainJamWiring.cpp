@@ -1,7 +1,7 @@
 // The live jam seated in the window: what the session (live/JamSession)
-// reaches of the window's own - the column's boxes, the band level, the JAM
-// button's text, the layout and the mic seat (the services' side, the room
-// log's tap with it, is live/LiveDesk's). The rules are live/'s.
+// reaches of the window's own - the layout and the mic seat's audio ear (the
+// services' side, the header's jam column and the room log's tap with it, is
+// live/LiveDesk's). The rules are live/'s.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
 
@@ -12,20 +12,7 @@ void MainComponent::wireJamSession()
     // The audio ear's poll rides the jam's: an ear whose tool ended by itself turns MIC off.
     live::bindJamSession (jamSession, roomLog, studio, actions, paths.root, [this] { audioEar.poll(); });
     auto& j = jamSession;
-    j.showButton = [this] (const juce::String& text) { headerBar.toolbar.jamButton.setButtonText (text); };
     j.relayout = [this] { resized(); };
-    j.genreBoxText = [this] { return headerBar.toolbar.jamGenreBox.getText(); };
-    j.vibeBoxText = [this] { return headerBar.toolbar.jamVibeBox.getText(); };
-    j.songGenreBoxText = [this] { return headerBar.toolbar.genreBox.getText(); };
-    j.bandLevel = [this] { return headerBar.toolbar.bandLevelSlider.getValue(); };
-    j.showVibe = [this] (const juce::String& vibe)
-    {
-        auto& box = headerBar.toolbar.jamVibeBox;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i).toLowerCase() == vibe)
-                box.setSelectedItemIndex (i, juce::dontSendNotification);
-    };
-    j.micSeatOn = [this] { return headerBar.toolbar.micButton.getToggleState(); };
 
     // The mic seat reads the jam's facts as the session has them.
     audioEar.jamFacts = [this]

@@ -329,6 +329,14 @@ public:
         std::function<std::pair<int, int>()> jamVibeIndex;
         std::function<void (int index)> pickJamVibe;
         std::function<void (int strip, bool pan)> learnLight;
+        // The header's jam column as the jam reads it: the JAM button's text,
+        // the jam's genre and vibe and the song's genre as their boxes show
+        // them, a vibe shown without a notice, the band level, the mic seat.
+        std::function<void (const juce::String&)> showJamButton, showJamVibe;
+        std::function<juce::String()> jamGenreText, jamVibeText, songGenreText;
+        std::function<double()> bandLevel;
+        std::function<void (double)> setBandLevel; // as a drag of the slider would
+        std::function<bool()> micSeatOn;
     } liveControls;
     // The header's grid snap, in beats, as the piano roll's grid (the roll fills it).
     std::function<void (double beats)> snapGridHook;

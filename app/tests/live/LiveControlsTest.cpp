@@ -3,10 +3,13 @@
 // controller's gesture lands on it - the header's REC and Loop clicked, the
 // jam's vibe box stepped, the grid's scene stepped within its columns, the
 // mixer desks' learn light on the armed strip (both desks, gone with the
-// learn), and the header's grid snap reaching the piano roll's grid.
+// learn), the header's grid snap reaching the piano roll's grid, and the jam
+// reading and showing the header's jam column (the live deck's BAND fader
+// with it).
 #include "header/HeaderBar.h"
 #include "lanes/LanesBindings.h"
 #include "lanes/LiveGrid.h"
+#include "live/LiveBindings.h"
 #include "live/LiveDesk.h"
 #include "mixer/MixerBindings.h"
 #include "roll/PianoRollEditor.h"
@@ -126,5 +129,55 @@ TEST_F (LiveControlsFixture, TheHeadersGridSnapIsTheRollsGrid)
         EXPECT_DOUBLE_EQ (roll.grid, studio::snapBeatsForId (id)) << bar.snapBox.getItemText (id - 1);
         EXPECT_EQ ((int) bar.gridKnob.getValue(), id - 1) << "the knob follows too";
     }
+}
+TEST_F (LiveControlsFixture, TheJamReadsAndShowsTheHeadersColumn)
+{
+    JamStrip strip;
+    live::JamSession jam { studio, root, strip, live.jam };
+    live::RoomLog roomLog;
+    live::bindJamSession (jam, roomLog, studio, actions, root, nullptr);
+    auto& t = bar.toolbar;
+
+    t.jamGenreBox.setText ("funk", juce::dontSendNotification);
+    t.genreBox.setText ("soul", juce::dontSendNotification);
+    EXPECT_EQ (jam.genreBoxText(), "funk");
+    EXPECT_EQ (jam.songGenreBoxText(), "soul");
+    t.bandLevelSlider.setValue (0.7, juce::dontSendNotification);
+    EXPECT_DOUBLE_EQ (jam.bandLevel(), 0.7);
+    t.micButton.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (jam.micSeatOn());
+    t.micButton.setToggleState (false, juce::dontSendNotification);
+
+    // The band's vibe reaches the box without a notice, and the box is what the exchange reads.
+    ASSERT_GT (t.jamVibeBox.getNumItems(), 2);
+    int vibeNotices = 0;
+    t.jamVibeBox.onChange = [&] { ++vibeNotices; };
+    jam.exchange.showVibe (t.jamVibeBox.getItemText (2).toLowerCase());
+    EXPECT_EQ (t.jamVibeBox.getSelectedItemIndex(), 2);
+    EXPECT_EQ (jam.exchange.vibeShown(), t.jamVibeBox.getItemText (2));
+    EXPECT_EQ (vibeNotices, 0);
+
+    // The controller's jam button runs the jam; its states show on the JAM button.
+    live.dispatchControllerAction ("jam.toggle", 1.0f);
+    EXPECT_EQ (t.jamButton.getButtonText(), "STOP");
+    EXPECT_TRUE (lastStatus().startsWith ("sound check... (")) << lastStatus();
+    live.dispatchControllerAction ("jam.toggle", 1.0f);
+    EXPECT_EQ (t.jamButton.getButtonText(), "ENDING");
+    live.dispatchControllerAction ("jam.toggle", 1.0f);
+    EXPECT_EQ (t.jamButton.getButtonText(), "JAM");
+    EXPECT_EQ (lastStatus(), "jam discarded");
+}
+TEST_F (LiveControlsFixture, TheDecksBandFaderIsTheHeadersBandLevel)
+{
+    live::LiveDeck deck;
+    live::bindLiveDeck (deck, studio, actions, studio.hookRegistry, {});
+    double heard = -1.0;
+    auto& slider = bar.toolbar.bandLevelSlider;
+    slider.onValueChange = [&] { heard = slider.getValue(); };
+    deck.setBandLevel (1.2);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 1.2);
+    EXPECT_DOUBLE_EQ (heard, 1.2) << "as a drag of the slider: its change is heard";
+    slider.setValue (0.4, juce::dontSendNotification);
+    EXPECT_DOUBLE_EQ (deck.bandAmount(), 0.4);
 }
 } // namespace mivodaw::test
