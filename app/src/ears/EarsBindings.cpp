@@ -3,6 +3,7 @@
 #include "ears/HearStrip.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
+#include "studio/HookRules.h"
 #include "studio/Positions.h"
 #include "studio/PreviewRules.h"
 
@@ -21,6 +22,17 @@ double heardLengthBeats (studio::PanelContext& context)
     return std::max (own, stand.takeSong.barToBeat (stand.takeSong.lengthBars));
 }
 } // namespace
+
+void bindMasterSamples (studio::PanelContext& context)
+{
+    context.meters().masterSamples = [&context] (float* left, float* right, int count)
+    {
+        MasterTapRing tap;
+        if (! context.masterTap().ringNow (tap))
+            return 0;
+        return studio::copyScopeFrames (tap.ring, tap.size, tap.writeIndex, count, left, right);
+    };
+}
 
 void bindRoundStrip (RoundStrip& round, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {

@@ -35,6 +35,10 @@ void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::Windo
 // where the song heard (the take while it is auditioned) puts them.
 void bindHearStrip (HearStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
+// The meters' reader of the master's latest samples: the ears tap on the
+// master chain, found afresh at each read (none without an edit or a tap).
+void bindMasterSamples (studio::PanelContext&);
+
 // The strip on the open song's master render (the one on disk, or one asked
 // for; none in a song without either): the strip hears the song, not a take.
 void hearSongRender (HearStrip&, studio::PanelContext&, const juce::File& projectRoot);

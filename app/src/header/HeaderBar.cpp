@@ -78,6 +78,9 @@ void HeaderBar::showMachineLine (const juce::String& line)
 void HeaderBar::bindTransport()
 {
     auto& engine = context.engineLink();
+    // A controller's record and loop buttons click REC and Loop.
+    actions.liveControls.toggleRecord = [this] { recButton.setToggleState (! recButton.getToggleState(), juce::sendNotificationSync); };
+    actions.liveControls.toggleLoop = [this] { loopButton.setToggleState (! loopButton.getToggleState(), juce::sendNotificationSync); };
     playButton.setButtonText ("Play");
     playButton.onClick = [&engine] { engine.togglePlayAction(); };
     engine.onPlayStateChanged = [this] (bool playing)
@@ -215,8 +218,13 @@ void HeaderBar::bindSnapBox()
     for (int i = 0; i < studio::snapItems.size(); ++i)
         snapBox.addItem (studio::snapItems[i], i + 1);
     snapBox.setSelectedId (studio::defaultSnapId, juce::dontSendNotification);
-    // The knob follows the box; what else follows the grid, the window adds.
-    snapBox.onChange = [this] { gridKnob.setValue (juce::jmax (0, snapBox.getSelectedItemIndex()), juce::dontSendNotification); };
+    // The roll's grid and the knob follow the box.
+    snapBox.onChange = [this]
+    {
+        if (actions.snapGridHook)
+            actions.snapGridHook (studio::snapBeatsForId (snapBox.getSelectedId()));
+        gridKnob.setValue (juce::jmax (0, snapBox.getSelectedItemIndex()), juce::dontSendNotification);
+    };
 
     gridKnob.setRange (0.0, 5.0, 1.0);
     gridKnob.setValue (snapBox.getSelectedItemIndex(), juce::dontSendNotification);
@@ -427,6 +435,9 @@ void HeaderBar::bindJamColumn()
     t.jamVibeBox.setTooltip ("the vibe arc the band plays toward - switch it MID-SET and the band bends there "
                              "(build/breakdown restart their journey from the switch)");
     t.jamVibeBox.onChange = [this] { actions.setJamVibeAction (toolbar.jamVibeBox.getText()); };
+    // A controller's next-vibe button steps the box as a pick by hand would.
+    actions.liveControls.jamVibeIndex = [this] { return std::pair { toolbar.jamVibeBox.getSelectedItemIndex(), toolbar.jamVibeBox.getNumItems() }; };
+    actions.liveControls.pickJamVibe = [this] (int index) { toolbar.jamVibeBox.setSelectedItemIndex (index, juce::sendNotificationAsync); };
     t.jamButton.setTooltip ("THE LIVE JAM: the AI band plays this room ENDLESSLY - generates<->listens in realtime, follows "
                             "your keys/mic (key, groove, energy). Press again = the band ends ON the phrase and the take is "
                             "KEPT; press while ENDING = discard. Starts on the bar when the song is playing.");
@@ -447,6 +458,23 @@ void HeaderBar::bindJamColumn()
     t.bandLevelSlider.setTooltip ("BAND level: the band vs the room (your keys/guitar keep their own gain)");
     t.bandLevelSlider.onValueChange = [this] { actions.bandLevelAction (toolbar.bandLevelSlider.getValue()); };
     t.bandLevelSlider.onDragEnd = [this] { actions.setJamGainAction (toolbar.bandLevelSlider.getValue()); };
+
+    // What the jam reads and shows of the column.
+    auto& jam = actions.liveControls;
+    jam.showJamButton = [this] (const juce::String& text) { toolbar.jamButton.setButtonText (text); };
+    jam.jamGenreText = [this] { return toolbar.jamGenreBox.getText(); };
+    jam.jamVibeText = [this] { return toolbar.jamVibeBox.getText(); };
+    jam.songGenreText = [this] { return toolbar.genreBox.getText(); };
+    jam.bandLevel = [this] { return toolbar.bandLevelSlider.getValue(); };
+    jam.setBandLevel = [this] (double v) { toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); };
+    jam.showJamVibe = [this] (const juce::String& vibe)
+    {
+        auto& box = toolbar.jamVibeBox;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i).toLowerCase() == vibe)
+                box.setSelectedItemIndex (i, juce::dontSendNotification);
+    };
+    jam.micSeatOn = [this] { return toolbar.micButton.getToggleState(); };
 
     window.addChildComponent (t.toSongButton);
     t.toSongButton.setTooltip ("merge the kept take INTO this song as jam: lanes - lands as a proposal you accept or reject");

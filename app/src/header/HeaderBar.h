@@ -85,10 +85,9 @@ public:
     XrunChip xrunChip;
 
     // What only the window knows: whether a page that draws the bands is on
-    // show (the factory, the mixer, the docked mixer), and the ears tap's ring
-    // on the master chain for tick n (false without a tap).
+    // show (the factory, the mixer, the docked mixer). The bands read the
+    // ears tap through the studio (bridge/MasterTap).
     std::function<bool()> bandPageShown;
-    std::function<bool (int n, mivodaw::SpectrumRing&)> readEarsRing;
 
     //==============================================================================
     // The wiring, in the window's order: the transport and the status line

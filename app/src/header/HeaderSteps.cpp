@@ -60,9 +60,12 @@ void HeaderBar::spectrumStep (int n, bool windowShown)
         return;
     }
     spectrumResting = false;
-    SpectrumRing ring;
-    if (readEarsRing && readEarsRing (n, ring))
+    // The ears tap on the master chain, held from step to step.
+    if (MasterTapRing tap; context.masterTap().heldRing (n, tap))
+    {
+        const SpectrumRing ring { tap.ring, tap.size, tap.writeIndex, tap.sampleRate, tap.prepared };
         analyseSpectrum (spectrum, ring, mono, &spectrumQuiet);
+    }
 }
 
 void HeaderBar::needleStep (int m)

@@ -1,5 +1,6 @@
 #include "lanes/LanesBindings.h"
 #include "lanes/LiveGrid.h"
+#include "lanes/grid/GridModel.h"
 #include "studio/Positions.h"
 
 namespace mivodaw::lanes
@@ -14,6 +15,8 @@ void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::Window
     actions.liveGridHooks.launchScene = [&grid] (int scene) { grid.launchScene (scene); }; // its after-launch hook relights the pads
     actions.liveGridHooks.shownSong = [&grid]() -> const Song* { return grid.song; };
     actions.liveGridHooks.playingScene = [&grid] { return grid.playingScene(); };
+    actions.liveGridHooks.stepScene = [&grid, &actions] (int step) { actions.launchSceneAction (grid::steppedScene (grid.currentScene, step, grid.sceneCount())); };
+    actions.liveGridHooks.stopAll = [&grid] { grid.stopAll(); };
     actions.repaintLiveGrid = [&grid] { grid.repaint(); };
     hooks.bind ("grid.onSongEdited", "songEditedAction", grid.onSongEdited, [&actions] { actions.songEditedAction(); });
     hooks.bind ("grid.onLaunch", "playAction", grid.onLaunch, [&actions] { actions.playAction(); });

@@ -59,16 +59,18 @@ void bindLiveDeck (LiveDeck& deck, studio::PanelContext& context, studio::Window
                 [&actions, selected] (const juce::String& name, double v) { actions.setTrackParamAction (selected(), -1, name, v); },
                 juce::String(), 0.0);
     hooks.bind ("deck.masterGainDb", "", deck.masterGainDb, [&context] { return context.song().masterGainDb; });
-    hooks.bind ("deck.bandAmount", "", deck.bandAmount, [bandLevel = seams.bandLevel] { return bandLevel ? bandLevel() : 0.0; });
+    // BAND reads and sets the header's band level slider (0 .. 1.5; 0 without a header).
+    const auto& band = actions.liveControls;
+    hooks.bind ("deck.bandAmount", "", deck.bandAmount, [&band] { return band.bandLevel ? band.bandLevel() : 0.0; });
     hooks.bind ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [masterGain = seams.masterGain] (double dB)
     {
         if (masterGain)
             masterGain (dB);
     }, context.song().masterGainDb);
-    hooks.bind ("deck.setBandLevel", "bandLevelAction", deck.setBandLevel, [setBandLevel = seams.setBandLevel] (double v)
+    hooks.bind ("deck.setBandLevel", "bandLevelAction", deck.setBandLevel, [&band] (double v)
     {
-        if (setBandLevel)
-            setBandLevel (v);
+        if (band.setBandLevel)
+            band.setBandLevel (v);
     }, 0.5);
     hooks.bind ("deck.pushUndo", "pushUndoAction", deck.pushUndo, [&actions] { actions.pushUndoAction(); });
 }

@@ -26,9 +26,6 @@ struct DeckSeams
     std::function<void (int track)> openRack;
     // MASTER: the mixer's master level (dB).
     std::function<void (double dB)> masterGain;
-    // BAND: the live jam's band level (0 .. 1.5), read and set.
-    std::function<double()> bandLevel;
-    std::function<void (double)> setBandLevel;
 };
 
 // The deck follows the selected lane (its name, kind, colour and voice); a

@@ -1,7 +1,9 @@
 #include "live/LiveDesk.h"
 #include "base/Env.h"
+#include "live/ControllerActions.h"
 #include "theme/Shown.h"
 #include "theme/UiClock.h"
+#include <memory>
 
 namespace mivodaw::live
 {
@@ -14,7 +16,37 @@ void bindLivePlay (LivePlay& live, MidiInputPorts& ports, studio::PanelContext& 
     live.hotplugTrace = [] { return base::envIsSet ("MIVODAW_HOTPLUG_E2E"); };
 
     live.controllers.toggleJam = [&actions] { actions.jamButtonAction(); };
+    // The header's REC, Loop and vibe, the grid's scene step and stop, and
+    // the desks' learn light: each filled by its own panel, read when used.
+    const auto callHook = [] (const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
+    };
+    auto& c = live.controllers;
+    c.toggleRecord = [&actions, callHook] { callHook (actions.liveControls.toggleRecord); };
+    c.toggleLoop = [&actions, callHook] { callHook (actions.liveControls.toggleLoop); };
+    c.nextJamVibe = [&actions]
+    {
+        const auto& box = actions.liveControls;
+        if (! box.jamVibeIndex || ! box.pickJamVibe)
+            return;
+        const auto [selected, count] = box.jamVibeIndex();
+        if (const int next = nextItemIndex (selected, count); next >= 0)
+            box.pickJamVibe (next);
+    };
+    c.stepScene = [&actions] (int step)
+    {
+        if (actions.liveGridHooks.stepScene)
+            actions.liveGridHooks.stepScene (step);
+    };
+    live.learn.highlight = [&actions] (int strip, bool pan)
+    {
+        if (actions.liveControls.learnLight)
+            actions.liveControls.learnLight (strip, pan);
+    };
     auto& p = live.pads;
+    p.stopAll = [&actions, callHook] { callHook (actions.liveGridHooks.stopAll); };
     p.launchScene = [&actions] (int scene) { actions.launchSceneAction (scene); };
     // The scenes of the song the grid shows, and its pads lit again, as the window's operations have them.
     p.sceneCount = [&actions] { return actions.liveSceneCount(); };
@@ -56,6 +88,27 @@ void bindLivePlay (LivePlay& live, MidiInputPorts& ports, studio::PanelContext& 
     actions.learnPending = [&live, &context] { return live.learn.pending (context.song()); };
 }
 
+namespace
+{
+// The master chain's ears tap as the room log sees it, read through the
+// studio's view of it each time it is asked.
+struct MasterRoomTap : RoomTap
+{
+    explicit MasterRoomTap (MasterTap& t) : tap (t) {}
+    MasterTap& tap;
+    MasterTap::Room now() const
+    {
+        MasterTap::Room r;
+        tap.room (r);
+        return r;
+    }
+    double sampleRate() override { return now().sampleRate; }
+    juce::int64 roomValid() override { return now().valid; }
+    void requestDump (const juce::File& f, double seconds) override { tap.requestDump (f, seconds); }
+    int dumpStatus() override { return now().dumpStatus; }
+};
+} // namespace
+
 void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& context, studio::WindowActions& actions, const juce::File& root,
                      std::function<void()> alsoPoll)
 {
@@ -66,6 +119,25 @@ void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& cont
             actions.rescanSongs();
     };
     j.playerMade = [&actions] (JamPlayer& player) { actions.jamBandGain = &player.gain; };
+    // The header's jam column, read and shown through the window's operations
+    // (the header fills them; without a header the texts are empty, the level 1).
+    const auto& column = actions.liveControls;
+    j.showButton = [&column] (const juce::String& text)
+    {
+        if (column.showJamButton)
+            column.showJamButton (text);
+    };
+    j.showVibe = [&column] (const juce::String& vibe)
+    {
+        if (column.showJamVibe)
+            column.showJamVibe (vibe);
+    };
+    const auto text = [] (const std::function<juce::String()>& f) { return f ? f() : juce::String(); };
+    j.genreBoxText = [&column, text] { return text (column.jamGenreText); };
+    j.vibeBoxText = [&column, text] { return text (column.jamVibeText); };
+    j.songGenreBoxText = [&column, text] { return text (column.songGenreText); };
+    j.bandLevel = [&column] { return column.bandLevel ? column.bandLevel() : 1.0; };
+    j.micSeatOn = [&column] { return column.micSeatOn && column.micSeatOn(); };
     actions.jam.toggle = [&j] { j.toggle(); };
     actions.jam.vibe = [&j] (const juce::String& vibe) { j.vibeChosen (vibe); };
     context.agentLink().jamPoll = [&j, alsoPoll = std::move (alsoPoll)]
@@ -79,6 +151,11 @@ void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& cont
     roomLog.status = context.status().setter();
     roomLog.songName = [&context] { return context.session().songName; };
     roomLog.later = [&actions] (int ms, std::function<void()> task) { actions.later (ms, std::move (task)); };
+    // The tap is found afresh each time (an edit rebuilt brings a new one).
+    roomLog.findTap = [&context, room = std::make_shared<MasterRoomTap> (context.masterTap())]() -> RoomTap*
+    {
+        return context.masterTap().find() != nullptr ? room.get() : nullptr;
+    };
 }
 
 void registerLiveKeys (studio::CommandTable& table, studio::WindowActions& actions, RoomLog& roomLog)

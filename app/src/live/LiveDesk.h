@@ -24,7 +24,8 @@ void bindLivePlay (LivePlay&, MidiInputPorts&, studio::PanelContext&, studio::Wi
 
 // The jam's and the room log's services: the status line, the song lists,
 // the band's gain, the JAM operations, the agent link's poll (`alsoPoll`
-// rides along: the mic seat's), the room log's folder, song and delays.
+// rides along: the mic seat's), the room log's folder, song, delays and
+// the master chain's ears tap (found afresh at each save).
 void bindJamSession (JamSession&, RoomLog&, studio::PanelContext&, studio::WindowActions&, const juce::File& root,
                      std::function<void()> alsoPoll);
 

@@ -12,7 +12,6 @@
 #include "editing/MixEdits.h"
 #include "ears/EarsBindings.h"
 #include "lanes/LanesBindings.h"
-#include "plugins/ears/EarsTapPlugin.h"
 #include "base/Env.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
@@ -37,15 +36,7 @@ void MainComponent::bindPanelHooks()
     auto& f = factoryPanel;
     f.spectrum = &headerBar.spectrum;
     auto& meters = studio.meterReaders;
-    meters.masterSamples = [this] (float* left, float* right, int count)
-    {
-        auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
-        if (ears == nullptr)
-            return 0;
-        auto& tap = ears->getTap();
-        return studio::copyScopeFrames (tap.ringData.data(), (int) tap.ringData.size(),
-                                        tap.writeHead.load (std::memory_order_acquire), count, left, right);
-    };
+    ears::bindMasterSamples (studio);
     meters.trackLevelDb = [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; };
     meters.returnLevelDb = [this] (int b)
     {

@@ -104,11 +104,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-namespace mivodaw
-{
-class EarsTapPlugin;
-}
-
 class MainComponent : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::FileDragAndDropTarget,
@@ -266,9 +261,6 @@ public:
     void dispatchControllerAction (const juce::String& action, float value = 1.0f);
     // Live play's hooks and the MIDI inputs (MainLiveWiring.cpp).
     void wireLivePlay();
-    // Closes the device face on the frost veil (its close, a click on the
-    // veil, Escape): the face goes, a shown veil hides and the ghost panes follow.
-    void closeFaceWindow();
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
     // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
@@ -642,10 +634,8 @@ private:
     juce::StringArray settingsMenuRows();
 
 public:
-    // The ears tap on the master chain, and the one the spectrum reads (held
-    // from step to step; n is the tick count).
+    // The ears tap on the master chain (studio/, bridge/MasterTap).
     mivodaw::audio::Plugin* findEarsTap() const;
-    mivodaw::EarsTapPlugin* heldEarsTap (int n);
     // A control of the header by its member name (the hints table's keys).
     juce::Component* controlNamed (const juce::String& name);
     // Surgical badge: seated in the proposal deck, hidden until a take with a
@@ -712,7 +702,6 @@ private:
         std::uint64_t inputs = 0;
     } stageChordKey;
     void stageFadeStep();
-    const mivodaw::audio::Plugin* earsTapHeld = nullptr; // compared, never read through
 
     void timerCallback() override;
     void pulseRefresh();

@@ -1,45 +1,18 @@
 // The live jam seated in the window: what the session (live/JamSession)
-// reaches of the window's own - the column's boxes, the band level, the JAM
-// button's text, the layout, the mic seat and the engine's master tap (the
-// services' side is live/LiveDesk's). The rules are live/'s.
+// reaches of the window's own - the layout and the mic seat's audio ear (the
+// services' side, the header's jam column and the room log's tap with it, is
+// live/LiveDesk's). The rules are live/'s.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
-#include "plugins/ears/EarsTapPlugin.h"
 
 using namespace mivodaw;
-
-namespace
-{
-// The engine's master tap as the room log sees it.
-struct EarsRoomTap : live::RoomTap
-{
-    plugins::EarsTap* tap = nullptr;
-    double sampleRate() override { return tap->sampleRate.load(); }
-    juce::int64 roomValid() override { return (juce::int64) tap->roomValid.load(); }
-    void requestDump (const juce::File& f, double seconds) override { tap->requestDump (f, seconds); }
-    int dumpStatus() override { return tap->dumpStatus.load(); }
-};
-} // namespace
 
 void MainComponent::wireJamSession()
 {
     // The audio ear's poll rides the jam's: an ear whose tool ended by itself turns MIC off.
     live::bindJamSession (jamSession, roomLog, studio, actions, paths.root, [this] { audioEar.poll(); });
     auto& j = jamSession;
-    j.showButton = [this] (const juce::String& text) { headerBar.toolbar.jamButton.setButtonText (text); };
     j.relayout = [this] { resized(); };
-    j.genreBoxText = [this] { return headerBar.toolbar.jamGenreBox.getText(); };
-    j.vibeBoxText = [this] { return headerBar.toolbar.jamVibeBox.getText(); };
-    j.songGenreBoxText = [this] { return headerBar.toolbar.genreBox.getText(); };
-    j.bandLevel = [this] { return headerBar.toolbar.bandLevelSlider.getValue(); };
-    j.showVibe = [this] (const juce::String& vibe)
-    {
-        auto& box = headerBar.toolbar.jamVibeBox;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i).toLowerCase() == vibe)
-                box.setSelectedItemIndex (i, juce::dontSendNotification);
-    };
-    j.micSeatOn = [this] { return headerBar.toolbar.micButton.getToggleState(); };
 
     // The mic seat reads the jam's facts as the session has them.
     audioEar.jamFacts = [this]
@@ -56,15 +29,4 @@ void MainComponent::wireJamSession()
     j.startAudioEar = [this] (double offsetBeat) { audioEar.start (offsetBeat); };
     j.stopAudioEar = [this] { audioEar.stop(); };
     actions.jam.mic = [this] (bool on) { audioEar.toggle (on); };
-
-    // The room log reaches the tap found afresh each time (an edit rebuilt
-    // brings a new one).
-    roomLog.findTap = [this, room = std::make_shared<EarsRoomTap>()]() -> live::RoomTap*
-    {
-        auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
-        if (ears == nullptr)
-            return nullptr;
-        room->tap = &ears->getTap();
-        return room.get();
-    };
 }

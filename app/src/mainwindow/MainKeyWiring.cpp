@@ -61,7 +61,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     s.helpShown = [this] { return viewState.helpShown; };
     s.closeHelp = [this] { keyHelp.close(); };
     s.veilShown = [this] { return frostVeil.isVisible(); };
-    s.closeVeil = [this] { closeFaceWindow(); };
+    s.closeVeil = [this] { faceWindows.closeFaceWindow(); };
     s.typing = actions.typingKey;
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
     s.openHelp = [this] { keyHelp.open(); };

@@ -1,11 +1,9 @@
-// Live play seated in the window: what the MIDI inputs' tasks, the
-// controller actions and MIDI learn reach of the window's own (live/LiveDesk
-// binds the rest); the MIDI inputs attached at start (live/LivePlay), with
-// the pad controller found among the outputs; the face window's close and
-// the typing menu. The rules are live/'s and commands/TypingMenu's.
+// Live play seated in the window: live/LiveDesk binds it to the services
+// (the header, the grid and the desks fill what it reaches of theirs through
+// the window's operations); the MIDI inputs attached at start (live/LivePlay), with
+// the pad controller found among the outputs; the typing menu. The rules are live/'s and commands/TypingMenu's.
 #include "mainwindow/MainComponent.h"
 #include "commands/TypingMenu.h"
-#include "lanes/grid/GridModel.h"
 #include "live/LiveDesk.h"
 
 using namespace mivodaw;
@@ -13,36 +11,7 @@ using namespace mivodaw;
 void MainComponent::wireLivePlay()
 {
     live::bindLivePlay (livePlay, midiPorts, studio, actions, *this);
-    // What only the window has: the mixer desks' learn highlight, the
-    // header's record, loop and vibe controls, and the live grid's scene
-    // step and stop.
-    auto& live = livePlay;
-    live.learn.highlight = [this] (int strip, bool pan)
-    {
-        for (auto* desk : { &views.mixerPanel, &views.mixDockPanel })
-        {
-            desk->learnStrip = strip;
-            desk->learnPan = pan;
-            desk->repaint();
-        }
-    };
-
-    auto& c = live.controllers;
-    c.toggleRecord = [this] { headerBar.recButton.setToggleState (! headerBar.recButton.getToggleState(), juce::sendNotificationSync); };
-    c.toggleLoop = [this] { headerBar.loopButton.setToggleState (! headerBar.loopButton.getToggleState(), juce::sendNotificationSync); };
-    c.nextJamVibe = [this]
-    {
-        auto& box = headerBar.toolbar.jamVibeBox;
-        if (const int next = live::nextItemIndex (box.getSelectedItemIndex(), box.getNumItems()); next >= 0)
-            box.setSelectedItemIndex (next, juce::sendNotificationAsync);
-    };
-    c.stepScene = [this] (int step) { actions.launchSceneAction (lanes::grid::steppedScene (liveGrid.currentScene, step, liveGrid.sceneCount())); };
-
-    auto& p = live.pads;
-    p.stopAll = [this] { liveGrid.stopAll(); };
-
     actions.typingMenu = [this] { showTypingMenu(); };
-    actions.closeFaceWindow = [this] { closeFaceWindow(); };
 }
 
 void MainComponent::connectMidiInputs()
@@ -58,8 +27,6 @@ void MainComponent::dispatchControllerAction (const juce::String& action, float 
 {
     livePlay.dispatchControllerAction (action, value);
 }
-
-void MainComponent::closeFaceWindow() { faceWindows.closeFaceWindow(); }
 
 void MainComponent::showTypingMenu()
 {

@@ -75,8 +75,6 @@ void MainComponent::bindLiveDeckAndVoiceHooks()
         if (views.mixerPanel.onMasterGain)
             views.mixerPanel.onMasterGain (dB);
     };
-    deck.bandLevel = [this] { return headerBar.toolbar.bandLevelSlider.getValue(); };
-    deck.setBandLevel = [this] (double v) { headerBar.toolbar.bandLevelSlider.setValue (v, juce::sendNotificationSync); };
     live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, std::move (deck));
 
     // The socket row's MIC and the mic button share one path.

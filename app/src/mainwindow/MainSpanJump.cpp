@@ -1,7 +1,7 @@
 // The take's span: the deck's chip jumps the play position and the canvas
 // to it, and the status line names it with the deck's label.
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/SpanJump.h"
+#include "studio/SpanJump.h"
 #include "takes/TakeReview.h"
 
 void MainComponent::wireSpanJump()
@@ -12,15 +12,15 @@ void MainComponent::wireSpanJump()
 
 juce::String MainComponent::spanJumpSelfTest()
 {
-    mainwindow::SpanJumpRig rig;
+    mivodaw::studio::SpanJumpRig rig;
     auto& deck = proposalDeck;
-    rig.giveSpan = [&deck] (const mainwindow::DeckSpan& s)
+    rig.giveSpan = [&deck] (const mivodaw::studio::DeckSpan& s)
     {
         deck.spanStartBeat = s.start;
         deck.spanEndBeat = s.end;
         deck.spanLabel = s.label;
     };
-    rig.span = [&deck] { return mainwindow::DeckSpan { deck.spanStartBeat, deck.spanEndBeat, deck.spanLabel }; };
+    rig.span = [&deck] { return mivodaw::studio::DeckSpan { deck.spanStartBeat, deck.spanEndBeat, deck.spanLabel }; };
     // The chip answers only while the deck has a span.
     rig.jump = [&deck] {
         if (deck.spanStartBeat >= 0.0 && deck.onShowTakeSpan)
@@ -30,5 +30,5 @@ juce::String MainComponent::spanJumpSelfTest()
     rig.clearTake = [&deck] { mivodaw::chat::clearDeckTakeData (deck, juce::Time::getMillisecondCounter(), false); };
     rig.viewStart = [this] { return viewState.viewStartBeat; };
     rig.playBeat = [this] { return engineLink.playheadBeat(); };
-    return mainwindow::spanJumpSelfTest (rig);
+    return mivodaw::studio::spanJumpSelfTest (rig);
 }

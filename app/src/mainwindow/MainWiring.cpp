@@ -5,7 +5,6 @@
 #include "factory/FactoryBindings.h"
 #include "header/HeaderReadouts.h"
 #include "lanes/LaneTexts.h"
-#include "plugins/ears/EarsTapPlugin.h"
 #include "studio/Positions.h"
 #include "theme/PaintKey.h"
 #include "theme/Shown.h"
@@ -78,11 +77,6 @@ void MainComponent::wireHeaderControls()
         repaint();
     };
     h.bindProducerControls();
-    h.snapBox.onChange = [this, knobFollows = h.snapBox.onChange]
-    {
-        pianoRoll.grid = studio::snapBeatsForId (headerBar.snapBox.getSelectedId());
-        knobFollows();
-    };
 
     postStartupNotices();
     settleAudioDevice();
@@ -119,24 +113,11 @@ void MainComponent::wireHeaderControls()
     };
     h.swingSlider.textFromValueFunction = [] (double v) { return lanes::swingText (v); };
 
-    // The spectrum's seams: the pages that draw the bands, the ears tap's ring.
+    // The spectrum's seam: the pages that draw the bands.
     h.bandPageShown = [this]
     {
         const auto shownHere = [this] (const juce::Component& c) { return theme::isVisibleWithin (c, *this); };
         return shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
-    };
-    h.readEarsRing = [this] (int n, SpectrumRing& ring)
-    {
-        auto* ears = heldEarsTap (n);
-        if (ears == nullptr)
-            return false;
-        auto& t = ears->getTap();
-        ring.ring = t.ringData.data();
-        ring.size = (int) t.ringData.size();
-        ring.writeIndex = t.writeHead.load (std::memory_order_acquire);
-        ring.sampleRate = t.sampleRate.load();
-        ring.prepared = ears->isPrepared();
-        return true;
     };
 }
 
@@ -150,39 +131,4 @@ juce::Component* MainComponent::controlNamed (const juce::String& name)
 
 //==============================================================================
 // The ears tap on the master chain.
-audio::Plugin* MainComponent::findEarsTap() const
-{
-    auto* edit = engineLink.getEdit();
-    if (edit == nullptr)
-        return nullptr;
-    for (auto* plugin : edit->getMasterPluginList())
-        if (dynamic_cast<EarsTapPlugin*> (plugin) != nullptr)
-            return plugin;
-    return nullptr;
-}
-
-// The tap found on the master chain is held between steps as an address
-// only, never kept alive (a tap kept past its edit would go on polling an
-// engine that is gone), and each step reads it only while that address is
-// still one of the chain's plug-ins: a tap taken off the chain or an edit
-// rebuilt is let go at once. It is looked for afresh once a second, and
-// while none is held. Without a tap the bands keep their last values.
-EarsTapPlugin* MainComponent::heldEarsTap (int n)
-{
-    auto* edit = engineLink.getEdit();
-    if (edit == nullptr)
-    {
-        earsTapHeld = nullptr;
-        return nullptr;
-    }
-    auto& chain = edit->getMasterPluginList();
-    if (earsTapHeld != nullptr && n % 30 != 0)
-        if (const int i = chain.indexOf (earsTapHeld); i >= 0)
-            // The one cast tells the tap from another plug-in made since
-            // at the address of one that was taken off.
-            if (auto* ears = dynamic_cast<EarsTapPlugin*> (chain[i]))
-                return ears;
-    auto* ears = dynamic_cast<EarsTapPlugin*> (findEarsTap());
-    earsTapHeld = ears;
-    return ears;
-}
+audio::Plugin* MainComponent::findEarsTap() const { return studio.earsTap.find(); }

@@ -67,6 +67,16 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
         m.signalOpen = true;
     actions.stripRepaint.mixerPage = [&m] { m.repaint(); };
+    // MIDI learn lights the strip (or its pan) it waits on, on both desks.
+    actions.liveControls.learnLight = [&m, &dock] (int strip, bool pan)
+    {
+        for (auto* desk : { &m, &dock })
+        {
+            desk->learnStrip = strip;
+            desk->learnPan = pan;
+            desk->repaint();
+        }
+    };
 
     // The lanes: their rows and meters; a strip sets its track's or bus's
     // song values through the operations, and the lane header follows the

@@ -24,6 +24,7 @@ bool zoomWhileShown (PianoRollEditor& roll, double factor)
 void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    actions.snapGridHook = [&roll] (double beats) { roll.grid = beats; }; // the header's grid snap
     roll.votedChords = [&roll, &context]() -> const std::vector<SongChord>*
     {
         // Only the edited song's vote: a take layer's preview song is another song.

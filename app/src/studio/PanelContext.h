@@ -6,6 +6,7 @@
 // for their lifetime and never reach the window or another panel otherwise.
 // Message thread.
 #include "agentlink/AgentLink.h"
+#include "bridge/MasterTap.h"
 #include "studio/CommandTable.h"
 #include "studio/EngineLink.h"
 #include "studio/HookRegistry.h"
@@ -61,5 +62,7 @@ public:
     virtual Selection& selection() = 0;
     // The readings the meters draw that only the lanes, the engine's taps and a few panels hold.
     virtual MeterReaders& meters() = 0;
+    // The ears tap on the master chain, read-only: its ring and its room log.
+    virtual MasterTap& masterTap() = 0;
 };
 } // namespace mivodaw::studio

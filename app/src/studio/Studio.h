@@ -33,6 +33,7 @@ public:
     HookRegistry hookRegistry;
     ViewState viewState;
     MeterReaders meterReaders;
+    MasterTap earsTap { [this] { return engine.getEdit(); } };
 
     const Song& song() const override { return songSession.song; }
     const Song& songOnShow() const override { return takes.songOnShow (songSession.song); }
@@ -52,6 +53,7 @@ public:
     PlayedRing& playedNotes() override { return playedRing; }
     Selection& selection() override { return currentSelection; }
     MeterReaders& meters() override { return meterReaders; }
+    MasterTap& masterTap() override { return earsTap; }
 
     // The services' own pulse duties: the engine's deferred update after an
     // edit, and the song's autosave countdown.

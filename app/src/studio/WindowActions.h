@@ -20,6 +20,7 @@
 #include "studio/TuneLab.h"
 #include <atomic>
 #include <functional>
+#include <utility>
 
 namespace mivodaw::studio
 {
@@ -315,7 +316,30 @@ public:
         std::function<void()> relightPads;
         std::function<const Song*()> shownSong; // the edited song, or the take's while it plays; null: none
         std::function<int()> playingScene;      // the scene playing or waiting to start; -1: none
+        std::function<void (int step)> stepScene; // a controller's next (+1) or previous (-1) scene from the grid's current
+        std::function<void()> stopAll;            // the pads' stop: every slot of the grid stops
     } liveGridHooks;
+    // What live play's controllers and MIDI learn reach of the header and the
+    // mixer desks (each fills its own): the REC and Loop buttons clicked, the
+    // jam's vibe box (the item picked, -1 for none, of how many; a pick by
+    // index, as by hand), the learn light on a desk's strip (-1: none).
+    struct LiveControls
+    {
+        std::function<void()> toggleRecord, toggleLoop;
+        std::function<std::pair<int, int>()> jamVibeIndex;
+        std::function<void (int index)> pickJamVibe;
+        std::function<void (int strip, bool pan)> learnLight;
+        // The header's jam column as the jam reads it: the JAM button's text,
+        // the jam's genre and vibe and the song's genre as their boxes show
+        // them, a vibe shown without a notice, the band level, the mic seat.
+        std::function<void (const juce::String&)> showJamButton, showJamVibe;
+        std::function<juce::String()> jamGenreText, jamVibeText, songGenreText;
+        std::function<double()> bandLevel;
+        std::function<void (double)> setBandLevel; // as a drag of the slider would
+        std::function<bool()> micSeatOn;
+    } liveControls;
+    // The header's grid snap, in beats, as the piano roll's grid (the roll fills it).
+    std::function<void (double beats)> snapGridHook;
     // The scenes of the song the grid shows (sceneCountFor; four without a song).
     int liveSceneCount() const;
     int livePlayingScene() const { return liveGridHooks.playingScene ? liveGridHooks.playingScene() : -1; }

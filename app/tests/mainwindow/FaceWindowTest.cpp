@@ -118,7 +118,7 @@ TEST_F (FaceWindow, TheLaneMenusFaceItemsOpenTheFace)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.caption);
-        w->closeFaceWindow();
+        w->faceWindows.closeFaceWindow();
         ASSERT_EQ (chrome(), nullptr);
         w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
         w->lanes[lead]->laneMenuAction (c.menuId);
@@ -126,7 +126,7 @@ TEST_F (FaceWindow, TheLaneMenusFaceItemsOpenTheFace)
         EXPECT_EQ (chrome()->subtitle, c.caption);
     }
     // An effect slot the track does not have says so.
-    w->closeFaceWindow();
+    w->faceWindows.closeFaceWindow();
     w->lanes[lead]->laneMenuAction (lanes::laneMenuId::faceBase + 40);
     EXPECT_EQ (chrome(), nullptr);
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "no plugin there to open");
@@ -321,7 +321,7 @@ TEST_F (FaceWindow, AHostedPluginsOwnEditorShowsThroughTheSwitch)
     EXPECT_TRUE (c->scroller() != nullptr ? c->scroller()->isVisible() : c->content()->isVisible());
     EXPECT_EQ (StandInEditor::alive, 1);
 
-    w->closeFaceWindow();
+    w->faceWindows.closeFaceWindow();
     EXPECT_EQ (StandInEditor::alive, 0) << "the editor goes with its window";
     EXPECT_EQ (made->getActiveEditor(), nullptr);
 
@@ -333,6 +333,6 @@ TEST_F (FaceWindow, AHostedPluginsOwnEditorShowsThroughTheSwitch)
     EXPECT_EQ (StandInEditor::alive, 0);
     ASSERT_TRUE (openNative()) << "the new plug-in's editor";
     EXPECT_EQ (made->getActiveEditor(), chrome()->nativeEditor.get());
-    w->closeFaceWindow();
+    w->faceWindows.closeFaceWindow();
     plugins.setPluginInstanceFactory ({});
 }

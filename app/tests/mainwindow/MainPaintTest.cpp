@@ -190,13 +190,13 @@ TEST_F (WindowFixture, TheEarsTapHeldIsTheOneOnTheMasterChain)
     };
     for (auto& c : cases)
     {
-        w->heldEarsTap (30); // looked for afresh
-        const auto* before = w->heldEarsTap (1);
+        w->studio.earsTap.held (30); // looked for afresh
+        const auto* before = w->studio.earsTap.held (1);
         EXPECT_EQ (before, onChain()) << c.name << ": held as found";
         c.change();
-        EXPECT_EQ (w->heldEarsTap (1), onChain()) << c.name;
+        EXPECT_EQ (w->studio.earsTap.held (1), onChain()) << c.name;
     }
-    EXPECT_EQ (w->heldEarsTap (1), nullptr) << "no tap on the chain, none held";
+    EXPECT_EQ (w->studio.earsTap.held (1), nullptr) << "no tap on the chain, none held";
 }
 
 // The big panels (and the transport display, whose texts repaint while

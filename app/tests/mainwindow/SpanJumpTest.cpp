@@ -3,10 +3,10 @@
 // map of the song on show.
 #include "../studio/StudioTestSupport.h"
 #include "MainWindowTestSupport.h"
-#include "mainwindow/SpanJump.h"
+#include "studio/SpanJump.h"
 
 using namespace mivodaw;
-using mainwindow::DeckSpan;
+using mivodaw::studio::DeckSpan;
 using test::ScopedEnv;
 using test::WindowFixture;
 
@@ -18,7 +18,7 @@ TEST (SpanText, LabelStartAndEndWithTwoDecimals)
         { { 0.126, 3.999, "b1" }, "b1|0.13|4.00" },
     };
     for (const auto& [span, text] : cases)
-        EXPECT_EQ (mainwindow::spanText (span), text) << text;
+        EXPECT_EQ (mivodaw::studio::spanText (span), text) << text;
 }
 
 namespace
@@ -31,9 +31,9 @@ struct StandIn
     double view = 3.0, position = 0.0;
     bool ignoresMeter = false, noFraming = false, keepsSpan = false, chipDead = false;
 
-    mainwindow::SpanJumpRig rig()
+    mivodaw::studio::SpanJumpRig rig()
     {
-        mainwindow::SpanJumpRig r;
+        mivodaw::studio::SpanJumpRig r;
         r.giveSpan = [this] (const DeckSpan& s) { span = s; };
         r.span = [this] { return span; };
         r.jump = [this] {
@@ -79,16 +79,16 @@ TEST (SpanJumpSelfTest, EachFaultFailsTheLine)
     {
         StandIn deck;
         c.arrange (deck);
-        EXPECT_EQ (mainwindow::spanJumpSelfTest (deck.rig()), c.line) << c.fault;
+        EXPECT_EQ (mivodaw::studio::spanJumpSelfTest (deck.rig()), c.line) << c.fault;
     }
 
     // A deck that keeps nothing it is given: no crash, not ok.
     StandIn forgetful;
     auto rig = forgetful.rig();
     rig.giveSpan = [] (const DeckSpan&) {};
-    EXPECT_EQ (mainwindow::spanJumpSelfTest (rig), "[spanjump] t1=|-1.00|-1.00 vs0=3.0 vs=3.0 pos=0.00 cleared=1 ok=0");
+    EXPECT_EQ (mivodaw::studio::spanJumpSelfTest (rig), "[spanjump] t1=|-1.00|-1.00 vs0=3.0 vs=3.0 pos=0.00 cleared=1 ok=0");
     // An empty rig.
-    EXPECT_EQ (mainwindow::spanJumpSelfTest ({}), "[spanjump] t1= vs0=0.0 vs=0.0 pos=0.00 cleared=0 ok=0");
+    EXPECT_EQ (mivodaw::studio::spanJumpSelfTest ({}), "[spanjump] t1= vs0=0.0 vs=0.0 pos=0.00 cleared=0 ok=0");
 }
 
 TEST_F (WindowFixture, TheSpanJumpLandsThroughTheMeterMapAndNamesTheDecksLabel)

@@ -336,7 +336,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         w->session.saveCountdown = 0;
         ear.voiceOn = false;
         ear.vadState = 0;
-        w->closeFaceWindow();
+        w->faceWindows.closeFaceWindow();
         w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
         w->refreshPins(); // the pins as the pulse would have them already
         const auto act = acts.find (b.hook);

@@ -1,7 +1,7 @@
-#include "mainwindow/SpanJump.h"
+#include "studio/SpanJump.h"
 #include <cmath>
 
-namespace mainwindow
+namespace mivodaw::studio
 {
 juce::String spanText (const DeckSpan& s)
 {
@@ -28,4 +28,4 @@ juce::String spanJumpSelfTest (const SpanJumpRig& rig)
     return juce::String::formatted ("[spanjump] t1=%s vs0=%.1f vs=%.1f pos=%.2f cleared=%d ok=%d", t1.toRawUTF8(), vs0,
                                     vs, pos, cleared ? 1 : 0, ok ? 1 : 0);
 }
-} // namespace mainwindow
+} // namespace mivodaw::studio

@@ -6,7 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
-namespace mainwindow
+namespace mivodaw::studio
 {
 // First and last changed beat (-1 and -1 when the take places nothing in
 // time) and the label: "b" + first bar, or "b" + first bar + "-" + last bar.
@@ -35,4 +35,4 @@ struct SpanJumpRig
 // beat 15; then the deck clears its take and the span must read empty. The
 // one result line: "[spanjump] t1=... vs0=... vs=... pos=... cleared=. ok=.".
 juce::String spanJumpSelfTest (const SpanJumpRig&);
-} // namespace mainwindow
+} // namespace mivodaw::studio
