@@ -23,6 +23,7 @@
 #include "theme/UiClock.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -179,6 +180,9 @@ void editAndSaveFigures (studio::Studio& studio, const juce::File& largeFile)
 
 // Each duty of the pulse timed alone over ticks like the ones above (the
 // table walked as the pulse walks it): mean microseconds per tick it ran.
+// Timed by the steady clock in nanoseconds: the millisecond counter reads
+// whole microseconds, so a duty of a few hundred nanoseconds would read as 0
+// or 1 by where the counter stood.
 void dutyBreakdown (MainComponent& window)
 {
     auto& pulse = window.studio.pulse;
@@ -202,9 +206,9 @@ void dutyBreakdown (MainComponent& window)
             }
             if (! studio::Pulse::due (table[e].cadence, pulse.timerTicks) || ! table[e].duty)
                 continue;
-            const double t0 = nowMs();
+            const auto t0 = std::chrono::steady_clock::now();
             table[e].duty (now);
-            const double ms = nowMs() - t0;
+            const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
             sum[e] += ms;
             worst[e] = std::max (worst[e], ms);
             ++ran[e];
