@@ -131,6 +131,14 @@ public:
     void navigatorStep (int m);
     // The visible lane nearest a point of the window inside the lanes' area, or null.
     TrackLane* laneNearest (juce::Point<int>, juce::Rectangle<int> lanesArea) const;
+    // A drop over the lanes, in the window's coordinates: the lane under y
+    // (-1: none), the beat under x on a lane (the first for none), the beat
+    // under x on the first lane for a rail item, and the lane lit as the
+    // drop's target while files hover (-1: none lit).
+    int laneUnder (int y) const;
+    double dropBeatOnLane (int lane, int x) const;
+    double railDropBeat (int x) const;
+    void lightDropTarget (int lane);
 
     //==============================================================================
     // The lane view of the song on show in view_state.json: folds, lane

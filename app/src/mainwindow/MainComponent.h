@@ -501,7 +501,6 @@ public:
     void fillDropVeil (const juce::StringArray& paths);
     void trackFileDrag (int x, int y);
     void itemDroppedAt (const juce::String& description, juce::Point<int> at);
-    double dropBeatOnLane (int lane, int x) const;
     bool fileDragging = false;
     juce::Point<int> fileDragPos;
 
