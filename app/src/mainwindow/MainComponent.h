@@ -694,7 +694,6 @@ private:
     void applyArrangement (const mainwindow::MainAreaLayout&);
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
-    void canvasPulseStep (int m);
     // What the song summary label was last made from.
     struct SummaryInputs
     {
@@ -705,7 +704,6 @@ private:
     } summaryShown;
     juce::String summaryText;
     void stageVeilFeed (int m);
-    void hearStripFeed (bool playing, double beat);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     // What the stage's chord lines were last made from.
     struct StageChordKey

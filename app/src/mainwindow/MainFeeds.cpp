@@ -1,7 +1,6 @@
-// Feeds the pulse hands the panels it serves: the stage's song card, and the
-// playheads and meters of the lanes, the ruler and the hear strip. The
-// arithmetic is Feeds.h's; these write the panels' fields and repaint only
-// what changed.
+// The stage's song card on the pulse: the veil's fields and chord lines
+// follow the song on show, and only what changed is repainted. The
+// arithmetic is Feeds.h's.
 #include "mainwindow/MainComponent.h"
 #include "base/SameText.h"
 #include "theme/Shown.h"
@@ -58,10 +57,4 @@ void MainComponent::stageVeilFeed (int m)
             veil.sectionNotes = mainwindow::sectionChordLines (song);
         k = { session.songName, tracks, sections, inputs };
     }
-}
-
-// The hear strip's song length and playhead (the strip's own feed, ears/HearStrip).
-void MainComponent::hearStripFeed (bool playing, double beat)
-{
-    hearStrip.follow (songLengthBeats(), playing, beat);
 }

@@ -7,6 +7,8 @@
 #include "mainwindow/RepaintGate.h"
 #include "factory/PortFeed.h"
 #include "roll/TuneBindings.h"
+#include "roll/RollPlayhead.h"
+#include "ears/HearStripPulse.h"
 #include "chat/RunClock.h"
 #include "chat/DeckFeed.h"
 #include "mainwindow/SnapshotMode.h"
@@ -140,7 +142,10 @@ void MainComponent::addDutiesAfterTheAdvance()
                                    { hearStrip.request (audio, title, paths.root, session.song.bpm); },
                                    juce::Component::SafePointer<juce::Component> (this) });
     headerBar.addWatchDuties (p, serviceWatches, paths.root, [this] { return agentBusy; });
-    serviceWatches.followEngineSide ([this] (int m, bool) { canvasPulseStep (m); });
+    laneStack.followEngineSide (serviceWatches);
+    roll::followPlayhead (serviceWatches, pianoRoll, engineLink);
+    serviceWatches.followEngineSide ([this] (int, bool) { surgicalBadgeTick(); });
+    ears::followPlayhead (serviceWatches, hearStrip, engineLink, [this] { return songLengthBeats(); });
     serviceWatches.afterEngineSide = [this] (int m) { if (perfOn) perfLines (m); };
 }
 
