@@ -1,5 +1,4 @@
 #include "mainwindow/Feeds.h"
-#include "chat/RailModel.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,20 +24,6 @@ float stepStageBlend (float blend, bool stageWanted)
         return blend;
     blend += 0.55f * (target - blend);
     return std::abs (blend - target) < 0.03f ? target : blend;
-}
-
-CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slide)
-{
-    // The rail's own frame rule (the rail applies its first frame itself).
-    const auto f = rails::slideFrame (now - created, slide);
-    return { f.alpha, f.scale, f.dx, f.dy, f.moving };
-}
-
-bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
-{
-    const auto before = hits.size();
-    hits.erase (std::remove_if (hits.begin(), hits.end(), [now] (juce::uint32 t) { return now - t > 520; }), hits.end());
-    return hits.size() != before;
 }
 
 std::vector<double> sectionStartBeats (const mivodaw::Song& song)

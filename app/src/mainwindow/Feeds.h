@@ -34,20 +34,8 @@ float breathLevelAt (juce::uint32 now);
 // 0.91, 0.96, 1.
 float stepStageBlend (float blend, bool stageWanted);
 
-// An action-rail card sliding in over 420 ms: alpha, scale about its centre
-// and the offset it is drawn at; `moving` while the animation runs.
-struct CardMotion
-{
-    float alpha = 1.0f, scale = 1.0f, dx = 0.0f, dy = 0.0f;
-    bool moving = false;
-};
-CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slideDistance);
-
 // A phase advanced by `step`, wrapped back into 0..limit (the panels' own feeds use it too).
 using theme::advancePhase;
-
-// Drops a MIDI card's note hits older than 520 ms; true when any went.
-bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
 
 // The hear strip's playhead strips to repaint when the playhead moves from
 // fraction `from` to `to` (either -1: none): 9 px at each position inside the

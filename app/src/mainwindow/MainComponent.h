@@ -214,10 +214,8 @@ public:
     void wireStage();
     void placeStage (bool agentOn);
     void keepMainAreaUnderTheVeil();
-    void actionRailsStep (juce::uint32 now);
     void patchWiresStep();
     void collectRailWires (const ActionRail&, bool firstRail);
-    void railsFollowRack (int code); // a selected rack's cards: the track's, or the master's and buses' chains (code < 0)
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
@@ -322,7 +320,6 @@ public:
     theme::StatusStripPicture statusStripPicture; // the status strip as last painted
 
     juce::Rectangle<int> dropVeilRect, agentCardRect;
-    juce::String windowTitle;
     struct PerfTickStats
     {
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
@@ -677,7 +674,6 @@ private:
     // the panels read as not shown; the engine and the tails go on.
     void exposureStep (int n);
     mainwindow::WindowExposure windowExposure;
-    void windowTitleStep();
     void perfLines (int m);
 
     void wireSurgicalBadge();

@@ -120,14 +120,15 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)
     {
         factory::feedPort (factoryPort, studio, portFeed);
-        actionRailsStep (now);
+        actionRail.step (now);
+        actionRailB.step (now);
         patchWiresStep();
         stageVeilFeed (studio.pulse.timerTicks);
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();
     });
     producerDesk.addPinsDuty (p);
-    p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
+    headerBar.addTitleDuty (p);
     producerDesk.addConnectorJob (p);
     browserDesk.addChordVoteDuty (p);
     takeDesk.addKeepWatchdog (p);
@@ -185,23 +186,6 @@ void MainComponent::stageFadeStep()
     stageVeil.setOpaque (false);
     resized();
     stageVeil.repaint();
-}
-
-void MainComponent::windowTitleStep()
-{
-    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
-    {
-        const auto title = mainwindow::windowTitleText (session.saveCountdown >= 1, session.songName, session.song.bpm,
-                                                        session.song.key);
-        if (title != windowTitle)
-        {
-            windowTitle = title;
-            window->setName (title);
-        }
-    }
-
-    if (! headerBar.saveChip.getBounds().isEmpty())
-        headerBar.saveChip.repaintIfChanged (theme::nowMs());
 }
 
 void MainComponent::perfLines (int)

@@ -76,58 +76,9 @@ void MainComponent::keepMainAreaUnderTheVeil()
             c->toBehind (&stageVeil);
 }
 
-// A card slides and grows in over 420 ms from when it was made; a live card
-// pulses for 45 s after its pulse started. A card whose slide-in ended
-// between two ticks is put in place on the next one.
-void MainComponent::actionRailsStep (juce::uint32 now)
-{
-    for (auto* rail : { &actionRail, &actionRailB })
-    {
-        if (! rail->isVisible())
-            continue;
-        for (auto* card : rail->cards)
-        {
-            if (! card->isVisible())
-                continue;
-            if (now - card->addedAtMs < 429 || card->isTransformed() || card->getAlpha() < 1.0f)
-            {
-                const auto m = mainwindow::cardSlideIn (now, card->addedAtMs, card->slideFrom);
-                card->setAlpha (m.alpha);
-                if (m.moving)
-                {
-                    const auto c = card->getBounds().toFloat().getCentre();
-                    card->setTransform (juce::AffineTransform::scale (m.scale, m.scale, c.x, c.y).translated (m.dx, m.dy));
-                }
-                else
-                    card->setTransform ({});
-                card->repaint();
-            }
-            if (rails::pulses (*card, now))
-            {
-                card->pulsePhase = mainwindow::advancePhase (card->pulsePhase, 0.05f, juce::MathConstants<float>::twoPi);
-                card->repaint();
-            }
-        }
-    }
-}
-
 // One rail's wires, appended to the list under construction: the rail's
 // cards and visible area and the flip panel's strips, master point and top
 // edge, all in the field's coordinates.
-// A rack opened as the selection puts its chain's cards on the rails.
-void MainComponent::railsFollowRack (int code)
-{
-    chainSelected = code < 0;
-    actionRail.removeSelectionCards();
-    actionRailB.removeSelectionCards();
-    if (code < 0)
-        actionRailB.showChainCards (session.song, true);
-    else if (code < (int) session.song.tracks.size())
-        actionRail.showRackCard (session.song, laneBinder.selection.laneSelection);
-    actionRail.layoutCards();
-    actionRailB.layoutCards();
-}
-
 void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
 {
     mainwindow::RailView view;

@@ -21,36 +21,6 @@ TEST (Feeds, StageBlendRisesAndFallsInFiveSteps)
     EXPECT_EQ (stepStageBlend (0.0005f, false), 0.0005f) << "within 0.001 of the target nothing moves";
 }
 
-TEST (Feeds, CardsSlideAndGrowInOver420ms)
-{
-    const juce::uint32 created = 0xfffffff0u; // across the counter wrap
-    struct Case
-    {
-        juce::uint32 age;
-        float alpha, scale, dy;
-    } cases[] = { { 0, 0.0f, 0.955f, 14.0f }, { 210, 0.5f, 0.9775f, 7.0f }, { 420, 1.0f, 1.0f, 0.0f }, { 1000, 1.0f, 1.0f, 0.0f } };
-    for (const auto& c : cases)
-    {
-        const auto m = cardSlideIn (created + c.age, created, 20.0f);
-        EXPECT_NEAR (m.alpha, c.alpha, 1e-5f) << c.age;
-        EXPECT_NEAR (m.scale, c.scale, 1e-5f) << c.age;
-        EXPECT_NEAR (m.dy, c.dy, 1e-5f) << c.age;
-        EXPECT_NEAR (m.dx, 20.0f * (1.0f - c.alpha), 1e-4f) << c.age;
-    }
-    EXPECT_TRUE (cardSlideIn (created + 100, created, 0.0f).moving);
-    EXPECT_FALSE (cardSlideIn (created + 420, created, 0.0f).moving);
-}
-
-TEST (Feeds, MidiHitsOlderThan520msGo)
-{
-    std::vector<juce::uint32> hits { 1000, 1400, 1480 };
-    EXPECT_FALSE (dropOldHits (hits, 1520));
-    EXPECT_TRUE (dropOldHits (hits, 1521));
-    EXPECT_EQ (hits, (std::vector<juce::uint32> { 1400, 1480 }));
-    EXPECT_TRUE (dropOldHits (hits, 2600));
-    EXPECT_TRUE (hits.empty());
-}
-
 TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
 {
     LaneMeter m;
