@@ -5,7 +5,7 @@
 // cards to the flip panel, and from the prompt while a take streams).
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/Feeds.h"
-#include "mainwindow/RailWires.h"
+#include "mixer/RailWires.h"
 #include "theme/TrackColour.h"
 #include "theme/UiClock.h"
 
@@ -81,7 +81,7 @@ void MainComponent::keepMainAreaUnderTheVeil()
 // edge, all in the field's coordinates.
 void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
 {
-    mainwindow::RailView view;
+    mixer::RailView view;
     view.bounds = patchField.getLocalArea (this, rail.getBounds()).toFloat();
     view.visible = patchField.getLocalArea (&rail.content, rail.visibleArea()).toFloat();
     for (const auto* card : rail.cards)
@@ -89,7 +89,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
             view.cards.push_back ({ patchField.getLocalArea (card, card->getLocalBounds()).toFloat(), card->state,
                                     card->subject, card->kind, card->isPulsing(), card->ownFlag });
 
-    mainwindow::FlipEnds ends;
+    mixer::FlipEnds ends;
     const auto& song = studio.songOnShow();
     for (const auto& strip : factoryPort.strips)
         if (strip.track >= 0 && strip.track < (int) song.tracks.size())
@@ -103,7 +103,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
     ends.fieldWidth = (float) patchField.getWidth();
     ends.promptColour = theme::lilac;
     ends.streaming = factoryPort.state == 1;
-    mainwindow::collectRailWires (view, firstRail, ends, railWires);
+    mixer::collectRailWires (view, firstRail, ends, railWires);
 }
 
 // While the field shows: its cables from both rails (and from the prompt
@@ -140,6 +140,6 @@ void MainComponent::patchWiresStep()
     for (auto& w : field.cables)
     {
         w.wobble *= 0.94f;
-        field.repaint (mainwindow::wireRepaintArea (w.from, w.to, w.waypoints));
+        field.repaint (mixer::wireRepaintArea (w.from, w.to, w.waypoints));
     }
 }
