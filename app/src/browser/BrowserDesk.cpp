@@ -53,6 +53,7 @@ void BrowserDesk::bind()
     };
 
     ops.status = context.status().setter();
+    actions.railDrops.crateLoop = [this] (const juce::File& loop) { ops.placeIntoSong (loop); }; // a crate loop dropped on the canvas
     ops.refreshRail = [this] { actions.refreshCrateRail(); };
     ops.endAudition = [this] { endLoopAudition(); };
     ops.showLiveGrid = [this]

@@ -148,3 +148,44 @@ void ActionRail::resized()
     viewport.setBounds (getLocalBounds());
     layoutCards();
 }
+
+void ActionRail::step (juce::uint32 now)
+{
+    if (! isVisible())
+        return;
+    for (auto* card : cards)
+    {
+        if (! card->isVisible())
+            continue;
+        if (now - card->addedAtMs < 429 || card->isTransformed() || card->getAlpha() < 1.0f)
+        {
+            const auto m = rails::slideFrame (now - card->addedAtMs, card->slideFrom);
+            card->setAlpha (m.alpha);
+            if (m.moving)
+            {
+                const auto c = card->getBounds().toFloat().getCentre();
+                card->setTransform (juce::AffineTransform::scale (m.scale, m.scale, c.x, c.y).translated (m.dx, m.dy));
+            }
+            else
+                card->setTransform ({});
+            card->repaint();
+        }
+        if (rails::pulses (*card, now))
+        {
+            card->pulsePhase = theme::advancePhase (card->pulsePhase, 0.05f, juce::MathConstants<float>::twoPi);
+            card->repaint();
+        }
+    }
+}
+
+void railsFollowRack (ActionRail& first, ActionRail& second, const mivodaw::Song& song, int code, const std::set<int>& selectedTracks)
+{
+    first.removeSelectionCards();
+    second.removeSelectionCards();
+    if (code < 0)
+        second.showChainCards (song, true);
+    else if (code < (int) song.tracks.size())
+        first.showRackCard (song, selectedTracks);
+    first.layoutCards();
+    second.layoutCards();
+}

@@ -42,6 +42,11 @@ public:
     // Every card's bounds and the content size; follows the newest card
     // while the view is within 80 px of the bottom.
     void layoutCards();
+    // One tick of the pulse while the rail shows: a card slides and grows in
+    // over 420 ms from when it was made (one whose slide-in ended between two
+    // ticks is put in place on the next), a live card pulses for 45 s after
+    // its pulse started.
+    void step (juce::uint32 now);
 
     int cardCount() const noexcept { return cards.size(); }
     // The part of the content on show: the viewport's view position and size.
@@ -54,3 +59,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ActionRail)
 };
+
+// A rack opened as the selection puts its chain's cards on the rails: a
+// track's (code at least 0, the selected tracks' cards) on the first rail,
+// the master's and the buses' (code below 0) on the second; both are laid
+// out again.
+void railsFollowRack (ActionRail& first, ActionRail& second, const mivodaw::Song&, int code, const std::set<int>& selectedTracks);

@@ -28,66 +28,9 @@ bool dropAreaHolds (juce::Rectangle<int> area, juce::Point<int> p)
     return area.getWidth() >= 1 && area.getHeight() >= 1 && area.contains (p);
 }
 
-int laneUnder (const std::vector<juce::Range<int>>& laneSpans, int trackCount, int y)
-{
-    const int n = std::min ((int) laneSpans.size(), trackCount);
-    for (int i = 0; i < n; ++i)
-        if (laneSpans[(size_t) i].contains (y))
-            return i;
-    return -1;
-}
-
-double dropBeatAt (int x, const LaneTime& lane)
-{
-    const int header = std::min (lane.width, 210);
-    double ppb = lane.pixelsPerBeat;
-    if (ppb <= 0.0)
-    {
-        const double room = std::max (0, lane.width - header - 8);
-        ppb = std::max (0.01, lane.lengthBeats > 1.0 ? room / lane.lengthBeats : room);
-    }
-    const int offset = x - lane.left - header - 4;
-    return std::max (0.0, offset / ppb + lane.viewStartBeat);
-}
-
 bool windowTakesInternalDrag (const juce::String& description, bool pageCovering)
 {
     return ! pageCovering && description.containsChar ('\n') && ! description.startsWith ("CTX\n");
-}
-
-RailDrop railDropFor (const juce::String& description, const juce::File& projectRoot)
-{
-    RailDrop drop;
-    const auto lines = juce::StringArray::fromLines (description);
-    if (lines.size() < 2)
-        return drop;
-    drop.rail = lines[0];
-    drop.item = lines[1];
-    if (drop.rail == "PRESETS")
-    {
-        drop.kind = RailDrop::presetTrack;
-        drop.plugin = drop.item.upToFirstOccurrenceOf ("|", false, false);
-        drop.preset = drop.item.fromFirstOccurrenceOf ("|", false, false);
-    }
-    else if (drop.rail == "CRATE")
-    {
-        drop.kind = RailDrop::crateLoop;
-        // The loop is a file of the crate: a name that climbs out of it offers none.
-        const auto crate = projectRoot.getChildFile ("songs/crate");
-        const auto file = crate.getChildFile (drop.item + ".json");
-        if (file.getParentDirectory() == crate && ! drop.item.containsAnyOf ("/\\"))
-            drop.file = file;
-        else
-            drop.kind = RailDrop::nothing;
-    }
-    else if (drop.rail == "GROOVES")
-    {
-        drop.kind = RailDrop::groove;
-        drop.status = "a groove needs a target - drop it ON a lane to apply the feel";
-    }
-    else
-        drop.kind = RailDrop::railTrack;
-    return drop;
 }
 
 juce::String midiFileStem (const juce::String& trackName)

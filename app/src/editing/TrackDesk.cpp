@@ -105,6 +105,10 @@ void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
                                     { useSourceOnSelected (c, kind, reference); });
     actions.commitSwingHook = run ([] (EditContext& c, double amount) { commitSwing (c, amount); });
     actions.renameChannelHook = [this] (int track) { renameChannelDialog (track); };
+    // A rail item dropped on the canvas: a track from the rail at the drop beat, or with a preset's plug-in.
+    actions.railDrops.railTrack = [this] (const juce::String& rail, const juce::String& item, double beat)
+    { addTrackFromRail (rail, item, beat); };
+    actions.railDrops.presetTrack = [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); };
 }
 
 //==============================================================================

@@ -151,6 +151,12 @@ public:
     bool spectrumOnShow() const;
     void needleStep (int m);
     void pollEarsChip();
+    // Twice a second: the title of the document window the header's window
+    // sits in (windowTitleText of the session's song, set only when it
+    // changed), then the save chip's flash while it shows.
+    void addTitleDuty (mivodaw::studio::Pulse&);
+    void titleStep();
+    juce::String windowTitle; // the title last set
 
     //==============================================================================
     // The header's watches on the machine and the song file (HeaderWatches.cpp):

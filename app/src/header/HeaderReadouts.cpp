@@ -31,4 +31,25 @@ juce::String songSummaryText (const mivodaw::Song& song)
     return juce::String ((juce::int64) bars) + " BARS | " + juce::String (seconds / 60) + ":"
            + juce::String (seconds % 60).paddedLeft ('0', 2) + " | " + juce::String ((int) song.tracks.size()) + " TRACKS";
 }
+
+juce::String windowTitleText (bool savePending, const juce::String& songName, double bpm, const juce::String& key)
+{
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    juce::String t;
+    if (savePending)
+        t << utf8 ("\xe2\x97\x8f ");
+    t << (songName.isNotEmpty() ? songName : juce::String ("MIVO DAW"));
+
+    if (bpm > 0.0)
+    {
+        const double rounded = std::round (bpm);
+        t << utf8 (" \xe2\x80\x94 ") << (std::abs (bpm - rounded) <= 0.05 ? juce::String ((int) rounded) : juce::String (bpm, 1))
+          << "bpm";
+    }
+
+    if (key.isNotEmpty())
+        t << " " << key;
+
+    return t + utf8 (" \xe2\x80\x94 MIVO DAW");
+}
 } // namespace header

@@ -2,6 +2,7 @@
 // ears tap on the master chain, the output meter with its needle, and the
 // XRUN chip. Each repaints only what moved.
 #include "header/HeaderBar.h"
+#include "header/HeaderReadouts.h"
 #include "theme/UiClock.h"
 
 namespace header
@@ -94,5 +95,26 @@ void HeaderBar::pollEarsChip()
         window.repaint (seats.earsChipRect.expanded (4));
     if (r.cpu)
         window.repaint (seats.cpuMeterRect.expanded (2));
+}
+void HeaderBar::addTitleDuty (studio::Pulse& p)
+{
+    p.add ("window title and save chip", studio::Pulse::every (15), [this] (juce::uint32) { titleStep(); });
+}
+
+void HeaderBar::titleStep()
+{
+    if (auto* top = dynamic_cast<juce::DocumentWindow*> (window.getTopLevelComponent()))
+    {
+        const auto& session = context.session();
+        const auto title = windowTitleText (session.saveCountdown >= 1, session.songName, session.song.bpm, session.song.key);
+        if (title != windowTitle)
+        {
+            windowTitle = title;
+            top->setName (title);
+        }
+    }
+
+    if (! saveChip.getBounds().isEmpty())
+        saveChip.repaintIfChanged (theme::nowMs());
 }
 } // namespace header

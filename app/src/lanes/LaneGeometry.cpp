@@ -239,4 +239,25 @@ int pitchAtY (const NoteLayout& l, int y) noexcept
     const float p = (float) l.lowest + std::round ((1.0f - t) * (float) l.span);
     return juce::jlimit (0, 127, (int) p);
 }
+int laneUnder (const std::vector<juce::Range<int>>& laneSpans, int trackCount, int y)
+{
+    const int n = std::min ((int) laneSpans.size(), trackCount);
+    for (int i = 0; i < n; ++i)
+        if (laneSpans[(size_t) i].contains (y))
+            return i;
+    return -1;
+}
+
+double dropBeatAt (int x, const LaneTime& lane)
+{
+    const int header = std::min (lane.width, 210);
+    double ppb = lane.pixelsPerBeat;
+    if (ppb <= 0.0)
+    {
+        const double room = std::max (0, lane.width - header - 8);
+        ppb = std::max (0.01, lane.lengthBeats > 1.0 ? room / lane.lengthBeats : room);
+    }
+    const int offset = x - lane.left - header - 4;
+    return std::max (0.0, offset / ppb + lane.viewStartBeat);
+}
 } // namespace mivodaw::lanes

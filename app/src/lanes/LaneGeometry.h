@@ -10,6 +10,7 @@
 #include "song/SongChanges.h"
 #include <juce_graphics/juce_graphics.h>
 #include <set>
+#include <vector>
 
 namespace mivodaw::lanes
 {
@@ -91,4 +92,18 @@ bool overSelectedNote (const LaneView&, const SongTrack*, const TrackChanges*, c
 
 // The pitch drawn at a lane-relative y (the inverse of the note layout), 0..127.
 int pitchAtY (const NoteLayout&, int y) noexcept;
+
+// A drop over the lanes: the first lane (of the first min(lanes, tracks))
+// whose vertical extent holds y (-1 for none), and the beat under x on a
+// lane's own view of time, in the window's coordinates: past the lane's
+// header (its width up to 210) and 4 px, never below 0.
+int laneUnder (const std::vector<juce::Range<int>>& laneSpans, int trackCount, int y);
+struct LaneTime
+{
+    int left = 0, width = 0;
+    double pixelsPerBeat = 0.0; // 0: the lane fits its length
+    double lengthBeats = 0.0;
+    double viewStartBeat = 0.0;
+};
+double dropBeatAt (int x, const LaneTime&);
 } // namespace mivodaw::lanes

@@ -21,6 +21,7 @@
 #include "lanes/Ruler.h"
 #include "studio/LaneCanvas.h"
 #include "studio/LaneEdits.h"
+#include "studio/ServiceWatches.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
 #include <map>
@@ -137,8 +138,20 @@ public:
     // while playing), then the navigator's, and its model once a second.
     void rulerStep (bool playing, double beat);
     void navigatorStep (int m);
+    // Both, after the lanes' feed, on the engine's side of each tick: the
+    // lanes take the playhead while playing (none while stopped, no fades
+    // in snapshot mode), then the ruler and the navigator follow.
+    void followEngineSide (studio::ServiceWatches&);
     // The visible lane nearest a point of the window inside the lanes' area, or null.
     TrackLane* laneNearest (juce::Point<int>, juce::Rectangle<int> lanesArea) const;
+    // A drop over the lanes, in the window's coordinates: the lane under y
+    // (-1: none), the beat under x on a lane (the first for none), the beat
+    // under x on the first lane for a rail item, and the lane lit as the
+    // drop's target while files hover (-1: none lit).
+    int laneUnder (int y) const;
+    double dropBeatOnLane (int lane, int x) const;
+    double railDropBeat (int x) const;
+    void lightDropTarget (int lane);
 
     //==============================================================================
     // The lane view of the song on show in view_state.json: folds, lane

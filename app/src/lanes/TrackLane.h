@@ -95,7 +95,7 @@ public:
     // or the whole header when the lights and wash step).
     void showLevels (float level, float peak);
 
-    // Fed by the window's pulse (mainwindow/MainFeeds.cpp): the audio clip under
+    // Fed by the lane stack on the pulse (LaneStack::feed): the audio clip under
     // the playhead, its waveform and the lane's recent clip changes, asked once
     // a tick through these providers (each may be empty: not asked), and the
     // waveform's fade in (it arrives) or out (it goes) over 180 ms.

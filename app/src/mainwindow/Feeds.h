@@ -1,13 +1,11 @@
 #pragma once
-// The arithmetic of the timer's panel feeds and animations, apart from the
-// panels they feed: each is a step from the state at one tick to the next,
-// or a value of the clock (wall time, so a slow tick shortens nothing).
+// The arithmetic of the window's own animations on the pulse, the logo's
+// breathing and the stage's blend: each is a step from the state at one tick
+// to the next, or a value of the clock (wall time, so a slow tick shortens
+// nothing). The panels' feeds are their own.
 #include "lanes/LaneFeed.h"
-#include "song/Song.h"
 #include "theme/UiClock.h"
 #include <juce_graphics/juce_graphics.h>
-#include <set>
-#include <vector>
 
 namespace mainwindow
 {
@@ -23,9 +21,6 @@ using mivodaw::lanes::PlayheadColumns;
 using mivodaw::lanes::playheadColumns;
 using mivodaw::lanes::recentChangeMs;
 
-// x^2 (3 - 2x) on 0..1.
-float smoothstep (float x);
-
 // The logo's breathing level: 0.5 + 0.5 sin (2 pi frac (now / 3200)).
 float breathLevelAt (juce::uint32 now);
 
@@ -34,35 +29,6 @@ float breathLevelAt (juce::uint32 now);
 // 0.91, 0.96, 1.
 float stepStageBlend (float blend, bool stageWanted);
 
-// An action-rail card sliding in over 420 ms: alpha, scale about its centre
-// and the offset it is drawn at; `moving` while the animation runs.
-struct CardMotion
-{
-    float alpha = 1.0f, scale = 1.0f, dx = 0.0f, dy = 0.0f;
-    bool moving = false;
-};
-CardMotion cardSlideIn (juce::uint32 now, juce::uint32 created, float slideDistance);
-
 // A phase advanced by `step`, wrapped back into 0..limit (the panels' own feeds use it too).
 using theme::advancePhase;
-
-// Drops a MIDI card's note hits older than 520 ms; true when any went.
-bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
-
-// The hear strip's playhead strips to repaint when the playhead moves from
-// fraction `from` to `to` (either -1: none): 9 px at each position inside the
-// plot, whose left edge is the inset when at least 7, else 6, and which ends
-// 6 px before the strip's right edge. Within a zoom window (start at least 0
-// and below its end) a fraction is taken relative to the window; a position
-// outside 0..1 is not painted.
-// The song's sections as start beats, the section holding a beat (-1 for
-// none or a negative beat), and each section's chord line: the names of its
-// chords in order, a neighbour repeat once, at most four, joined by blanks.
-std::vector<double> sectionStartBeats (const mivodaw::Song& song);
-// The same into a vector that keeps its storage (no allocation once it is large enough).
-void sectionStartBeatsInto (const mivodaw::Song& song, std::vector<double>& starts);
-// A hash of what the chord lines are made of (the chords and the sections' starts).
-std::uint64_t chordLinesKey (const mivodaw::Song& song, const std::vector<double>& starts);
-int currentSectionIndex (const mivodaw::Song& song, double beat);
-juce::StringArray sectionChordLines (const mivodaw::Song& song);
 } // namespace mainwindow

@@ -5,31 +5,6 @@
 
 namespace mainwindow
 {
-namespace
-{
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-} // namespace
-
-juce::String windowTitleText (bool savePending, const juce::String& songName, double bpm, const juce::String& key)
-{
-    juce::String t;
-    if (savePending)
-        t << utf8 ("\xe2\x97\x8f ");
-    t << (songName.isNotEmpty() ? songName : juce::String ("MIVO DAW"));
-
-    if (bpm > 0.0)
-    {
-        const double rounded = std::round (bpm);
-        t << utf8 (" \xe2\x80\x94 ") << (std::abs (bpm - rounded) <= 0.05 ? juce::String ((int) rounded) : juce::String (bpm, 1))
-          << "bpm";
-    }
-
-    if (key.isNotEmpty())
-        t << " " << key;
-
-    return t + utf8 (" \xe2\x80\x94 MIVO DAW");
-}
-
 std::optional<int> bufferSizeRequest (const std::optional<juce::String>& text)
 {
     if (! text)

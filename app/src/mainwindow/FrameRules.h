@@ -3,6 +3,7 @@
 // status line and the machine readouts say, the start-up notices, the audio
 // buffer request, the stall guard and the scheduled jam start. Each is a
 // function of its inputs so it is tested without a window.
+#include "header/HeaderReadouts.h"
 #include "header/MachineReadouts.h"
 #include "studio/StallGuard.h"
 #include <juce_core/juce_core.h>
@@ -11,10 +12,8 @@
 
 namespace mainwindow
 {
-// "● " while an autosave is pending, the song name (or "MIVO DAW"), then
-// " — <bpm>bpm" (an integer within 0.05 of it, else one decimal) when the bpm
-// is above 0, " <key>" when there is one, and " — MIVO DAW".
-juce::String windowTitleText (bool savePending, const juce::String& songName, double bpm, const juce::String& key);
+// The window's title is the header's (header/HeaderReadouts.h).
+using header::windowTitleText;
 
 // The status line's machine text and the strip's device readouts are the header's (header/MachineReadouts.h).
 using header::statusLineText;

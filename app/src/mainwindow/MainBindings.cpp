@@ -87,7 +87,11 @@ void MainComponent::bindPanelHooks()
                         { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
                           [this] { return headerBar.presetRailButton.getToggleState(); } });
     rackDesk.bind (actions, { [this] { resized(); }, [this] (int l) { return lanes[l]->levelDb; }, [this] { return lanes.size(); },
-                              [this] (int code) { railsFollowRack (code); } });
+                              [this] (int code)
+                              {
+                                  chainSelected = code < 0;
+                                  railsFollowRack (actionRail, actionRailB, session.song, code, laneBinder.selection.laneSelection);
+                              } });
 }
 
 void MainComponent::bindGridAndStripHooks()

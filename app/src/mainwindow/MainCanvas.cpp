@@ -1,11 +1,10 @@
 // The arrangement canvas in the window: the lane stack's canvas (lanes/
 // LaneStack.h) given the window's side columns, the hear strip and the song
 // summary; the zoom keys shared with the piano roll; the scroll bars; the
-// wheel between the lanes; the canvas's steps on the pulse.
+// wheel between the lanes.
 #include "mainwindow/MainComponent.h"
 #include "lanes/CanvasView.h"
 #include "header/HeaderReadouts.h"
-#include "mainwindow/SnapshotMode.h"
 
 using namespace mivodaw;
 
@@ -64,23 +63,4 @@ void MainComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     const auto here = e.getEventRelativeTo (this);
     if (auto* lane = laneStack.laneNearest (here.getPosition(), views.lanesRect))
         lane->mouseWheelMove (here.getEventRelativeTo (lane), wheel);
-}
-
-// On the pulse: the lanes' feed, the roll's and the ruler's playheads, the
-// hear strip, then the navigator's playhead strip and its model once a second.
-void MainComponent::canvasPulseStep (int m)
-{
-    const bool playing = engineLink.getEdit() != nullptr && engineLink.isPlaying();
-    const double beat = playing ? engineLink.playheadBeat() : -1.0;
-    laneStack.feed (beat, mivodaw::snapshotMode());
-
-    if (pianoRoll.isVisible())
-    {
-        pianoRoll.setPlayheadBeat (playing ? beat : -1.0);
-        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the highlighted region is the loop
-    }
-    surgicalBadge.pulseStep();
-    laneStack.rulerStep (playing, beat);
-    hearStripFeed (playing, beat);
-    laneStack.navigatorStep (m);
 }

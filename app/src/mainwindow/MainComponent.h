@@ -214,10 +214,8 @@ public:
     void wireStage();
     void placeStage (bool agentOn);
     void keepMainAreaUnderTheVeil();
-    void actionRailsStep (juce::uint32 now);
     void patchWiresStep();
     void collectRailWires (const ActionRail&, bool firstRail);
-    void railsFollowRack (int code); // a selected rack's cards: the track's, or the master's and buses' chains (code < 0)
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
@@ -314,7 +312,6 @@ public:
     theme::StatusStripPicture statusStripPicture; // the status strip as last painted
 
     juce::Rectangle<int> dropVeilRect, agentCardRect;
-    juce::String windowTitle;
     struct PerfTickStats
     {
         double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
@@ -489,7 +486,6 @@ public:
     void fillDropVeil (const juce::StringArray& paths);
     void trackFileDrag (int x, int y);
     void itemDroppedAt (const juce::String& description, juce::Point<int> at);
-    double dropBeatOnLane (int lane, int x) const;
     bool fileDragging = false;
     juce::Point<int> fileDragPos;
 
@@ -666,7 +662,6 @@ private:
     // the panels read as not shown; the engine and the tails go on.
     void exposureStep (int n);
     mainwindow::WindowExposure windowExposure;
-    void windowTitleStep();
     void perfLines (int m);
 
     void wireLanes();
@@ -681,7 +676,6 @@ private:
     void applyArrangement (const mainwindow::MainAreaLayout&);
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
-    void canvasPulseStep (int m);
     // What the song summary label was last made from.
     struct SummaryInputs
     {
@@ -692,7 +686,6 @@ private:
     } summaryShown;
     juce::String summaryText;
     void stageVeilFeed (int m);
-    void hearStripFeed (bool playing, double beat);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     // What the stage's chord lines were last made from.
     struct StageChordKey

@@ -1,8 +1,9 @@
 // Files dragged over the window: the veil lists what each will become, the
 // lane under the pointer lights, and a drop lands each accepted file on that
 // lane at the beat under the pointer (or in the chat). The program's own rail
-// items dropped on the bare canvas add tracks; a lane header dragged out of
-// the window becomes a .mid file. The rules are commands/Drops.
+// items dropped on the bare canvas land through their doors (studio/RailDrops);
+// a lane header dragged out of the window becomes a .mid file. The rules are
+// commands/Drops; which lane and beat, the lane stack's.
 #include "mainwindow/MainComponent.h"
 #include "commands/Drops.h"
 #include "studio/DropRoutes.h"
@@ -37,16 +38,7 @@ void MainComponent::trackFileDrag (int x, int y)
         dropVeil.overChat = overChat;
         dropVeil.repaint();
     }
-    std::vector<juce::Range<int>> spans;
-    for (auto* lane : lanes)
-        spans.emplace_back (lane->getY(), lane->getBottom());
-    const int hover = commands::laneUnder (spans, (int) session.song.tracks.size(), y);
-    for (int i = 0; i < lanes.size(); ++i)
-        if (lanes[i]->dropHover != (i == hover))
-        {
-            lanes[i]->dropHover = i == hover;
-            lanes[i]->repaint();
-        }
+    laneStack.lightDropTarget (laneStack.laneUnder (y));
     repaint();
 }
 
@@ -67,21 +59,8 @@ void MainComponent::fileDragExit (const juce::StringArray&)
 {
     dropVeil.setVisible (false);
     fileDragging = false;
-    for (auto* lane : lanes)
-        if (lane->dropHover)
-        {
-            lane->dropHover = false;
-            lane->repaint();
-        }
+    laneStack.lightDropTarget (-1);
     repaint();
-}
-
-double MainComponent::dropBeatOnLane (int lane, int x) const
-{
-    if (lanes.isEmpty())
-        return 0.0;
-    const auto* l = lanes[juce::isPositiveAndBelow (lane, lanes.size()) ? lane : 0];
-    return commands::dropBeatAt (x, { l->getX(), l->getWidth(), l->pixelsPerBeat, l->lengthBeats, l->viewStartBeat });
 }
 
 void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
@@ -93,13 +72,8 @@ void MainComponent::filesDropped (const juce::StringArray& paths, int x, int y)
         return;
     }
 
-    std::vector<juce::Range<int>> spans;
-    for (auto* lane : lanes)
-        spans.emplace_back (lane->getY(), lane->getBottom());
-    const int lane = commands::laneUnder (spans, (int) session.song.tracks.size(), y);
-    const double beat = dropBeatOnLane (lane, x);
-
-    importDesk.importDropped (paths, lane, beat);
+    const int lane = laneStack.laneUnder (y);
+    importDesk.importDropped (paths, lane, laneStack.dropBeatOnLane (lane, x));
 }
 
 bool MainComponent::isInterestedInDragSource (const SourceDetails& details)
@@ -121,28 +95,8 @@ void MainComponent::itemDroppedAt (const juce::String& description, juce::Point<
     if (! onCanvas)
         return setStatus (commands::outsideCanvasText);
 
-    const auto drop = commands::railDropFor (description, paths.root);
-    double beat = 0.0;
-    if (! lanes.isEmpty())
-        beat = lanes[0]->getWidth() < 1 ? 0.0 : std::max (0.0, lanes[0]->xToBeat (at.x - lanes[0]->getX()));
-
-    switch (drop.kind)
-    {
-        case commands::RailDrop::presetTrack:
-            addPresetTrack (drop.plugin, drop.preset);
-            break;
-        case commands::RailDrop::railTrack:
-            addTrackFromRail (drop.rail, drop.item, beat);
-            break;
-        case commands::RailDrop::groove:
-            setStatus (drop.status);
-            break;
-        case commands::RailDrop::crateLoop:
-            browserDesk.ops.placeIntoSong (drop.file);
-            break;
-        case commands::RailDrop::nothing:
-            break;
-    }
+    studio::landRailDrop (commands::railDropFor (description, paths.root), laneStack.railDropBeat (at.x), actions.railDrops,
+                          studio.statusLine);
 }
 
 bool MainComponent::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,

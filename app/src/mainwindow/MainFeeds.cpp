@@ -1,11 +1,10 @@
-// Feeds the pulse hands the panels it serves: the stage's song card, and the
-// playheads and meters of the lanes, the ruler and the hear strip. The
-// arithmetic is Feeds.h's; these write the panels' fields and repaint only
-// what changed.
+// The stage's song card on the pulse: the veil's fields and chord lines
+// follow the song on show, and only what changed is repainted. The
+// sections' arithmetic is the song's (song/SongSections.h).
 #include "mainwindow/MainComponent.h"
 #include "base/SameText.h"
 #include "theme/Shown.h"
-#include "mainwindow/Feeds.h"
+#include "song/SongSections.h"
 
 using namespace mivodaw;
 using base::sameText;
@@ -15,7 +14,7 @@ void MainComponent::stageVeilFeed (int m)
     const auto& song = studio.songOnShow();
     auto& veil = stageVeil;
     const double beat = engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0;
-    const int section = mainwindow::currentSectionIndex (song, beat);
+    const int section = currentSectionIndex (song, beat);
     const int bars = (int) std::lround (song.lengthBars);
     const int tracks = (int) song.tracks.size();
     const auto sameNames = [&]
@@ -43,7 +42,7 @@ void MainComponent::stageVeilFeed (int m)
         if (veil.reveal > 0.01f)
             veil.repaint();
     }
-    mainwindow::sectionStartBeatsInto (song, veil.sectionStarts);
+    sectionStartBeatsInto (song, veil.sectionStarts);
 
     // The chord lines follow the song's name, track and section counts, and
     // once a second its chords; lines made of the same chords and sections
@@ -53,15 +52,9 @@ void MainComponent::stageVeilFeed (int m)
     const bool signatureMoved = ! sameText (k.songName, session.songName) || k.tracks != tracks || k.sections != sections;
     if (veil.isVisible() && (signatureMoved || m % 30 == 0))
     {
-        const auto inputs = mainwindow::chordLinesKey (song, veil.sectionStarts);
+        const auto inputs = chordLinesKey (song, veil.sectionStarts);
         if (signatureMoved || inputs != k.inputs)
-            veil.sectionNotes = mainwindow::sectionChordLines (song);
+            veil.sectionNotes = sectionChordLines (song);
         k = { session.songName, tracks, sections, inputs };
     }
-}
-
-// The hear strip's song length and playhead (the strip's own feed, ears/HearStrip).
-void MainComponent::hearStripFeed (bool playing, double beat)
-{
-    hearStrip.follow (songLengthBeats(), playing, beat);
 }

@@ -7,6 +7,8 @@
 #include "mainwindow/RepaintGate.h"
 #include "factory/PortFeed.h"
 #include "roll/TuneBindings.h"
+#include "roll/RollPlayhead.h"
+#include "ears/HearStripPulse.h"
 #include "chat/RunClock.h"
 #include "chat/DeckFeed.h"
 #include "mainwindow/SnapshotMode.h"
@@ -118,14 +120,15 @@ void MainComponent::addDutiesAfterTheAdvance()
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)
     {
         factory::feedPort (factoryPort, studio, portFeed);
-        actionRailsStep (now);
+        actionRail.step (now);
+        actionRailB.step (now);
         patchWiresStep();
         stageVeilFeed (studio.pulse.timerTicks);
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();
     });
     producerDesk.addPinsDuty (p);
-    p.add ("window title and save chip", Pulse::every (15), [this] (juce::uint32) { windowTitleStep(); });
+    headerBar.addTitleDuty (p);
     producerDesk.addConnectorJob (p);
     browserDesk.addChordVoteDuty (p);
     takeDesk.addKeepWatchdog (p);
@@ -140,7 +143,10 @@ void MainComponent::addDutiesAfterTheAdvance()
                                    { hearStrip.request (audio, title, paths.root, session.song.bpm); },
                                    juce::Component::SafePointer<juce::Component> (this) });
     headerBar.addWatchDuties (p, serviceWatches, paths.root, [this] { return agentBusy; });
-    serviceWatches.followEngineSide ([this] (int m, bool) { canvasPulseStep (m); });
+    laneStack.followEngineSide (serviceWatches);
+    roll::followPlayhead (serviceWatches, pianoRoll, engineLink);
+    serviceWatches.followEngineSide ([this] (int, bool) { surgicalBadge.pulseStep(); });
+    ears::followPlayhead (serviceWatches, hearStrip, engineLink, [this] { return songLengthBeats(); });
     serviceWatches.afterEngineSide = [this] (int m) { if (perfOn) perfLines (m); };
 }
 
@@ -180,23 +186,6 @@ void MainComponent::stageFadeStep()
     stageVeil.setOpaque (false);
     resized();
     stageVeil.repaint();
-}
-
-void MainComponent::windowTitleStep()
-{
-    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
-    {
-        const auto title = mainwindow::windowTitleText (session.saveCountdown >= 1, session.songName, session.song.bpm,
-                                                        session.song.key);
-        if (title != windowTitle)
-        {
-            windowTitle = title;
-            window->setName (title);
-        }
-    }
-
-    if (! headerBar.saveChip.getBounds().isEmpty())
-        headerBar.saveChip.repaintIfChanged (theme::nowMs());
 }
 
 void MainComponent::perfLines (int)

@@ -5,7 +5,7 @@
 // cards to the flip panel, and from the prompt while a take streams).
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/Feeds.h"
-#include "mainwindow/RailWires.h"
+#include "mixer/RailWires.h"
 #include "theme/TrackColour.h"
 #include "theme/UiClock.h"
 
@@ -76,61 +76,12 @@ void MainComponent::keepMainAreaUnderTheVeil()
             c->toBehind (&stageVeil);
 }
 
-// A card slides and grows in over 420 ms from when it was made; a live card
-// pulses for 45 s after its pulse started. A card whose slide-in ended
-// between two ticks is put in place on the next one.
-void MainComponent::actionRailsStep (juce::uint32 now)
-{
-    for (auto* rail : { &actionRail, &actionRailB })
-    {
-        if (! rail->isVisible())
-            continue;
-        for (auto* card : rail->cards)
-        {
-            if (! card->isVisible())
-                continue;
-            if (now - card->addedAtMs < 429 || card->isTransformed() || card->getAlpha() < 1.0f)
-            {
-                const auto m = mainwindow::cardSlideIn (now, card->addedAtMs, card->slideFrom);
-                card->setAlpha (m.alpha);
-                if (m.moving)
-                {
-                    const auto c = card->getBounds().toFloat().getCentre();
-                    card->setTransform (juce::AffineTransform::scale (m.scale, m.scale, c.x, c.y).translated (m.dx, m.dy));
-                }
-                else
-                    card->setTransform ({});
-                card->repaint();
-            }
-            if (rails::pulses (*card, now))
-            {
-                card->pulsePhase = mainwindow::advancePhase (card->pulsePhase, 0.05f, juce::MathConstants<float>::twoPi);
-                card->repaint();
-            }
-        }
-    }
-}
-
 // One rail's wires, appended to the list under construction: the rail's
 // cards and visible area and the flip panel's strips, master point and top
 // edge, all in the field's coordinates.
-// A rack opened as the selection puts its chain's cards on the rails.
-void MainComponent::railsFollowRack (int code)
-{
-    chainSelected = code < 0;
-    actionRail.removeSelectionCards();
-    actionRailB.removeSelectionCards();
-    if (code < 0)
-        actionRailB.showChainCards (session.song, true);
-    else if (code < (int) session.song.tracks.size())
-        actionRail.showRackCard (session.song, laneBinder.selection.laneSelection);
-    actionRail.layoutCards();
-    actionRailB.layoutCards();
-}
-
 void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
 {
-    mainwindow::RailView view;
+    mixer::RailView view;
     view.bounds = patchField.getLocalArea (this, rail.getBounds()).toFloat();
     view.visible = patchField.getLocalArea (&rail.content, rail.visibleArea()).toFloat();
     for (const auto* card : rail.cards)
@@ -138,7 +89,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
             view.cards.push_back ({ patchField.getLocalArea (card, card->getLocalBounds()).toFloat(), card->state,
                                     card->subject, card->kind, card->isPulsing(), card->ownFlag });
 
-    mainwindow::FlipEnds ends;
+    mixer::FlipEnds ends;
     const auto& song = studio.songOnShow();
     for (const auto& strip : factoryPort.strips)
         if (strip.track >= 0 && strip.track < (int) song.tracks.size())
@@ -152,7 +103,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
     ends.fieldWidth = (float) patchField.getWidth();
     ends.promptColour = theme::lilac;
     ends.streaming = factoryPort.state == 1;
-    mainwindow::collectRailWires (view, firstRail, ends, railWires);
+    mixer::collectRailWires (view, firstRail, ends, railWires);
 }
 
 // While the field shows: its cables from both rails (and from the prompt
@@ -189,6 +140,6 @@ void MainComponent::patchWiresStep()
     for (auto& w : field.cables)
     {
         w.wobble *= 0.94f;
-        field.repaint (mainwindow::wireRepaintArea (w.from, w.to, w.waypoints));
+        field.repaint (mixer::wireRepaintArea (w.from, w.to, w.waypoints));
     }
 }

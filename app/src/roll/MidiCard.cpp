@@ -399,3 +399,13 @@ void MidiCard::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     if (auto* parent = getParentComponent())
         parent->mouseWheelMove (e.getEventRelativeTo (parent), wheel);
 }
+
+namespace mivodaw::roll
+{
+bool dropOldHits (std::vector<juce::uint32>& hits, juce::uint32 now)
+{
+    const auto before = hits.size();
+    hits.erase (std::remove_if (hits.begin(), hits.end(), [now] (juce::uint32 t) { return now - t > 520; }), hits.end());
+    return hits.size() != before;
+}
+} // namespace mivodaw::roll

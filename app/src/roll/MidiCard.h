@@ -70,3 +70,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiCard)
 };
+
+namespace mivodaw::roll
+{
+// Drops a MIDI card's note hits older than 520 ms; true when any went.
+bool dropOldHits (std::vector<juce::uint32>& hitTimes, juce::uint32 now);
+} // namespace mivodaw::roll

@@ -11,6 +11,7 @@
 // What only the window can show (the status line, the header readouts) goes
 // through the hooks below; every hook may be empty. Message thread.
 #include "studio/PreviewPlayer.h"
+#include "studio/RailDrops.h"
 #include "agentlink/ModelChoice.h"
 #include "agentlink/VoiceEar.h"
 #include "studio/NewProject.h"
@@ -238,6 +239,8 @@ public:
     std::function<void (int track, bool toggle)> selectTracks;
     void tracksSelectedAction (int t, bool toggle) { traced ("tracksSelectedAction"); if (selectTracks) selectTracks (t, toggle); }
     void paletteTextChangedAction() { traced ("paletteTextChangedAction"); run (prompt.paletteTextChanged); }
+    // Where a rail item dropped on the canvas lands (the track desk and the browser fill the doors).
+    RailDropDoors railDrops;
     // Takes.
     std::function<void (bool on)> record; // the lane recorder (mainwindow/MainRecordWiring.cpp)
     void armRecord (bool on) { traced ("armRecord"); if (record) record (on); }

@@ -161,6 +161,12 @@ TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheSt
     actions.railItemToTracksAction ("CRATE", "kept-1");
     EXPECT_EQ (studio.songSession.song.tracks.size(), tracksBefore + 1);
     EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps + 1);
+    // The same loop dropped on the canvas lands through the desk's door: tiled in again, one undo step.
+    const auto drop = studio::railDropFor ("CRATE\nkept-1", root);
+    ASSERT_TRUE (drop.file.existsAsFile());
+    studio::landRailDrop (drop, 0.0, actions.railDrops, studio.statusLine);
+    EXPECT_EQ (studio.songSession.song.tracks.size(), tracksBefore + 2);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps + 2);
     // Any other row: a new lane through the window.
     actions.railItemToTracksAction ("INSTRUMENTS", "test_sine");
     EXPECT_EQ (added, juce::StringArray { "INSTRUMENTS:test_sine" });

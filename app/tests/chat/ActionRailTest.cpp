@@ -219,6 +219,66 @@ TEST_F (RailTest, SelectionCardsOfBothSides)
     EXPECT_EQ (summaries (right), juce::StringArray ({ "analyze mix: ", "selected master: selected chain" }));
 }
 
+// The rail's own tick: a card slides and grows in from when it was made
+// (across the counter's wrap), is put in place once its slide-in ended, and
+// a live card's pulse advances while it lasts; a hidden rail is left alone.
+TEST_F (RailTest, TheRailsTickSlidesItsCardsInAndPulsesTheLiveOnes)
+{
+    auto* card = left.addCard (rails::mix, "set_gain", "Keys", "louder", song);
+    left.layoutCards();
+    const juce::uint32 made = 0xfffffff0u;
+    card->addedAtMs = made;
+    card->touchedAtMs = made;
+
+    left.step (made + 210);
+    EXPECT_EQ (card->getAlpha(), 1.0f) << "a hidden rail's cards do not move";
+    EXPECT_FALSE (card->isTransformed());
+
+    left.setVisible (true);
+    struct Case
+    {
+        juce::uint32 age;
+        float alpha;
+        bool transformed;
+    };
+    float phase = card->pulsePhase;
+    for (const auto& c : { Case { 0, 0.0f, true }, Case { 210, 0.5f, true }, Case { 420, 1.0f, false }, Case { 1000, 1.0f, false } })
+    {
+        SCOPED_TRACE ((int) c.age);
+        left.step (made + c.age);
+        EXPECT_NEAR (card->getAlpha(), c.alpha, 1.0f / 255.0f); // a component keeps its alpha in 8 bits
+        EXPECT_EQ (card->isTransformed(), c.transformed);
+        const auto frame = rails::slideFrame (c.age, card->slideFrom);
+        if (c.transformed)
+        {
+            const auto centre = card->getBounds().toFloat().getCentre();
+            EXPECT_EQ (card->getTransform(), juce::AffineTransform::scale (frame.scale, frame.scale, centre.x, centre.y)
+                                                 .translated (frame.dx, frame.dy));
+        }
+        EXPECT_GT (card->pulsePhase, phase) << "a live card pulses";
+        phase = card->pulsePhase;
+    }
+    card->state = rails::kept;
+    left.step (made + 1100);
+    EXPECT_EQ (card->pulsePhase, phase) << "a settled card no longer pulses";
+}
+
+// A rack opened as the selection: a track's rack card on the first rail, the
+// master's chain and the returns on the second, each replacing the last selection.
+TEST_F (RailTest, TheRailsFollowTheRackOpenedAsTheSelection)
+{
+    railsFollowRack (left, right, song, 0, { 0 });
+    EXPECT_EQ (summaries (left), juce::StringArray ({ "selected Bass: selected rack" }));
+    EXPECT_EQ (right.cardCount(), 0);
+
+    railsFollowRack (left, right, song, -1, { 0 });
+    EXPECT_EQ (left.cardCount(), 0);
+    EXPECT_EQ (summaries (right), juce::StringArray ({ "selected master: selected chain", "selected buses: returns" }));
+
+    railsFollowRack (left, right, song, 9, { 1 });
+    EXPECT_EQ (left.cardCount() + right.cardCount(), 0) << "no such track: nothing selected";
+}
+
 TEST_F (RailTest, HeightTable)
 {
     auto card = [] (int kind, std::function<void (rails::CardData&)> fill = {})

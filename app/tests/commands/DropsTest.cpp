@@ -1,5 +1,5 @@
 // Drops on the window: the extension table's hints, the veil's list, the
-// lane and beat under the pointer, rail items on the canvas, and a lane
+// point inside a drop area, rail items on the canvas, and a lane
 // dragged out as a MIDI file into a private folder (a planted link never
 // redirects the write).
 #include "TestSupport.h"
@@ -86,25 +86,8 @@ TEST (Drops, TheVeilListsFiveFilesAndCountsTheRest)
     EXPECT_TRUE (hostile.rows[2].accepted);
 }
 
-TEST (Drops, TheLaneAndBeatUnderThePointer)
+TEST (Drops, ThePointInsideAnArea)
 {
-    const std::vector<juce::Range<int>> spans { { 100, 160 }, { 160, 220 }, { 220, 280 } };
-    struct Case
-    {
-        int y, tracks, lane;
-    };
-    for (const auto& c : { Case { 99, 3, -1 }, Case { 100, 3, 0 }, Case { 170, 3, 1 }, Case { 230, 3, 2 }, Case { 230, 2, -1 },
-                           Case { 280, 3, -1 } })
-        EXPECT_EQ (commands::laneUnder (spans, c.tracks, c.y), c.lane) << c.y;
-
-    // 1,000 px wide at 40 px a beat from beat 8: x 414 is beat 13; x 100 (over the header) 5.15.
-    const commands::LaneTime lane { 0, 1000, 40.0, 64.0, 8.0 };
-    EXPECT_DOUBLE_EQ (commands::dropBeatAt (414, lane), 13.0);
-    EXPECT_DOUBLE_EQ (commands::dropBeatAt (100, lane), 5.15);
-    EXPECT_DOUBLE_EQ (commands::dropBeatAt (0, { 0, 1000, 40.0, 64.0, 0.0 }), 0.0) << "never below 0";
-    // Without its own scale the lane fits its length: (1000 - 210 - 8) / 17 px a beat.
-    EXPECT_NEAR (commands::dropBeatAt (214 + 46, { 0, 1000, 0.0, 17.0, 0.0 }), 1.0, 1e-9);
-
     EXPECT_TRUE (commands::dropAreaHolds ({ 10, 10, 100, 50 }, { 10, 10 }));
     EXPECT_FALSE (commands::dropAreaHolds ({ 10, 10, 100, 50 }, { 110, 20 }));
     EXPECT_FALSE (commands::dropAreaHolds ({ 10, 10, 0, 50 }, { 10, 20 }));

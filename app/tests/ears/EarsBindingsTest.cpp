@@ -4,6 +4,8 @@
 // heard puts them (the take's while it is auditioned).
 #include "ears/EarsBindings.h"
 #include "ears/HearStrip.h"
+#include "ears/HearStripPulse.h"
+#include "studio/ServiceWatches.h"
 #include "ears/ReferencePlayer.h"
 #include "ears/RoundStrip.h"
 #include "song/SongFile.h"
@@ -76,4 +78,31 @@ TEST_F (EarsBindingsFixture, AnOpenedSongPutsTheStripOnTheSong)
     EXPECT_EQ (hear.pendingAudio, juce::File());
     EXPECT_EQ (hear.pendingSong, juce::File());
 }
+// On the engine's side of the pulse the hear strip takes the song's length
+// and the playhead as a fraction of it while playing, none while stopped.
+TEST_F (EarsBindingsFixture, TheHearStripFollowsTheSongLengthAndThePlayhead)
+{
+    studio.engine.createEngine (studio.paths, true);
+    const auto file = root.getChildFile ("songs/hear.json");
+    ASSERT_TRUE (saveSong (smallSong (2), file));
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+    auto& engine = studio.engine;
+    ASSERT_NE (engine.getEdit(), nullptr);
+    studio::ServiceWatches watches { studio, actions };
+    ears::followPlayhead (watches, hear, engine, [] { return 32.0; });
+
+    engine.getEdit()->getTransport().setPosition (4.0); // beat 8 at 120
+    engine.startPlayback();
+    watches.engineSideSteps (1);
+    EXPECT_EQ (hear.songLengthBeats, 32.0);
+    EXPECT_NEAR (hear.playhead, engine.playheadBeat() / 32.0, 0.02);
+    EXPECT_GT (hear.playhead, 0.2);
+
+    engine.getEdit()->getTransport().stop (false, false);
+    watches.engineSideSteps (2);
+    EXPECT_LT (hear.playhead, 0.0);
+    engine.getEdit()->getTransport().stop (false, false);
+}
+
 } // namespace mivodaw::test

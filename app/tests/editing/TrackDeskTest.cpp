@@ -4,7 +4,8 @@
 // family's trim) reaches the song with one undo step each (the trim none:
 // its drag took it); while a take waits or is heard the operations refuse
 // and the status line says why; "track.duck" without a selected track says
-// what to do; the swing commit and a rail item reach the song; the roll
+// what to do; the swing commit and a rail item reach the song (a rail item
+// dropped on the lanes through its door); the roll
 // opens on a song track (refused while a take waits, unless forced) and
 // read-only on a take layer's one-track preview, and a take card's track
 // opens its roll after the stage veil came down, or says it was retired;
@@ -12,6 +13,7 @@
 // lane's edits read the engine's loop and the grid chooser through the studio.
 #include "../studio/BareStudioFixture.h"
 #include "agentlink/AgentVerbs.h"
+#include "editing/FileDrops.h"
 #include "editing/TrackDesk.h"
 #include "lanes/LaneStack.h"
 #include "song/SongChanges.h"
@@ -185,6 +187,62 @@ TEST_F (TrackDeskFixture, TheOperationsTrackHooksReachTheSong)
     EXPECT_EQ (trackNames(), juce::StringArray ({ "T0", "T1", "T2", "Boom Kit" }));
     EXPECT_EQ (undoDepth(), 2u);
     EXPECT_EQ (stack.lanes.size(), 5); // the lanes follow the song
+}
+
+// A drop over the lanes: the stack finds the lane and the beat under the
+// pointer and lights the lane; a rail item lands through the door the desk
+// filled (a track at the drop's bar, a preset's track), a groove is refused
+// on the status line, and a door no owner filled (the crate's) takes nothing.
+TEST_F (TrackDeskFixture, ARailItemDroppedOnTheCanvasLandsThroughItsDoor)
+{
+    for (int i = 0; i < stack.lanes.size(); ++i)
+        lane (i).setBounds (0, 100 + 60 * i, 1200, 60);
+    EXPECT_EQ (stack.laneUnder (99), -1);
+    EXPECT_EQ (stack.laneUnder (170), 1);
+    EXPECT_EQ (stack.laneUnder (100 + 60 * 3 + 5), -1) << "the bus row is no track's lane";
+    stack.lightDropTarget (1);
+    EXPECT_TRUE (lane (1).dropHover && ! lane (0).dropHover && ! lane (2).dropHover);
+    stack.lightDropTarget (-1);
+    EXPECT_FALSE (lane (1).dropHover);
+    const double beat = stack.railDropBeat (600);
+    EXPECT_GT (beat, 0.0);
+    EXPECT_DOUBLE_EQ (beat, lane (0).xToBeat (600));
+    EXPECT_DOUBLE_EQ (stack.dropBeatOnLane (1, 600), stack.dropBeatOnLane (7, 600)) << "no such lane: the first one's";
+
+    struct Case
+    {
+        const char* description;
+        const char* added; // the track the drop adds; empty: none
+        const char* status;
+    };
+    const Case cases[] = {
+        { "KITS\nBoom Kit", "Boom Kit", "" },
+        { "PRESETS\nvst3:Warm Synth|Warm Pad", "Warm Pad", "" },
+        { "GROOVES\nswing 58", "", "a groove needs a target - drop it ON a lane to apply the feel" },
+        { "CRATE\nloop one", "", "" },
+        { "one line", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        open();
+        const auto before = trackNames();
+        studio::landRailDrop (studio::railDropFor (c.description, root), beat, actions.railDrops, studio.statusLine);
+        auto expected = before;
+        if (*c.added != 0)
+            expected.add (c.added);
+        EXPECT_EQ (trackNames(), expected);
+        EXPECT_EQ (undoDepth(), *c.added != 0 ? 1u : 0u);
+        if (*c.status != 0)
+        {
+            EXPECT_EQ (lastStatus(), c.status);
+        }
+        if (juce::String (c.description).startsWith ("KITS"))
+        {
+            ASSERT_FALSE (session.song.tracks.back().notes.empty());
+            EXPECT_DOUBLE_EQ (session.song.tracks.back().notes[0].start, editing::dropBarStart (session.song, beat));
+        }
+    }
 }
 
 TEST_F (TrackDeskFixture, TheRollOpensOnASongTrackOrReadOnlyOnATakeLayer)

@@ -2,6 +2,7 @@
 // header adds them itself, they take their places in the pulse's one order,
 // and ticking the pulse moves what they show at their own rates.
 #include "header/HeaderBar.h"
+#include "header/HeaderReadouts.h"
 #include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
@@ -58,6 +59,40 @@ TEST_F (HeaderDutiesFixture, TheSpectrumRestsOnlyWhileTheWindowShows)
     windowShown = true;
     studio.pulse.tick(); // n = 4
     EXPECT_TRUE (bar.spectrumResting);
+}
+
+// Twice a second the title of the document window the header sits in
+// follows the session's song: its name, tempo and key, marked while a save
+// is pending; between those ticks it is left as it is.
+TEST_F (HeaderDutiesFixture, TheWindowTitleFollowsTheSongTwiceASecond)
+{
+    bar.addTitleDuty (studio.pulse);
+    juce::DocumentWindow frame ("untitled", juce::Colours::black, 0);
+    frame.setContentNonOwned (&window, false);
+    auto& session = studio.songSession;
+    session.songName = "demo";
+    session.song.bpm = 96.0;
+    session.song.key = "Dm";
+
+    struct Case
+    {
+        int ticks;
+        bool savePending;
+        const char* name;
+    };
+    // The duty runs after the advance on every fifteenth count.
+    for (const auto& c : { Case { 14, false, "untitled" }, Case { 1, false, "" }, Case { 14, true, "" }, Case { 1, true, "" } })
+    {
+        session.saveCountdown = c.savePending ? 3 : 0;
+        for (int i = 0; i < c.ticks; ++i)
+            studio.pulse.tick();
+        const auto expected = *c.name != 0 ? juce::String (c.name)
+                                           : header::windowTitleText (c.savePending && c.ticks == 1, "demo", 96.0, "Dm");
+        EXPECT_EQ (frame.getName(), expected) << studio.pulse.timerTicks;
+        EXPECT_EQ (bar.windowTitle, *c.name != 0 ? juce::String() : expected);
+    }
+    EXPECT_TRUE (frame.getName().startsWith (juce::CharPointer_UTF8 ("\xe2\x97\x8f demo"))) << "a pending save marks the title";
+    frame.clearContentComponent();
 }
 
 // The header's watches: the strip's machine readouts at their own rate (a

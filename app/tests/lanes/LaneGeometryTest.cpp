@@ -289,6 +289,26 @@ TEST (LaneGestures, Drops)
     EXPECT_EQ (parseDrop (big, 300, 1.0)->payload.length(), 1 << 20);
 }
 
+TEST (LaneGestures, TheLaneAndBeatUnderADrop)
+{
+    const std::vector<juce::Range<int>> spans { { 100, 160 }, { 160, 220 }, { 220, 280 } };
+    struct Case
+    {
+        int y, tracks, lane;
+    };
+    for (const auto& c : { Case { 99, 3, -1 }, Case { 100, 3, 0 }, Case { 170, 3, 1 }, Case { 230, 3, 2 }, Case { 230, 2, -1 },
+                           Case { 280, 3, -1 } })
+        EXPECT_EQ (laneUnder (spans, c.tracks, c.y), c.lane) << c.y;
+
+    // 1,000 px wide at 40 px a beat from beat 8: x 414 is beat 13; x 100 (over the header) 5.15.
+    const LaneTime lane { 0, 1000, 40.0, 64.0, 8.0 };
+    EXPECT_DOUBLE_EQ (dropBeatAt (414, lane), 13.0);
+    EXPECT_DOUBLE_EQ (dropBeatAt (100, lane), 5.15);
+    EXPECT_DOUBLE_EQ (dropBeatAt (0, { 0, 1000, 40.0, 64.0, 0.0 }), 0.0) << "never below 0";
+    // Without its own scale the lane fits its length: (1000 - 210 - 8) / 17 px a beat.
+    EXPECT_NEAR (dropBeatAt (214 + 46, { 0, 1000, 0.0, 17.0, 0.0 }), 1.0, 1e-9);
+}
+
 TEST (LaneGestures, AutomationDragValue)
 {
     // h 48: band 32 from y 8.

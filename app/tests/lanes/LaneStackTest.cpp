@@ -208,6 +208,47 @@ TEST_F (StackFixture, TheFeedGivesEveryLaneThePlayheadAndTheClipUnderIt)
     EXPECT_EQ (stack.liveTrackOf (*stack.lanes[1]), &studio.songSession.song.tracks[1]);
 }
 
+// On the engine's side of the pulse the stack gives its lanes the playhead
+// while playing and none while stopped, and the ruler and the navigator follow.
+TEST_F (StackFixture, TheEngineSideGivesTheLanesTheRulerAndTheNavigatorThePlayhead)
+{
+    openSong (test::smallSong (2));
+    seat();
+    studio::ServiceWatches watches { studio, actions };
+    stack.followEngineSide (watches);
+    auto& engine = studio.engine;
+    ASSERT_NE (engine.getEdit(), nullptr);
+
+    struct Case
+    {
+        bool play;
+        double seconds;
+    };
+    for (const auto& c : { Case { true, 2.0 }, Case { false, 3.0 } })
+    {
+        SCOPED_TRACE (c.play);
+        engine.getEdit()->getTransport().setPosition (c.seconds);
+        if (c.play)
+            engine.startPlayback();
+        else
+            engine.getEdit()->getTransport().stop (false, false);
+        ASSERT_EQ (engine.isPlaying(), c.play);
+        stack.feed (40.0, true); // a stale beat the step replaces
+        watches.engineSideSteps (1);
+        const double beat = engine.playheadBeat();
+        for (auto* lane : stack.lanes)
+        {
+            if (c.play)
+                EXPECT_NEAR (lane->playheadBeat, beat, 0.5);
+            else
+                EXPECT_DOUBLE_EQ (lane->playheadBeat, -1.0);
+        }
+        EXPECT_NEAR (stack.ruler.playheadBeat, beat, 0.5);
+        EXPECT_NEAR (stack.navigator.playheadBeat, beat, 0.5);
+        EXPECT_GT (stack.ruler.playheadBeat, 3.0);
+    }
+}
+
 TEST_F (StackFixture, ARevealedLaneIsScrolledToAndMarked)
 {
     openSong (test::smallSong (8));

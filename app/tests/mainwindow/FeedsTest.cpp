@@ -21,36 +21,6 @@ TEST (Feeds, StageBlendRisesAndFallsInFiveSteps)
     EXPECT_EQ (stepStageBlend (0.0005f, false), 0.0005f) << "within 0.001 of the target nothing moves";
 }
 
-TEST (Feeds, CardsSlideAndGrowInOver420ms)
-{
-    const juce::uint32 created = 0xfffffff0u; // across the counter wrap
-    struct Case
-    {
-        juce::uint32 age;
-        float alpha, scale, dy;
-    } cases[] = { { 0, 0.0f, 0.955f, 14.0f }, { 210, 0.5f, 0.9775f, 7.0f }, { 420, 1.0f, 1.0f, 0.0f }, { 1000, 1.0f, 1.0f, 0.0f } };
-    for (const auto& c : cases)
-    {
-        const auto m = cardSlideIn (created + c.age, created, 20.0f);
-        EXPECT_NEAR (m.alpha, c.alpha, 1e-5f) << c.age;
-        EXPECT_NEAR (m.scale, c.scale, 1e-5f) << c.age;
-        EXPECT_NEAR (m.dy, c.dy, 1e-5f) << c.age;
-        EXPECT_NEAR (m.dx, 20.0f * (1.0f - c.alpha), 1e-4f) << c.age;
-    }
-    EXPECT_TRUE (cardSlideIn (created + 100, created, 0.0f).moving);
-    EXPECT_FALSE (cardSlideIn (created + 420, created, 0.0f).moving);
-}
-
-TEST (Feeds, MidiHitsOlderThan520msGo)
-{
-    std::vector<juce::uint32> hits { 1000, 1400, 1480 };
-    EXPECT_FALSE (dropOldHits (hits, 1520));
-    EXPECT_TRUE (dropOldHits (hits, 1521));
-    EXPECT_EQ (hits, (std::vector<juce::uint32> { 1400, 1480 }));
-    EXPECT_TRUE (dropOldHits (hits, 2600));
-    EXPECT_TRUE (hits.empty());
-}
-
 TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
 {
     LaneMeter m;
@@ -64,28 +34,6 @@ TEST (Feeds, LaneMeterRisesAtOnceAndFallsSmoothly)
     EXPECT_EQ (m.peak, -10.0f);
     m.step (-60.0f);
     EXPECT_NEAR (m.peak, -10.9f, 1e-5f);
-}
-
-TEST (Feeds, Sections)
-{
-    mivodaw::Song s;
-    s.lengthBars = 16;
-    s.sections = { { "intro", 0.0 }, { "verse", 4.0 }, { "drop", 8.0 } };
-    EXPECT_EQ (sectionStartBeats (s), (std::vector<double> { 0.0, 16.0, 32.0 }));
-    EXPECT_EQ (currentSectionIndex (s, -1.0), -1);
-    EXPECT_EQ (currentSectionIndex (s, 0.0), 0);
-    EXPECT_EQ (currentSectionIndex (s, 15.9), 0);
-    EXPECT_EQ (currentSectionIndex (s, 16.0), 1);
-    EXPECT_EQ (currentSectionIndex (s, 999.0), 2);
-
-    auto chord = [] (double bar, const char* name) { return mivodaw::SongChord { bar, 0, 0, name }; };
-    s.chords = { chord (1, "Am"), chord (2, "Am"), chord (3, "F"), chord (4, "C"), chord (5, "G"), chord (6, "Em"),
-                 chord (7, "F"), chord (8, "C"), chord (8.5, "G"), chord (9, "Dm") };
-    const auto lines = sectionChordLines (s);
-    ASSERT_EQ (lines.size(), 3);
-    EXPECT_EQ (lines[0], "Am F C");
-    EXPECT_EQ (lines[1], "G Em F C"); // at most four
-    EXPECT_EQ (lines[2], "Dm");
 }
 
 TEST (Feeds, PhasesWrap)

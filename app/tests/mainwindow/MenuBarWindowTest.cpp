@@ -469,7 +469,7 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
         w->filesDropped ({ midi.getFullPathName() }, x, lane2->getY() + 3);
         ASSERT_EQ (w->session.song.tracks[2].notes.size(), notesBefore + 1);
         const auto& note = w->session.song.tracks[2].notes.back();
-        EXPECT_DOUBLE_EQ (note.start, editing::dropBarStart (w->session.song, w->dropBeatOnLane (2, x)) + 1.0);
+        EXPECT_DOUBLE_EQ (note.start, editing::dropBarStart (w->session.song, w->laneStack.dropBeatOnLane (2, x)) + 1.0);
         EXPECT_TRUE (w->laneBinder.selection.notesOf (2).contains (notesBefore));
         EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("THE THRESHOLD: 1 notes -> " + w->session.song.tracks[2].name));
 

@@ -3,7 +3,7 @@
 // the pulse, and the wires the field gets from the rails' cards.
 #include "MainWindowTestSupport.h"
 #include "Support/FakeClocks.h"
-#include "mainwindow/RailWires.h"
+#include "mixer/RailWires.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
 #include <set>
@@ -263,9 +263,9 @@ TEST_F (WindowFixture, PatchFieldWiresFromTheRailsCards)
 
 TEST (StageRails, WireRepaintAreaSpansEveryPointWithRoomBelow)
 {
-    const auto area = mainwindow::wireRepaintArea ({ 100, 200 }, { 300, 250 }, { P (50, 200), P (50, 260) });
+    const auto area = mivodaw::mixer::wireRepaintArea ({ 100, 200 }, { 300, 250 }, { P (50, 200), P (50, 260) });
     EXPECT_EQ (area, R (50 - 32, 200 - 32, 250 + 64, 60 + 32 + 86));
-    EXPECT_EQ (mainwindow::wireRepaintArea ({ 10, 10 }, { 10, 10 }, {}), R (-22, -22, 64, 118));
+    EXPECT_EQ (mivodaw::mixer::wireRepaintArea ({ 10, 10 }, { 10, 10 }, {}), R (-22, -22, 64, 118));
 }
 
 // The veil fades with the stage drawn over what it covers, and once the

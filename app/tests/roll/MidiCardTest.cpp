@@ -240,3 +240,13 @@ TEST (MidiCard, AHundredThousandNotesPaintAndStayTheirs)
     EXPECT_EQ (rig.card.cardSong.tracks[0].notes.size(), 100000u);
     EXPECT_LE (rig.card.cardSong.lengthBars, 100000.0) << "a note of 1e9 beats reaches no further than a song can";
 }
+
+TEST (MidiCard, NoteHitsOlderThan520msGo)
+{
+    std::vector<juce::uint32> hits { 1000, 1400, 1480 };
+    EXPECT_FALSE (roll::dropOldHits (hits, 1520));
+    EXPECT_TRUE (roll::dropOldHits (hits, 1521));
+    EXPECT_EQ (hits, (std::vector<juce::uint32> { 1400, 1480 }));
+    EXPECT_TRUE (roll::dropOldHits (hits, 2600));
+    EXPECT_TRUE (hits.empty());
+}

@@ -5,6 +5,8 @@
 #include "../takes/TakeTestSupport.h"
 #include "agentlink/AgentVerbs.h"
 #include "roll/RollBindings.h"
+#include "roll/RollPlayhead.h"
+#include "studio/ServiceWatches.h"
 
 using namespace mivodaw;
 
@@ -99,4 +101,33 @@ TEST_F (RollPage, AnotherKitTracksEditRedrawsItsLane)
     ASSERT_TRUE (roll.onKitTrackChanged != nullptr);
     roll.onKitTrackChanged (0);
     EXPECT_EQ (redrawn, std::vector<int> { 0 });
+}
+
+// On the engine's side of the pulse the roll, while it shows, takes the
+// playhead while playing (none while stopped) and the engine's loop as its region.
+TEST_F (RollPage, TheRollFollowsThePlayheadAndTheLoopWhileItShows)
+{
+    openAndBind();
+    studio::ServiceWatches watches { studio, actions };
+    roll::followPlayhead (watches, roll, studio.engine);
+    auto& engine = studio.engine;
+    engine.loopStart = 4.0;
+    engine.loopEnd = 8.0;
+
+    roll.setVisible (false);
+    watches.engineSideSteps (1);
+    EXPECT_EQ (roll.regionStart, -1.0) << "hidden, the roll is left alone";
+
+    roll.setVisible (true);
+    engine.getEdit()->getTransport().setPosition (1.0);
+    engine.startPlayback();
+    watches.engineSideSteps (2);
+    EXPECT_NEAR (roll.playheadBeat, engine.playheadBeat(), 0.5);
+    EXPECT_GT (roll.playheadBeat, 1.5);
+    EXPECT_EQ (roll.regionStart, 4.0);
+    EXPECT_EQ (roll.regionEnd, 8.0);
+
+    engine.getEdit()->getTransport().stop (false, false);
+    watches.engineSideSteps (3);
+    EXPECT_EQ (roll.playheadBeat, -1.0);
 }

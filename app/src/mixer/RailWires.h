@@ -8,7 +8,7 @@
 #include "mixer/PatchField.h"
 #include <map>
 
-namespace mainwindow
+namespace mivodaw::mixer
 {
 struct RailCardView
 {
@@ -46,4 +46,4 @@ void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& end
 // left, right and above and by 86 px below (where it sags and glows).
 juce::Rectangle<int> wireRepaintArea (juce::Point<float> start, juce::Point<float> end,
                                       const std::vector<juce::Point<float>>& corners);
-} // namespace mainwindow
+} // namespace mivodaw::mixer

@@ -1,9 +1,9 @@
 // The cables from the action rails' cards to the flip panel, and the patch
 // field keeping each cable's motion by its key.
-#include "mainwindow/RailWires.h"
+#include "mixer/RailWires.h"
 #include <gtest/gtest.h>
 
-using namespace mainwindow;
+using namespace mivodaw::mixer;
 using F = juce::Rectangle<float>;
 using P = juce::Point<float>;
 

@@ -1,6 +1,6 @@
-#include "mainwindow/RailWires.h"
+#include "mixer/RailWires.h"
 
-namespace mainwindow
+namespace mivodaw::mixer
 {
 void collectRailWires (const RailView& rail, bool firstRail, const FlipEnds& ends, std::vector<PatchCable>& out)
 {
@@ -87,4 +87,4 @@ juce::Rectangle<int> wireRepaintArea (juce::Point<float> start, juce::Point<floa
     return juce::Rectangle<float>::leftTopRightBottom (left - 32.0f, top - 32.0f, right + 32.0f, bottom + 86.0f)
         .getSmallestIntegerContainer();
 }
-} // namespace mainwindow
+} // namespace mivodaw::mixer

@@ -1,0 +1,43 @@
+// The lanes as a drop's target: which lane the pointer is over, the beat
+// under it, and the lane lit while files hover (the arithmetic is
+// LaneGeometry.h's; the window dispatches the drop by screen area).
+#include "lanes/LaneStack.h"
+#include "lanes/TrackLane.h"
+
+namespace mivodaw::lanes
+{
+int LaneStack::laneUnder (int y) const
+{
+    std::vector<juce::Range<int>> spans;
+    spans.reserve ((size_t) lanes.size());
+    for (auto* lane : lanes)
+        spans.emplace_back (lane->getY(), lane->getBottom());
+    return lanes::laneUnder (spans, (int) studio.songSession.song.tracks.size(), y);
+}
+
+double LaneStack::dropBeatOnLane (int lane, int x) const
+{
+    if (lanes.isEmpty())
+        return 0.0;
+    const auto* l = lanes[juce::isPositiveAndBelow (lane, lanes.size()) ? lane : 0];
+    return dropBeatAt (x, { l->getX(), l->getWidth(), l->pixelsPerBeat, l->lengthBeats, l->viewStartBeat });
+}
+
+double LaneStack::railDropBeat (int x) const
+{
+    if (lanes.isEmpty())
+        return 0.0;
+    const auto* l = lanes[0];
+    return l->getWidth() < 1 ? 0.0 : std::max (0.0, l->xToBeat (x - l->getX()));
+}
+
+void LaneStack::lightDropTarget (int target)
+{
+    for (int i = 0; i < lanes.size(); ++i)
+        if (lanes[i]->dropHover != (i == target))
+        {
+            lanes[i]->dropHover = i == target;
+            lanes[i]->repaint();
+        }
+}
+} // namespace mivodaw::lanes
