@@ -16,6 +16,7 @@
 // Message thread only.
 #include "studio/RailCards.h" // the rails' cards
 #include "browser/SongPickBox.h"
+#include "browser/SongPickerSeat.h"
 #include "chat/ChatPanel.h"
 #include "chat/ActionRail.h" // the stage (MainStage.cpp)
 #include "mixer/PatchField.h"
@@ -534,20 +535,21 @@ public:
     void wireConsole();
     void showAgentConsole() { producerDesk.showAgentConsole(); }
     void closeAgentConsole() { producerDesk.closeAgentConsole(); }
-    // The song picker overlay (null while closed; the song sessions open it)
-    // and the closing both overlays share (MainPickerClose.cpp).
-    std::unique_ptr<juce::Component> songPicker;
+    // The song picker overlay (browser/SongPickerSeat; null while closed) and
+    // the closing both overlays share (MainPickerClose.cpp).
+    mivodaw::browser::SongPickerSeat songPickerSeat { studio, actions, paths, songPickBox };
+    std::unique_ptr<juce::Component>& songPicker = songPickerSeat.shown;
     // Song sessions (MainSongWiring.cpp): the song picker over the frosted
     // window, the song lists, the new project, the rail's projects, file
     // drops and imports, the hear strip's song and the chord vote.
     void wireSongSessions();
-    void openSongPicker();
+    void openSongPicker() { songPickerSeat.toggle(); }
     theme::FrostImages overlayFrost; // the picker's backdrop
     void hearSongRender();
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
     void openTuneLab();
-    void closeSongPicker();
-    void closePickerAction();
+    void closeSongPicker() { songPickerSeat.close(); }
+    void closePickerAction() { songPickerSeat.close(); }
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void refreshPins() { producerDesk.refreshPins(); }
     void routeLamp (const mivodaw::RouteAnswer& answer) { producerDesk.routeLamp (answer); }
