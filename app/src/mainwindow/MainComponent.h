@@ -531,7 +531,6 @@ public:
     ContextTray contextTray;
     juce::StringArray& manualPins = producerDesk.manualPins;
     mivodaw::VoiceLedger& voiceLedger = producerDesk.voiceLedger;
-    std::unique_ptr<juce::ComponentListener> producerLayoutFollower;
     void wireConsole();
     void showAgentConsole() { producerDesk.showAgentConsole(); }
     void closeAgentConsole() { producerDesk.closeAgentConsole(); }
@@ -591,7 +590,6 @@ public:
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
     void updatePalette();
     void pinToContext (int index) { producerDesk.pinMention (index); } // the "@" word completed and pinned
-    void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
     // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
     mivodaw::studio::RailCards railCardDesk { studio };

@@ -75,7 +75,15 @@ void MainComponent::wirePromptOperations()
             showPromptHistoryBadge();
         }
     };
-    seams.heightFollowsText = [this] { promptHeightFollowsText(); };
+    // The prompt row grows or shrinks with the text: a new layout when its height changes.
+    seams.heightFollowsText = [this]
+    {
+        const int h = promptBoxHeight (promptBox.getTextHeight());
+        if (h == promptHeight)
+            return;
+        promptHeight = h;
+        resized();
+    };
     seams.runShown = [this] (bool running)
     {
         if (running && ! agentBusy)
@@ -106,15 +114,6 @@ void MainComponent::wirePromptOperations()
 }
 
 //==============================================================================
-void MainComponent::promptHeightFollowsText()
-{
-    const int h = promptBoxHeight (promptBox.getTextHeight());
-    if (h == promptHeight)
-        return;
-    promptHeight = h;
-    resized();
-}
-
 // The palette lists the desk's "@" mention targets while the prompt's last
 // word is an "@" word; "/" commands are the command palette's (it ranks them).
 void MainComponent::updatePalette()
