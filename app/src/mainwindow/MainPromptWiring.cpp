@@ -92,14 +92,6 @@ void MainComponent::wirePromptOperations()
         headerBar.gearButton.repaint();
     };
     producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, std::move (seams));
-    // A click on the palette's list: a mention pinned, or a command run.
-    actions.prompt.askSelection = [this] (int row)
-    {
-        if (mentionMode)
-            pinToContext (row);
-        else
-            paletteDesk.runRow (row);
-    };
 
     // What the ask's context and the pins read of the rack and the rail.
     studio.askContext.contributors.push_back ([this] (UiSelection& ui)

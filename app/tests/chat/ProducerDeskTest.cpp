@@ -526,8 +526,10 @@ TEST_F (ProducerDeskFixture, TheTalkbacksAtWordListsTheSongsTargetsAndPinsThePic
     HeaderControls h;
     bindHeader (h);
     int listCloses = 0;
+    juce::Array<int> commandsRun; // the command palette's rows a click ran
     chat::PromptSeams seams;
     seams.listClosed = [&listCloses] { ++listCloses; };
+    seams.runCommand = [&commandsRun] (int row) { commandsRun.add (row); };
     desk.bindPrompt (box, &h.lab, std::move (seams));
     EXPECT_EQ (box.getTitle(), "The talkback"); // its look is the desk's
     EXPECT_TRUE (box.isMultiLine());
@@ -565,6 +567,19 @@ TEST_F (ProducerDeskFixture, TheTalkbacksAtWordListsTheSongsTargetsAndPinsThePic
     EXPECT_TRUE (desk.mentionHits.empty());
     EXPECT_EQ (listCloses, 1);
     EXPECT_EQ (lastStatus(), "@T1 pinned - the producer sees it");
+
+    // A click on the list: a listed mention is pinned; over a command the command palette runs the row.
+    box.setText ("make @T", false);
+    ASSERT_TRUE (desk.listMentions());
+    actions.paletteAskSelectionAction (0);
+    EXPECT_EQ (box.getText(), "make @T0 ");
+    EXPECT_TRUE (desk.manualPins.contains ("track|T0")) << desk.manualPins.joinIntoString (",");
+    EXPECT_TRUE (commandsRun.isEmpty());
+    box.setText ("/mute", false);
+    ASSERT_FALSE (desk.listMentions());
+    actions.paletteAskSelectionAction (2);
+    EXPECT_EQ (commandsRun, juce::Array<int> { 2 });
+    EXPECT_EQ (box.getText(), "/mute");
 }
 
 TEST_F (ProducerDeskFixture, ASectionsBriefIsStoredInTheSongAsOneUndoStep)
