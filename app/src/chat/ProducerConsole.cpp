@@ -15,6 +15,23 @@
 
 namespace mivodaw::chat
 {
+namespace
+{
+// Follows the window's layout. The window outlives the desk's members, but
+// it takes itself off the window first all the same.
+struct LayoutFollower : juce::ComponentListener
+{
+    LayoutFollower (juce::Component& w, std::function<void()> f) : window (w), follow (std::move (f))
+    {
+        window.addComponentListener (this);
+    }
+    ~LayoutFollower() override { window.removeComponentListener (this); }
+    void componentMovedOrResized (juce::Component&, bool, bool) override { follow(); }
+    juce::Component& window;
+    std::function<void()> follow;
+};
+} // namespace
+
 void ProducerDesk::bindConsole (ProducerControls c, ConsoleSeams seams)
 {
     controls = c;
@@ -95,6 +112,17 @@ void ProducerDesk::bindConsole (ProducerControls c, ConsoleSeams seams)
     agent.parsePreviewPoll = [this] { pollParsePreview(); };
     agent.runStarted = [this] { routePreview.route = {}; };
     agent.pinsRefresh = [this] { refreshPins(); };
+
+    // The tray and the console are placed again whenever the window is laid out.
+    if (consoleSeams.window != nullptr)
+        layoutFollower = std::make_unique<LayoutFollower> (*consoleSeams.window, [this]
+        {
+            auto& tray = *controls.contextTray;
+            const auto area = consoleSeams.trayArea ? consoleSeams.trayArea() : juce::Rectangle<int>();
+            tray.setBounds (area);
+            tray.setVisible (chatPanel != nullptr && chatPanel->isVisible() && ! area.isEmpty());
+            layoutAgentConsole();
+        });
 }
 
 //==============================================================================
@@ -346,6 +374,21 @@ void ProducerDesk::routeLamp (const RouteAnswer& answer)
     send.setTooltip (lamp.look->tooltip);
     if (lamp.look->status)
         studio.statusLine.set (*lamp.look->status);
+}
+
+juce::String ProducerDesk::routeLampSelfTest (const RouteLampReadback& readback)
+{
+    routePreview.exchangeDir = studio.agent.exchangeDir;
+    RouteLampProbe probe;
+    probe.apply = [this] (const RouteAnswer& a) { routeLamp (a); };
+    probe.sendText = [this] { return talkbackRow.sendButton != nullptr ? talkbackRow.sendButton->getButtonText() : juce::String(); };
+    probe.status = readback.status;
+    probe.laneCount = [this] { return (int) studio.songSession.song.tracks.size(); };
+    probe.secondLaneLit = readback.secondLaneLit;
+    const auto line = mivodaw::routeLampSelfTest (routePreview, probe);
+    std::printf ("%s\n", line.toRawUTF8());
+    std::fflush (stdout);
+    return line;
 }
 
 void ProducerDesk::pollParsePreview()

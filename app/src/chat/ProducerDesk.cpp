@@ -276,7 +276,11 @@ void ProducerDesk::bindTalkback()
         closeAskBox();
         if (text.isNotEmpty())
         {
-            talkback.setPromptText (text); // the ask leaves through the talkback
+            // The ask leaves through the talkback.
+            if (talkback.setPromptText)
+                talkback.setPromptText (text);
+            else if (promptBox != nullptr)
+                setPromptText (text);
             actions.sendPrompt (0);
         }
     };

@@ -79,7 +79,7 @@ struct TalkbackSeams
     std::function<void (juce::Component&, bool shown)> seat; // the window takes a control as its child, shown or waiting
     std::function<void()> relayout;                           // the kept jam take's "-> Song" left the row
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
-    std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message
+    std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message (empty: the desk's talkback)
     std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window, its size
 };
 
@@ -119,6 +119,14 @@ struct ConsoleSeams
     std::function<bool()> busy;                                     // a run is active
     std::function<void()> relayout;                                 // the Loop Lab's chips came or went
     std::function<void()> routeGlow;                                // the lanes follow what the routed ask names
+    std::function<juce::Rectangle<int>()> trayArea;                 // the context tray's place in the window's layout (none: hidden)
+};
+
+// What the routing lamp's own check reads back of the window.
+struct RouteLampReadback
+{
+    std::function<juce::String()> status;  // the status line as shown
+    std::function<bool()> secondLaneLit;   // the second lane glows
 };
 
 class ProducerDesk
@@ -228,6 +236,10 @@ public:
     // A routing answer on the Send button (and the lanes' glow); the answers polled.
     void routeLamp (const RouteAnswer&);
     void pollParsePreview();
+    // The lamp's own check: routing answers written and polled as the sidecar
+    // writes them, Send, the status line and the glow read back; its line is
+    // printed and handed back.
+    juce::String routeLampSelfTest (const RouteLampReadback&);
 
     //==============================================================================
     // The talkback (the window owns and seats the box): its hooks (typing,
@@ -302,6 +314,7 @@ private:
     TalkbackSeams talkback;
     ProducerControls controls;
     ConsoleSeams consoleSeams;
+    std::unique_ptr<juce::ComponentListener> layoutFollower; // the tray and the console follow the window's layout
     GrowPromptBox* promptBox = nullptr;
     juce::Button* labButton = nullptr;
     PromptSeams promptSeams;

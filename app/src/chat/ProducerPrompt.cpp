@@ -30,6 +30,14 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
     hooks.bind ("prompt.onReturnKey", "runPaletteCommandAction", box.onReturnKey, [this] { actions.runPaletteCommandAction(); });
 
     auto& p = actions.prompt;
+    // A click on the palette's list: a mention pinned, or a command run.
+    p.askSelection = [this] (int row)
+    {
+        if (mentionMode)
+            pinMention (row);
+        else if (promptSeams.runCommand)
+            promptSeams.runCommand (row);
+    };
     p.paletteTextChanged = [this]
     {
         if (promptSeams.textEdited)

@@ -16,6 +16,7 @@
 // Message thread only.
 #include "studio/RailCards.h" // the rails' cards
 #include "browser/SongPickBox.h"
+#include "browser/SongPickerSeat.h"
 #include "chat/ChatPanel.h"
 #include "chat/ActionRail.h" // the stage (MainStage.cpp)
 #include "chat/StageRails.h"
@@ -514,24 +515,24 @@ public:
     ContextTray contextTray;
     juce::StringArray& manualPins = producerDesk.manualPins;
     mivodaw::VoiceLedger& voiceLedger = producerDesk.voiceLedger;
-    std::unique_ptr<juce::ComponentListener> producerLayoutFollower;
     void wireConsole();
     void showAgentConsole() { producerDesk.showAgentConsole(); }
     void closeAgentConsole() { producerDesk.closeAgentConsole(); }
-    // The song picker overlay (null while closed; the song sessions open it)
-    // and the closing both overlays share (MainPickerClose.cpp).
-    std::unique_ptr<juce::Component> songPicker;
+    // The song picker overlay (browser/SongPickerSeat; null while closed) and
+    // the closing both overlays share (MainPickerClose.cpp).
+    mivodaw::browser::SongPickerSeat songPickerSeat { studio, actions, paths, songPickBox };
+    std::unique_ptr<juce::Component>& songPicker = songPickerSeat.shown;
     // Song sessions (MainSongWiring.cpp): the song picker over the frosted
     // window, the song lists, the new project, the rail's projects, file
     // drops and imports, the hear strip's song and the chord vote.
     void wireSongSessions();
-    void openSongPicker();
+    void openSongPicker() { songPickerSeat.toggle(); }
     theme::FrostImages overlayFrost; // the picker's backdrop
     void hearSongRender();
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
     void openTuneLab();
-    void closeSongPicker();
-    void closePickerAction();
+    void closeSongPicker() { songPickerSeat.close(); }
+    void closePickerAction() { songPickerSeat.close(); }
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void refreshPins() { producerDesk.refreshPins(); }
     void routeLamp (const mivodaw::RouteAnswer& answer) { producerDesk.routeLamp (answer); }
@@ -572,7 +573,6 @@ public:
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
     void updatePalette();
     void pinToContext (int index) { producerDesk.pinMention (index); } // the "@" word completed and pinned
-    void promptHeightFollowsText();
     // The action rails' cards, from the agent's receipts and the stage's
     // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.
     mivodaw::studio::RailCards railCardDesk { studio };

@@ -4,32 +4,14 @@
 // do the producer menu and the section briefs; the lanes' glow is the window's.
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
-#include <cstdio>
 
 using namespace mivodaw;
-
-namespace
-{
-// Keeps the console and the tray placed whenever the window is laid out.
-// It goes with the window's members, so it takes itself off the window first.
-struct LayoutFollower : juce::ComponentListener
-{
-    LayoutFollower (juce::Component& w, std::function<void()> f) : window (w), follow (std::move (f))
-    {
-        window.addComponentListener (this);
-    }
-    ~LayoutFollower() override { window.removeComponentListener (this); }
-    void componentMovedOrResized (juce::Component&, bool, bool) override { follow(); }
-    juce::Component& window;
-    std::function<void()> follow;
-};
-} // namespace
 
 void MainComponent::wireConsole()
 {
     // The console, the model box, the context tray, the pins and the routing
     // lamp bind themselves (the producer's desk); the window lends its
-    // frosted picture, its overlay close, its busy flag and its lanes' glow.
+    // frosted picture, its overlay close, its busy flag, its layout and its lanes' glow.
     auto& t = headerBar.toolbar;
     addChildComponent (contextTray);
     chat::ConsoleSeams seams;
@@ -43,6 +25,7 @@ void MainComponent::wireConsole()
     seams.busy = [this] { return agentBusy; };
     seams.relayout = [this] { resized(); };
     seams.routeGlow = [this] { showRouteGlow(); };
+    seams.trayArea = [this] { return bodyLayout.contextTray; };
     producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray,
                                 &t.producerMenuButton },
                               std::move (seams));
@@ -56,13 +39,6 @@ void MainComponent::wireConsole()
     accountSeams.dialogOwner = this;
     accountSeams.keepDialog = [this] (juce::AlertWindow& dialog) { dialogs.keep (dialog); };
     producerDesk.bindAccount (std::move (accountSeams));
-
-    producerLayoutFollower = std::make_unique<LayoutFollower> (*this, [this]
-    {
-        contextTray.setBounds (bodyLayout.contextTray);
-        contextTray.setVisible (chatPanel.isVisible() && ! bodyLayout.contextTray.isEmpty());
-        producerDesk.layoutAgentConsole();
-    });
 }
 
 //==============================================================================
@@ -83,17 +59,10 @@ void MainComponent::showRouteGlow()
     }
 }
 
+// The routing lamp's own check (the producer's desk's), read back on the
+// window's status line and its second lane.
 juce::String MainComponent::routeLampSelfTest()
 {
-    producerDesk.routePreview.exchangeDir = agentLink.exchangeDir;
-    RouteLampProbe probe;
-    probe.apply = [this] (const RouteAnswer& a) { producerDesk.routeLamp (a); };
-    probe.sendText = [this] { return headerBar.toolbar.sendButton.getButtonText(); };
-    probe.status = [this] { return headerBar.statusLabel.getText(); };
-    probe.laneCount = [this] { return (int) session.song.tracks.size(); };
-    probe.secondLaneLit = [this] { return lanes.size() > 1 && lanes[1]->askTarget; };
-    const auto line = mivodaw::routeLampSelfTest (producerDesk.routePreview, probe);
-    std::printf ("%s\n", line.toRawUTF8());
-    std::fflush (stdout);
-    return line;
+    return producerDesk.routeLampSelfTest ({ [this] { return headerBar.statusLabel.getText(); },
+                                             [this] { return lanes.size() > 1 && lanes[1]->askTarget; } });
 }

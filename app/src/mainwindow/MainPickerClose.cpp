@@ -19,7 +19,3 @@ bool MainComponent::dismissOverlay (std::unique_ptr<juce::Component> overlay)
     layoutGhostPanes(); // the lanes are uncovered again
     return true;
 }
-
-void MainComponent::closeSongPicker() { dismissOverlay (std::move (songPicker)); }
-
-void MainComponent::closePickerAction() { closeSongPicker(); }

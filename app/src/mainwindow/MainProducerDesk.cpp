@@ -60,7 +60,6 @@ void MainComponent::wireGenreAndVerbs()
             grabKeyboardFocus();
         repaint();
     };
-    seams.setPromptText = [this] (const juce::String& text) { producerDesk.setPromptText (text); };
     // The inline ask's places: the roll's corner and the lanes' beats in the window.
     seams.askPlaces = [this] (studio::InlineAskInput& in)
     {

@@ -75,7 +75,15 @@ void MainComponent::wirePromptOperations()
             showPromptHistoryBadge();
         }
     };
-    seams.heightFollowsText = [this] { promptHeightFollowsText(); };
+    // The prompt row grows or shrinks with the text: a new layout when its height changes.
+    seams.heightFollowsText = [this]
+    {
+        const int h = promptBoxHeight (promptBox.getTextHeight());
+        if (h == promptHeight)
+            return;
+        promptHeight = h;
+        resized();
+    };
     seams.runShown = [this] (bool running)
     {
         if (running && ! agentBusy)
@@ -84,14 +92,6 @@ void MainComponent::wirePromptOperations()
         headerBar.gearButton.repaint();
     };
     producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, std::move (seams));
-    // A click on the palette's list: a mention pinned, or a command run.
-    actions.prompt.askSelection = [this] (int row)
-    {
-        if (mentionMode)
-            pinToContext (row);
-        else
-            paletteDesk.runRow (row);
-    };
 
     // What the ask's context and the pins read of the rack and the rail.
     studio.askContext.contributors.push_back ([this] (UiSelection& ui)
@@ -106,15 +106,6 @@ void MainComponent::wirePromptOperations()
 }
 
 //==============================================================================
-void MainComponent::promptHeightFollowsText()
-{
-    const int h = promptBoxHeight (promptBox.getTextHeight());
-    if (h == promptHeight)
-        return;
-    promptHeight = h;
-    resized();
-}
-
 // The palette lists the desk's "@" mention targets while the prompt's last
 // word is an "@" word; "/" commands are the command palette's (it ranks them).
 void MainComponent::updatePalette()

@@ -526,8 +526,10 @@ TEST_F (ProducerDeskFixture, TheTalkbacksAtWordListsTheSongsTargetsAndPinsThePic
     HeaderControls h;
     bindHeader (h);
     int listCloses = 0;
+    juce::Array<int> commandsRun; // the command palette's rows a click ran
     chat::PromptSeams seams;
     seams.listClosed = [&listCloses] { ++listCloses; };
+    seams.runCommand = [&commandsRun] (int row) { commandsRun.add (row); };
     desk.bindPrompt (box, &h.lab, std::move (seams));
     EXPECT_EQ (box.getTitle(), "The talkback"); // its look is the desk's
     EXPECT_TRUE (box.isMultiLine());
@@ -565,6 +567,19 @@ TEST_F (ProducerDeskFixture, TheTalkbacksAtWordListsTheSongsTargetsAndPinsThePic
     EXPECT_TRUE (desk.mentionHits.empty());
     EXPECT_EQ (listCloses, 1);
     EXPECT_EQ (lastStatus(), "@T1 pinned - the producer sees it");
+
+    // A click on the list: a listed mention is pinned; over a command the command palette runs the row.
+    box.setText ("make @T", false);
+    ASSERT_TRUE (desk.listMentions());
+    actions.paletteAskSelectionAction (0);
+    EXPECT_EQ (box.getText(), "make @T0 ");
+    EXPECT_TRUE (desk.manualPins.contains ("track|T0")) << desk.manualPins.joinIntoString (",");
+    EXPECT_TRUE (commandsRun.isEmpty());
+    box.setText ("/mute", false);
+    ASSERT_FALSE (desk.listMentions());
+    actions.paletteAskSelectionAction (2);
+    EXPECT_EQ (commandsRun, juce::Array<int> { 2 });
+    EXPECT_EQ (box.getText(), "/mute");
 }
 
 TEST_F (ProducerDeskFixture, ASectionsBriefIsStoredInTheSongAsOneUndoStep)
@@ -633,4 +648,78 @@ TEST_F (ProducerDeskFixture, TheHandSelectionRidesEveryAskAndTheBlocksSummaryIsS
     ASSERT_TRUE (said.isNotEmpty());
     desk.blockToggled();
     EXPECT_EQ (lastStatus(), said);
+}
+
+// The console's part that follows the window: the tray takes its place from
+// the window's layout each time the window is laid out, shown only beside
+// the shown transcript; the routing lamp's own check answers as the sidecar
+// would and reads Send, the status line and the glow back.
+TEST_F (ProducerDeskFixture, TheTrayFollowsTheWindowsLayoutAndTheLampsOwnCheckPasses)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    studio.agent.exchangeDir = root.getChildFile ("agent/ipc"); // where the sidecar's answers land
+    ChatPanel chat { studio };
+    desk.bindTranscript (chat);
+    juce::Component window;
+    window.addChildComponent (chat);
+    HeaderControls h;
+    bool secondLit = false;
+    chat::ConsoleSeams seams;
+    seams.window = &window;
+    seams.trayArea = [&window] { return juce::Rectangle<int> (0, window.getHeight() - 30, window.getWidth() / 2, 30); };
+    seams.routeGlow = [this, &secondLit] { secondLit = desk.routePreview.laneLit (true, "bass"); };
+    bindHeader (h, std::move (seams));
+
+    // Rows: the transcript shown or not, the window's size; the tray's place and whether it shows.
+    struct Case
+    {
+        bool chatShown;
+        int w, h;
+        juce::Rectangle<int> tray;
+        bool shown;
+    } cases[] = {
+        { true, 800, 600, { 0, 570, 400, 30 }, true },
+        { false, 900, 500, { 0, 470, 450, 30 }, false },
+        { true, 1000, 700, { 0, 670, 500, 30 }, true },
+        { true, 0, 0, { 0, -30, 0, 30 }, false }, // no room: placed, never shown
+    };
+    for (const auto& c : cases)
+    {
+        chat.setVisible (c.chatShown);
+        window.setSize (c.w, c.h);
+        EXPECT_EQ (h.tray.getBounds(), c.tray) << c.w;
+        EXPECT_EQ (h.tray.isVisible(), c.shown) << c.w;
+    }
+
+    const auto line = desk.routeLampSelfTest ({ [this] { return lastStatus(); }, [&secondLit] { return secondLit; } });
+    EXPECT_EQ (line, "[routelamp] instant=1 cloud=1 stale_ignored=1 glow=1,1 ok=1");
+    EXPECT_EQ (h.send.getButtonText(), "Send") << "the last answer was stale: Send as it was";
+    EXPECT_FALSE (desk.routePreview.enabled) << "the check ends with the preview off";
+    desk.unbindTranscript();
+}
+
+// Without a seam of the window's, the ask box's text goes into the desk's own
+// talkback and is sent from there: the request in the exchange folder.
+// (The sent box empties, so the request is what shows it went through.)
+TEST_F (ProducerDeskFixture, TheAskBoxSendsThroughTheDesksOwnTalkback)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ASSERT_TRUE (ipc.createDirectory());
+    studio.agent.requests.exchangeDir = ipc;
+    HeaderControls h;
+    bindHeader (h);
+    desk.bindTalkback();
+    GrowPromptBox box;
+    juce::ToggleButton lab;
+    desk.bindPrompt (box, &lab, {});
+
+    h.askOpen = true;
+    h.ask.setVisible (true);
+    h.ask.setText ("why is the bass so loud?");
+    h.ask.onReturnKey();
+    EXPECT_FALSE (h.askOpen);
+    const auto request = juce::JSON::parse (ipc.getChildFile ("request.json"));
+    EXPECT_EQ (request["type"].toString(), "prompt");
+    EXPECT_TRUE (request["text"].toString().contains ("why is the bass so loud?")) << request["text"].toString();
 }

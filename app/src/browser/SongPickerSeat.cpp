@@ -1,0 +1,54 @@
+#include "browser/SongPickerSeat.h"
+#include "browser/SongPickBox.h"
+#include "studio/SongSession.h"
+
+namespace mivodaw::browser
+{
+SongPickerSeat::SongPickerSeat (studio::PanelContext& ctx, studio::WindowActions& a, base::ProjectPaths p, SongPickBox& box)
+    : context (ctx), actions (a), paths (std::move (p)), songBox (box)
+{
+}
+
+void SongPickerSeat::bind (PickerSeams s)
+{
+    seams = std::move (s);
+    actions.toggleSongPicker = [this] { toggle(); };
+}
+
+void SongPickerSeat::toggle()
+{
+    if (shown != nullptr)
+        return close();
+    if (seams.window == nullptr)
+        return;
+    auto& window = *seams.window;
+
+    // The folder is listed on a worker while the window, as it is, is
+    // frosted before the picker covers it.
+    auto made = pickerForSongs (paths.songsFolder(), context.session().songName, actions, [this] { close(); }, seams.frost);
+    auto& p = *made;
+    p.backdrop = seams.backdrop ? seams.backdrop() : nullptr;
+    p.onClose = [this] { close(); };
+    window.addAndMakeVisible (p);
+    p.setBounds (window.getLocalBounds());
+    p.anchor = window.getLocalArea (songBox.getParentComponent(), songBox.getBounds());
+    p.resized();
+    shown = std::move (made);
+
+    p.toFront (true);
+    if (p.isShowing())
+        p.search.grabKeyboardFocus();
+    p.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().animateComponent (&p, p.getBounds(), 1.0f, 150, false, 1.0, 0.0);
+    if (seams.covered)
+        seams.covered();
+}
+
+void SongPickerSeat::close()
+{
+    if (seams.dismiss)
+        seams.dismiss (std::move (shown));
+    else
+        shown.reset();
+}
+} // namespace mivodaw::browser
