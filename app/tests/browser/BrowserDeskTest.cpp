@@ -39,14 +39,9 @@ struct BrowserDeskFixture : BareStudioFixture
 
     BrowserDeskFixture()
     {
-        auto& session = studio.songSession;
-        session.song = smallSong (2);
-        session.song.lengthBars = 8;
-        session.songFile = root.getChildFile ("songs/demo.json");
-        session.songName = "demo";
-        saveSong (session.song, session.songFile);
-        studio.engine.createEngine (studio.paths, true);
-        studio.engine.rebuildEngine (session.song);
+        auto song = smallSong (2);
+        song.lengthBars = 8;
+        openDemoSong (song);
 
         desk.seams.relayout = [this] { ++layouts; };
         desk.seams.playButtonText = [this] (const juce::String& t) { playButton = t; };

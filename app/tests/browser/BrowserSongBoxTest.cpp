@@ -25,15 +25,9 @@ struct SongBoxFixture : BareStudioFixture
 
     SongBoxFixture()
     {
-        auto& session = studio.songSession;
-        session.song = smallSong (2);
-        session.songFile = root.getChildFile ("songs/demo.json");
-        session.songName = "demo";
-        saveSong (session.song, session.songFile);
         saveSong (smallSong (3), root.getChildFile ("songs/other.json"));
         root.getChildFile ("songs/broken.json").replaceWithText ("{ not a song");
-        studio.engine.createEngine (studio.paths, true);
-        studio.engine.rebuildEngine (session.song);
+        openDemoSong (smallSong (2));
 
         actions.toggleSongPicker = [this] { ++pickerAsks; };
         desk.bindSongName ([this] (const juce::String& name) { titles.add (name); });

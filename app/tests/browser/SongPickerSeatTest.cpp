@@ -25,14 +25,8 @@ struct PickerSeatFixture : BareStudioFixture
 
     PickerSeatFixture()
     {
-        auto& session = studio.songSession;
-        session.song = smallSong (2);
-        session.songFile = root.getChildFile ("songs/demo.json");
-        session.songName = "demo";
-        saveSong (session.song, session.songFile);
         saveSong (smallSong (3), root.getChildFile ("songs/other.json"));
-        studio.engine.createEngine (studio.paths, true);
-        studio.engine.rebuildEngine (session.song);
+        openDemoSong (smallSong (2));
 
         host.setSize (640, 400);
         host.addAndMakeVisible (songBox);

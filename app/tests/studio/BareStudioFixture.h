@@ -23,6 +23,19 @@ struct BareStudioFixture : ::testing::Test
     juce::StringArray statuses;
     studio::Connection heard = hearStatus (studio.statusLine, [this] (const juce::String& s) { statuses.add (s); });
 
+    // The song saved as the root's "demo" and opened on the null device, as
+    // the window opens one.
+    void openDemoSong (const Song& song)
+    {
+        auto& session = studio.songSession;
+        session.song = song;
+        session.songFile = root.getChildFile ("songs/demo.json");
+        session.songName = "demo";
+        saveSong (session.song, session.songFile);
+        studio.engine.createEngine (studio.paths, true);
+        studio.engine.rebuildEngine (session.song);
+    }
+
     juce::String lastStatus() const { return statuses.isEmpty() ? juce::String() : statuses[statuses.size() - 1]; }
 };
 } // namespace mivodaw::test
