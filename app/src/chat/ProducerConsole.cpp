@@ -17,17 +17,21 @@ namespace mivodaw::chat
 {
 namespace
 {
-// Follows the window's layout. The window outlives the desk's members, but
-// it takes itself off the window first all the same.
+// Follows the window's layout, and takes itself off the window when the
+// desk goes, unless the window went first (a desk bound over another host).
 struct LayoutFollower : juce::ComponentListener
 {
-    LayoutFollower (juce::Component& w, std::function<void()> f) : window (w), follow (std::move (f))
+    LayoutFollower (juce::Component& w, std::function<void()> f) : window (&w), follow (std::move (f))
     {
-        window.addComponentListener (this);
+        w.addComponentListener (this);
     }
-    ~LayoutFollower() override { window.removeComponentListener (this); }
+    ~LayoutFollower() override
+    {
+        if (auto* w = window.getComponent())
+            w->removeComponentListener (this);
+    }
     void componentMovedOrResized (juce::Component&, bool, bool) override { follow(); }
-    juce::Component& window;
+    juce::Component::SafePointer<juce::Component> window;
     std::function<void()> follow;
 };
 } // namespace
