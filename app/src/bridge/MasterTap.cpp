@@ -34,7 +34,9 @@ MasterTap::MasterTap (std::function<audio::Edit*()> e) : editNow (std::move (e))
 
 audio::Plugin* MasterTap::find() const { return earsOnChain (editNow ? editNow() : nullptr); }
 
-audio::Plugin* MasterTap::held (int n)
+audio::Plugin* MasterTap::held (int n) { return heldEars (n); }
+
+EarsTapPlugin* MasterTap::heldEars (int n)
 {
     auto* edit = editNow ? editNow() : nullptr;
     if (edit == nullptr)
@@ -54,7 +56,7 @@ audio::Plugin* MasterTap::held (int n)
     return ears;
 }
 
-bool MasterTap::heldRing (int n, MasterTapRing& ring) { return ringOf (dynamic_cast<EarsTapPlugin*> (held (n)), ring); }
+bool MasterTap::heldRing (int n, MasterTapRing& ring) { return ringOf (heldEars (n), ring); }
 
 bool MasterTap::ringNow (MasterTapRing& ring) const { return ringOf (dynamic_cast<EarsTapPlugin*> (find()), ring); }
 

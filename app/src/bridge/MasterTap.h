@@ -19,6 +19,7 @@ namespace audio
 class Edit;
 class Plugin;
 } // namespace audio
+class EarsTapPlugin;
 
 // The tap's ring of interleaved left/right samples as it stands now.
 struct MasterTapRing
@@ -59,6 +60,8 @@ public:
     bool requestDump (const juce::File&, double seconds) const;
 
 private:
+    EarsTapPlugin* heldEars (int n);
+
     std::function<audio::Edit*()> editNow;
     const audio::Plugin* heldAddress = nullptr; // compared, never read through
 };
