@@ -408,6 +408,8 @@ void HeaderBar::refreshTempoReadout()
     bpmLabel.setText (studio::bpmReadoutText (context.songOnShow().bpm), juce::dontSendNotification);
 }
 
+void HeaderBar::followLoop() { loopButton.setToggleState (context.engineLink().loopOn, juce::dontSendNotification); }
+
 //==============================================================================
 void HeaderBar::bindJamColumn()
 {

@@ -135,6 +135,8 @@ public:
     // (a tempo taken from outside gear, for one).
     void bindSongReadouts (juce::Label& summary);
     void refreshTempoReadout();
+    // The Loop button follows the transport's loop switch (without its action).
+    void followLoop();
 
     // Seats the header's widgets where the window's layout put them.
     void place();

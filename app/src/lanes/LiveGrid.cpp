@@ -68,6 +68,17 @@ LiveGrid::LiveGrid (studio::PanelContext& c) : context (c)
     showMenu = [] (juce::PopupMenu menu) { menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition()); };
 }
 
+void LiveGrid::followSongOnShow()
+{
+    auto& stand = context.takeStand();
+    auto* shown = stand.auditioningTake ? &stand.takeSong : &context.session().song;
+    if (song == shown && showingTake == stand.auditioningTake)
+        return;
+    song = shown;
+    showingTake = stand.auditioningTake;
+    repaint();
+}
+
 // The timer has nothing to do while the grid is hidden, so it runs only
 // while the grid is visible.
 void LiveGrid::visibilityChanged()

@@ -31,6 +31,9 @@ public:
 
     mivodaw::Song* song = nullptr; // shown and edited; null draws an empty grid
     bool showingTake = false;
+    // The grid shows the song being heard: the take while it is auditioned,
+    // else the edited song (repainted only when that changed).
+    void followSongOnShow();
     juce::File projectRoot;        // relative slot audio files are below it
 
     // Hooks the window fills (each may be empty).

@@ -84,6 +84,23 @@ void RulerDesk::refreshCopies()
     }
 }
 
+void RulerDesk::followLoop()
+{
+    const auto& engine = context.engineLink();
+    ruler.loopStart = engine.loopStart;
+    ruler.loopEnd = engine.loopEnd;
+    ruler.repaint();
+}
+
+void RulerDesk::showHunkMarks (const std::vector<std::pair<double, double>>& spans, std::vector<juce::uint8> inaudible, int focused)
+{
+    std::vector<Ruler::BeatSpan> marks;
+    marks.reserve (spans.size());
+    for (const auto& [start, end] : spans)
+        marks.push_back ({ start, end });
+    ruler.setHunkMarks (std::move (marks), std::move (inaudible), focused);
+}
+
 void RulerDesk::commitSections()
 {
     // A refused edit (a take on the stand, a marker past the song's reach)

@@ -14,6 +14,8 @@
 #include "studio/Listeners.h"
 #include "studio/WindowActions.h"
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace mivodaw::lanes
 {
@@ -34,6 +36,11 @@ public:
     // The ruler's copies from the song on show; the energy run for a song or
     // file version it has not measured yet.
     void refreshCopies();
+    // The ruler's loop follows the transport's (none while it has none).
+    void followLoop();
+    // The take's hunks marked on the ruler (start and end beats), the
+    // inaudible ones apart, and the looped one (-1: none).
+    void showHunkMarks (const std::vector<std::pair<double, double>>& spans, std::vector<juce::uint8> inaudible, int focused);
     // The ruler's marker edits become the song's sections, in start order;
     // the ruler takes the sorted copy back (a refused edit included).
     void commitSections();

@@ -249,11 +249,10 @@ public:
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;
     GhostGlass ghostGlass;
-    // The take review (MainTakeWiring.cpp): KEEP, PASS, audition, the deck's buttons.
-    std::unique_ptr<mivodaw::takes::TakeReview> takeReview;
+    // The take desk's seams, one line a seat (MainTakeWiring.cpp).
     void wireTakeStand();
     // What the take changes, shown before its render: the deck's summary.
-    void refreshTakeGhosts();
+    void refreshTakeGhosts() { takeDesk.showTakeSummary(); }
     // The time machine's reload, as the song's opening asks for it (the take desk's).
     void loadHistory() { takeDesk.loadHistory(); }
     // A mapped controller's action by name and value (live/ControllerActions.h).
@@ -565,8 +564,9 @@ public:
     // crate, the pocket and the loop lab's cards (browser/BrowserDesk).
     mivodaw::browser::BrowserDesk browserDesk { studio, actions, paths, browserRail, songPickBox, presetBrowser, *this };
     HistoryPanel historyPanel;
-    // The take desk (takes/TakeDesk): the time machine; its seams (MainTakeWiring.cpp).
+    // The take desk (takes/TakeDesk): the take review (KEEP, PASS, audition), the time machine; its seams (MainTakeWiring.cpp).
     mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };
+    std::unique_ptr<mivodaw::takes::TakeReview>& takeReview = takeDesk.ownReview; // the desk's review
     void bindPromptAndRailHooks();
     void wirePromptOperations();
     void placePromptRow();

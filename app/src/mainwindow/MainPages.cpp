@@ -7,7 +7,6 @@
 #include "lanes/CanvasView.h"
 #include "mainwindow/MainPaint.h"
 #include "score/ScoreBindings.h"
-#include "score/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
 #include "studio/DockRules.h"
@@ -196,8 +195,6 @@ void MainComponent::flushPendingLayout()
     resized();
     repaint();
 }
-
-void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (views.scorePage, takeStand, session.song); }
 
 //==============================================================================
 // A press in another of the program's windows (a menu, a dialog) within the

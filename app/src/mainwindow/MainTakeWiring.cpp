@@ -1,12 +1,11 @@
-// The take desk's window side: the header's review row seated, the
-// review's hooks that reach the window's panels (the hear strip, the ruler,
-// the roll, the Loop button), and what only the window does for the desk.
+// The take desk's window side: the header's review row seated, and the
+// panels the desk reaches through its seams, one line a seat (the desk binds
+// the review, its hooks and its buttons itself: takes/TakeDesk).
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
-#include "takes/TakeBank.h"
+#include "score/TakeMarks.h"
 #include "takes/TakeReview.h"
-#include "takes/TakeSketch.h"
 
 void MainComponent::wireTakeStand()
 {
@@ -15,75 +14,40 @@ void MainComponent::wireTakeStand()
     for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
         addChildComponent (b);
     takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
-
-    takeReview = std::make_unique<mivodaw::takes::TakeReview> (studio, paths.root);
-    auto& review = *takeReview;
     takeStand.levelMatch = levelMatch;
 
-    auto& h = review.hooks;
-    h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
-    { hearStrip.request (wav, label, paths.root, bpm); };
-
-    // The walk's focus: the Loop button and the ruler follow the transport's loop.
-    h.loopChanged = [this]
+    using Desk = mivodaw::takes::TakeDesk;
+    auto& s = takeDesk.seams;
+    // The review's panels: the hear strip, the loop's widgets, the ruler's marks, the roll.
+    s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
+    s.hearSong = [this] { hearSongRender(); };
+    s.followLoop = [this]
     {
-        auto& engine = studio.engine;
-        headerBar.loopButton.setToggleState (engine.loopOn, juce::dontSendNotification);
-        views.ruler.loopStart = engine.loopStart;
-        views.ruler.loopEnd = engine.loopEnd;
-        views.ruler.repaint();
-        pianoRoll.setRegion (engine.loopStart, engine.loopEnd); // the roll highlights the same loop
+        headerBar.followLoop();
+        rulerDesk.followLoop();
+        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the roll highlights the same loop
     };
-    h.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
-    // The ruler marks the take's hunks, the looped one and a hovered card's.
-    h.hunkMarks = [this] (const std::vector<mivodaw::takes::TakeHunk>& hunks, int focused)
-    {
-        std::vector<Ruler::BeatSpan> spans;
-        std::vector<juce::uint8> inaudible;
-        for (const auto& hunk : hunks)
-        {
-            spans.push_back ({ hunk.start, hunk.end });
-            inaudible.push_back (hunk.measured() && hunk.inaudible() ? 1 : 0);
-        }
-        views.ruler.setHunkMarks (std::move (spans), std::move (inaudible), focused);
-    };
-    h.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
-
-    // The piano roll follows the take: its link into the take's changes, and
-    // the song again when the layer it was open on leaves with the take.
-    // (The bound track's name: a take layer's lives in the roll's preview song.)
-    h.rollTrackName = [this] { return pianoRoll.boundTrackName(); };
-    h.rollVisible = [this] { return pianoRoll.isVisible(); };
-    h.rollChanged = [this]
+    s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
+    s.hunkMarks = [this] (Desk::Seams::HunkMarks m) { rulerDesk.showHunkMarks (m.spans, std::move (m.inaudible), m.focused); };
+    s.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
+    s.rollTrackName = [this] { return pianoRoll.boundTrackName(); };
+    s.rollVisible = [this] { return pianoRoll.isVisible(); };
+    s.rollChanged = [this]
     {
         pianoRoll.refreshNotes(); // the proposal notes' pitches have rows
         refreshHeldBackNotes();
     };
-
-    // Without a take the hear strip hears the song's own render again.
-    h.hearSong = [this] { hearSongRender(); };
-
-    // The desk's window side of the review: the canvas, the hear strip's
-    // sketch, the roll, and the window's parts that follow the deck.
-    auto& s = takeDesk.seams;
+    // The canvas, the hear strip's sketch, the roll, and the parts that follow the deck.
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
-    s.canvas = [this] { return mivodaw::takes::TakeDesk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
-    s.showSketch = [this] (mivodaw::takes::TakeSketch sketch)
-    { hearStrip.setSketch (std::move (sketch.levels), std::move (sketch.onsets), sketch.seconds, sketch.bpm, sketch.title); };
+    s.canvas = [this] { return Desk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
+    s.showSketch = [this] (mivodaw::takes::TakeSketch k) { hearStrip.setSketch (std::move (k.levels), std::move (k.onsets), k.seconds, k.bpm, k.title); };
     s.closeRoll = [this] { closePianoRoll(); };
     s.followTakeInRoll = [this] { followTakeInRoll(); }; // MainViewKeys.cpp
     s.followTakeDeck = [this]
     {
         syncScoreTakeMarks();
-        // The live grid shows the song being heard: the take while it is auditioned.
-        if (auto* shown = takeStand.auditioningTake ? &takeStand.takeSong : &session.song;
-            liveGrid.song != shown || liveGrid.showingTake != takeStand.auditioningTake)
-        {
-            liveGrid.song = shown;
-            liveGrid.showingTake = takeStand.auditioningTake;
-            liveGrid.repaint();
-        }
+        liveGrid.followSongOnShow(); // the take while it is auditioned
         surgicalBadge.followTake (takeStand);
         // The deck takes its place in the layout while a take is shown; the
         // layout pass seats and shows the buttons on it, at every size.
@@ -92,18 +56,14 @@ void MainComponent::wireTakeStand()
         headerBar.refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
         resized();
     };
-    takeDesk.review = takeReview.get();
     takeDesk.bindReview();
 
     viewKeys.registerCommands();
 
-    // The take desk binds itself; the window gives it git and the history
-    // tool in the project root, and what only the window does.
-    auto& desk = takeDesk;
+    // The time machine's git and history tool run in the project root.
     const auto root = paths.root;
-    desk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
-    desk.historyToolCommand = [root] (const juce::String& song)
-    { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
+    takeDesk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
+    takeDesk.historyToolCommand = [root] (const juce::String& song) { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
 
     s.relayout = [this]
     {
@@ -128,16 +88,15 @@ void MainComponent::wireTakeStand()
     s.agentBusy = [this] { return agentBusy; };
     s.ghostView = [this]
     {
-        mivodaw::takes::TakeDesk::Seams::GhostView view;
-        auto& glass = ghostGlass;
+        Desk::Seams::GhostView view;
         view.covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible() || agentConsole != nullptr
                        || songPicker != nullptr;
         for (int i = 0; i < lanes.size(); ++i)
         {
             const auto* lane = lanes[i];
-            view.lanes.push_back ({ glass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneStack.laneTouchedByTake (i), {} });
+            view.lanes.push_back ({ ghostGlass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneStack.laneTouchedByTake (i), {} });
         }
-        view.canvas = glass.getLocalArea (this, views.lanesRect);
+        view.canvas = ghostGlass.getLocalArea (this, views.lanesRect);
         view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;
         return view;
     };
@@ -145,27 +104,25 @@ void MainComponent::wireTakeStand()
     // window's tick keeps them rendering while it lasts.
     s.showMergePulse = [this] (double stampMs, const std::map<juce::String, std::set<juce::String>>& notes)
     {
-        auto& pulse = laneBinder.reviewPulse;
-        pulse.stampMs = stampMs;
-        pulse.notesByTrack = notes;
+        laneBinder.reviewPulse.stampMs = stampMs;
+        laneBinder.reviewPulse.notesByTrack = notes;
         for (auto* lane : lanes)
             lane->repaint();
     };
     s.openCardTrack = [this] (int index, const juce::String& name, bool live) { trackDesk.openCardTrack (index, name, live); };
-    desk.ghostGlass = &ghostGlass;
-    desk.bindHunks();
-    desk.bindHistory();
-    desk.bindRecorder();
+    takeDesk.ghostGlass = &ghostGlass;
+    takeDesk.bindHunks();
+    takeDesk.bindHistory();
+    takeDesk.bindRecorder();
 }
 
+void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (views.scorePage, takeStand, session.song); }
+
+// The take notes held back: marked on the take's cards, and in the roll on its track.
 void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
 
 void MainComponent::refreshHeldBackNotes()
 {
-    // The roll marks the take notes of its track that are held back.
     pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.proposalChanges(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
     markHeldBackNotes();
 }
-
-// The deck's change summary (the take desk's, through the stand's feed).
-void MainComponent::refreshTakeGhosts() { takeDesk.showTakeSummary(); }

@@ -1,4 +1,5 @@
 #include "takes/TakeDesk.h"
+#include "takes/TakeReview.h"
 
 namespace mivodaw::takes
 {

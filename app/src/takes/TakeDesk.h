@@ -29,6 +29,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace mivodaw::takes
 {
@@ -102,21 +104,50 @@ public:
         std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
         // The merged notes pulse in their lanes from the merge's time.
         std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
+
+        // The review's panels. The hear strip hears a take's render, or the
+        // song's own again; the Loop button, the ruler and the roll follow
+        // the transport's loop (the Loop button's state read after its
+        // click); the ruler marks the take's hunks (start and end beats, the
+        // inaudible ones, the looped one; -1: none) and a highlighted range
+        // ((-1, -1): none); the roll names the track it shows (empty: none),
+        // says whether it shows, and redraws its rows and held notes after
+        // its link into the take changed.
+        std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
+        std::function<void()> hearSong;
+        std::function<void()> followLoop;
+        std::function<bool()> loopButtonOn;
+        struct HunkMarks
+        {
+            std::vector<std::pair<double, double>> spans;
+            std::vector<juce::uint8> inaudible;
+            int focused = -1;
+        };
+        std::function<void (HunkMarks)> hunkMarks;
+        std::function<void (double startBeat, double endBeat)> highlight;
+        std::function<juce::String()> rollTrackName;
+        std::function<bool()> rollVisible;
+        std::function<void()> rollChanged;
     } seams;
 
-    // The take review the desk stages versions on (the window owns it).
+    // The take review the desk stages versions on: its own (made by
+    // bindReview), unless one was handed in before.
     TakeReview* review = nullptr;
+    std::unique_ptr<TakeReview> ownReview;
 
     //==============================================================================
-    // The take review over the services: its commands, the session's take,
-    // its status line and deferred calls, the preview player, the note
-    // selection, the canvas brought to a range, the ghost glass, the way back
-    // to the song, the hear strip's sketch of a take, the header's review row
-    // following the stand, and a take that changed. The review's hooks that
-    // reach the window's panels (the ruler, the roll, the hear strip's
-    // player, the Loop button, the deck's summary) are the window's. Call
-    // once, before bindHistory.
+    // The take review over the services (made here unless one was handed
+    // in): its commands, the session's take, its status line and deferred
+    // calls, the preview player, the note selection, the canvas brought to a
+    // range, the ghost glass, the way back to the song, the hear strip's
+    // sketch of a take, the header's review row following the stand, a take
+    // that changed, and the panels it reaches through `seams` (the hear
+    // strip, the loop's widgets, the ruler's marks, the roll). Call once,
+    // before bindHistory.
     void bindReview();
+    // The ruler's marks of the take's hunks: their spans, the inaudible ones
+    // (measured, under the audibility floor), the looped one.
+    static Seams::HunkMarks hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused);
     // The take's change summary on the proposal deck (the stand's feed):
     // its chips, totals, sections and span.
     void showTakeSummary();
@@ -260,6 +291,7 @@ public:
     static juce::String bringBackCaption (int passedTakesHeld);
 
 private:
+    void bindReviewPanels();
     void applyBankEdit (BankEdit, const juce::String& label);
     void status (const juce::String& text) { context.status().set (text); }
     juce::File songsFolder() const { return base::ProjectPaths { root }.songsFolder(); }

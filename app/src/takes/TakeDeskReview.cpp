@@ -10,9 +10,11 @@ namespace mivodaw::takes
 {
 void TakeDesk::bindReview()
 {
-    jassert (review != nullptr);
     if (review == nullptr)
-        return;
+    {
+        ownReview = std::make_unique<TakeReview> (context, root);
+        review = ownReview.get();
+    }
     review->registerCommands();
     // The keys that act on the take only while one is on the stand or heard.
     auto& stand = context.takeStand();
@@ -88,6 +90,7 @@ void TakeDesk::bindReview()
     };
     h.backToSong = [this] { backToSong(); };
     actions.backToSong = [this] { backToSong(); };
+    bindReviewPanels();
 
     reviewTakeListener = stand.addChangeListener ([this] { showTakeDeck(); });
     context.agentHooks.onTakeChanged = [this, &stand]
@@ -101,6 +104,65 @@ void TakeDesk::bindReview()
         if ((stand.hasPendingTake || stand.takeStreaming) && seams.followTakeInRoll)
             seams.followTakeInRoll(); // a take arrived: the open roll follows it
     };
+}
+
+// The review's hooks that reach the panels, each through its seam (an
+// empty seam leaves its panel as it is).
+void TakeDesk::bindReviewPanels()
+{
+    auto& h = review->hooks;
+    h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
+    {
+        if (seams.hearTake)
+            seams.hearTake (wav, bpm, label);
+    };
+    // Without a take the hear strip hears the song's own render again.
+    h.hearSong = [this]
+    {
+        if (seams.hearSong)
+            seams.hearSong();
+    };
+    // The walk's focus: the Loop button, the ruler and the roll follow the transport's loop.
+    h.loopChanged = [this]
+    {
+        if (seams.followLoop)
+            seams.followLoop();
+    };
+    // The Loop button's state after its click (without one, the loop flips).
+    h.loopButtonOn = [this] { return seams.loopButtonOn ? seams.loopButtonOn() : ! context.engineLink().loopOn; };
+    // The ruler marks the take's hunks, the looped one and a hovered card's.
+    h.hunkMarks = [this] (const std::vector<TakeHunk>& hunks, int focused)
+    {
+        if (seams.hunkMarks)
+            seams.hunkMarks (hunkMarksOf (hunks, focused));
+    };
+    h.highlight = [this] (double start, double end)
+    {
+        if (seams.highlight)
+            seams.highlight (start, end);
+    };
+    // The piano roll follows the take: its link into the take's changes, and
+    // the song again when the layer it was open on leaves with the take.
+    // (The bound track's name: a take layer's lives in the roll's preview song.)
+    h.rollTrackName = [this] { return seams.rollTrackName ? seams.rollTrackName() : juce::String(); };
+    h.rollVisible = [this] { return seams.rollVisible && seams.rollVisible(); };
+    h.rollChanged = [this]
+    {
+        if (seams.rollChanged)
+            seams.rollChanged();
+    };
+}
+
+TakeDesk::Seams::HunkMarks TakeDesk::hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused)
+{
+    Seams::HunkMarks marks;
+    for (const auto& hunk : hunks)
+    {
+        marks.spans.emplace_back (hunk.start, hunk.end);
+        marks.inaudible.push_back (hunk.measured() && hunk.inaudible() ? 1 : 0);
+    }
+    marks.focused = focused;
+    return marks;
 }
 
 void TakeDesk::bindMergePulse()
