@@ -240,6 +240,8 @@ void ProducerDesk::toggleLoopLabAction()
     studio.statusLine.set (loopLabStatus (controls.labButton->getToggleState()));
     if (consoleSeams.relayout)
         consoleSeams.relayout();
+    else if (consoleSeams.window != nullptr)
+        consoleSeams.window->resized();
 }
 
 //==============================================================================

@@ -71,6 +71,13 @@ void ProducerDesk::bindConversations (TakeCardsFlow& flow, ConversationSeams sea
     takeCards = &flow;
     conversations = std::move (seams);
     actions.conversationsMenu = [this] { showConversationsMenu(); };
+    auto& hooks = studio.songSession.hooks;
+    hooks.showSongName = [this, shown = std::move (hooks.showSongName)] (const juce::String& name)
+    {
+        if (shown)
+            shown (name);
+        loadConversation();
+    };
 }
 
 void ProducerDesk::showConversationsMenu()
@@ -212,6 +219,26 @@ void ProducerDesk::bindGenreAndVerbs (TalkbackRow row, TalkbackSeams seams)
 {
     talkbackRow = row;
     talkback = std::move (seams);
+    if (auto* window = talkback.window)
+    {
+        if (! talkback.seat)
+            talkback.seat = [window] (juce::Component& c, bool shown)
+            {
+                if (shown)
+                    window->addAndMakeVisible (c);
+                else
+                    window->addChildComponent (c);
+            };
+        if (! talkback.relayout)
+            talkback.relayout = [window] { window->resized(); };
+        if (! talkback.askClosed)
+            talkback.askClosed = [window]
+            {
+                if (window->isShowing())
+                    window->grabKeyboardFocus();
+                window->repaint();
+            };
+    }
     auto& t = talkbackRow;
     auto& genreBox = *t.genreBox;
     talkback.seat (genreBox, true);
@@ -235,7 +262,11 @@ void ProducerDesk::bindGenreAndVerbs (TalkbackRow row, TalkbackSeams seams)
     t.humButton->onClick = [this] { actions.humToplineAction(); };
     actions.currentTrack = [this] { return studio.currentSelection.pointedTrack; };
     // The kept jam take was sent: its "-> Song" button leaves the layout.
-    studio.agentHooks.onKeptJamCleared = [this] { talkback.relayout(); };
+    studio.agentHooks.onKeptJamCleared = [this]
+    {
+        if (talkback.relayout)
+            talkback.relayout();
+    };
 
     // MAKE A TRACK and RESTYLE read the song's genre box.
     studio.agent.verbs.genreId = [&genreBox] { return genreBox.getSelectedId(); };
@@ -458,6 +489,11 @@ void ProducerDesk::runImport (const juce::String& tool, const juce::File& chosen
     auto options = juce::PopupMenu::Options();
     if (connectors.menuArea)
         options = options.withTargetScreenArea (connectors.menuArea());
+    else if (auto* window = connectors.window)
+    {
+        const auto centre = window->localPointToGlobal (window->getLocalBounds().getCentre());
+        options = options.withTargetScreenArea ({ centre.x, centre.y, 1, 1 });
+    }
     menu.showMenuAsync (options, [safe, tool, chosen] (int result)
     {
         if (safe == nullptr || result == 0)

@@ -41,8 +41,9 @@ struct ConnectorSeams
 {
     juce::Button* connectButton = nullptr; // opens the bay
     juce::Button* exportButton = nullptr;  // the export menu; disabled while a master export runs
+    juce::Component* window = nullptr;     // the stems choice opens in its middle (aimed at it whole, it would open under it)
     std::function<void (juce::Component&)> fadeIn;   // the window's overlay fade (over 150 ms)
-    std::function<juce::Rectangle<int>()> menuArea;  // where on the screen the stems choice opens
+    std::function<juce::Rectangle<int>()> menuArea;  // where on the screen the stems choice opens (none: the window's middle)
     std::function<void()> jobShownInHeader;          // a job runs: the header paints it where the status line was
 };
 
@@ -73,9 +74,12 @@ struct TalkbackRow
     bool* askOpen = nullptr; // the ask box is up
 };
 
-// What the talkback row asks of the window beside the services.
+// What the talkback row asks of the window beside the services. With the
+// window given, the desk seats the row's controls in it, lays it out again
+// and hands it the keys back itself; a seam filled replaces that.
 struct TalkbackSeams
 {
+    juce::Component* window = nullptr;
     std::function<void (juce::Component&, bool shown)> seat; // the window takes a control as its child, shown or waiting
     std::function<void()> relayout;                           // the kept jam take's "-> Song" left the row
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
@@ -117,7 +121,7 @@ struct ConsoleSeams
     std::function<const juce::Image*()> frostBackdrop;              // the window's frosted picture for the console (none: plain)
     std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close (false: nothing was open)
     std::function<bool()> busy;                                     // a run is active
-    std::function<void()> relayout;                                 // the Loop Lab's chips came or went
+    std::function<void()> relayout;                                 // the Loop Lab's chips came or went (none: the window's layout)
     std::function<void()> routeGlow;                                // the lanes follow what the routed ask names
     std::function<juce::Rectangle<int>()> trayArea;                 // the context tray's place in the window's layout (none: hidden)
 };
@@ -156,7 +160,8 @@ public:
     // the first pick answers it (answer.json, then the ask).
     void bindCandidates();
     // The song's conversations: the menu, switching, the replay of the
-    // current one into the transcript with its frozen runs.
+    // current one into the transcript with its frozen runs; each song
+    // opened (as its name is shown) replays its current conversation.
     void bindConversations (TakeCardsFlow&, ConversationSeams);
     void showConversationsMenu();
     void switchConversation (const juce::String& id);

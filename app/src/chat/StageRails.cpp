@@ -1,4 +1,5 @@
 #include "chat/StageRails.h"
+#include "chat/ProposalDeck.h"
 
 namespace mivodaw::chat
 {
@@ -49,5 +50,14 @@ void StageRails::showStage()
     const auto& sel = studio.selection();
     first.showRackCard (studio.songSession.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
     second.showChainCards (studio.songSession.song, chainSelected);
+}
+void StageRails::showRecordBand (const ProposalDeck& deck, const juce::StringArray& factorLines)
+{
+    auto* card = second.addCard (rails::band, "frontier", "RECORD BAND", {}, studio.songOnShow());
+    card->bandInside = std::max (deck.bandIn, 0);
+    card->bandJudged = deck.bandJudged;
+    card->bandFactors = factorLines;
+    second.layoutCards(); // its height counts the lines outside the band
+    card->dataChanged();
 }
 } // namespace mivodaw::chat

@@ -3,10 +3,13 @@
 // RailCards): the desk's cards (the agent's receipts, the selection, the
 // picked tracks' rack card, the chain cards) land on the rails through its
 // sinks; the live cards follow the song on show and freeze at the verdict;
-// the stage coming up shows the selection's cards. `chainSelected` is the
+// the stage coming up shows the selection's cards; the record band's
+// judgement lands on the second rail. `chainSelected` is the
 // window's (the master or a bus chain is the selected rack). Message thread.
 #include "chat/ActionRail.h"
 #include "studio/RailCards.h"
+
+class ProposalDeck;
 
 namespace mivodaw::chat
 {
@@ -24,6 +27,9 @@ public:
     // The stage comes up: the pointed selection's rack card on the first rail,
     // the chain cards on the second.
     void showStage();
+    // The record band's judgement of the take on the deck: a card on the
+    // second rail with the deck's band counts and the factors' lines.
+    void showRecordBand (const ProposalDeck&, const juce::StringArray& factorLines);
 
 private:
     studio::Studio& studio;

@@ -55,6 +55,32 @@ void PaletteDesk::show (const juce::String& text)
     place();
 }
 
+void PaletteDesk::followPrompt()
+{
+    const auto text = prompt.getText();
+    if (text.startsWith ("/"))
+        return show (text);
+    hits.clear();
+    const auto* targets = mentions ? mentions() : nullptr;
+    if (targets == nullptr)
+    {
+        if (drop.isVisible())
+        {
+            drop.setVisible (false);
+            window.repaint();
+        }
+        return;
+    }
+
+    drop.rows.clear();
+    for (const auto& hit : *targets)
+        drop.rows.push_back ({ "@" + hit.name, hit.detail, hit.kind.toUpperCase(), true, {} });
+    drop.selectedRow = 0;
+    drop.hoverRow = -1;
+    drop.verbCount = (int) targets->size();
+    place();
+}
+
 void PaletteDesk::place()
 {
     const bool wasHidden = ! drop.isVisible();

@@ -2,10 +2,11 @@
 // The command palette's "/" side over the services: every keystroke of a
 // "/" query rebuilds the menu corpus from the menus as they are now, ranks
 // it with the key commands (commands/Palette) and shows the best eight in
-// the drop over the prompt box; Enter or a click runs one. The "@" side is
-// the prompt's; what the prompt does with its text comes in as seams.
-// Message thread.
+// the drop over the prompt box; Enter or a click runs one. The "@" side's
+// targets are the prompt's (its last "@" word names them); the drop lists
+// them. What the prompt does with its text comes in as seams. Message thread.
 #include "commands/PaletteDrop.h"
+#include "studio/AgentControls.h"
 #include "studio/PanelContext.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -37,6 +38,16 @@ public:
     void place();
     void stepFade(); // the opacity for the clock's time
     void runRow (int row);
+
+    // The prompt's text again (every change): a "/" query ranks the
+    // commands; otherwise the drop lists the "@" targets `mentions` hands
+    // back, and goes (with a repaint) when it hands back none.
+    void followPrompt();
+    // The "@" targets the prompt's last word names now (null: it names none).
+    std::function<const std::vector<MentionTarget>*()> mentions;
+    bool listed() const { return drop.isVisible(); }
+    int listedRow() const { return drop.selectedRow; }
+    void close() { drop.setVisible (false); }
 
     std::vector<studio::Command> menuCorpus, hits;
     juce::uint32 shownAt = 0;

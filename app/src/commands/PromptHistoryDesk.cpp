@@ -1,4 +1,6 @@
 #include "commands/PromptHistoryDesk.h"
+#include "theme/Fonts.h"
+#include "theme/Palette.h"
 
 namespace mivodaw::commands
 {
@@ -36,6 +38,29 @@ void PromptHistoryDesk::remember (const juce::String& ask)
 {
     history.remember (ask);
     history.stopBrowsing();
+    showBadge();
+}
+
+void PromptHistoryDesk::styleBadge()
+{
+    badge.setFont (theme::labelFont (7.5f));
+    badge.setJustificationType (juce::Justification::centred);
+    badge.setColour (juce::Label::backgroundColourId, theme::base0.withAlpha (0.92f));
+    badge.setColour (juce::Label::textColourId, theme::accent.withAlpha (0.9f));
+    badge.setInterceptsMouseClicks (false, false);
+}
+
+void PromptHistoryDesk::refill (const juce::StringArray& asks)
+{
+    history.refill (asks);
+    showBadge();
+}
+
+void PromptHistoryDesk::textEdited()
+{
+    if (recalling || ! history.browsing())
+        return;
+    history.textEdited();
     showBadge();
 }
 

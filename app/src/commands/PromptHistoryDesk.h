@@ -20,6 +20,13 @@ public:
     void remember (const juce::String& prompt);
     // Shown over the prompt box while a recall is being browsed, else hidden.
     void showBadge();
+    // The badge's look (once, as the window seats it).
+    void styleBadge();
+    // The asks of a loaded conversation, oldest first: browsing starts afresh.
+    void refill (const juce::StringArray& asks);
+    // The prompt's text changed: typed after a recall, it is a new prompt
+    // (the recall's own writes are not typing).
+    void textEdited();
 
     PromptHistory history;
     bool recalling = false; // the prompt's text is being set by a recall, not typed

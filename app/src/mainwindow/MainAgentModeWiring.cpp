@@ -18,12 +18,7 @@ void MainComponent::wireAgentMode()
     // The record band's judgement of the take on the stand.
     onRecordBand = [this] (const juce::StringArray& factorLines, const juce::StringArray&)
     {
-        auto* card = actionRailB.addCard (rails::band, "frontier", "RECORD BAND", {}, studio.songOnShow());
-        card->bandInside = std::max (proposalDeck.bandIn, 0);
-        card->bandJudged = proposalDeck.bandJudged;
-        card->bandFactors = factorLines;
-        actionRailB.layoutCards(); // its height counts the lines outside the band
-        card->dataChanged();
+        stageRails.showRecordBand (proposalDeck, factorLines);
     };
 
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript

@@ -15,21 +15,14 @@ using namespace mivodaw;
 //==============================================================================
 void MainComponent::wireDeck()
 {
-    auto& deck = proposalDeck;
     auto& t = headerBar.toolbar;
-    deck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
+    proposalDeck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
     // The producer's readings of the take (loudness, courts, floor, gate): the producer's desk's.
     producerDesk.bindDeckReadouts (proposalDeck, takeCards);
-    // The song's conversations are the producer's desk's; the prompt history and the take's cards are the window's.
-    chat::ConversationSeams seams;
-    seams.menuAnchor = &headerBar.toolbar.chatsButton;
-    seams.asksReplayed = [this] (const juce::StringArray& asks)
-    {
-        promptHistory.refill (asks);
-        showPromptHistoryBadge();
-    };
-    seams.refreshFlow = [this] { refreshChatFlow(); };
-    producerDesk.bindConversations (takeCards, std::move (seams));
+    // The song's conversations are the producer's desk's (each opened song replays its
+    // current one); the menu's anchor, the prompt history and the take's cards are the window's.
+    producerDesk.bindConversations (takeCards, { &t.chatsButton, [this] (const juce::StringArray& asks) { promptHistoryDesk.refill (asks); },
+                                                 [this] { refreshChatFlow(); } });
 
     // The take's cards: the window makes the roll's and the rack's card
     // components, the take desk binds their gestures.
@@ -38,14 +31,6 @@ void MainComponent::wireDeck()
     auto& a = takeCards.actions;
     takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks,
                               [this] (int verdict) { takeCards.settle (verdict); }, [this] { return takeCards.liveRack(); } });
-    // Each opened song replays its current conversation.
-    auto& songHooks = session.hooks;
-    songHooks.showSongName = [this, shown = songHooks.showSongName] (const juce::String& name)
-    {
-        if (shown)
-            shown (name);
-        loadConversation();
-    };
 }
 
 void MainComponent::refreshChatFlow()

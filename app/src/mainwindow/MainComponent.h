@@ -568,10 +568,9 @@ public:
     mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };
     std::unique_ptr<mivodaw::takes::TakeReview>& takeReview = takeDesk.ownReview; // the desk's review
     void bindPromptAndRailHooks();
-    void wirePromptOperations();
     void placePromptRow();
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
-    void updatePalette();
+    void updatePalette() { paletteDesk.followPrompt(); } // "/" commands ranked, or the producer's "@" targets
     void pinToContext (int index) { producerDesk.pinMention (index); } // the "@" word completed and pinned
     // The action rails' cards, from the agent's receipts and the stage's
     // selection (studio/RailCards); the rails and the chat's plan ticks fill its sinks.

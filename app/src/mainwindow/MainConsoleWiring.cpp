@@ -23,7 +23,6 @@ void MainComponent::wireConsole()
     };
     seams.dismiss = [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); };
     seams.busy = [this] { return agentBusy; };
-    seams.relayout = [this] { resized(); };
     seams.routeGlow = [this] { showRouteGlow(); };
     seams.trayArea = [this] { return bodyLayout.contextTray; };
     producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray,

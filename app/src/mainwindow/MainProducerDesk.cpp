@@ -1,8 +1,7 @@
-// The producer's desk (chat/ProducerDesk) binds itself; the window only
-// fills the seams that are its own: the header's buttons and talkback row,
-// the seats of its children, its overlay fade, the middle of the window for
-// a menu, the keys back after the ask box, the header's status line while a
-// job runs there.
+// The producer's desk (chat/ProducerDesk) binds itself and seats the
+// talkback row in the window; the window only fills the seams that are its
+// own: the header's buttons and talkback row, its overlay fade, the header's
+// status line while a job runs there, where the roll and the lanes stand.
 #include "mainwindow/MainComponent.h"
 
 using namespace mivodaw;
@@ -12,13 +11,8 @@ void MainComponent::wireConnectors()
     chat::ConnectorSeams seams;
     seams.connectButton = &headerBar.connectButton;
     seams.exportButton = &headerBar.exportButton; // the export menu (MainMenuWiring.cpp)
+    seams.window = this;
     seams.fadeIn = [this] (juce::Component& overlay) { fadeInOverlay (overlay); };
-    // In the middle of the window (aimed at the whole window it would open under it).
-    seams.menuArea = [this]
-    {
-        const auto centre = localPointToGlobal (getLocalBounds().getCentre());
-        return juce::Rectangle<int> { centre.x, centre.y, 1, 1 };
-    };
     // While a job runs the header paints the job where the status line was.
     seams.jobShownInHeader = [this]
     {
@@ -34,32 +28,8 @@ void MainComponent::wireConnectors()
 void MainComponent::wireGenreAndVerbs()
 {
     auto& t = headerBar.toolbar;
-    chat::TalkbackRow row;
-    row.genreBox = &t.genreBox;
-    row.makeButton = &t.makeButton;
-    row.humButton = &t.humButton;
-    row.restyleButton = &t.restyleButton;
-    row.verbButtons = &t.verbButtons;
-    row.colorButtons = &t.colorButtons;
-    row.sendButton = &t.sendButton;
-    row.attachButton = &t.attachButton;
-    row.askBox = &t.askBox;
-    row.askOpen = &t.askOpen;
     chat::TalkbackSeams seams;
-    seams.seat = [this] (juce::Component& c, bool shown)
-    {
-        if (shown)
-            addAndMakeVisible (c);
-        else
-            addChildComponent (c);
-    };
-    seams.relayout = [this] { resized(); };
-    seams.askClosed = [this]
-    {
-        if (isShowing())
-            grabKeyboardFocus();
-        repaint();
-    };
+    seams.window = this; // the row's controls are the window's children
     // The inline ask's places: the roll's corner and the lanes' beats in the window.
     seams.askPlaces = [this] (studio::InlineAskInput& in)
     {
@@ -76,5 +46,7 @@ void MainComponent::wireGenreAndVerbs()
         in.windowWidth = getWidth();
         in.windowHeight = getHeight();
     };
-    producerDesk.bindGenreAndVerbs (row, std::move (seams));
+    producerDesk.bindGenreAndVerbs ({ &t.genreBox, &t.makeButton, &t.humButton, &t.restyleButton, &t.verbButtons, &t.colorButtons,
+                                      &t.sendButton, &t.attachButton, &t.askBox, &t.askOpen },
+                                    std::move (seams));
 }

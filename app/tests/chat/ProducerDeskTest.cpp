@@ -17,7 +17,7 @@
 // the talkback's "@" word lists the song's targets and pins the one picked;
 // a section's brief set through the desk is stored in the song, once a step;
 // the hand selection rides every ask and the block's summary is said.
-#include "../studio/BareStudioFixture.h"
+#include "ProducerDeskFixture.h"
 #include "agentlink/SectionBriefs.h"
 #include "base/ActivitySink.h"
 #include "base/UiSettings.h"
@@ -29,60 +29,7 @@
 #include "studio/ChatSink.h"
 
 using namespace mivodaw;
-
-namespace
-{
-struct ProducerDeskFixture : test::BareStudioFixture
-{
-    studio::CardIndex<juce::Component> cards;
-    ConnectorBay bay { studio };
-    chat::ProducerDesk desk { studio, actions, cards, bay };
-
-    // The small song opened as the window opens one, the agent told its name.
-    void openSmallSong()
-    {
-        const auto file = root.getChildFile ("songs/demo.json");
-        saveSong (test::smallSong(), file);
-        ASSERT_TRUE (studio.songSession.loadSong (file));
-        studio.songSession.afterSongOpened();
-        studio.agent.setSongName (studio.songSession.songName);
-    }
-
-    // The header's talkback row and producer controls, as the window hands them over.
-    struct HeaderControls
-    {
-        juce::ComboBox genre, models;
-        juce::TextButton make, hum, restyle, send, attach, seed, lab, gear, menuButton;
-        juce::OwnedArray<juce::TextButton> verbs, colours, chips;
-        juce::TextEditor ask;
-        bool askOpen = false;
-        std::vector<studio::ModelChoice> choices;
-        ContextTray tray;
-    };
-
-    void bindHeader (HeaderControls& h, chat::ConsoleSeams seams = {})
-    {
-        chat::TalkbackSeams talk;
-        talk.seat = [] (juce::Component&, bool) {};
-        desk.bindGenreAndVerbs ({ &h.genre, &h.make, &h.hum, &h.restyle, &h.verbs, &h.colours, &h.send, &h.attach, &h.ask, &h.askOpen },
-                                std::move (talk));
-        desk.bindConsole ({ &h.models, &h.choices, &h.seed, &h.lab, &h.gear, &h.chips, &h.tray, &h.menuButton }, std::move (seams));
-    }
-
-    bool pulseUntil (const std::function<bool()>& done, int ms)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            studio.pulse.tick();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
-};
-} // namespace
+using test::ProducerDeskFixture;
 
 TEST_F (ProducerDeskFixture, ItsCardPulseRidesTheStudiosPulse)
 {
@@ -270,8 +217,61 @@ TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatItsConversationsAndTheWhichTr
     EXPECT_EQ (answer["track"].toString(), "T1");
     EXPECT_EQ (answer["song"].toString(), "demo");
 
+    // Another song opened replays its own conversation.
+    const int replaysBefore = replays;
+    const auto other = root.getChildFile ("songs/other.json");
+    saveSong (test::smallSong (1), other);
+    ASSERT_TRUE (studio.songSession.loadSong (other));
+    EXPECT_EQ (desk.loadedChatSong, "other");
+    EXPECT_EQ (replays, replaysBefore + 1);
+
     desk.unbindTranscript();
     EXPECT_EQ (studio::chatSink(), nullptr);
+}
+
+TEST_F (ProducerDeskFixture, TheTalkbackRowSeatsItselfInTheWindowItIsGiven)
+{
+    struct Window : juce::Component
+    {
+        int layouts = 0;
+        void resized() override { ++layouts; }
+    } window;
+    window.setSize (1200, 800);
+    HeaderControls h;
+    chat::TalkbackSeams talk;
+    talk.window = &window;
+    desk.bindGenreAndVerbs ({ &h.genre, &h.make, &h.hum, &h.restyle, &h.verbs, &h.colours, &h.send, &h.attach, &h.ask, &h.askOpen },
+                            std::move (talk));
+    chat::ConsoleSeams console;
+    console.window = &window;
+    desk.bindConsole ({ &h.models, &h.choices, &h.seed, &h.lab, &h.gear, &h.chips, &h.tray, &h.menuButton }, std::move (console));
+    desk.bindTalkback();
+
+    // Shown in the window: the genre box, the verbs, Send; the ask box waits there hidden.
+    ASSERT_FALSE (h.verbs.isEmpty());
+    for (auto* c : std::initializer_list<juce::Component*> { &h.genre, &h.make, h.verbs[0], h.colours[0], &h.send, &h.attach })
+    {
+        EXPECT_EQ (c->getParentComponent(), &window);
+        EXPECT_TRUE (c->isVisible());
+    }
+    EXPECT_EQ (h.ask.getParentComponent(), &window);
+    EXPECT_FALSE (h.ask.isVisible());
+
+    // The kept jam take leaving the row and the Loop Lab's chips lay the window out again.
+    const int before = window.layouts;
+    ASSERT_TRUE (studio.agentHooks.onKeptJamCleared != nullptr);
+    studio.agentHooks.onKeptJamCleared();
+    EXPECT_EQ (window.layouts, before + 1);
+    desk.toggleLoopLabAction();
+    EXPECT_EQ (window.layouts, before + 2);
+    EXPECT_EQ (lastStatus(), loopLabStatus (h.lab.getToggleState()));
+
+    // The ask box closes and the window has it hidden again.
+    h.askOpen = true;
+    h.ask.setVisible (true);
+    desk.closeAskBox();
+    EXPECT_FALSE (h.askOpen);
+    EXPECT_FALSE (h.ask.isVisible());
 }
 
 TEST_F (ProducerDeskFixture, TheAccountButtonFollowsTheAgentsOwnLogin)

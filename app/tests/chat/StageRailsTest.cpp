@@ -3,8 +3,9 @@
 // with the chain selected, the chain's cards; the picked tracks' card and
 // the chain dropped reach the rails through the desk's sinks; a receipt's
 // card stays live until the verdict freezes it, and the live cards follow
-// the song on show.
+// the song on show; the record band's judgement lands on the second rail.
 #include "../studio/BareStudioFixture.h"
+#include "chat/ProposalDeck.h"
 #include "chat/StageRails.h"
 #include "song/SongFile.h"
 
@@ -85,6 +86,28 @@ TEST_F (StageRailsFixture, AReceiptsCardStaysLiveUntilTheVerdictFreezesIt)
         second.cards[0]->state = rails::live;
         rails.settleLive (c.verdict);
         EXPECT_EQ (second.cards[0]->state, c.state) << c.verdict;
+    }
+}
+
+TEST_F (StageRailsFixture, TheRecordBandsJudgementIsACardOnTheSecondRail)
+{
+    ProposalDeck deck { studio };
+    struct Case { int bandIn, judged, inside; };
+    for (const auto& c : { Case { -1, 0, 0 }, Case { 3, 5, 3 } }) // -1: the deck has no count yet
+    {
+        ActionRail one { 0 }, two { 1 };
+        chat::StageRails stage { studio, railCards, one, two, chainSelected };
+        deck.bandIn = c.bandIn;
+        deck.bandJudged = c.judged;
+        stage.showRecordBand (deck, { "loudness|-9.1|-14..-8|in", "width|0.2|0.3..0.8|out" });
+        ASSERT_EQ (two.cardCount(), 1) << c.bandIn;
+        const auto& card = *two.cards[0];
+        EXPECT_EQ (card.kind, (int) rails::band);
+        EXPECT_EQ (card.subject, "RECORD BAND");
+        EXPECT_EQ (card.bandInside, c.inside);
+        EXPECT_EQ (card.bandJudged, c.judged);
+        EXPECT_EQ (card.bandFactors.size(), 2);
+        EXPECT_EQ (one.cardCount(), 0);
     }
 }
 } // namespace mivodaw::test
