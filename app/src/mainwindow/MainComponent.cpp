@@ -3,8 +3,6 @@
 // engine (MainEngineSetup.cpp), the wiring (MainWiring.cpp) and the start-up
 // sequence (MainStartup.cpp).
 #include "mainwindow/MainComponent.h"
-#include "agentlink/ConnectorJob.h"
-#include "base/ActivitySink.h"
 #include "base/AppRoot.h"
 #include "base/Env.h"
 #include "base/UiKeys.h"
@@ -109,13 +107,6 @@ void MainComponent::applyPalettePreferences()
 }
 
 //==============================================================================
-void MainComponent::logLine (const juce::String& line)
-{
-    mivodaw::logLine (line);
-}
-
-void MainComponent::setStatus (const juce::String& text) { studio.statusLine.set (text); }
-
 void MainComponent::notify (int level, const juce::String& text, const juce::String& actionLabel, std::function<void()> action)
 {
     studio.statusLine.notify (level, text, actionLabel, std::move (action));
@@ -147,10 +138,6 @@ void MainComponent::later (int delayMs, std::function<void()> callback)
             cb();
     });
 }
-
-void MainComponent::saveNowAction() { session.saveNow ("saved"); }
-
-void MainComponent::saveNowMenuAction() { session.saveNow ("saved " + session.songName); }
 
 void MainComponent::ModalitySpy::mouseDown (const juce::MouseEvent&)
 {

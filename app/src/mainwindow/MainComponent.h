@@ -352,13 +352,13 @@ public:
 
     //==============================================================================
     // Operations other parts of the program call by these names.
-    void logLine (const juce::String& line);
+    void logLine (const juce::String& line) { studio.statusLine.log (line); }
     // A line of the real-time door: its badges, then the status line, or the
     // transcript while the first run's welcome holds the status line.
     void rtStatusAction (const juce::String& line);
     static const char* const firstRunWelcome;
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
-    void setStatus (const juce::String& text); // the status line (studio::StatusLine): the status label, then the transport display
+    void setStatus (const juce::String& text) { studio.statusLine.set (text); } // the status line (studio::StatusLine): the status label, then the transport display
     void showStatusLine();
 
     //==============================================================================
@@ -382,8 +382,8 @@ public:
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
     void afterSongOpened() { session.afterSongOpened(); }
     bool saveSongAndJournal() { return session.saveSongAndJournal(); }
-    void saveNowAction();       // the save chip: saves, "saved" (or the failure)
-    void saveNowMenuAction();   // the menu and ctrl+S: saves, "saved <name>" (or the failure)
+    void saveNowAction() { session.saveNow ("saved"); } // the save chip: saves, "saved" (or the failure)
+    void saveNowMenuAction() { session.saveNow ("saved " + session.songName); } // the menu and ctrl+S: saves, "saved <name>" (or the failure)
     void togglePlayAction() { engineLink.togglePlayAction(); }
     void stopButtonAction() { engineLink.stopButtonAction(); }
     void startPlayback() { engineLink.startPlayback(); }

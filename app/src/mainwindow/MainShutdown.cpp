@@ -7,7 +7,7 @@
 // remaining threads and destroys the edit before the engine.
 #include "mainwindow/MainComponent.h"
 #include "base/Threads.h"
-#include <cstdio>
+#include "studio/SongClosing.h"
 
 using namespace mivodaw;
 
@@ -18,13 +18,7 @@ void MainComponent::shutdownInOrder()
     stopTimer();
     producerDesk.unbindTranscript(); // lines after this point are recorded, not shown
 
-    // The last second of edits is not lost: a pending save happens now. When
-    // even that fails, the terminal is told, as the window is going away.
-    if (session.saveOnClose && session.saveCountdown >= 0 && ! session.saveSongAndJournal() && session.saveFailure.isNotEmpty())
-    {
-        std::fprintf (stderr, "[song] the last edits were not saved: %s\n", session.saveFailure.toRawUTF8());
-        std::fflush (stderr);
-    }
+    studio::saveBeforeClosing (session); // the last second of edits is not lost
 
     factoryPanel.rememberPotStates();
     deviceRow.rememberPotStates();

@@ -7,6 +7,7 @@
 #include "theme/StatusLed.h"
 #include "base/Threads.h"
 #include "base/Env.h"
+#include "host/OpenBoxMonitor.h"
 #include "studio/SongOpening.h"
 
 using namespace mivodaw;
@@ -113,22 +114,10 @@ void MainComponent::finishStatusComponents()
 
 void MainComponent::openHostMonitors()
 {
-    juce::Component::SafePointer<MainComponent> safe (this);
-
-    rtDoor = rt::openDoor (juce::Component::SafePointer<juce::Component> (this), [safe] (const juce::String& line)
-    {
-        if (auto* self = safe.getComponent())
-            self->rtStatusAction (line);
-    });
-
-    boxMonitor = std::make_unique<box::Monitor> ([safe] (const juce::String& line)
-    {
-        juce::MessageManager::callAsync ([safe, line]
-        {
-            if (auto* self = safe.getComponent())
-                self->logLine (line);
-        });
-    });
+    // Each line reaches the window on the message thread, while it stands.
+    const juce::Component::SafePointer<juce::Component> window (this);
+    rtDoor = rt::openDoor (window, [this] (const juce::String& line) { rtStatusAction (line); });
+    boxMonitor = box::openMonitor (window, [this] (const juce::String& line) { logLine (line); });
 }
 
 void MainComponent::rtStatusAction (const juce::String& line)

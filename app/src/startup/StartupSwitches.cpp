@@ -5,53 +5,43 @@
 #include "mainwindow/MainComponent.h"
 #include "song/DrumNames.h"
 #include "studio/CommandTable.h"
+#include "studio/Studio.h"
+#include "studio/WindowActions.h"
 #include <cstdio>
 #include <iostream>
 
 namespace mivodaw::startup
 {
-void applyStartupSwitches (MainComponent& w)
+StartupSwitches readStartupSwitches()
 {
-    const bool snapshot = base::envIsSet ("MIVODAW_SNAPSHOT");
-    auto& song = w.session.song;
-
-    // The view to start in: the mixer as its toggle's click opens it, the
-    // live grid by its click action, the piano roll on the first track.
-    const auto view = base::envText ("MIVODAW_VIEW");
-    if (view == "mix")
-    {
-        w.views.mixerViewButton.setToggleState (true, juce::sendNotificationSync);
-    }
-    else if (view == "live")
-    {
-        w.views.liveViewButton.setToggleState (true, juce::dontSendNotification);
-        w.toggleLiveViewAction();
-    }
-    else if (view == "roll" && ! song.tracks.empty())
-    {
-        const auto& first = song.tracks.front();
-        w.pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
-        w.pianoRoll.bindTrack (&song, 0, false);
-        w.pianoRoll.setRegion (w.engineLink.loopStart, w.engineLink.loopEnd);
-        w.viewState.open (studio::Page::pianoRoll);
-        w.seatPages();
-    }
-
-    // A device face opened at start by its track's name.
+    StartupSwitches s;
+    s.view = base::envText ("MIVODAW_VIEW");
     if (base::envIsSet ("MIVODAW_TEST_PLUGINUI"))
+        s.faceTrack = base::envText ("MIVODAW_TEST_PLUGINUI");
+    s.clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
+    s.chatDemo = base::envIsSet ("MIVODAW_CHAT_DEMO");
+    s.menuCensus = base::envIsSet ("MIVODAW_SNAPSHOT");
+    s.captureTest = base::envIsSet ("MIVODAW_TEST_CAPTURE");
+    return s;
+}
+
+int applyServiceSwitches (const StartupSwitches& s, studio::Studio& studio, studio::WindowActions& actions)
+{
+    int face = -1;
+    // A device face opened at start by its track's name.
+    if (s.faceTrack)
     {
-        const auto name = base::envText ("MIVODAW_TEST_PLUGINUI");
+        const auto& song = studio.songSession.song;
         for (int t = 0; t < (int) song.tracks.size(); ++t)
-            if (song.tracks[(size_t) t].name == name)
+            if (song.tracks[(size_t) t].name == *s.faceTrack)
             {
-                w.actions.openFace (t, -1);
+                actions.openFace (t, -1);
+                face = t;
                 break;
             }
     }
 
-    w.livePlay.hub.clockFollow = base::envIsSet ("MIVODAW_CLOCK_FOLLOW") || uiText ("clockFollow") == "1";
-
-    if (base::envIsSet ("MIVODAW_CHAT_DEMO"))
+    if (s.chatDemo)
     {
         const std::pair<int, const char*> demo[] = {
             { 0, "make a dark garage beat at 134 with shuffled hats and a rubber sub" },
@@ -70,8 +60,39 @@ void applyStartupSwitches (MainComponent& w)
         for (const auto& [role, text] : demo)
             activitySink().addLine (role, text);
     }
+    return face;
+}
 
-    if (snapshot)
+void applyStartupSwitches (MainComponent& w)
+{
+    const auto switches = readStartupSwitches();
+    auto& song = w.session.song;
+
+    // The view to start in: the mixer as its toggle's click opens it, the
+    // live grid by its click action, the piano roll on the first track.
+    if (switches.view == "mix")
+    {
+        w.views.mixerViewButton.setToggleState (true, juce::sendNotificationSync);
+    }
+    else if (switches.view == "live")
+    {
+        w.views.liveViewButton.setToggleState (true, juce::dontSendNotification);
+        w.toggleLiveViewAction();
+    }
+    else if (switches.view == "roll" && ! song.tracks.empty())
+    {
+        const auto& first = song.tracks.front();
+        w.pianoRoll.drumMode = isDrumName (first.sourceRef) && first.sourceKind != "audio";
+        w.pianoRoll.bindTrack (&song, 0, false);
+        w.pianoRoll.setRegion (w.engineLink.loopStart, w.engineLink.loopEnd);
+        w.viewState.open (studio::Page::pianoRoll);
+        w.seatPages();
+    }
+
+    applyServiceSwitches (switches, w.studio, w.actions);
+    w.livePlay.hub.clockFollow = switches.clockFollow;
+
+    if (switches.menuCensus)
     {
         juce::String census = "[menus] ";
         for (int i = 0; i < studio::CommandTable::menuNames.size(); ++i)
@@ -86,7 +107,7 @@ void applyStartupSwitches (MainComponent& w)
         std::fflush (stdout);
     }
 
-    if (base::envIsSet ("MIVODAW_TEST_CAPTURE"))
+    if (switches.captureTest)
     {
         // The capture self-test: the fixed log committed into the open song.
         auto& grid = w.liveGrid;

@@ -1,7 +1,9 @@
 // The box health monitor on a fixture sysfs/proc tree: the reading, the
-// thresholds, and exactly one line per transition.
+// thresholds, exactly one line per transition, and its lines as the window
+// hears them.
 #include "TestSupport.h"
 #include "host/BoxMonitor.h"
+#include "host/OpenBoxMonitor.h"
 #include <gtest/gtest.h>
 
 using namespace mivodaw;
@@ -197,5 +199,62 @@ TEST_F (BoxTest, onlyTheExactZeroTurnsTheMonitorOff)
         EXPECT_TRUE (m.isEnabled()) << v;
         EXPECT_TRUE (m.isThreadRunning()) << v;
         EXPECT_EQ (m.getThreadName(), "BoxHealth");
+    }
+}
+
+namespace
+{
+// Runs the message loop until every message posted so far has run.
+bool runPosted()
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! *done && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return *done;
+}
+} // namespace
+
+// As the window opens it: each line reaches the window later, on the message
+// thread, and only while the window stands; a line of a window gone is dropped.
+TEST_F (BoxTest, TheWindowsMonitorPostsEachLineAndDropsThoseOfAWindowGone)
+{
+    struct Case
+    {
+        const char* what;
+        bool windowGone;
+    } cases[] = { { "the window stands", false }, { "the window is gone", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        lines.clear();
+        auto window = std::make_unique<juce::Component>();
+        const auto messageThread = juce::Thread::getCurrentThreadId();
+        bool onMessageThread = false;
+        auto m = box::openMonitor (window.get(), [&] (const juce::String& l)
+        {
+            onMessageThread = juce::Thread::getCurrentThreadId() == messageThread;
+            lines.add (l);
+        }, box::Roots { sys, proc }, false);
+        EXPECT_FALSE (m->isThreadRunning());
+
+        setFreq ("scaling_cur_freq", "400000");
+        m->check();
+        EXPECT_TRUE (lines.isEmpty()) << "posted, not said at once";
+        if (c.windowGone)
+            window.reset();
+        ASSERT_TRUE (runPosted());
+        if (c.windowGone)
+        {
+            EXPECT_TRUE (lines.isEmpty()) << lines.joinIntoString ("\n");
+        }
+        else
+        {
+            ASSERT_EQ (lines.size(), 1);
+            EXPECT_TRUE (lines[0].startsWith ("[box] CPU CLAMPED: 400 MHz")) << lines[0];
+            EXPECT_TRUE (onMessageThread);
+        }
+        setFreq ("scaling_cur_freq", "2400000");
     }
 }

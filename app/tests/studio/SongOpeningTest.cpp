@@ -1,8 +1,8 @@
 // The song a start opens, over a studio without a window: which song is
 // chosen (the switch, the last song, the demo), that it is opened whole (both
 // phases) and said on the status line, the first run's welcome held past the
-// second phase, and a broken or missing start song costing one line with
-// nothing lost.
+// second phase, a broken or missing start song costing one line with
+// nothing lost, and a damaged one opened from its journal.
 #include "BareStudioFixture.h"
 #include "base/ActivitySink.h"
 #include "base/UiSettings.h"
@@ -231,5 +231,37 @@ TEST_F (SongOpeningFixture, WhatIsSaidBesideTheWelcomeGoesToTheTranscript)
         EXPECT_EQ (studio.statusLine.text(), c.after);
         EXPECT_EQ (activitySink().recordedTexts().contains (c.said), c.logged);
     }
+}
+// The last song damaged since the last run, with a readable copy in its
+// journal: the start opens the copy, says so in the transcript and keeps the
+// damaged bytes beside it; the status line says the song once it is wired.
+TEST_F (SongOpeningFixture, ADamagedLastSongOpensAtStartFromItsJournal)
+{
+    writeSong ("demo_track", 2);
+    auto copy = smallSong (3);
+    copy.bpm = 95.0;
+    const auto journal = session.journalFolder();
+    ASSERT_TRUE (journal.createDirectory());
+    ASSERT_TRUE (saveSong (copy, journal.getChildFile ("mine-1700000000001.json")));
+    songFile ("mine").replaceWithText ("{\"bpm\": 9");
+    setUiSetting ("lastSong", "mine");
+    activitySink().clearRecorded();
+
+    const auto start = studio::openStartSong (session, root, false);
+    EXPECT_EQ (start.file, songFile ("mine"));
+    EXPECT_TRUE (start.opened);
+    EXPECT_FALSE (start.firstRun);
+    EXPECT_EQ (session.songName, "mine");
+    EXPECT_EQ (session.song.bpm, 95.0);
+    ASSERT_TRUE (drainPosted());
+    EXPECT_EQ (lastStatus(), "mine  |  3 tracks");
+    EXPECT_TRUE (cards.isEmpty()) << cards.joinIntoString ("\n");
+    const auto lines = activitySink().recordedTexts();
+    EXPECT_TRUE (lines.contains ("[ui] RECOVERED mine.json from journal mine-1700000000001.json")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("[ui] the damaged file is kept as mine.json.broken"));
+    EXPECT_EQ (songFile ("mine").getSiblingFile ("mine.json.broken").loadFileAsString(), "{\"bpm\": 9");
+    Song repaired;
+    ASSERT_TRUE (loadSong (songFile ("mine"), repaired));
+    EXPECT_EQ (songToText (repaired), songToText (copy));
 }
 } // namespace mivodaw::test
