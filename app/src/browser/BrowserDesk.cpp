@@ -134,6 +134,16 @@ void BrowserDesk::bindLoopItems (studio::StudioAgentHooks& agent)
     };
 }
 
+juce::String BrowserDesk::describeSelfTest()
+{
+    if (seams.showRail)
+        seams.showRail();
+    relayout();
+    const auto line = rail.describeSelfCheck();
+    relayout();
+    return line;
+}
+
 void BrowserDesk::registerCommands (studio::CommandTable& table)
 {
     table.bindMenu ("agent.crate", [this] { actions.showCrate(); });

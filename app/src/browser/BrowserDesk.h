@@ -48,6 +48,7 @@ public:
         std::function<void (const juce::String& name, const std::vector<double>& offsets, const std::vector<double>& accents)> showPocket;
         std::function<juce::String()> python; // the interpreter the chord vote runs under
         std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
+        std::function<void()> showRail;       // the Files button on: the rail is laid out on show
     } seams;
 
     // Fills the window's operations of the rail, the library, the crate, the
@@ -62,6 +63,9 @@ public:
     void bindSongName (std::function<void (const juce::String&)> showElsewhere);
     // The song box: a name chosen opens that song, a click opens the picker.
     void bindSongBox();
+    // The rail's describe self-check, with the rail on show and the window
+    // laid out before and after it; its one result line.
+    juce::String describeSelfTest();
     // The crate's menu item.
     void registerCommands (studio::CommandTable&);
     // The chord vote's step, at its place in the pulse.

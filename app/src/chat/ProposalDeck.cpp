@@ -1,5 +1,6 @@
 #include "chat/ProposalDeck.h"
 #include "base/SnapshotSwitch.h"
+#include "studio/ViewState.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
 #include "theme/Palette.h"
@@ -460,4 +461,28 @@ void ProposalDeck::paintAt (juce::Graphics& g, juce::uint32 now)
 
     if (sectionNames.size() >= 1 && sectionNames.size() <= 9)
         s.textChip (sectionNames.joinIntoString (" > "), theme::textFaint, 0.07f, 0.6f);
+}
+
+//==============================================================================
+mivodaw::studio::SpanJumpRig mivodaw::chat::spanJumpRig (ProposalDeck& deck, studio::PanelContext& context)
+{
+    studio::SpanJumpRig rig;
+    rig.giveSpan = [&deck] (const studio::DeckSpan& s)
+    {
+        deck.spanStartBeat = s.start;
+        deck.spanEndBeat = s.end;
+        deck.spanLabel = s.label;
+    };
+    rig.span = [&deck] { return studio::DeckSpan { deck.spanStartBeat, deck.spanEndBeat, deck.spanLabel }; };
+    // The chip answers only while the deck has a span.
+    rig.jump = [&deck]
+    {
+        if (deck.spanStartBeat >= 0.0 && deck.onShowTakeSpan)
+            deck.onShowTakeSpan (deck.spanStartBeat, deck.spanEndBeat);
+    };
+    // Putting the take away empties the deck's take data, the span with it.
+    rig.clearTake = [&deck] { clearDeckTakeData (deck, juce::Time::getMillisecondCounter(), false); };
+    rig.viewStart = [&context] { return context.view().viewStartBeat; };
+    rig.playBeat = [&context] { return context.engineLink().playheadBeat(); };
+    return rig;
 }

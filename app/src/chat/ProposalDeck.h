@@ -10,6 +10,7 @@
 #include "chat/DeckModel.h"
 #include "chat/PropItemsBar.h"
 #include "studio/PanelContext.h"
+#include "studio/SpanJump.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ProposalDeck : public juce::Component, public mivodaw::chat::DeckData
@@ -100,3 +101,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ProposalDeck)
 };
+
+namespace mivodaw::chat
+{
+// The span jump's self-test over this deck: the span it is given and shows,
+// its chip's click, the take it forgets; the canvas's first beat and the play
+// position read from the services.
+studio::SpanJumpRig spanJumpRig (ProposalDeck&, studio::PanelContext&);
+} // namespace mivodaw::chat

@@ -288,7 +288,7 @@ public:
     // the window reaches: the lanes' drops (MainLibraryWiring.cpp).
     void wireLibrary();
     // The rail's describe self-check with the rail on show, the window laid out after.
-    juce::String describeSelfTest();
+    juce::String describeSelfTest() { return browserDesk.describeSelfTest(); }
     void wireLoopCards();
     // Leaves the piano roll for the song: saved, stopped, the song in the
     // engine, the arrangement back (the take desk's).

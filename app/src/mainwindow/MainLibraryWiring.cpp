@@ -1,5 +1,5 @@
 // The browser's desk (browser/BrowserDesk) seated in the window: what only
-// the window does for it (its layout, the play button's text, the engine's
+// the window does for it (its layout, the rail shown, the play button's text, the engine's
 // plug-ins, the built-in instruments' names, the Live view, a lane added
 // from the rail, the crate button, the roll's pocket ticks, the chord vote's
 // interpreter and its showing), and the lanes' drops into the library's
@@ -45,6 +45,7 @@ void MainComponent::wireLibrary()
         pianoRoll.pocketAccents = accents;
         pianoRoll.repaint();
     };
+    seams.showRail = [this] { headerBar.libraryButton.setToggleState (true, juce::dontSendNotification); };
     seams.python = [this] { return pythonExe (paths.root); };
     seams.chordsVoted = [this]
     {
@@ -64,12 +65,3 @@ void MainComponent::wireLibrary()
 
 // The agent's loop variations become the desk's cards.
 void MainComponent::wireLoopCards() { browserDesk.bindLoopItems (studio.agentHooks); }
-
-juce::String MainComponent::describeSelfTest()
-{
-    headerBar.libraryButton.setToggleState (true, juce::dontSendNotification);
-    resized();
-    const auto line = browserRail.describeSelfCheck();
-    resized();
-    return line;
-}

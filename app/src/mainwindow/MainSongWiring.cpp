@@ -33,8 +33,6 @@ void MainComponent::wireSongSessions()
         if (viewState.historyOpen)
             loadHistory();
     };
-
-    actions.refreshCrateRail(); // the rail's lists, once
 }
 
 //==============================================================================

@@ -3,7 +3,11 @@
 // variation in place of the song and says so, "Keep" files it in the crate,
 // "-> Song" tiles it into the song as one undo step and gives the song back;
 // the rail's placements, its lists and the roll's pocket reach the song, the
-// rail and the status line through the window's operations.
+// rail and the status line through the window's operations; a drop on a
+// lane lands through the desk's bound operations and its guards; a new
+// project opens and the lists follow; the describe self-check runs with the
+// rail on show.
+#include "base/ActivitySink.h"
 #include "browser/BrowserDesk.h"
 #include "browser/BrowserRail.h"
 #include "browser/Library.h"
@@ -174,5 +178,119 @@ TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheSt
     EXPECT_EQ (pocketShown, "unset");
     EXPECT_TRUE (desk.selectPocket ({}));
     EXPECT_EQ (pocketShown, "");
+}
+// A row dropped on a lane, through the desk's bound operations: a crate
+// loop lands from the bar it was dropped in as one undo step and says so in
+// the transcript; a groove asks the producer; the take's guard, a name out
+// of the crate and a track past the song change nothing.
+TEST_F (BrowserDeskFixture, ALaneDropLandsThroughTheDesksOperationsAndItsGuards)
+{
+    browser::crateFolder (root).createDirectory();
+    ASSERT_TRUE (saveSong (labLoop(), browser::crateFolder (root).getChildFile ("kept-1.json")));
+    const auto ipc = root.getChildFile ("agent/ipc");
+    ipc.createDirectory();
+    studio.agent.requests.exchangeDir = ipc;
+    studio.agent.requests.songName = "demo";
+
+    struct Case
+    {
+        const char* name;
+        int track;
+        const char* kind;
+        const char* item;
+        std::function<void()> arrange;
+        int steps;         // undo steps added
+        int notesOnTrack1; // afterwards (one before)
+        const char* said;  // the last status line ("": none)
+        const char* logged; // a transcript line ("": none)
+        const char* verb;   // the request's verb ("": none written)
+    };
+    auto& takes = studio.takes;
+    const Case cases[] {
+        { "crate loop", 1, "CRATE", "kept-1", [] {}, 1, 2, "", "[ui] kept-1 -> T1 @ bar 2 (1 notes)", "" },
+        { "the take on the stand", 1, "CRATE", "kept-1", [&takes] { takes.auditioningTake = true; }, 0, 1,
+          studio::SongSession::standGuardText, "", "" },
+        { "out of the crate", 1, "CRATE", "../songs/demo", [] {}, 0, 1, "", "[ui] bad loop file", "" },
+        { "past the song", 9, "CRATE", "kept-1", [] {}, 0, 1, "", "", "" },
+        { "groove", 1, "GROOVES", "mpc", [] {}, 0, 1, "applying groove 'mpc' to T1 (zero tokens)...", "", "groove" },
+    };
+    const auto before = studio.songSession.song;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        studio.songSession.song = before;
+        takes.auditioningTake = false;
+        statuses.clear();
+        activitySink().clearRecorded();
+        ipc.getChildFile ("request.json").deleteFile();
+        c.arrange();
+        const auto steps = studio.songSession.history.undoTexts.size();
+
+        desk.ops.laneDrop (c.track, c.kind, c.item, 6.7); // the lane's drop hook
+
+        EXPECT_EQ ((int) (studio.songSession.history.undoTexts.size() - steps), c.steps);
+        const auto& notes = studio.songSession.song.tracks[1].notes;
+        EXPECT_EQ ((int) notes.size(), c.notesOnTrack1);
+        if (c.steps > 0)
+        {
+            EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [] (const SongNote& n) { return n.start == 4.0; }))
+                << "the loop starts at the bar it was dropped in";
+        }
+        EXPECT_EQ (lastStatus(), c.said);
+        if (juce::String (c.logged).isNotEmpty())
+        {
+            EXPECT_TRUE (activitySink().recordedTexts().contains (c.logged)) << activitySink().recordedTexts().joinIntoString ("\n");
+        }
+        const auto request = juce::JSON::parse (ipc.getChildFile ("request.json").loadFileAsString());
+        EXPECT_EQ (request["verb"].toString(), c.verb) << juce::JSON::toString (request);
+    }
+    takes.auditioningTake = false;
+}
+
+// A new project: the starter song opens, and the song box's names, the rail's
+// projects and the rail's open song follow it.
+TEST_F (BrowserDeskFixture, ANewProjectOpensAndTheListsFollow)
+{
+    juce::StringArray shownElsewhere;
+    desk.bindSongName ([&] (const juce::String& name) { shownElsewhere.add (name); });
+    actions.refreshCrateRail(); // the rail filled, as the window starts
+    desk.scanSongs();
+    ASSERT_FALSE (rail.model.projects.contains ("untitled_1"));
+
+    actions.newProject();
+    EXPECT_EQ (studio.songSession.songName, "untitled_1");
+    EXPECT_FALSE (studio.songSession.song.tracks.empty());
+    EXPECT_EQ (songBox.getText(), "untitled_1");
+    juce::StringArray items;
+    for (int i = 0; i < songBox.getNumItems(); ++i)
+        items.add (songBox.getItemText (i));
+    EXPECT_TRUE (items.contains ("untitled_1"));
+    EXPECT_TRUE (items.contains ("demo"));
+    EXPECT_TRUE (rail.model.projects.contains ("untitled_1"));
+    EXPECT_EQ (rail.model.currentSong, "untitled_1");
+    EXPECT_EQ (shownElsewhere, juce::StringArray ("untitled_1"));
+
+    // Back to the first song by name: the names follow again, the lists keep both.
+    actions.songPickedAction ("demo");
+    EXPECT_EQ (studio.songSession.songName, "demo");
+    EXPECT_EQ (songBox.getText(), "demo");
+    EXPECT_EQ (rail.model.currentSong, "demo");
+    EXPECT_TRUE (rail.model.projects.contains ("untitled_1"));
+}
+
+// The describe self-check: the window shows the rail, lays out, the check
+// runs on the rail, and the window lays out again over its answer.
+TEST_F (BrowserDeskFixture, TheDescribeSelfTestShowsTheRailAndLaysOutAroundTheCheck)
+{
+    juce::StringArray steps;
+    desk.seams.showRail = [&]
+    {
+        steps.add ("rail");
+        rail.setSize (220, 400);
+    };
+    desk.seams.relayout = [&] { steps.add ("layout over '" + rail.filterBox.getText() + "'"); };
+    rail.model.instruments = { "bass_warm", "organ" };
+    EXPECT_EQ (desk.describeSelfTest(), "[describe] header=1 rows=2 cleared=1 ok=1");
+    EXPECT_EQ (steps, juce::StringArray ({ "rail", "layout over ''", "layout over 'warm analog bass'" }));
 }
 } // namespace mivodaw::test
