@@ -73,8 +73,10 @@ void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::
     });
 }
 
-void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions)
+void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions, std::initializer_list<FactoryPanel*> offering)
 {
+    for (auto* page : offering)
+        page->facesOpen = true;
     fw.setStatus = context.status().setter();
     fw.writeTrackParam = [&actions] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); };
     fw.writeBusParam = [&actions] (int b, int s, const juce::String& n, float v) { actions.setBusFxParamAction (b, s, n, v); };

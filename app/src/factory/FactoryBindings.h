@@ -34,8 +34,10 @@ struct PortSeams
 void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
                       PortSeams = {});
 // The face windows' hooks and the window operations' face hooks (the rack's
-// slot is the rack's: it reads the rack's chain).
-void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
+// slot is the rack's: it reads the rack's chain); the pages in `offering`
+// offer a module's face on a double-click from now on.
+void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&,
+                      std::initializer_list<FactoryPanel*> offering = {});
 // The MASTER pot beside the hear strip: it shows the song's master gain and
 // sets it through the window's operation (the take guard first); a
 // double-click returns it to 0 dB.

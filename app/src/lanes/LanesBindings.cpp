@@ -1,10 +1,45 @@
 #include "lanes/LanesBindings.h"
+#include "lanes/LaneStack.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/grid/GridModel.h"
 #include "studio/Positions.h"
 
 namespace mivodaw::lanes
 {
+void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions)
+{
+    auto& lanes = stack.lanes;
+    auto& binder = stack.binder;
+    studio::readLaneMeters (
+        context.meters(), [&lanes] { return lanes.size(); }, [&lanes] (int row) { return lanes[row]->levelDb; },
+        [&context] { return (int) context.session().song.buses.size(); });
+
+    actions.stripMuteHook = [&binder] (int t, bool on) { binder.muteSolo.setStripMuteAction (t, on); };
+    actions.stripSoloHook = [&binder] (int t, bool on) { binder.muteSolo.setStripSoloAction (t, on); };
+    actions.toggleMuteHook = [&binder] (int t) { binder.muteSolo.toggleMuteAction (t); };
+    actions.toggleSoloHook = [&binder] (int t) { binder.muteSolo.toggleSoloAction (t); };
+    // A note selection made elsewhere (the roll, the score): the lanes mark
+    // it and the producer's pins follow.
+    actions.noteSelectionHook = [&binder, &actions] (const std::map<int, std::set<int>>& m)
+    {
+        binder.selection.setNoteSelection (m);
+        binder.syncSelection();
+        if (actions.producer.refreshPins)
+            actions.producer.refreshPins();
+    };
+    // What of the roll reaches the lanes: a kit track's lane draws its notes again.
+    actions.redrawLaneHook = [&lanes] (int track)
+    {
+        if (juce::isPositiveAndBelow (track, lanes.size()))
+        {
+            lanes[track]->pictureStale = true;
+            lanes[track]->repaint();
+        }
+    };
+    binder.openFace = [&actions] (int t, int s) { actions.openFace (t, s); };
+    actions.liveGridHooks.relightPads = [&binder, &grid, &context] { binder.refreshPadLights (grid.song, context.engineLink().getEdit()); };
+}
+
 void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
                    const juce::File& projectRoot)
 {

@@ -45,12 +45,10 @@ void bindLiveDeck (LiveDeck& deck, studio::PanelContext& context, studio::Window
         const int i = selected();
         return i < 0 ? theme::accent : trackColour (context.song().tracks[(size_t) i], i);
     });
-    hooks.bind ("deck.stepSelection", "", deck.stepSelection, [&context, pointed, openRack = seams.openRack] (int step)
+    hooks.bind ("deck.stepSelection", "", deck.stepSelection, [&context, &actions, pointed] (int step)
     {
-        if (! openRack)
-            return;
         if (const auto next = studio::steppedSelection ((int) context.song().tracks.size(), pointed(), step))
-            openRack (*next);
+            actions.openSelectedRackAction (*next);
     }, 1);
     // A pot turn: the take guard before the device moves, then the selected
     // track's source value is written and saved, no undo step.
@@ -62,11 +60,8 @@ void bindLiveDeck (LiveDeck& deck, studio::PanelContext& context, studio::Window
     // BAND reads and sets the header's band level slider (0 .. 1.5; 0 without a header).
     const auto& band = actions.liveControls;
     hooks.bind ("deck.bandAmount", "", deck.bandAmount, [&band] { return band.bandLevel ? band.bandLevel() : 0.0; });
-    hooks.bind ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [masterGain = seams.masterGain] (double dB)
-    {
-        if (masterGain)
-            masterGain (dB);
-    }, context.song().masterGainDb);
+    hooks.bind ("deck.setMasterLevel", "setMasterGainAction", deck.setMasterLevel, [&actions] (double dB) { actions.setMasterGainAction (dB); },
+                context.song().masterGainDb);
     hooks.bind ("deck.setBandLevel", "bandLevelAction", deck.setBandLevel, [&band] (double v)
     {
         if (band.setBandLevel)

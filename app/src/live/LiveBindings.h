@@ -17,20 +17,18 @@ namespace mivodaw::live
 // the scene playing; a press launches its scene.
 void bindPadGrid (PadGrid&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
-// What the deck reaches beyond the services, filled by the window (each may be empty).
+// What the deck reaches beyond the services, filled by the window (may be empty).
 struct DeckSeams
 {
     // The parameters of a device (the engine's, behind the seam).
     std::function<std::vector<DeckParameter> (audio::Plugin*)> parametersOf;
-    // TRACK < and >: the mixer opens the rack of that track.
-    std::function<void (int track)> openRack;
-    // MASTER: the mixer's master level (dB).
-    std::function<void (double dB)> masterGain;
 };
 
 // The deck follows the selected lane (its name, kind, colour and voice); a
 // pot turn meets the take guard, then the track's source value is written
-// and saved, no undo step; the faders set the master and band levels, one
-// undo step a press.
+// and saved, no undo step; TRACK < and > open the rack of the track beside
+// the selected one, as a strip's rack item does; the faders set the master
+// (the song's, through the operation the mixer's master runs) and band
+// levels, one undo step a press.
 void bindLiveDeck (LiveDeck&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, DeckSeams);
 } // namespace mivodaw::live

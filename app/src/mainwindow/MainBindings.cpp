@@ -1,29 +1,28 @@
-// The panels' hooks: each bound once, at construction, to the operation it
-// runs (WindowActions) or to the window's own small answer (studio/HookRules).
-// Every closure captures only the window and reads its state when called.
-// Each binding is also listed in the hook registry (studio::HookRegistry)
-// with a way to call it, so one test can call every hook and see it reach
-// its operation.
+// The panels bound to the services, once, at construction: each folder's
+// bindX binds its panel's hooks to the operations (WindowActions) and lists
+// them in the hook registry (studio::HookRegistry), so one test can call
+// every hook and see it reach its operation. The window hands over only
+// what it alone has (its layout pass, its seats, a sibling the panel may not
+// include), and binds its own parts: the stage veil's ladder and the frost.
 #include "mainwindow/MainComponent.h"
-#include "chat/DeckBindings.h"
-#include "roll/RollBindings.h"
-#include "studio/HookRegistry.h"
-#include "editing/EditContext.h"
-#include "editing/MixEdits.h"
-#include "ears/EarsBindings.h"
-#include "lanes/LanesBindings.h"
-#include "base/Env.h"
-#include "base/UiKeys.h"
-#include "base/UiSettings.h"
-#include "studio/Positions.h"
-#include "commands/WindowToggles.h"
-#include "rack/InspectorBindings.h"
-#include "rack/RackBindings.h"
-#include "factory/FactoryBindings.h"
-#include "score/ScoreBindings.h"
-#include "mixer/MixerBindings.h"
+#include "agentlink/ExchangeFolder.h"
 #include "browser/RailBindings.h"
 #include "chat/BayBindings.h"
+#include "chat/DeckBindings.h"
+#include "commands/KeyHelpOverlay.h"
+#include "ears/EarsBindings.h"
+#include "editing/EditContext.h"
+#include "editing/MixEdits.h"
+#include "factory/FactoryBindings.h"
+#include "lanes/LanesBindings.h"
+#include "live/LiveBindings.h"
+#include "mainwindow/DeckParameters.h"
+#include "mixer/MixerBindings.h"
+#include "rack/InspectorBindings.h"
+#include "rack/RackBindings.h"
+#include "roll/RollBindings.h"
+#include "roll/TuneBindings.h"
+#include "score/ScoreBindings.h"
 
 using namespace mivodaw;
 
@@ -32,61 +31,92 @@ void MainComponent::bindPanelHooks()
     studio.hookRegistry.clear();
     factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
     // What the factory page reads of the header's analyser; what the desks'
-    // meters read of the ears tap and the lanes' meters.
-    auto& f = factoryPanel;
-    f.spectrum = &headerBar.spectrum;
-    auto& meters = studio.meterReaders;
+    // meters read of the ears tap.
+    factoryPanel.spectrum = &headerBar.spectrum;
     ears::bindMasterSamples (studio);
-    meters.trackLevelDb = [this] (int i) { return juce::isPositiveAndBelow (i, lanes.size()) ? lanes[i]->levelDb : -100.0f; };
-    meters.returnLevelDb = [this] (int b)
-    {
-        const auto lane = studio::busLaneIndex (b, (int) session.song.buses.size(), lanes.size());
-        return lane ? lanes[*lane]->levelDb : -100.0f;
-    };
     deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
                           [this] { return views.area.deviceRowSqueezed; } });
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); }, &faceWindows });
-    bindGridAndStripHooks();
-    bindOverlayHooks();
+
+    lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
+    lanes::bindLaneStack (laneStack, liveGrid, studio, actions);
+    ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
+    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; }, [this] (int source)
+    {
+        if (connectorBay.setSyncMode)
+            connectorBay.setSyncMode (source);
+    } });
+
+    rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
+    chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });
+    auto& chat = chatPanel;
+    takeDesk.bindChatTakeHooks ({ chat.onAudition, chat.onKeep, chat.onPass, chat.onPlayRenderedTake, chat.onRetry, chat.onMakeTrack,
+                                  chat.onPlayBlindTake, chat.onPickVariant, chat.onCardRemoved }, chatCards);
+    chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
+
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
-    // What of the roll reaches other panels: a kit track's lane draws its
-    // notes again; the score page follows a note edit taken back too.
-    actions.redrawLaneHook = [this] (int track)
-    {
-        if (juce::isPositiveAndBelow (track, lanes.size()))
-        {
-            lanes[track]->pictureStale = true;
-            lanes[track]->repaint();
-        }
-    };
-    actions.inPlaceEditRefused = [this, rollFollows = std::move (actions.inPlaceEditRefused)]
-    {
-        rollFollows();
-        views.scorePage.songRestored();
-    };
+    // The desks: the send level drafted while a cell is dragged is the editing side's.
     mixer::MixerSeams mixerSeams;
-    mixerSeams.laneCount = [this] { return lanes.size(); };
-    mixerSeams.laneLevelDb = [this] (int row) { return juce::isPositiveAndBelow (row, lanes.size()) ? lanes[row]->levelDb : -100.0f; };
-    mixerSeams.laneColour = [this] (int row, const juce::String& c) { laneBinder.deskColourAction (row, c); };
-    mixerSeams.laneDelete = [this] (int row) { laneBinder.deskDeleteAction (row); };
+    mixerSeams.laneEdits = &laneStack.edits;
     mixerSeams.draftSendLevel = [this] (int track, const juce::String& bus, double dB)
     {
         auto ctx = mivodaw::editing::editContextNow (studio, actions);
         mivodaw::editing::draftSendLevel (ctx, track, bus, dB);
     };
-    mixerSeams.masterSamples = factoryPanel.masterSamples;
     mixerSeams.masterScope = factoryPanel.spectrum;
     mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, std::move (mixerSeams));
-    bindRulerAndScoreHooks();
-    // Panels reached only through their hooks (MainPanelHooks.cpp).
-    bindStubPanelHooks();
-    bindLiveDeckAndVoiceHooks();
+
+    rulerDesk.bind (studio.hookRegistry, { [this] { return songLengthBeats(); } });
+    bindScore (views.scorePage, studio, actions, studio.hookRegistry);
+    // A press on a rung of the stage veil's section ladder seeks to that section.
+    studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
+    factory::bindFaceWindows (faceWindows, studio, actions, { &factoryPanel, &deviceRow });
+    faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    laneBinder.windowSteps.pointScorePage = [this]
+    {
+        views.scorePage.song = &session.song;
+        views.scorePage.clearSelection();
+    };
+
+    // The panels that reach the window only through their hooks, added
+    // hidden (the layout pass shows them), with the stage's rails and patch
+    // field (MainStage.cpp).
+    if (factoryPort.getParentComponent() == nullptr)
+        for (auto* c : std::initializer_list<juce::Component*> { &factoryPort, &roundStrip, &referencePlayer, &tunePanel, &padGrid,
+                                                                 &jamStrip, &liveDeck, &attachTray, &voiceMicButton, &ghostGlass })
+            addChildComponent (c);
+    wireStage();
+    factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
+    live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
+    roll::bindTune (tunePanel, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    // The interpreter the tune job runs under is the agent link's to know.
+    actions.tuneLab.python = [this] { return pythonExe (paths.root); };
+    ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
+    ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry, { [this] { resized(); } });
+    producerDesk.bindAttachTray (attachTray, [this] { resized(); });
+    // The veil renews its frosted picture as it comes into view; a click on it
+    // (around the face it seats) closes the face window.
+    actions.refreshFrostHook = [this]
+    {
+        commands::frostPictureOf (*this, faceFrost);
+        frostVeil.backdrop = faceFrost.frost.isValid() ? &faceFrost.frost : nullptr;
+        frostVeil.repaint();
+    };
+    studio.hookRegistry.bind ("frost.onRefresh", "refreshFrostAction", frostVeil.onRefresh, [this] { actions.refreshFrostAction(); });
+    studio.hookRegistry.bind ("frost.onClick", "faceWindowBackdropAction", frostVeil.onClick, [this] { actions.faceWindowBackdropAction(); });
+
+    // The live deck's pots read the engine's devices behind their seam.
+    live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, { mainwindow::deckParametersOf });
+    // The socket row's MIC and the mic button share one path.
+    headerBar.bindSocketMic (studio.hookRegistry, { [this] { voiceMicButton.triggerClick(); }, [this] { return voiceMicButton.ear.voiceOn; } });
+    producerDesk.bindVoice (voiceMicButton);
+
     // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
     bindPromptAndRailHooks();
     browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
                         { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
                           [this] { return headerBar.presetRailButton.getToggleState(); } });
-    rackDesk.bind (actions, { [this] { resized(); }, [this] (int l) { return lanes[l]->levelDb; }, [this] { return lanes.size(); },
+    rackDesk.bind (actions, { [this] { resized(); },
                               [this] (int code)
                               {
                                   chainSelected = code < 0;
@@ -94,58 +124,7 @@ void MainComponent::bindPanelHooks()
                               } });
 }
 
-void MainComponent::bindGridAndStripHooks()
+void MainComponent::openTuneLab()
 {
-    lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
-    actions.liveGridHooks.relightPads = [this] { laneBinder.refreshPadLights (liveGrid.song, engineLink.getEdit()); };
-
-    ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
-
-    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; }, [this] (int source)
-    {
-        if (connectorBay.setSyncMode)
-            connectorBay.setSyncMode (source);
-    } });
-}
-
-void MainComponent::bindOverlayHooks()
-{
-    rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
-
-    chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });
-
-    auto& chat = chatPanel;
-    takeDesk.bindChatTakeHooks ({ chat.onAudition, chat.onKeep, chat.onPass, chat.onPlayRenderedTake, chat.onRetry, chat.onMakeTrack,
-                                  chat.onPlayBlindTake, chat.onPickVariant, chat.onCardRemoved }, chatCards);
-
-    chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
-}
-
-void MainComponent::bindRulerAndScoreHooks()
-{
-    rulerDesk.bind (studio.hookRegistry, { [this] { return songLengthBeats(); } });
-
-    bindScore (views.scorePage, studio, actions, studio.hookRegistry);
-    // A press on a rung of the stage veil's section ladder seeks to that section.
-    studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    actions.stripMuteHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripMuteAction (t, on); };
-    actions.stripSoloHook = [this] (int t, bool on) { laneBinder.muteSolo.setStripSoloAction (t, on); };
-    actions.toggleMuteHook = [this] (int t) { laneBinder.muteSolo.toggleMuteAction (t); };
-    factory::bindFaceWindows (faceWindows, studio, actions);
-    // What the face windows read of the ghost panes.
-    faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
-    laneBinder.openFace = [this] (int t, int s) { actions.openFace (t, s); };
-    factoryPanel.facesOpen = deviceRow.facesOpen = true;
-    actions.toggleSoloHook = [this] (int t) { laneBinder.muteSolo.toggleSoloAction (t); };
-    actions.noteSelectionHook = [this] (const std::map<int, std::set<int>>& m)
-    {
-        laneBinder.selection.setNoteSelection (m);
-        laneBinder.syncSelection();
-        refreshPins();
-    };
-    laneBinder.windowSteps.pointScorePage = [this]
-    {
-        views.scorePage.song = &session.song;
-        views.scorePage.clearSelection();
-    };
+    roll::openTuneLab (tunePanel, studio, actions, [this] { resized(); });
 }

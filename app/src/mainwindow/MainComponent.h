@@ -206,7 +206,7 @@ public:
     const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
     // Dialogs and call-outs the window opened: closed with the window.
     mainwindow::WindowDialogs dialogs;
-    // Panels that reach the window only through their hooks (MainPanelHooks.cpp).
+    // Panels that reach the window only through their hooks (MainBindings.cpp).
     FactoryPort factoryPort;
     // The stage's action rails and the patch field behind them (MainStage.cpp).
     PatchField patchField;
@@ -256,7 +256,7 @@ public:
     // The time machine's reload, as the song's opening asks for it (the take desk's).
     void loadHistory() { takeDesk.loadHistory(); }
     // A mapped controller's action by name and value (live/ControllerActions.h).
-    void dispatchControllerAction (const juce::String& action, float value = 1.0f);
+    void dispatchControllerAction (const juce::String& action, float value = 1.0f) { livePlay.dispatchControllerAction (action, value); }
     // Live play's hooks and the MIDI inputs (MainLiveWiring.cpp).
     void wireLivePlay();
     // The KEYS button's options menu, at the button.
@@ -616,11 +616,6 @@ private:
     void wireGenreAndVerbs();
     void wireOverlayButtons();
     void bindPanelHooks();
-    void bindGridAndStripHooks();
-    void bindOverlayHooks();
-    void bindRulerAndScoreHooks();
-    void bindStubPanelHooks();
-    void bindLiveDeckAndVoiceHooks();
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();

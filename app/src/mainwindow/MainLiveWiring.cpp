@@ -23,11 +23,6 @@ void MainComponent::connectMidiInputs()
     });
 }
 
-void MainComponent::dispatchControllerAction (const juce::String& action, float value)
-{
-    livePlay.dispatchControllerAction (action, value);
-}
-
 void MainComponent::showTypingMenu()
 {
     commands::TypingMenuActions a;

@@ -56,6 +56,22 @@ void setRowSolo (studio::PanelContext& ctx, int laneCount, int row, bool on)
         studio::setRowSolo (ctx.session(), set, on);
 }
 
+void setRowColour (studio::PanelContext& ctx, const studio::LaneEdits& edits, int laneCount, int row, const juce::String& colour)
+{
+    const auto r = deskRowOf (row, laneCount, ctx.song());
+    if (r.kind == DeskRow::Kind::track && edits.colour)
+        edits.colour (r.index, colour);
+}
+
+void deleteRow (studio::PanelContext& ctx, const studio::LaneEdits& edits, int laneCount, int row)
+{
+    const auto r = deskRowOf (row, laneCount, ctx.song());
+    if (r.kind == DeskRow::Kind::track && edits.deleteTrack)
+        edits.deleteTrack (r.index);
+    else if (r.kind == DeskRow::Kind::bus && edits.deleteBus)
+        edits.deleteBus (r.index);
+}
+
 void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks,
                 MixerSeams seams)
 {
@@ -82,23 +98,25 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     // song values through the operations, and the lane header follows the
     // song's notice (a strip is its lane's header).
     auto& engine = ctx.engineLink();
-    auto rows = seams.laneCount;
-    const auto lanes = [rows] { return rows ? rows() : 0; };
+    auto& meters = ctx.meters();
+    const auto lanes = [&meters] { return meters.laneRows(); };
     hooks.bind ("mixer.laneCount", "", m.laneCount, lanes);
-    hooks.bind ("mixer.laneLevelDb", "", m.laneLevelDb, [level = seams.laneLevelDb] (int row) { return level ? level (row) : -100.0f; }, 0);
+    hooks.bind ("mixer.laneLevelDb", "", m.laneLevelDb, [&meters] (int row) { return meters.laneLevel (row); }, 0);
     hooks.bind ("mixer.onLaneGain", "", m.onLaneGain, [&ctx, &actions, lanes] (int row, double dB) { setRowGain (ctx, actions, lanes(), row, dB); }, 0, 0.0);
     hooks.bind ("mixer.onLanePan", "", m.onLanePan, [&ctx, &actions, lanes] (int row, double pan) { setRowPan (ctx, actions, lanes(), row, pan); }, 0, 0.0);
     hooks.bind ("mixer.onLaneMute", "", m.onLaneMute, [&ctx, lanes] (int row, bool on) { setRowMute (ctx, lanes(), row, on); }, -1, false);
     hooks.bind ("mixer.onLaneSolo", "", m.onLaneSolo, [&ctx, lanes] (int row, bool on) { setRowSolo (ctx, lanes(), row, on); }, -1, false);
-    hooks.bind ("mixer.onLaneColour", "", m.onLaneColour, [colour = seams.laneColour] (int row, const juce::String& c)
+    // A lane's colour and delete items, as the lane's own menu runs them.
+    const auto* edits = seams.laneEdits;
+    hooks.bind ("mixer.onLaneColour", "", m.onLaneColour, [&ctx, edits, lanes] (int row, const juce::String& c)
     {
-        if (colour)
-            colour (row, c);
+        if (edits != nullptr)
+            setRowColour (ctx, *edits, lanes(), row, c);
     }, -1, juce::String());
-    hooks.bind ("mixer.onLaneDelete", "", m.onLaneDelete, [remove = seams.laneDelete] (int row)
+    hooks.bind ("mixer.onLaneDelete", "", m.onLaneDelete, [&ctx, edits, lanes] (int row)
     {
-        if (remove)
-            remove (row);
+        if (edits != nullptr)
+            deleteRow (ctx, *edits, lanes(), row);
     }, -1);
     hooks.bind ("mixer.onTrackGain", "setStripGainAction", m.onTrackGain, [&actions] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, -4.5);
     hooks.bind ("mixer.onTrackPan", "setStripPanRepaintAction", m.onTrackPan,
@@ -150,8 +168,10 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     hooks.bind ("dock.onOpenRack", "openSelectedRackAction", dock.onOpenRack, m.onOpenRack, 0);
     hooks.bind ("dock.onRename", "renameChannelAction", dock.onRename, m.onRename, 0);
 
-    hooks.bind ("mixer.masterPeaks", "", m.masterPeaks, seams.masterSamples, nullptr, nullptr, 0);
-    hooks.bind ("dock.masterPeaks", "", dock.masterPeaks, seams.masterSamples, nullptr, nullptr, 0);
+    // The master's newest sample pairs, as the factory's scope reads them (studio/MeterReaders).
+    hooks.bind ("mixer.masterPeaks", "", m.masterPeaks, [&meters] (float* left, float* right, int count) { return meters.master (left, right, count); },
+                nullptr, nullptr, 0);
+    hooks.bind ("dock.masterPeaks", "", dock.masterPeaks, m.masterPeaks, nullptr, nullptr, 0);
     hooks.bind ("mixer.onSignalToggled", "setMixSignalAction", m.onSignalToggled, [&m, &actions] (bool open)
     {
         m.signalOpen = open;
@@ -168,7 +188,7 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     hooks.bind ("mixer.onHint", "", m.onHint, ctx.status().setter(), juce::String());
     hooks.bind ("dock.onHint", "", dock.onHint, m.onHint, juce::String());
     // The reference curve over the mix: the same reading the factory draws (studio/MeterReaders).
-    hooks.bind ("mixer.referenceTrace", "", m.referenceTrace, [&meters = ctx.meters()] (float* bands) { return meters.reference (bands); },
+    hooks.bind ("mixer.referenceTrace", "", m.referenceTrace, [&meters] (float* bands) { return meters.reference (bands); },
                 static_cast<float*> (nullptr));
     hooks.bind ("dock.referenceTrace", "", dock.referenceTrace, m.referenceTrace, static_cast<float*> (nullptr));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The mixer page and the docked desk bind themselves: what they read to the
-// song, the engine link and the lanes' meters; a strip's level, pan, mute
+// song, the engine link and the lanes' rows and meters (the studio's lane
+// readers, studio/MeterReaders); a strip's level, pan, mute
 // and solo to the song's own operations (studio/StripLevels,
 // studio/MuteSolo, the bus level of the take review), which hold the take
 // guard and tell the session's listeners, so a lane header, the inspector
@@ -12,22 +13,20 @@
 // new bus or signal view. Message thread.
 #include "mixer/MixerPanel.h"
 #include "studio/HookRegistry.h"
+#include "studio/LaneEdits.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::mixer
 {
-// What the desks read of the window: the lanes (their count and meters, a
-// lane's colour and delete items as the lane's own menu runs them), the
-// send level drafted while a cell is dragged (the editing side's), the
-// master's newest sample pairs and the header's analyser. Each may be empty.
+// What the desks read of the window: the song edits a lane's own menu runs
+// (its colour and delete items reach the same track or bus edit, so the
+// lanes follow the song's notice as they do for the lane's own), the
+// send level drafted while a cell is dragged (the editing side's) and the
+// header's analyser. Each may be empty.
 struct MixerSeams
 {
-    std::function<int()> laneCount;
-    std::function<float (int row)> laneLevelDb;
-    std::function<void (int row, const juce::String& colour)> laneColour;
-    std::function<void (int row)> laneDelete;
+    const studio::LaneEdits* laneEdits = nullptr;
     std::function<void (int track, const juce::String& bus, double dB)> draftSendLevel;
-    std::function<int (float* left, float* right, int count)> masterSamples;
     const SpectrumAnalyser* masterScope = nullptr;
 };
 
@@ -48,6 +47,10 @@ void setRowGain (studio::PanelContext&, studio::WindowActions&, int laneCount, i
 void setRowPan (studio::PanelContext&, studio::WindowActions&, int laneCount, int row, double pan);
 void setRowMute (studio::PanelContext&, int laneCount, int row, bool on);
 void setRowSolo (studio::PanelContext&, int laneCount, int row, bool on);
+// The colour of a track row and the delete of a track or a bus row, through
+// the lanes' edits; nothing for another row or an edit left empty.
+void setRowColour (studio::PanelContext&, const studio::LaneEdits&, int laneCount, int row, const juce::String& colour);
+void deleteRow (studio::PanelContext&, const studio::LaneEdits&, int laneCount, int row);
 
 void bindMixer (MixerPanel& page, MixerPanel& dock, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&,
                 MixerSeams);

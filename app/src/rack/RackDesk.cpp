@@ -26,8 +26,7 @@ void RackDesk::bind (studio::WindowActions& actions, RackDeskSeams s)
 
 float RackDesk::laneLevel (int lane) const
 {
-    const int lanes = seams.laneCount ? seams.laneCount() : 0;
-    return juce::isPositiveAndBelow (lane, lanes) && seams.laneLevelDb ? seams.laneLevelDb (lane) : -100.0f;
+    return ctx.meters().laneLevel (lane);
 }
 
 void RackDesk::open (FxRackPanel::Kind kind, int index)
@@ -44,9 +43,7 @@ void RackDesk::open (FxRackPanel::Kind kind, int index)
             return ctx.engineLink().masterLevelDb;
         if (shown == FxRackPanel::Kind::bus)
         {
-            const int lanes = seams.laneCount ? seams.laneCount() : 0;
-            const auto lane = studio::busLaneIndex (target, (int) ctx.session().song.buses.size(), lanes);
-            return lane ? laneLevel (*lane) : -100.0f;
+            return ctx.meters().returnLevel (target);
         }
         return laneLevel (target);
     };

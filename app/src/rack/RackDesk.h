@@ -16,9 +16,6 @@ struct RackDeskSeams
 {
     // The window lays itself out again (the rack is seated).
     std::function<void()> relayout;
-    // A lane's meter level in dB (-100 past the lanes), and how many lanes there are.
-    std::function<float (int lane)> laneLevelDb;
-    std::function<int()> laneCount;
     // The action rails follow a selected rack (a track's, or the master's or
     // a bus's when code < 0), once the selection holds it.
     std::function<void (int code)> railsFollow;

@@ -57,6 +57,14 @@ void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowAc
         page.followTracks (*change.tracks);
         page.repaint();
     }));
+    // A note edit refused in place puts the song back as it was: the page
+    // follows as it does an undo (after whoever followed it before, the roll).
+    actions.inPlaceEditRefused = [&page, before = std::move (actions.inPlaceEditRefused)]
+    {
+        if (before)
+            before();
+        page.songRestored();
+    };
     // After an undo or redo the page drops its selection (unless it holds
     // it) and lays out again.
     page.songListening.push_back (session.listen ([&page] (const studio::SongChange& change)

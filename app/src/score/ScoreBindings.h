@@ -4,8 +4,8 @@
 // chords), its guide notes, its selection and ask, the export, the
 // transport it reads and seeks, the tracks' mute and solo; the window's
 // operations' chart and PDF hooks; and the song session's notices it
-// follows (a song replaced ends its gesture, an undo or redo lets its
-// selection go). Message thread.
+// follows (a song replaced ends its gesture, an undo or redo or a note edit
+// refused in place lets its selection go). Message thread.
 #include "score/ScorePage.h"
 #include "studio/WindowActions.h"
 

@@ -1,6 +1,7 @@
 // The factory folder binds itself over a bare studio (the null device, no
 // window): the page's, the flip panel's and the face windows' hooks reach
-// the song through the window's operations, each listed in the registry.
+// the song through the window's operations, each listed in the registry;
+// the pages the faces are bound for offer them.
 #include "../studio/BareStudioFixture.h"
 #include "factory/FactoryBindings.h"
 #include "base/UiSettings.h"
@@ -93,6 +94,18 @@ TEST_F (FactoryBindingFixture, ThePagePortAndFacesWriteTheSongThroughTheOperatio
 
 // The port's dive back to the lanes lowers the stage through the window's
 // seam; without one it does nothing.
+// The pages the face windows are bound for offer a module's face: their page
+// line says a double-click opens it; a page not offered says nothing of it.
+TEST_F (FactoryBindingFixture, ThePagesTheFacesAreBoundForOfferThemOnADoubleClick)
+{
+    FactoryPanel row { studio }, other { studio };
+    EXPECT_FALSE (page.pageLine().contains ("dbl-click"));
+    factory::bindFaceWindows (faces, studio, actions, { &page, &row });
+    EXPECT_TRUE (page.pageLine().contains ("dbl-click"));
+    EXPECT_TRUE (row.pageLine().contains ("dbl-click"));
+    EXPECT_FALSE (other.pageLine().contains ("dbl-click"));
+}
+
 TEST_F (FactoryBindingFixture, ThePortsDiveLowersTheStageThroughItsSeam)
 {
     ASSERT_TRUE (port.onDive != nullptr);

@@ -2,13 +2,18 @@
 // armed through the window's operation binds the next controller into the
 // song and says so; a scene key the desk registered refuses a scene past the
 // song's on the status line; the live deck's pot turns the selected lane's
-// voice and writes its value into the song, and the take guard turns it back.
+// voice and writes its value into the song, and the take guard turns it back;
+// its TRACK keys open the rack beside the selected track and point the
+// selection there, and its MASTER fader sets the song's master level.
+#include "agentlink/AgentVerbs.h"
 #include "lanes/LanesBindings.h"
 #include "lanes/LiveGrid.h"
 #include "live/LiveBindings.h"
 #include "live/LiveDesk.h"
 #include "live/PadScenes.h"
 #include "mainwindow/DeckParameters.h"
+#include "rack/RackBindings.h"
+#include "rack/RackDesk.h"
 #include "song/SongFile.h"
 #include "LiveTestSupport.h"
 #include "../studio/BareStudioFixture.h"
@@ -134,6 +139,44 @@ TEST_F (LiveDeskFixture, ADeckPotTurnsTheSelectedVoiceIntoTheSongUnlessATakeIsPe
 
 namespace mivodaw::test
 {
+TEST_F (LiveDeskFixture, TheDecksTrackKeysOpenTheRackBesideAndItsMasterFaderSetsTheSong)
+{
+    FxRackPanel rackPanel { studio };
+    rack::RackDesk rackDesk { rackPanel, studio };
+    rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, { [] {} });
+    rackDesk.bind (actions, { [] {}, [] (int) {} });
+    live::LiveDeck deck;
+    live::bindLiveDeck (deck, studio, actions, studio.hookRegistry, {});
+
+    // From the third track, > wraps to the first and < goes back to the
+    // second: the rack opens on it and the selection points there.
+    struct Case
+    {
+        int step, track;
+    };
+    for (const auto& c : { Case { +1, 0 }, Case { -1, 1 } })
+    {
+        SCOPED_TRACE (c.step);
+        selected = 2;
+        studio.viewState.setPanel (studio::Panel::fxRack, false);
+        deck.stepSelection (c.step);
+        EXPECT_TRUE (studio.viewState.panel (studio::Panel::fxRack));
+        EXPECT_EQ (rackPanel.kind, FxRackPanel::Kind::track);
+        EXPECT_EQ (rackPanel.targetIndex, c.track);
+        EXPECT_EQ (studio.selection().pointedTrack, c.track);
+        EXPECT_EQ (studio.selection().laneSelection.count (c.track), 1u);
+    }
+
+    // MASTER: the song's level and the engine's; a waiting take refuses it.
+    deck.setMasterLevel (-4.5);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, -4.5);
+    studio.takes.hasPendingTake = true;
+    deck.setMasterLevel (1.0);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, -4.5);
+    EXPECT_EQ (lastStatus(), AgentVerbs::pendingTakeText);
+    studio.takes.hasPendingTake = false;
+}
+
 // A pad of the controller launches a scene of the song the grid shows (six
 // here, past the four a song without scenes would have), refuses one past
 // them, and the stop pad lights the pads again through the window's operations.

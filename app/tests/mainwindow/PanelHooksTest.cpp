@@ -27,20 +27,26 @@ TEST_F (WindowFixture, LiveDeckHooksFollowTheSelection)
     EXPECT_EQ (deck.trackName(), t.name);
     EXPECT_EQ (deck.accentColour(), trackColour (t, 1));
 
-    // Stepping opens the rack of the next track through the desk's hook,
-    // read when called; wrapping at both ends.
-    std::vector<int> opened;
-    w->views.mixerPanel.onOpenRack = [&] (int i) { opened.push_back (i); };
-    w->rollTrackIndex = n - 1;
-    deck.stepSelection (1);
-    w->rollTrackIndex = -1;
-    deck.stepSelection (-1);
-    EXPECT_EQ (opened, (std::vector<int> { 0, n - 1 }));
-    w->views.mixerPanel.onOpenRack = {};
-    deck.stepSelection (1);
-    EXPECT_EQ (opened.size(), 2u) << "no rack hook: nothing";
+    // Stepping opens the rack of the track beside, as a strip's rack item
+    // does, wrapping at both ends: the rack shows that track and the
+    // selection points there.
+    struct Step
+    {
+        int from, step, opened;
+    };
+    for (const auto& s : { Step { n - 1, 1, 0 }, Step { -1, -1, n - 1 } })
+    {
+        SCOPED_TRACE (s.step);
+        w->viewState.setPanel (studio::Panel::fxRack, false);
+        w->rollTrackIndex = s.from;
+        deck.stepSelection (s.step);
+        EXPECT_TRUE (w->viewState.panel (studio::Panel::fxRack));
+        EXPECT_EQ (w->fxRack.kind, FxRackPanel::Kind::track);
+        EXPECT_EQ (w->fxRack.targetIndex, s.opened);
+        EXPECT_EQ (w->rollTrackIndex, s.opened);
+    }
 
-    // The faders: the master through the desk's master hook, the band through the slider.
+    // The faders: the master through the song's operation, the band through the slider.
     deck.setMasterLevel (-4.5);
     EXPECT_DOUBLE_EQ (deck.masterGainDb(), -4.5);
     EXPECT_DOUBLE_EQ (w->session.song.masterGainDb, -4.5);

@@ -26,9 +26,9 @@ struct MixerBindingsFixture : BareStudioFixture
     MixerBindingsFixture()
     {
         studio.engine.createEngine (studio.paths, true);
-        mixer::MixerSeams seams;
-        seams.laneCount = [this] { return laneRows; };
-        mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, std::move (seams));
+        // The lane rows, as the lane stack gives them to the studio's readers.
+        studio.meterReaders.laneRowCount = [this] { return laneRows; };
+        mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, {});
     }
     ~MixerBindingsFixture() override
     {

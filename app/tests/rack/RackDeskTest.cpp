@@ -22,8 +22,11 @@ struct RackDeskFixture : BareStudioFixture
     RackDeskFixture()
     {
         rack::bindRack (panel, studio, actions, studio.hookRegistry, { [] {} });
-        desk.bind (actions, { [this] { ++relayouts; }, [this] (int l) { return laneLevels[(size_t) l]; },
-                              [this] { return (int) laneLevels.size(); }, [this] (int code) { railCodes.push_back (code); } });
+        desk.bind (actions, { [this] { ++relayouts; }, [this] (int code) { railCodes.push_back (code); } });
+        // The lanes' meters, as the lane stack gives them to the studio's readers.
+        studio::readLaneMeters (
+            studio.meterReaders, [this] { return (int) laneLevels.size(); }, [this] (int l) { return laneLevels[(size_t) l]; },
+            [this] { return (int) studio.songSession.song.buses.size(); });
         auto s = smallSong (3);
         SongBus echo;
         echo.id = "echo";

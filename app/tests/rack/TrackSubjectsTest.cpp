@@ -32,7 +32,7 @@ struct TrackSubjectsFixture : BareStudioFixture
         // As the window does: the session reselects in the studio's selection.
         studio.songSession.selection = &studio.currentSelection;
         rack::bindRack (rack, studio, actions, studio.hookRegistry, { [] {} });
-        desk.bind (actions, { [] {}, [] (int) { return -100.0f; }, [] { return 4; }, [] (int) {} });
+        desk.bind (actions, { [] {}, [] (int) {} });
         rack::bindInspector (inspector, studio, actions, studio.hookRegistry);
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
         bindScore (page, studio, actions, studio.hookRegistry);

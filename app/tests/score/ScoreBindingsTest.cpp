@@ -69,6 +69,31 @@ TEST_F (ScoreBindingFixture, ALyricLandsInTheSongAndAnUndoLetsThePagesSelectionG
     EXPECT_FALSE (page.selection.empty());
 }
 
+// A note edit the session takes back (a take came onto the stand during the
+// gesture): the song is as it was, and the page lets its selection go as it
+// does after an undo, after whoever followed such an edit before it (the roll).
+TEST_F (ScoreBindingFixture, ANoteEditTakenBackLetsThePagesSelectionGoAfterTheRolls)
+{
+    juce::StringArray followed;
+    ScorePage other { studio };
+    other.song = &studio.songSession.song;
+    other.setSize (1200, 800);
+    other.setVisible (true);
+    actions.inPlaceEditRefused = [&] { followed.add (other.selection.empty() ? "roll after the page" : "roll"); };
+    bindScore (other, studio, actions, studio.hookRegistry);
+    other.selection[noteRefKey ({ 0, 0 })] = { 0, 0 };
+
+    const auto before = songToText (studio.songSession.song);
+    other.onBeforeEdit();
+    studio.songSession.song.tracks[0].notes.clear();
+    studio.takes.hasPendingTake = true;
+    other.onNotesEdited();
+    studio.takes.hasPendingTake = false;
+    EXPECT_EQ (songToText (studio.songSession.song), before) << "the edit never happened";
+    EXPECT_EQ (followed, juce::StringArray { "roll" });
+    EXPECT_TRUE (other.selection.empty());
+}
+
 // The page opened afresh lets its selection go and tells the lanes' note
 // selection so (through the window's operation), unless a take is on the
 // stand: its marks keep the selection. Either way it is engraved again.
