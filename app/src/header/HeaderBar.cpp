@@ -402,6 +402,21 @@ void HeaderBar::bindSongReadouts (juce::Label& summary)
     };
 }
 
+std::function<void()> HeaderBar::songSummaryFollower (juce::Label& summary)
+{
+    return [this, &summary]
+    {
+        const auto& shown = context.songOnShow();
+        const SummaryInputs inputs { songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
+        if (inputs == summaryShown && summary.getText() == summaryText)
+            return;
+        summaryShown = inputs;
+        summaryText = songSummaryText (shown);
+        if (summary.getText() != summaryText)
+            summary.setText (summaryText, juce::dontSendNotification);
+    };
+}
+
 void HeaderBar::refreshTempoReadout()
 {
     // What is heard: the take's tempo while the take plays.

@@ -134,6 +134,19 @@ public:
     // under the navigator (`summary`) after a change that moves them
     // (a tempo taken from outside gear, for one).
     void bindSongReadouts (juce::Label& summary);
+    // The song summary under the navigator (`summary`) as its follower: made
+    // again when the song on show's seconds, bars or track count moved, or
+    // when another step wrote the label. The canvas runs it after each
+    // navigator refresh.
+    std::function<void()> songSummaryFollower (juce::Label& summary);
+    struct SummaryInputs
+    {
+        int seconds = -1;
+        double bars = -1.0;
+        int tracks = -1;
+        bool operator== (const SummaryInputs&) const = default;
+    } summaryShown; // what the summary was last made from
+    juce::String summaryText;
     void refreshTempoReadout();
     // The Loop button follows the transport's loop switch (without its action).
     void followLoop();

@@ -594,4 +594,18 @@ TrackLane* LaneStack::laneNearest (juce::Point<int> p, juce::Rectangle<int> lane
     }
     return nearest;
 }
+
+void LaneStack::scrollBarMoved (juce::ScrollBar* bar, double start)
+{
+    if (bar == &vScrollBar)
+        layout();
+    else if (bar == &hScrollBar)
+        scrollCanvasTo (start);
+}
+
+void LaneStack::wheelOverLanes (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, juce::Rectangle<int> lanesArea)
+{
+    if (auto* lane = laneNearest (e.getPosition(), lanesArea))
+        lane->mouseWheelMove (e.getEventRelativeTo (lane), wheel);
+}
 } // namespace mivodaw::lanes

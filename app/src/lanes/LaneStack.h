@@ -144,6 +144,13 @@ public:
     void followEngineSide (studio::ServiceWatches&);
     // The visible lane nearest a point of the window inside the lanes' area, or null.
     TrackLane* laneNearest (juce::Point<int>, juce::Rectangle<int> lanesArea) const;
+    // The canvas's scroll bars moved (the window hears them): the lanes' own
+    // bar lays the window out again, which seats the lanes by it; the
+    // canvas's bar scrolls the viewport to its start (clamped by the sync).
+    void scrollBarMoved (juce::ScrollBar*, double start);
+    // A wheel over the window (the event in the window's coordinates) goes to
+    // the lane nearest it inside the lanes' area, as if over that lane.
+    void wheelOverLanes (const juce::MouseEvent&, const juce::MouseWheelDetails&, juce::Rectangle<int> lanesArea);
     // A drop over the lanes, in the window's coordinates: the lane under y
     // (-1: none), the beat under x on a lane (the first for none), the beat
     // under x on the first lane for a rail item, and the lane lit as the

@@ -1,10 +1,8 @@
 // The arrangement canvas in the window: the lane stack's canvas (lanes/
 // LaneStack.h) given the window's side columns, the hear strip and the song
-// summary; the zoom keys shared with the piano roll; the scroll bars; the
-// wheel between the lanes.
+// summary.
 #include "mainwindow/MainComponent.h"
 #include "lanes/CanvasView.h"
-#include "header/HeaderReadouts.h"
 
 using namespace mivodaw;
 
@@ -32,35 +30,5 @@ void MainComponent::wireCanvas()
             hearStrip.repaint();
         }
     };
-    laneStack.summaryFollows = [this]
-    {
-        const auto& shown = studio.songOnShow();
-        const SummaryInputs summary { header::songLengthSeconds (shown), shown.lengthBars, (int) shown.tracks.size() };
-        // Made again when its inputs moved, or when another step wrote the label.
-        if (summary != summaryShown || views.songSummaryLabel.getText() != summaryText)
-        {
-            summaryShown = summary;
-            summaryText = header::songSummaryText (shown);
-            if (views.songSummaryLabel.getText() != summaryText)
-                views.songSummaryLabel.setText (summaryText, juce::dontSendNotification);
-        }
-    };
-}
-
-void MainComponent::scrollBarMoved (juce::ScrollBar* bar, double start)
-{
-    if (bar == &views.vScrollBar)
-    {
-        resized();
-        return;
-    }
-    if (bar == &views.hScrollBar)
-        laneStack.scrollCanvasTo (start);
-}
-
-void MainComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    const auto here = e.getEventRelativeTo (this);
-    if (auto* lane = laneStack.laneNearest (here.getPosition(), views.lanesRect))
-        lane->mouseWheelMove (here.getEventRelativeTo (lane), wheel);
+    laneStack.summaryFollows = headerBar.songSummaryFollower (views.songSummaryLabel);
 }

@@ -45,6 +45,7 @@
 #include "ears/RoundStrip.h"
 #include "factory/DeviceRowDesk.h"
 #include "factory/FactoryPort.h"
+#include "factory/PotFollow.h"
 #include "live/JamSession.h"
 #include "live/RoomLog.h"
 #include "ears/AudioEar.h"
@@ -319,14 +320,7 @@ public:
         juce::int64 tickStart = 0, paintStart = 0;
         mainwindow::PlayEditWindow playEdit; // armed by the play bench's live edit
     } perfTickStats;
-    // The master pot's value source as last seen with the pot standing at it
-    // (set there by the pulse or found there); a gesture on the pot forgets
-    // it. While the source still reads it, the pot is not asked.
-    struct PotFollowed
-    {
-        float value = 0.0f;
-        bool valid = false;
-    } masterPotFollowed;
+    factory::PotFollowed masterPotFollowed; // the master pot's follow on the pulse (a gesture on the pot forgets it)
     float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
     bool focusRingShown = false;
     juce::uint32 lastPointerDownMs = 0;
@@ -469,8 +463,8 @@ public:
     juce::PopupMenu buildSoundMenu (int trackIndex) { return trackMenus.soundMenu (trackIndex); }
     void mouseDown (const juce::MouseEvent&) override;
     // The wheel between two lanes (and over a family's header row) does what
-    // it does on the lane beside it (MainCanvas.cpp).
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    // it does on the lane beside it (the lane stack's).
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w) override { laneStack.wheelOverLanes (e.getEventRelativeTo (this), w, views.lanesRect); }
 
     // Drops (the drop targets belong to the command layer).
     // Drops on the window and lanes dragged out of it (MainDropWiring.cpp).
@@ -489,7 +483,7 @@ public:
     bool fileDragging = false;
     juce::Point<int> fileDragPos;
 
-    void scrollBarMoved (juce::ScrollBar*, double) override;
+    void scrollBarMoved (juce::ScrollBar* bar, double start) override { laneStack.scrollBarMoved (bar, start); }
     void globalFocusChanged (juce::Component*) override;
 
     // The lanes rebuilt from the song, and the ghost glass's panes over the
@@ -670,15 +664,6 @@ private:
     void applyArrangement (const mainwindow::MainAreaLayout&);
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
-    // What the song summary label was last made from.
-    struct SummaryInputs
-    {
-        int seconds = -1;
-        double bars = -1.0;
-        int tracks = -1;
-        bool operator== (const SummaryInputs&) const = default;
-    } summaryShown;
-    juce::String summaryText;
     void stageVeilFeed (int m);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     // What the stage's chord lines were last made from.

@@ -95,26 +95,7 @@ void MainComponent::addDutiesAfterTheAdvance()
             repaint (0, mainwindow::headerBandTop (getWidth()), 48, 48); // the logo, under the menu bar only below 1400 px
         }
     });
-    p.add ("master pot follow", Pulse::everyTick(), [this] (juce::uint32)
-    {
-        // A pot that already stands at the value is left alone: no walk of the
-        // mouse sources to ask whether it is held, and while the source reads
-        // what the pot was last found or set at, and no gesture moved the
-        // pot since, not even the pot is asked.
-        if (! masterPot.readValue)
-            return;
-        const float value = masterPot.readValue();
-        auto& followed = masterPotFollowed;
-        if (followed.valid && followed.value == value)
-            return;
-        if ((double) value != masterPot.getValue())
-        {
-            if (masterPot.isMouseButtonDown())
-                return;
-            masterPot.setValue (value, juce::dontSendNotification);
-        }
-        followed = { value, true };
-    });
+    factory::addPotFollow (p, "master pot follow", masterPot, masterPotFollowed);
     producerDesk.addCardPulse (p);
     const factory::PortFeedSeams portFeed { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } };
     p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)

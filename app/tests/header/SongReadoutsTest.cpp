@@ -1,7 +1,9 @@
 // The header's readouts over the services alone (no window): a tempo taken
 // from outside gear (MIDI clock in) changes the song without an undo step, and
 // the BPM readout and the song summary under the navigator follow it through
-// the window's operations, as the header binds them.
+// the window's operations, as the header binds them; the summary's follower
+// (run after each navigator refresh) makes it again only when its inputs
+// moved or another step wrote the label.
 #include "header/HeaderBar.h"
 #include "header/HeaderReadouts.h"
 #include "live/SyncControl.h"
@@ -50,5 +52,42 @@ TEST_F (SongReadoutsFixture, AClockInTempoReachesTheSongAndEveryReadoutFollows)
         EXPECT_DOUBLE_EQ (bar.swingSlider.getValue(), 0.25);
     }
     EXPECT_FALSE (studio.songSession.history.canUndo()) << "a tempo from outside gear is no undo step";
+}
+
+TEST_F (SongReadoutsFixture, TheSummaryFollowerShowsTheSongOnShowAndTakesBackItsLabel)
+{
+    auto follow = bar.songSummaryFollower (summary);
+    auto& takes = studio.takes;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<Song()> shown; // the song the summary should read
+    };
+    const Step steps[] = {
+        { "the song as it stands", [] {}, [this] { return studio.songSession.song; } },
+        { "a track added", [this] { studio.songSession.song.tracks.push_back (studio.songSession.song.tracks.front()); },
+          [this] { return studio.songSession.song; } },
+        { "bars added", [this] { studio.songSession.song.lengthBars += 8.0; }, [this] { return studio.songSession.song; } },
+        { "the label written by another step", [this] { summary.setText ("something else", juce::dontSendNotification); },
+          [this] { return studio.songSession.song; } },
+        { "a take heard", [&takes]
+          {
+              takes.takeSong = smallSong (5);
+              takes.takeSong.lengthBars = 32.0;
+              takes.hasPendingTake = true;
+              takes.auditioningTake = true;
+          },
+          [&takes] { return takes.takeSong; } },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        follow();
+        EXPECT_EQ (summary.getText(), header::songSummaryText (step.shown()));
+    }
+    EXPECT_TRUE (summary.getText().contains ("5 TRACKS"));
+    EXPECT_TRUE (summary.getText().startsWith ("32 BARS"));
 }
 } // namespace mivodaw::test

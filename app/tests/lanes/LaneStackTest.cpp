@@ -352,6 +352,77 @@ TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFo
     EXPECT_FALSE (stack.hScrollBar.isVisible());
 }
 
+// The window hands the stack its scroll bars' moves and the wheel over the
+// lanes' area: the canvas's bar scrolls the viewport, the lanes' own bar lays
+// the window out again, and a wheel in the gap below the last lane zooms about
+// the beat under it on that lane; a wheel outside the area moves nothing.
+TEST_F (StackFixture, TheWindowsScrollBarsAndTheWheelBetweenLanesMoveTheCanvas)
+{
+    openSong (test::smallSong (3)); // 16 beats
+    seat();
+    struct CountingWindow : juce::Component
+    {
+        int layouts = 0;
+        void resized() override { ++layouts; }
+    } seatOf;
+    seatOf.setBounds (0, 0, 1200, 600);
+    LaneStack own { studio, actions, seatOf };
+    own.rebuild();
+    ASSERT_EQ (own.lanes.size(), 3);
+    for (int i = 0; i < own.lanes.size(); ++i)
+    {
+        own.lanes[i]->setBounds (0, i * 60, 1000, 50); // 10 px gaps between the lanes
+        own.lanes[i]->setVisible (true);
+    }
+    const auto& view = studio.viewState;
+    const double fit = own.fitPixelsPerBeat();
+    ASSERT_GT (fit, 0.0);
+    const juce::Rectangle<int> lanesArea { 0, 0, 1000, 400 };
+
+    juce::MouseWheelDetails up {};
+    up.deltaY = 1.0f;
+    const auto wheelAt = [&] (juce::Point<int> p, juce::ModifierKeys mods)
+    {
+        const auto at = p.toFloat();
+        const juce::MouseEvent e { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                   &seatOf, &seatOf, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
+        own.wheelOverLanes (e, up, lanesArea);
+    };
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> at;
+        bool zooms;
+    };
+    const Case cases[] = {
+        { "outside the lanes' area", { 1100, 20 }, false },
+        { "in the gap under the last lane", { 600, 170 }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        studio.viewState.setViewport (0.0, 0.0);
+        wheelAt (c.at, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+        EXPECT_EQ (view.pixelsPerBeat > fit, c.zooms) << view.pixelsPerBeat;
+    }
+
+    // Zoomed in, the canvas's bar moves the viewport's start, clamped.
+    for (int i = 0; i < 3; ++i)
+        wheelAt ({ 600, 170 }, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+    ASSERT_GT (view.pixelsPerBeat, fit);
+    own.scrollBarMoved (&own.hScrollBar, 2.0);
+    EXPECT_DOUBLE_EQ (view.viewStartBeat, 2.0);
+    EXPECT_DOUBLE_EQ (own.lanes[1]->viewStartBeat, 2.0);
+    own.scrollBarMoved (&own.hScrollBar, -5.0);
+    EXPECT_DOUBLE_EQ (view.viewStartBeat, 0.0);
+
+    // The lanes' own bar: the window is laid out again, the viewport stays.
+    seatOf.layouts = 0;
+    own.scrollBarMoved (&own.vScrollBar, 40.0);
+    EXPECT_EQ (seatOf.layouts, 1);
+    EXPECT_DOUBLE_EQ (view.viewStartBeat, 0.0);
+}
+
 // The home, zoom and fit keys are the stack's commands: each moves the view
 // state's viewport, and a page that zooms itself takes the zoom keys first.
 TEST_F (StackFixture, TheCanvasKeysMoveTheViewportOrGoToThePageThatZoomsItself)
