@@ -58,6 +58,7 @@
 #include "roll/TunePanel.h"
 #include "takes/TakeReview.h"
 #include "commands/SettingsVault.h"
+#include "commands/SettingsDesk.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
@@ -168,7 +169,6 @@ public:
     int askStartMs = 0;
     bool recordArmed = false;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
-    int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
     MivoLookAndFeel lookAndFeel;
     QuietLogger quietLogger;
@@ -191,6 +191,8 @@ public:
     ProposalDeck proposalDeck { studio };
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
+    mivodaw::commands::SettingsDesk settingsDesk { studio, settingsVault }; // its rows from the Settings menu, its keycap
+    int& overlayFadeCount = settingsDesk.fadeCount; // overlays faded in (the settings plate, the connector bay)
     // The lane stack: the lanes, their binder, their feed and header drag (lanes/LaneStack.h).
     mivodaw::lanes::LaneStack laneStack { studio, actions, *this };
     juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
@@ -457,7 +459,7 @@ public:
     void wireMenus();
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
-    std::vector<SettingsVault::Item> collectRoomRows();
+    std::vector<SettingsVault::Item> collectRoomRows() { return settingsDesk.rows(); }
     // The export pop-up menu (commands/ExportMenu).
     mivodaw::commands::ExportMenu exportMenu { studio, actions };
     void showExportMenu() { exportMenu.show(); }
@@ -615,7 +617,6 @@ private:
     void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
-    void wireOverlayButtons();
     void bindPanelHooks();
     void bindGridAndStripHooks();
     void bindOverlayHooks();
@@ -625,9 +626,7 @@ private:
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
-    void openSettingsPlate();
-    void fadeInOverlay (juce::Component&);
-    juce::StringArray settingsMenuRows();
+    void fadeInOverlay (juce::Component& overlay) { settingsDesk.fadeIn (overlay); }
 
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).

@@ -29,13 +29,6 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
     return commands::buildMenu (studio.commandTable, menuIndex);
 }
 
-std::vector<SettingsVault::Item> MainComponent::collectRoomRows()
-{
-    std::vector<commands::RoomRow> rows;
-    commands::buildMenu (studio.commandTable, "Settings", &rows);
-    return rows;
-}
-
 int MainComponent::selectedTrackIndex() const
 {
     const auto t = laneBinder.selection.selectedTrack;
