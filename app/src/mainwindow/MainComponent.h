@@ -84,6 +84,7 @@
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
 #include "commands/TypingDesk.h"
+#include "commands/KeyPath.h"
 #include "commands/ProgramMenus.h"
 #include "commands/TrackMenus.h"
 #include "commands/ExportMenu.h"
@@ -377,10 +378,10 @@ public:
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
     juce::Image helpBackdrop;
     void wireKeys();
-    int typingTargetTrack() const;
+    int typingTargetTrack() const { return typingDesk.targetTrack(); }
     void toggleMusicalTyping() { typingDesk.toggle(); }
     void panic() { typingDesk.panic(); }
-    bool keyStateChanged (bool isKeyDown) override;
+    bool keyStateChanged (bool isKeyDown) override { return typingDesk.releaseKeysUp() || juce::Component::keyStateChanged (isKeyDown); }
     void later (int delayMs, std::function<void()> callback);
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
     void afterSongOpened() { session.afterSongOpened(); }
@@ -449,7 +450,8 @@ public:
     mutable mainwindow::MainPaintView paintView;
     void refreshOpaquePanels();
     bool dropHintAllowed() const; // the lanes are in front for a drop
-    bool keyPressed (const juce::KeyPress&) override;
+    bool keyPressed (const juce::KeyPress& key) override { return mivodaw::commands::runWindowKey (key, keySteps).isNotEmpty(); }
+    mivodaw::commands::WindowKeySteps keySteps; // the window's steps of the key path (MainKeyWiring.cpp)
 
     // juce::MenuBarModel
     juce::StringArray getMenuBarNames() override;
