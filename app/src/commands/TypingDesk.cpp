@@ -34,9 +34,9 @@ struct EngineLiveNotes : LiveNotes
 TypingDesk::TypingDesk (studio::PanelContext& c, studio::WindowActions& a) : context (c), actions (a) {}
 TypingDesk::~TypingDesk() = default;
 
-void TypingDesk::bind (std::function<int()> targetOf, juce::Button& keysButton)
+void TypingDesk::bind (std::function<int()> rollTrackOf, juce::Button& keysButton)
 {
-    target = std::move (targetOf);
+    rollTrack = std::move (rollTrackOf);
     keys = &keysButton;
     auto& engine = context.engineLink();
     output = std::make_unique<EngineLiveNotes> (engine);
@@ -57,13 +57,19 @@ void TypingDesk::bind (std::function<int()> targetOf, juce::Button& keysButton)
     {
         return typing.keyPressed (k, targetTrack(), [this] (const juce::String& text) { context.status().set (text); });
     };
-    actions.typingKeysUp = [this]
-    {
-        return typing.releaseKeysUp ([] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
-    };
+    actions.typingKeysUp = [this] { return releaseKeysUp(); };
     auto& table = context.commands();
     table.bind ("keys.typing", [this] { toggle(); });
     table.bind ("transport.panic", [this] { panic(); });
+}
+
+int TypingDesk::targetTrack() const
+{
+    const int tracks = (int) context.song().tracks.size();
+    const int roll = rollTrack ? rollTrack() : -1;
+    if (juce::isPositiveAndBelow (roll, tracks))
+        return roll;
+    return juce::jlimit (0, std::max (0, tracks - 1), context.selection().selectedTrack);
 }
 
 void TypingDesk::toggle()
@@ -74,6 +80,13 @@ void TypingDesk::toggle()
     if (keys != nullptr)
         keys->setToggleState (typing.typingOn, juce::dontSendNotification);
     context.status().set (text);
+}
+
+bool TypingDesk::releaseKeysUp()
+{
+    if (typing.heldTypingKeys.empty())
+        return false;
+    return typing.releaseKeysUp ([] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
 }
 
 void TypingDesk::panic() { context.status().set (typing.panic()); }

@@ -19,27 +19,33 @@ public:
     TypingDesk (studio::PanelContext&, studio::WindowActions&);
     ~TypingDesk();
 
-    // `targetOf`: the song track the keys play (what only the window
-    // knows: the roll's track while it has it, else the selected lane);
-    // `keysButton`: the header's KEYS button. Binds "keys.typing" and "transport.panic".
-    void bind (std::function<int()> targetOf, juce::Button& keysButton);
+    // `rollTrack`: the piano roll's song track while the roll shows over
+    // the open song, else -1 (what only the window knows); `keysButton`: the
+    // header's KEYS button. Binds "keys.typing" and "transport.panic".
+    void bind (std::function<int()> rollTrack, juce::Button& keysButton);
 
     // The switch (its status line names the target lane) and the panic.
     void toggle();
     void panic();
-    int targetTrack() const { return target ? target() : 0; }
+    // The track the keys play: the roll's while it shows one of the song's
+    // tracks (a roll on a take layer shows none: the selected lane plays),
+    // else the selected lane, kept within the song's tracks (0 with none).
+    int targetTrack() const;
     // The typing menu's items, kept to the ranges the C/V and Z/X keys keep:
     // the velocity the keys play, and the note the A key plays (the KEYS
     // button shows it). No message.
     void setVelocity (int velocity);
     void setOctave (int baseNote);
+    // A key went up or down: the held typing notes whose keys are up end;
+    // true when one did (the window's key-state handler takes the event then).
+    bool releaseKeysUp();
 
     MusicalTyping typing;
 
 private:
     studio::PanelContext& context;
     studio::WindowActions& actions;
-    std::function<int()> target;
+    std::function<int()> rollTrack;
     juce::Component::SafePointer<juce::Button> keys;
     std::unique_ptr<LiveNotes> output;
 };

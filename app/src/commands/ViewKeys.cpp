@@ -50,6 +50,22 @@ void ViewKeys::registerCommands()
     table.bind ("view.backToSong", [this] { call (seats.backToSong); }, [this] { return view().isOpen (Page::pianoRoll); });
 }
 
+void ViewKeys::registerMenus()
+{
+    auto& table = context.commands();
+    const auto tick = [&table] (const char* id, std::function<bool()> ticked)
+    {
+        const bool known = table.bindMenu (id, {}, {}, std::move (ticked), {});
+        jassert (known);
+        juce::ignoreUnused (known);
+    };
+    const auto open = [this] (Page page) { return view().isOpen (page); };
+    tick ("view.menuArrange", [open] { return ! open (Page::live) && ! open (Page::mixer) && ! open (Page::pianoRoll); });
+    tick ("view.menuScore", [open] { return open (Page::score); });
+    tick ("view.menuMixer", [open] { return open (Page::mixer) && ! open (Page::live); });
+    tick ("view.menuLive", [open] { return open (Page::live); });
+}
+
 void ViewKeys::pickView (int v)
 {
     if (v == 0)

@@ -38,6 +38,10 @@ public:
     // The page keys ("view.arrange", "view.mix", "view.live", "view.flipLive")
     // with their View menu items, and Back's Escape while the roll is up.
     void registerCommands();
+    // The View menu's page items ticked as the view stands: Arrange while
+    // neither the live grid, the mixer nor the roll is up (the score leaves
+    // it ticked), Score, Mixer (not under the live grid) and Live.
+    void registerMenus();
 
     // View numbers: 0 the stage, 1 the lanes, 2 the score, 3 the mixer, 4
     // the live grid, 5 the factory. Any view but the stage lowers the stage first.

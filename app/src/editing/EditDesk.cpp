@@ -35,6 +35,11 @@ void EditDesk::bind (EditDeskSeams given)
     commandHooks.promptFocused = seams.promptFocused;
     commandHooks.rollVisible = seams.rollVisible;
     registerEditCommands (studio.commandTable, commandHooks);
+    // The conditions the block commands' records list are the selection's.
+    auto& selection = studio.currentSelection;
+    studio.commandTable.setConditionTest (studio::CommandCondition::blockSelected, [&selection] { return ! selection.blockEmpty(); });
+    studio.commandTable.setConditionTest (studio::CommandCondition::notesSelected,
+                                          [&selection] { return ! selection.noteSelection.empty(); });
 
     // Shift+R: the last phrase played into the roll's track or the selected lane.
     registerCaptureCommand (studio.commandTable, [this, context]

@@ -37,7 +37,8 @@ class EditDesk
 public:
     EditDesk (studio::Studio&, studio::WindowActions&);
 
-    // Registers the edit commands with the studio's table and fills the
+    // Registers the edit commands with the studio's table (and the tests of
+    // the selection's two key conditions their records list) and fills the
     // operations' edit hooks, over the window's seams; the agent's pins
     // follow the block from now on.
     void bind (EditDeskSeams = {});

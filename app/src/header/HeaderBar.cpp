@@ -40,6 +40,14 @@ HeaderBar::HeaderBar (studio::PanelContext& c, studio::WindowActions& a, juce::C
     bpmLabel.setComponentID ("sevenseg");
     bpmLabel.setName ("BPM");
     snapBox.setComponentID ("snapjewel");
+    libraryButton.setComponentID ("glyph:folder");
+    presetRailButton.setComponentID ("glyph:wave");
+    addTrackButton.setComponentID ("glyph:plus");
+    addTrackButton.setButtonText ("Track");
+    exportButton.setComponentID ("glyph:out");
+    connectButton.setComponentID ("glyph:plug");
+    connectButton.setTooltip ("connectors: import a world / export this song - Ableton, FL, REAPER, DAWproject, MIDI, stems, "
+                              "Rekordbox");
     statusLabel.setJustificationType (juce::Justification::centredLeft);
     statusLabel.setColour (juce::Label::textColourId, theme::textDim);
     swingSlider.setSliderStyle (juce::Slider::LinearHorizontal);

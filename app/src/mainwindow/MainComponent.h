@@ -59,6 +59,7 @@
 #include "roll/TunePanel.h"
 #include "takes/TakeReview.h"
 #include "commands/SettingsVault.h"
+#include "commands/SettingsDesk.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
@@ -84,6 +85,7 @@
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
 #include "commands/TypingDesk.h"
+#include "commands/KeyPath.h"
 #include "commands/ProgramMenus.h"
 #include "commands/TrackMenus.h"
 #include "commands/ExportMenu.h"
@@ -169,7 +171,6 @@ public:
     int askStartMs = 0;
     bool recordArmed = false;
     mivodaw::studio::CardIndex<juce::Component> chatCards;
-    int overlayFadeCount = 0;                      // overlays faded in (the settings plate, the connector bay)
 
     MivoLookAndFeel lookAndFeel;
     QuietLogger quietLogger;
@@ -192,6 +193,8 @@ public:
     ProposalDeck proposalDeck { studio };
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
+    mivodaw::commands::SettingsDesk settingsDesk { studio, settingsVault }; // its rows from the Settings menu, its keycap
+    int& overlayFadeCount = settingsDesk.fadeCount; // overlays faded in (the settings plate, the connector bay)
     // The lane stack: the lanes, their binder, their feed and header drag (lanes/LaneStack.h).
     mivodaw::lanes::LaneStack laneStack { studio, actions, *this };
     juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
@@ -368,10 +371,10 @@ public:
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
     juce::Image helpBackdrop;
     void wireKeys();
-    int typingTargetTrack() const;
+    int typingTargetTrack() const { return typingDesk.targetTrack(); }
     void toggleMusicalTyping() { typingDesk.toggle(); }
     void panic() { typingDesk.panic(); }
-    bool keyStateChanged (bool isKeyDown) override;
+    bool keyStateChanged (bool isKeyDown) override { return typingDesk.releaseKeysUp() || juce::Component::keyStateChanged (isKeyDown); }
     void later (int delayMs, std::function<void()> callback);
     bool loadSong (const juce::File& file) { return session.loadSong (file); }
     void afterSongOpened() { session.afterSongOpened(); }
@@ -440,7 +443,8 @@ public:
     mutable mainwindow::MainPaintView paintView;
     void refreshOpaquePanels();
     bool dropHintAllowed() const; // the lanes are in front for a drop
-    bool keyPressed (const juce::KeyPress&) override;
+    bool keyPressed (const juce::KeyPress& key) override { return mivodaw::commands::runWindowKey (key, keySteps).isNotEmpty(); }
+    mivodaw::commands::WindowKeySteps keySteps; // the window's steps of the key path (MainKeyWiring.cpp)
 
     // juce::MenuBarModel
     juce::StringArray getMenuBarNames() override;
@@ -450,7 +454,7 @@ public:
     void wireMenus();
     int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
-    std::vector<SettingsVault::Item> collectRoomRows();
+    std::vector<SettingsVault::Item> collectRoomRows() { return settingsDesk.rows(); }
     // The export pop-up menu (commands/ExportMenu).
     mivodaw::commands::ExportMenu exportMenu { studio, actions };
     void showExportMenu() { exportMenu.show(); }
@@ -608,14 +612,11 @@ private:
     void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
-    void wireOverlayButtons();
     void bindPanelHooks();
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
     void wireDeck();
     void refreshProposalDeck();
-    void openSettingsPlate();
-    void fadeInOverlay (juce::Component&);
-    juce::StringArray settingsMenuRows();
+    void fadeInOverlay (juce::Component& overlay) { settingsDesk.fadeIn (overlay); }
 
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).

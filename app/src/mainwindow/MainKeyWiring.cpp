@@ -1,9 +1,8 @@
 // The window's key path: the three shortcuts that act even in a text box, the
 // prompt history on the prompt box, the window's own steps (one Escape does
-// one thing) ending in the command table's walk; musical typing into the
-// target lane's live input and the panic; the command table's conditions.
-// The rules are commands/KeyPath and commands/MusicalTyping; this file wires
-// them to the widgets and the engine.
+// one thing) ending in the command table's walk; the conditions only the
+// window can test. The rules are commands/KeyPath; musical typing binds
+// itself (commands/TypingDesk) and the owners register their own keys.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
 #include "commands/KeyHelpOverlay.h"
@@ -20,15 +19,15 @@ void MainComponent::wireKeys()
 
     agentLink.rememberPrompt = [this] (const juce::String& ask) { rememberPrompt (ask); };
 
-    typingDesk.bind ([this] { return typingTargetTrack(); }, headerBar.keysButton); // musical typing (commands/TypingDesk)
+    // Musical typing (commands/TypingDesk): the roll's track while the roll shows over the song.
+    typingDesk.bind ([this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; },
+                     headerBar.keysButton);
 
     // The conditions the table's records list.
     auto& table = studio.commandTable;
     using studio::CommandCondition;
     table.setConditionTest (CommandCondition::promptUnfocused, [this] { return ! promptBox.hasKeyboardFocus (true); });
     table.setConditionTest (CommandCondition::rollHidden, [this] { return ! pianoRoll.isVisible(); });
-    table.setConditionTest (CommandCondition::blockSelected, [this] { return ! laneBinder.selection.blockEmpty(); });
-    table.setConditionTest (CommandCondition::notesSelected, [this] { return ! laneBinder.selection.noteSelection.empty(); });
     table.setConditionTest (CommandCondition::liveGridShown, [this] { return liveGrid.isVisible(); });
 
     viewKeys.registerKeys(); // the score, factory, chart and mix-dock keys (commands/ViewKeys)
@@ -39,30 +38,14 @@ void MainComponent::wireKeys()
     producerDesk.registerKeys (table);
 
     programMenus.registerKeys (*this); // the UI scale's keys and the colour-safe switch (commands/ProgramMenus)
-}
 
-//==============================================================================
-bool MainComponent::GlobalKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    switch (commands::globalShortcutFor (key))
-    {
-        case commands::GlobalShortcut::undo: owner.actions.undoButtonAction(); return true;
-        case commands::GlobalShortcut::redo: owner.actions.redoButtonAction(); return true;
-        case commands::GlobalShortcut::save: owner.saveNowMenuAction(); return true;
-        case commands::GlobalShortcut::none: break;
-    }
-    return false;
-}
-
-//==============================================================================
-bool MainComponent::keyPressed (const juce::KeyPress& key)
-{
-    commands::WindowKeySteps s;
+    // The window's own steps of the key path (commands/KeyPath runs them in its order).
+    auto& s = keySteps;
     s.helpShown = [this] { return viewState.helpShown; };
     s.closeHelp = [this] { keyHelp.close(); };
     s.veilShown = [this] { return frostVeil.isVisible(); };
     s.closeVeil = [this] { faceWindows.closeFaceWindow(); };
-    s.typing = actions.typingKey;
+    s.typing = [this] (const juce::KeyPress& k) { return actions.typingKey && actions.typingKey (k); };
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
     s.openHelp = [this] { keyHelp.open(); };
     s.learnArmed = [this] { return actions.learnWaiting(); };
@@ -85,24 +68,18 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
         repaint();
     };
     s.walk = [this] (const juce::KeyPress& k) { return studio.commandTable.keyPressed (k); };
-    return commands::runWindowKey (key, s).isNotEmpty();
-}
-
-bool MainComponent::keyStateChanged (bool isKeyDown)
-{
-    if (typingDesk.typing.heldTypingKeys.empty())
-        return juce::Component::keyStateChanged (isKeyDown);
-    if (actions.typingKeysUp())
-        return true;
-    return juce::Component::keyStateChanged (isKeyDown);
 }
 
 //==============================================================================
-int MainComponent::typingTargetTrack() const
+bool MainComponent::GlobalKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    const int tracks = (int) session.song.tracks.size();
-    // A roll on a take layer shows no song track: the selected lane plays.
-    if (pianoRoll.isVisible() && pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, tracks))
-        return pianoRoll.trackIndex;
-    return juce::jlimit (0, std::max (0, tracks - 1), laneBinder.selection.selectedTrack);
+    switch (commands::globalShortcutFor (key))
+    {
+        case commands::GlobalShortcut::undo: owner.actions.undoButtonAction(); return true;
+        case commands::GlobalShortcut::redo: owner.actions.redoButtonAction(); return true;
+        case commands::GlobalShortcut::save: owner.saveNowMenuAction(); return true;
+        case commands::GlobalShortcut::none: break;
+    }
+    return false;
 }
+

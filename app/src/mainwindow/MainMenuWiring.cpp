@@ -29,13 +29,6 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
     return commands::buildMenu (studio.commandTable, menuIndex);
 }
 
-std::vector<SettingsVault::Item> MainComponent::collectRoomRows()
-{
-    std::vector<commands::RoomRow> rows;
-    commands::buildMenu (studio.commandTable, "Settings", &rows);
-    return rows;
-}
-
 int MainComponent::selectedTrackIndex() const
 {
     const auto t = laneBinder.selection.selectedTrack;
@@ -118,12 +111,7 @@ void MainComponent::wireMenus()
                                     [this] (const juce::String& text) { setStatus (text); });
 
     // View.
-    bind ("view.menuArrange", {}, {}, [this] {
-        return ! liveGrid.isVisible() && ! views.mixerPanel.isVisible() && ! pianoRoll.isVisible();
-    });
-    bind ("view.menuScore", {}, {}, [this] { return views.scorePage.isVisible(); });
-    bind ("view.menuMixer", {}, {}, [this] { return views.mixerPanel.isVisible() && ! liveGrid.isVisible(); });
-    bind ("view.menuLive", {}, {}, [this] { return liveGrid.isVisible(); });
+    viewKeys.registerMenus(); // the pages' ticks (commands/ViewKeys)
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     live::registerJamMenu (table, actions, jamSession);

@@ -55,7 +55,8 @@ void MainComponent::wireControls()
     wireJamSession();
     producerDesk.bindTalkback();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
-    wireOverlayButtons();
+    settingsDesk.bind (headerBar.roomButton); // the settings plate over the Settings menu (commands/SettingsDesk)
+    connectorBay.setAlwaysOnTop (true);
     bindPanelHooks();
     addChildComponent (surgicalBadge); // placed by the layout once the take stand shows it
     surgicalBadge.bindClick (actions);

@@ -62,4 +62,65 @@ TEST_F (BareStudioFixture, TheTypingMenuItemsKeepTheKeysRanges)
     }
     EXPECT_TRUE (statuses.isEmpty()); // no message
 }
+
+// The keys play the roll's track while the roll shows one of the song's
+// tracks, else the selected lane kept within the song: the switch's status
+// line names that lane.
+TEST_F (BareStudioFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
+{
+    const auto f = root.getChildFile ("songs/typed.json");
+    ASSERT_TRUE (saveSong (smallSong (3), f));
+    ASSERT_TRUE (studio.songSession.loadSong (f));
+    commands::TypingDesk desk { studio, actions };
+    juce::ToggleButton keys;
+    int rollTrack = -1;
+    desk.bind ([&rollTrack] { return rollTrack; }, keys);
+    const struct
+    {
+        const char* what;
+        int roll, selected, target;
+    } cases[] {
+        { "no roll: the selected lane", -1, 2, 2 },
+        { "the roll's track over the selection", 1, 2, 1 },
+        { "the roll on a take layer: the selected lane", 7, 0, 0 },
+        { "nothing selected: the first lane", -1, -1, 0 },
+        { "a selection past the song: the last lane", -1, 9, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        rollTrack = c.roll;
+        studio.selection().selectedTrack = c.selected;
+        EXPECT_EQ (desk.targetTrack(), c.target);
+        desk.toggle();
+        ASSERT_TRUE (desk.typing.typingOn);
+        EXPECT_TRUE (lastStatus().startsWith ("KEYS ON -> " + studio.songSession.song.tracks[(size_t) c.target].name + "  |")) << lastStatus();
+        desk.toggle();
+        EXPECT_FALSE (desk.typing.typingOn);
+    }
+}
+
+// A typed key that is up again ends its note at the next key event: the
+// ring gets its note-off once, and an event with nothing held is not taken.
+TEST_F (BareStudioFixture, ATypedKeyUpAgainEndsItsNoteOnce)
+{
+    const auto f = root.getChildFile ("songs/typed.json");
+    ASSERT_TRUE (saveSong (smallSong (2), f));
+    ASSERT_TRUE (studio.songSession.loadSong (f));
+    commands::TypingDesk desk { studio, actions };
+    juce::ToggleButton keys;
+    desk.bind ([] { return -1; }, keys);
+    EXPECT_FALSE (desk.releaseKeysUp()) << "nothing held";
+    desk.toggle();
+    ASSERT_TRUE (actions.typingKey (juce::KeyPress ('S', {}, 's')));
+    ASSERT_EQ (desk.typing.heldTypingKeys.size(), 1u);
+    const auto events = studio.playedRing.events.size();
+    EXPECT_TRUE (desk.releaseKeysUp());
+    EXPECT_TRUE (desk.typing.heldTypingKeys.empty());
+    ASSERT_EQ (studio.playedRing.events.size(), events + 1);
+    EXPECT_FALSE (studio.playedRing.events.back().isNoteOn);
+    EXPECT_EQ (studio.playedRing.events.back().note, desk.typing.typingOctave + 2);
+    EXPECT_FALSE (desk.releaseKeysUp());
+    EXPECT_EQ (studio.playedRing.events.size(), events + 1);
+}
 } // namespace mivodaw::test

@@ -152,4 +152,60 @@ TEST_F (ViewKeysFixture, TheDockKeyFlipsAndStoresTheDockOrSaysWhyItHasNoPlace)
         EXPECT_EQ (lastStatus(), juce::String (c.status));
     }
 }
+
+// The View menu's page items, run from the menu, open their pages, and the
+// four page ticks follow the view state as it stands after each.
+TEST_F (ViewKeysFixture, ThePageItemsOfTheViewMenuOpenTheirPagesAndTheirTicksFollowTheView)
+{
+    auto& table = studio.commandTable;
+    studio::addDefaultMenus (table);
+    keys.registerMenus();
+    const auto ticks = [&table]
+    {
+        juce::StringArray on;
+        for (const char* id : { "view.menuArrange", "view.menuScore", "view.menuMixer", "view.menuLive" })
+        {
+            const auto* entry = table.findMenuEntry (id);
+            EXPECT_NE (entry, nullptr) << id;
+            if (entry != nullptr && table.menuEntryTicked (*entry))
+                on.add (juce::String (id).fromFirstOccurrenceOf ("view.menu", false, false));
+        }
+        return on.joinIntoString (" ");
+    };
+    const auto item = [&table] (const char* id)
+    {
+        return [&table, id]
+        {
+            const auto* entry = table.findMenuEntry (id);
+            ASSERT_NE (entry, nullptr) << id;
+            auto action = table.menuEntryAction (*entry);
+            ASSERT_TRUE (action) << id;
+            action();
+        };
+    };
+    auto& view = studio.viewState;
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* pages; // open afterwards
+        const char* ticked;
+    } cases[] {
+        { "nothing open", [] {}, "", "Arrange" },
+        { "the Mixer item", item ("view.menuMixer"), "mixer", "Mixer" },
+        { "the Live item", item ("view.menuLive"), "live", "Live" },
+        { "the Score item: the lanes' tick stays", item ("view.menuScore"), "score", "Arrange Score" },
+        { "the Arrange item", item ("view.menuArrange"), "", "Arrange" },
+        { "the roll over the lanes", [&view] { view.open (Page::pianoRoll); }, "roll", "" },
+        { "the mixer under the live grid", [&view] { view.setPages (studio::PageSet().with (Page::mixer).with (Page::live)); },
+          "mixer live", "Live" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.act();
+        EXPECT_EQ (openPages(), c.pages);
+        EXPECT_EQ (ticks(), c.ticked);
+    }
+}
 } // namespace mivodaw::test

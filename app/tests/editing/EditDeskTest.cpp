@@ -301,4 +301,41 @@ TEST_F (SectionDeskFixture, TheBriefEditorStoresOnReturnWhileTheDeskLives)
     ASSERT_EQ (briefs()->size(), 1);
     EXPECT_EQ ((*briefs())[0]["text"].toString(), "keep the hats sparse");
 }
+
+// The block keys go through the table's walk only while the selection holds
+// what their records ask for (the desk gives the selection's two
+// conditions); undo and redo through their ids take the song back and forth.
+TEST_F (EditDeskFixture, TheBlockKeysActOnlyOnASelectionAndUndoAndRedoTakeTheSongBackAndForth)
+{
+    const juce::KeyPress del (juce::KeyPress::deleteKey), up (juce::KeyPress::upKey);
+    EXPECT_FALSE (table.keyPressed (del)) << "nothing selected: the key goes on";
+    EXPECT_FALSE (table.keyPressed (up));
+    ASSERT_EQ (track (0).notes.size(), 1u);
+    EXPECT_EQ (track (0).notes[0].pitch, 60);
+
+    studio.selection().toggleNote (0, 0);
+    EXPECT_TRUE (table.keyPressed (up));
+    ASSERT_EQ (track (0).notes.size(), 1u);
+    EXPECT_EQ (track (0).notes[0].pitch, 61);
+    EXPECT_TRUE (table.keyPressed (del));
+    EXPECT_TRUE (track (0).notes.empty());
+    EXPECT_EQ (track (1).notes.size(), 1u);
+
+    const struct
+    {
+        const char* id;
+        size_t notes; // on the first track afterwards
+        int pitch;
+    } steps[] { { "edit.undo", 1, 61 }, { "edit.undo", 1, 60 }, { "edit.redo", 1, 61 }, { "edit.redo", 0, 0 }, { "edit.undo", 1, 61 } };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.id);
+        ASSERT_TRUE (table.run (s.id));
+        ASSERT_EQ (track (0).notes.size(), s.notes);
+        if (s.notes > 0)
+        {
+            EXPECT_EQ (track (0).notes[0].pitch, s.pitch);
+        }
+    }
+}
 } // namespace mivodaw::test
