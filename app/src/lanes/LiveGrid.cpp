@@ -66,6 +66,25 @@ LiveGrid::LiveGrid (studio::PanelContext& c) : context (c)
 {
     // At the pointer (the cell, header or corner pressed), not aimed at the whole grid.
     showMenu = [] (juce::PopupMenu menu) { menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition()); };
+    pointedFollow = context.session().listen ([this] (const studio::SongChange& change) { followPointedCell (change); });
+}
+
+void LiveGrid::followPointedCell (const studio::SongChange& change)
+{
+    // While the take is shown the cell is the take's, whose tracks the song's notices do not move.
+    if (pointedTrack < 0 || showingTake)
+        return;
+    if (change.kind == studio::SongChange::Kind::otherSong)
+        pointedTrack = pointedScene = -1;
+    else if (change.tracks != nullptr && juce::isPositiveAndBelow (pointedTrack, (int) change.tracks->to.size()))
+    {
+        pointedTrack = change.tracks->to[(size_t) pointedTrack];
+        if (pointedTrack < 0)
+            pointedScene = -1;
+    }
+    else
+        return;
+    repaint();
 }
 
 void LiveGrid::followSongOnShow()

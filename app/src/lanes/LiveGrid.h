@@ -49,6 +49,9 @@ public:
     std::function<double (double)> barsToBeats, beatsToBars;
 
     int currentScene = -1;
+    // The cell pointed out to the producer (-1: none). It stays on its track
+    // when tracks move, come or go (an edit, an undo or a redo), goes with its
+    // track, and goes when another song is opened.
     int pointedTrack = -1, pointedScene = -1;
     bool recording = false;
     std::vector<LaunchEvent> launchEvents;
@@ -129,6 +132,9 @@ public:
 
 private:
     mivodaw::studio::PanelContext& context;
+
+    void followPointedCell (const mivodaw::studio::SongChange&);
+    mivodaw::studio::Connection pointedFollow;
 
     void applyView (const mivodaw::lanes::grid::GridView&) noexcept;
     // Every cell's launch handle (null where none), row by row, looked up once

@@ -52,6 +52,8 @@ void FxRackPanel::showTarget (Kind k, int index)
     targetIndex = k == Kind::master ? 0 : std::max (index, 0);
     if (k == Kind::track)
         lastTrackIndex = targetIndex;
+    const bool busKnown = k == Kind::bus && song != nullptr && juce::isPositiveAndBelow (targetIndex, (int) song->buses.size());
+    targetBus = busKnown ? song->buses[(size_t) targetIndex].id : juce::String();
     clearContext();
     rebuildModules();
 }
@@ -79,6 +81,27 @@ void FxRackPanel::followTracks (const studio::TrackFollow& tracks)
     else if (contextModule >= 0 && onContextChanged)
         onContextChanged(); // the pin names its track by index
     rebuildModules();
+}
+
+std::optional<juce::String> FxRackPanel::followBus()
+{
+    if (kind != Kind::bus || targetBus.isEmpty() || song == nullptr)
+        return std::nullopt;
+    const auto& buses = song->buses;
+    if (juce::isPositiveAndBelow (targetIndex, (int) buses.size()) && buses[(size_t) targetIndex].id == targetBus)
+        return std::nullopt;
+    const auto now = rk::findBus (*song, targetBus);
+    if (! now)
+    {
+        const auto gone = targetBus;
+        showMaster(); // the pinned effect goes with the chain
+        return gone;
+    }
+    targetIndex = *now;
+    if (contextModule >= 0 && onContextChanged)
+        onContextChanged(); // the pin names its bus by index
+    rebuildModules();
+    return std::nullopt;
 }
 
 void FxRackPanel::revealModule (int fx)

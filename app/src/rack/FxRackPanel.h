@@ -155,6 +155,10 @@ public:
 
     Kind kind = Kind::track;
     int targetIndex = 0;
+    // A bus's rack keeps its bus by identity (its id), so it finds the bus
+    // again wherever the bus list put it; empty for a track, the master and a
+    // bus index the song lacked when the rack was pointed at it.
+    juce::String targetBus;
     int lastTrackIndex = 0;
     juce::var masterReport;
     bool masterCheckRunning = false, autoMasterRunning = false;
@@ -180,6 +184,10 @@ public:
     // on the master when no track is left), and so does the header's last
     // track chip.
     void followTracks (const mivodaw::studio::TrackFollow&);
+    // The song's buses may have changed (an edit, an undo or a redo, another
+    // file): a bus's rack stays on its bus wherever it went, and shows the
+    // master once its bus is gone. The id of the bus that went, when one did.
+    std::optional<juce::String> followBus();
     void showMaster() { showTarget (Kind::master, 0); }
     // Scrolls the strip so module `fx` shows whole (nothing for an index the chain lacks).
     void revealModule (int fx);

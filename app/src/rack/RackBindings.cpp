@@ -50,12 +50,22 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
         r.masterReport = report;
         r.repaint();
     };
-    // Tracks moved, came or went: the rack stays on its track. Another
-    // song: the master card loses the old song's verdict.
-    r.listening = ctx.session().listen ([&r] (const studio::SongChange& change)
+    // Tracks moved, came or went: the rack stays on its track; buses came
+    // or went: it stays on its bus, and an open rack whose bus is gone says
+    // so once as it shows the master (quietly for another song opened).
+    // Another song: the master card loses the old song's verdict.
+    r.listening = ctx.session().listen ([&r, &ctx] (const studio::SongChange& change)
     {
+        using Kind = studio::SongChange::Kind;
         if (change.tracks != nullptr)
             r.followTracks (*change.tracks);
+        // The notices that can bring another bus list (an opening tells of
+        // its undo stacks before it says another song came: the bus is
+        // looked for once it has).
+        const bool busesMayDiffer = change.kind == Kind::edited || change.kind == Kind::replaced || change.kind == Kind::restored
+                                    || change.kind == Kind::otherSong;
+        if (const auto gone = busesMayDiffer ? r.followBus() : std::nullopt; gone && ctx.view().fxRackOpen && change.kind != Kind::otherSong)
+            ctx.status().set (busGoneText (*gone));
         if (change.kind != studio::SongChange::Kind::otherSong)
             return;
         r.masterReport = juce::var();

@@ -3,7 +3,8 @@
 // (studio/WindowActions) and to the services it reads (the song, the engine
 // link's plug-ins, the transcript), the master check's outcome to its card,
 // the song's notices to the rack (it stays on its track when tracks move, come
-// or go) and another song to a card without the old verdict. Every hook is listed
+// or go, and on its bus when buses come or go) and another song to a card
+// without the old verdict. Every hook is listed
 // in the hook registry. Message thread.
 #include "factory/FaceWindows.h"
 #include "rack/FxRackPanel.h"

@@ -111,6 +111,19 @@ juce::String chainLine (const juce::String& label, int entries)
     return "[ui] " + label + " chain -> " + juce::String (entries) + " fx";
 }
 
+juce::String busGoneText (const juce::String& busId)
+{
+    return "rack: bus:" + busId + " is gone - showing MASTER";
+}
+
+std::optional<int> findBus (const Song& song, const juce::String& id)
+{
+    for (int b = 0; b < (int) song.buses.size(); ++b)
+        if (song.buses[(size_t) b].id == id)
+            return b;
+    return std::nullopt;
+}
+
 juce::Colour tintOf (Target t)
 {
     if (t.kind == Kind::master)

@@ -52,6 +52,14 @@ const std::vector<SongFx>* chainOf (const Song*, Target);
 juce::String targetLabel (const Song*, Target);
 juce::String openStatusText (const juce::String& label);
 juce::String chainLine (const juce::String& label, int entries);
+// The rack was on a bus the song no longer has and shows the master.
+juce::String busGoneText (const juce::String& busId);
+
+// Where the bus of that id is in the song now; none when no bus has it. A
+// bus's identity is its id (as the lanes' identities key a bus row), so a
+// rack that keeps its bus's id finds the bus again whatever an edit, an undo
+// or a redo did to the bus list.
+std::optional<int> findBus (const Song&, const juce::String& id);
 
 // The rack's tint: the track palette by index, violet for a bus, the
 // master's accent toward the text colour.
