@@ -25,8 +25,10 @@ struct BusSubjectFixture : BareStudioFixture
         studio.songSession.selection = &studio.currentSelection;
         rack::bindRack (rack, studio, actions, studio.hookRegistry, { [] {} });
         // A lane's meter reads its own lane number, so the rack's meter says which row it follows.
-        desk.bind (actions, { [] {}, [] (int lane) { return (float) lane; },
-                              [this] { return (int) (song().tracks.size() + song().buses.size()); }, [] (int) {} });
+        desk.bind (actions, { [] {}, [] (int) {} });
+        studio::readLaneMeters (
+            studio.meterReaders, [this] { return (int) (song().tracks.size() + song().buses.size()); },
+            [] (int lane) { return (float) lane; }, [this] { return (int) song().buses.size(); });
 
         // T0 .. T2 and the buses verb, delay and drive, each bus with a chain of its own length.
         auto s = smallSong (3);
