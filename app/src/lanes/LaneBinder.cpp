@@ -3,6 +3,7 @@
 #include "base/UiSettings.h"
 #include "lanes/Marquee.h"
 #include "studio/SelectionOps.h" // the take guard's text
+#include "studio/LaneEdits.h" // the take layer's refusal
 
 namespace mivodaw::lanes
 {
@@ -22,11 +23,7 @@ LaneBinder::LaneBinder (studio::Studio& s, juce::OwnedArray<TrackLane>& l, juce:
     stack.heightsFile = uiSettingsFile().getSiblingFile ("lane_heights.json");
 }
 
-juce::String LaneBinder::layerMessage (bool takePending)
-{
-    return takePending ? "this layer arrives with the take - KEEP to make it real"
-                       : "the agent is still composing this layer - it lands with the proposal";
-}
+juce::String LaneBinder::layerMessage (bool takePending) { return studio::takeLayerRefusal (takePending); }
 
 std::function<void()> LaneBinder::status (juce::String text)
 {

@@ -90,11 +90,6 @@ public:
     void laneVolumeAction (int track, double dB);
     void lanePanAction (int track, double pan);
     void busRowVolumeAction (int bus, double dB);
-    // A mixer strip's colour and delete items on lane row `row`, as the
-    // lane's own menu runs them. Nothing for a row outside the lanes or a
-    // lane without that callback.
-    void deskColourAction (int row, const juce::String& colour);
-    void deskDeleteAction (int row);
     void laneHeightAction (int row, int height);
     void saveLaneHeightsAction();
     void laneHeightWheelAction (double delta, bool zoom);

@@ -25,18 +25,6 @@ void LaneBinder::busRowVolumeAction (int bus, double dB)
         takeActions->takeOnStandGuardAction (bus, dB);
 }
 
-void LaneBinder::deskColourAction (int row, const juce::String& colour)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onColour)
-        lane->onColour (colour);
-}
-
-void LaneBinder::deskDeleteAction (int row)
-{
-    if (auto* lane = lanes[row]; lane != nullptr && lane->onDeleteTrack)
-        lane->onDeleteTrack();
-}
-
 void LaneBinder::laneHeightAction (int row, int height)
 {
     // A row's height is kept under its track's name: a song track or a take layer.

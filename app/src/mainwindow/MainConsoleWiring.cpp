@@ -29,9 +29,6 @@ void MainComponent::wireConsole()
                                 &t.producerMenuButton },
                               std::move (seams));
 
-    // The settings plate's rows come from the Settings menu itself, so the two never disagree.
-    settingsVault.itemSource = [this] { return collectRoomRows(); }; // recorded from the menu's build (MainMenuWiring.cpp)
-
     // The agent's own login and the key dialog (the producer's desk).
     chat::AccountSeams accountSeams;
     accountSeams.accountButton = &headerBar.acctButton;

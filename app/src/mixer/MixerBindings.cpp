@@ -2,6 +2,8 @@
 #include "base/Env.h"
 #include "base/UiKeys.h"
 #include "studio/MuteSolo.h"
+#include "studio/StatusLine.h"
+#include "studio/TakeStand.h"
 
 namespace mivodaw::mixer
 {
@@ -56,9 +58,24 @@ void setRowSolo (studio::PanelContext& ctx, int laneCount, int row, bool on)
         studio::setRowSolo (ctx.session(), set, on);
 }
 
+namespace
+{
+// A row between the song's tracks and its buses is a take layer's: its
+// colour and delete items are refused in a line, as on its lane.
+bool refusedAsTakeLayer (studio::PanelContext& ctx, int laneCount, int row, const DeskRow& r)
+{
+    if (r.kind != DeskRow::Kind::none || row < (int) ctx.song().tracks.size() || row >= laneCount)
+        return false;
+    ctx.status().set (studio::takeLayerRefusal (ctx.takeStand().hasPendingTake));
+    return true;
+}
+} // namespace
+
 void setRowColour (studio::PanelContext& ctx, const studio::LaneEdits& edits, int laneCount, int row, const juce::String& colour)
 {
     const auto r = deskRowOf (row, laneCount, ctx.song());
+    if (refusedAsTakeLayer (ctx, laneCount, row, r))
+        return;
     if (r.kind == DeskRow::Kind::track && edits.colour)
         edits.colour (r.index, colour);
 }
@@ -66,6 +83,8 @@ void setRowColour (studio::PanelContext& ctx, const studio::LaneEdits& edits, in
 void deleteRow (studio::PanelContext& ctx, const studio::LaneEdits& edits, int laneCount, int row)
 {
     const auto r = deskRowOf (row, laneCount, ctx.song());
+    if (refusedAsTakeLayer (ctx, laneCount, row, r))
+        return;
     if (r.kind == DeskRow::Kind::track && edits.deleteTrack)
         edits.deleteTrack (r.index);
     else if (r.kind == DeskRow::Kind::bus && edits.deleteBus)

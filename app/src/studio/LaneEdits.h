@@ -53,4 +53,12 @@ struct LaneEdits
     // A family header's trim step: the family's gain after it (none: refused).
     std::function<std::optional<double> (const juce::String& family, double deltaDb)> trimFamily;
 };
+
+// What a take layer's row answers to an edit, from its lane or from a desk
+// strip: the layer is the take's until it is kept.
+inline juce::String takeLayerRefusal (bool takePending)
+{
+    return takePending ? "this layer arrives with the take - KEEP to make it real"
+                       : "the agent is still composing this layer - it lands with the proposal";
+}
 } // namespace mivodaw::studio

@@ -164,6 +164,24 @@ TEST_F (DeskLaneRowsFixture, ADesksColourAndDeleteItemsEditTheSongAndTheLanesFol
     page.onLaneColour (3, "#123456"); // a bus row has no colour item of its own
     EXPECT_EQ (songToText (session.song), before);
     EXPECT_EQ (undoDepth(), 0u);
+
+    // With a take's layer shown between the tracks and the bus (five rows, the
+    // layer's the fourth), its strip's colour and delete are refused in the
+    // line its lane gives, and the song stays as it was.
+    for (const bool pending : { true, false })
+    {
+        SCOPED_TRACE (pending ? "the take waiting" : "the take still composing");
+        studio.takes.hasPendingTake = pending;
+        statuses.clear();
+        mixer::setRowColour (studio, stack.edits, 5, 3, "#123456");
+        EXPECT_EQ (lastStatus(), studio::takeLayerRefusal (pending));
+        statuses.clear();
+        mixer::deleteRow (studio, stack.edits, 5, 3);
+        EXPECT_EQ (lastStatus(), studio::takeLayerRefusal (pending));
+    }
+    studio.takes.hasPendingTake = false;
+    EXPECT_EQ (songToText (session.song), before);
+    EXPECT_EQ (undoDepth(), 0u);
 }
 
 TEST_F (DeskLaneRowsFixture, TheOperationsMuteSoloSelectionAndRedrawRunOnTheLanes)
