@@ -8,13 +8,26 @@
 
 namespace mivodaw::test
 {
-TEST_F (BareStudioFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
+namespace
 {
-    const auto f = root.getChildFile ("songs/typed.json");
-    ASSERT_TRUE (saveSong (smallSong (2), f));
-    ASSERT_TRUE (studio.songSession.loadSong (f));
+// The musical-typing desk over a bare studio, on a saved song of small tracks.
+struct TypingDeskFixture : BareStudioFixture
+{
     commands::TypingDesk desk { studio, actions };
     juce::ToggleButton keys;
+
+    void openTracks (int tracks)
+    {
+        const auto f = root.getChildFile ("songs/typed.json");
+        ASSERT_TRUE (saveSong (smallSong (tracks), f));
+        ASSERT_TRUE (studio.songSession.loadSong (f));
+    }
+};
+} // namespace
+
+TEST_F (TypingDeskFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
+{
+    openTracks (2);
     desk.bind ([] { return 1; }, keys);
     const auto lane = studio.songSession.song.tracks[1].name;
 
@@ -40,10 +53,8 @@ TEST_F (BareStudioFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
 }
 
 // The typing menu's two items keep the keys' ranges and leave each other alone.
-TEST_F (BareStudioFixture, TheTypingMenuItemsKeepTheKeysRanges)
+TEST_F (TypingDeskFixture, TheTypingMenuItemsKeepTheKeysRanges)
 {
-    commands::TypingDesk desk { studio, actions };
-    juce::ToggleButton keys;
     desk.bind ([] { return 0; }, keys);
     struct Case { bool octave; int value, expected; };
     const Case cases[] = {
@@ -66,13 +77,9 @@ TEST_F (BareStudioFixture, TheTypingMenuItemsKeepTheKeysRanges)
 // The keys play the roll's track while the roll shows one of the song's
 // tracks, else the selected lane kept within the song: the switch's status
 // line names that lane.
-TEST_F (BareStudioFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
+TEST_F (TypingDeskFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
 {
-    const auto f = root.getChildFile ("songs/typed.json");
-    ASSERT_TRUE (saveSong (smallSong (3), f));
-    ASSERT_TRUE (studio.songSession.loadSong (f));
-    commands::TypingDesk desk { studio, actions };
-    juce::ToggleButton keys;
+    openTracks (3);
     int rollTrack = -1;
     desk.bind ([&rollTrack] { return rollTrack; }, keys);
     const struct
@@ -102,13 +109,9 @@ TEST_F (BareStudioFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
 
 // A typed key that is up again ends its note at the next key event: the
 // ring gets its note-off once, and an event with nothing held is not taken.
-TEST_F (BareStudioFixture, ATypedKeyUpAgainEndsItsNoteOnce)
+TEST_F (TypingDeskFixture, ATypedKeyUpAgainEndsItsNoteOnce)
 {
-    const auto f = root.getChildFile ("songs/typed.json");
-    ASSERT_TRUE (saveSong (smallSong (2), f));
-    ASSERT_TRUE (studio.songSession.loadSong (f));
-    commands::TypingDesk desk { studio, actions };
-    juce::ToggleButton keys;
+    openTracks (2);
     desk.bind ([] { return -1; }, keys);
     EXPECT_FALSE (desk.releaseKeysUp()) << "nothing held";
     desk.toggle();
