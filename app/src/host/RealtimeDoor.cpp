@@ -1,4 +1,5 @@
 #include "host/RealtimeDoor.h"
+#include "host/OwnedLines.h"
 #include "base/Env.h"
 #include "base/CommandRunner.h"
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -379,13 +380,6 @@ bool RtBadges::apply (const juce::String& line)
 std::unique_ptr<Door> openDoor (juce::Component::SafePointer<juce::Component> owner,
                                 std::function<void (const juce::String&)> onLine)
 {
-    return std::make_unique<Door> ([owner, onLine] (const juce::String& line)
-    {
-        juce::MessageManager::callAsync ([owner, onLine, line]
-        {
-            if (owner.getComponent() != nullptr && onLine)
-                onLine (line);
-        });
-    });
+    return std::make_unique<Door> (postWhileOwned (owner, std::move (onLine)));
 }
 } // namespace mivodaw::rt
