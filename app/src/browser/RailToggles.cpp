@@ -36,4 +36,11 @@ void showSoundsRail (juce::Button& sounds)
     if (sounds.onClick)
         sounds.onClick();
 }
+
+void browsePresets (juce::Button& sounds, studio::PanelContext& ctx, int track, const std::function<void (int track)>& pointTrack)
+{
+    if (juce::isPositiveAndBelow (track, (int) ctx.song().tracks.size()) && pointTrack)
+        pointTrack (track);
+    showSoundsRail (sounds);
+}
 } // namespace mivodaw::browser

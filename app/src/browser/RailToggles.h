@@ -3,6 +3,7 @@
 // and Sounds (the preset rail, off). Sounds switched on puts Files off and
 // loads the preset library; a click of Files reads the library rail again.
 // Either lays the window out again (`relayout`, may be empty). Message thread.
+#include "studio/PanelContext.h"
 #include "studio/WindowActions.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,4 +14,7 @@ void bindRailToggles (juce::Button& files, juce::Button& sounds, const juce::Str
 
 // The Sounds rail brought up as its toggle's click would (nothing when it is up already).
 void showSoundsRail (juce::Button& sounds);
+// A track's "browse presets" item: the track pointed (through `pointTrack`,
+// when it is one of the song's), then the Sounds rail brought up.
+void browsePresets (juce::Button& sounds, studio::PanelContext&, int track, const std::function<void (int track)>& pointTrack);
 } // namespace mivodaw::browser

@@ -89,7 +89,7 @@ struct TalkbackSeams
 
 // What the talkback asks of the window beside the services: the palette's
 // list over it ("/" commands and "@" mentions), the prompt history, the
-// prompt row's height, the window's busy flag, the layout.
+// window's busy flag, the layout (the row's height is the desk's).
 struct PromptSeams
 {
     std::function<void()> listFollowsText;       // the list follows the box's text
@@ -98,7 +98,7 @@ struct PromptSeams
     std::function<void()> listClosed;            // a listed mention was pinned: the list goes
     std::function<void (int row)> runCommand;    // a listed command run (a row of the command palette)
     std::function<void()> textEdited;            // typing after a recall from the history makes a new prompt
-    std::function<void()> heightFollowsText;     // the prompt row grows or shrinks with the text
+    std::function<void()> relayout;              // the prompt row's height changed with its text
     std::function<void (bool running)> runShown; // a run started or ended: the busy flag, its clock, the gear
 };
 
@@ -271,6 +271,10 @@ public:
     void putTextInTalkback (const juce::String&);
     // The placeholder says which kind of ask the box takes now.
     void updatePromptHint();
+    // The prompt row grows or shrinks with the box's text (studio's
+    // promptBoxHeight); a new height lays the window out again.
+    int promptHeight = 50;
+    void promptFollowsTextHeight();
     VoiceLedger voiceLedger;   // typed and dictated words together in the box
     RoutePreview routePreview; // the route request each edit schedules, and its answers
 

@@ -44,8 +44,7 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
             promptSeams.textEdited();
         if (promptSeams.listFollowsText)
             promptSeams.listFollowsText();
-        if (promptSeams.heightFollowsText)
-            promptSeams.heightFollowsText();
+        promptFollowsTextHeight();
         routePreview.promptEdited(); // a request goes out once the typing pauses
     };
     p.runPalette = [this]
@@ -107,8 +106,7 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
         if (w.startsFresh)
             studio.logLine (VoiceLedger::freshNotice);
         setPromptText (w.text);
-        if (promptSeams.heightFollowsText)
-            promptSeams.heightFollowsText();
+        promptFollowsTextHeight();
     };
     p.partialWords = [this, voiceOn, write] (const juce::String& words)
     {
@@ -181,6 +179,16 @@ void ProducerDesk::updatePromptHint()
         box.setTextToShowWhenEmpty (hint, theme::textFaint);
         box.repaint();
     }
+}
+
+void ProducerDesk::promptFollowsTextHeight()
+{
+    const int h = promptBoxHeight (promptBox->getTextHeight());
+    if (h == promptHeight)
+        return;
+    promptHeight = h;
+    if (promptSeams.relayout)
+        promptSeams.relayout();
 }
 
 //==============================================================================

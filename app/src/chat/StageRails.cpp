@@ -45,6 +45,16 @@ void StageRails::settleLive (int verdict)
         rail->settleLiveCards (verdict);
 }
 
+void StageRails::settleAfter (std::function<void (int verdict)>& stamp)
+{
+    stamp = [this, before = std::move (stamp)] (int verdict)
+    {
+        if (before)
+            before (verdict);
+        settleLive (verdict);
+    };
+}
+
 void StageRails::showStage()
 {
     const auto& sel = studio.selection();

@@ -24,6 +24,9 @@ public:
     void refreshLive();
     // The take's verdict (1 kept, 2 passed, 0 none) freezes every live card of both rails.
     void settleLive (int verdict);
+    // The verdict's card stamp (`stamp`, the chat's own cards) wrapped in
+    // place: what it did, then every live card of both rails frozen.
+    void settleAfter (std::function<void (int verdict)>& stamp);
     // The stage comes up: the pointed selection's rack card on the first rail,
     // the chain cards on the second.
     void showStage();

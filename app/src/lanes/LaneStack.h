@@ -159,6 +159,10 @@ public:
     double dropBeatOnLane (int lane, int x) const;
     double railDropBeat (int x) const;
     void lightDropTarget (int lane);
+    // The lanes the routed ask names glow (`lit` answers for a lane's track:
+    // whether it names a track of the song, and its name); only the lanes
+    // whose flag changed repaint.
+    void glowAskTargets (const std::function<bool (bool validTrack, const juce::String& trackName)>& lit);
 
     //==============================================================================
     // The lane view of the song on show in view_state.json: folds, lane

@@ -40,4 +40,19 @@ void LaneStack::lightDropTarget (int target)
             lanes[i]->repaint();
         }
 }
+
+void LaneStack::glowAskTargets (const std::function<bool (bool validTrack, const juce::String& trackName)>& lit)
+{
+    const auto& tracks = studio.songSession.song.tracks;
+    for (auto* lane : lanes)
+    {
+        const bool valid = juce::isPositiveAndBelow (lane->trackIndex, (int) tracks.size());
+        const bool on = lit (valid, valid ? tracks[(size_t) lane->trackIndex].name : juce::String());
+        if (lane->askTarget != on)
+        {
+            lane->askTarget = on;
+            lane->repaint();
+        }
+    }
+}
 } // namespace mivodaw::lanes

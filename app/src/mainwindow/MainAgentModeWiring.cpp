@@ -15,12 +15,6 @@ void MainComponent::wireAgentMode()
 
     // The ears' reading of a mix or a take on the second rail (the producer's desk).
     producerDesk.bindRailReadings (actionRailB);
-    // The record band's judgement of the take on the stand.
-    onRecordBand = [this] (const juce::StringArray& factorLines, const juce::StringArray&)
-    {
-        stageRails.showRecordBand (proposalDeck, factorLines);
-    };
-
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
 
     // Attachments (the producer's desk): the song's inbox shown as chips, pins.
@@ -34,20 +28,11 @@ void MainComponent::wireAgentMode()
     // The view and selection commands.
     auto& commands = studio.commandTable;
     commands.bind ("view.agentMode", [this] { agentModeKeyAction(); });
-    commands.bind ("view.inspector", [this] { toggleInspectorAction(); },
-                   [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; });
+    rack::bindInspectorToggle (inspectorPanel, studio, { [this] (int track) { pointTrack (track, false); }, [this] { resized(); repaint(); } });
 
     // The verdict freezes every live card of both rails (after the chat's own cards).
     if (takeReview != nullptr)
-    {
-        auto& hooks = takeReview->hooks;
-        hooks.stampCards = [this, stamp = hooks.stampCards] (int verdict)
-        {
-            if (stamp)
-                stamp (verdict);
-            stageRails.settleLive (verdict);
-        };
-    }
+        stageRails.settleAfter (takeReview->hooks.stampCards);
 }
 
 //==============================================================================
@@ -70,23 +55,7 @@ void MainComponent::setAgentMode (bool on)
     repaint();
 }
 
-void MainComponent::agentModeKeyAction() { setAgentMode (! agentMode()); }
-
-void MainComponent::toggleInspectorAction()
-{
-    rack::toggleInspector (inspectorPanel, studio, [this] (int track) { pointTrack (track, false); }, [this]
-    {
-        resized();
-        repaint();
-    });
-}
-
-void MainComponent::browsePresetsAction (int track)
-{
-    if (juce::isPositiveAndBelow (track, (int) session.song.tracks.size()))
-        pointTrack (track, false);
-    browser::showSoundsRail (headerBar.presetRailButton);
-}
+void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, [this] (int t) { pointTrack (t, false); }); }
 
 bool MainComponent::canCopyBlockCheck()
 {

@@ -227,8 +227,8 @@ public:
     void refreshRailCards() { stageRails.refreshLive(); } // every live card follows the song on show
     bool agentMode() const noexcept { return viewState.stageShown; }
     void setAgentMode (bool on);
-    void agentModeKeyAction();
-    void toggleInspectorAction();
+    void agentModeKeyAction() { setAgentMode (! agentMode()); }
+    void toggleInspectorAction() { studio.commandTable.find ("view.inspector")->action(); } // the inspector's own toggle (rack/InspectorBindings)
     void browsePresetsAction (int track);
     // The musical-typing menu's items: the velocity the keys play and the
     // note the A key plays (the KEYS button shows it). No message.
@@ -266,7 +266,8 @@ public:
     // The KEYS button's options menu, at the button.
     void showTypingMenu();
     // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
-    std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand; // the rail's card
+    std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand = // the rail's card
+        [this] (const juce::StringArray& factorLines, const juce::StringArray&) { stageRails.showRecordBand (proposalDeck, factorLines); };
     juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
     // The song's conversations (the producer's desk): switching, the replay.
     void switchConversation (const juce::String& id) { producerDesk.switchConversation (id); }
@@ -533,7 +534,7 @@ public:
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void refreshPins() { producerDesk.refreshPins(); }
     void routeLamp (const mivodaw::RouteAnswer& answer) { producerDesk.routeLamp (answer); }
-    void showRouteGlow();
+    void showRouteGlow() { laneStack.glowAskTargets ([this] (bool valid, const juce::String& name) { return producerDesk.routePreview.laneLit (valid, name); }); }
     void pollParsePreview() { producerDesk.pollParsePreview(); }
     juce::String routeLampSelfTest();
     void setSectionBrief (const juce::String& section, const juce::String& text) { producerDesk.setSectionBrief (section, text); }
@@ -555,7 +556,6 @@ public:
     void showPromptHistoryBadge() { promptHistoryDesk.showBadge(); }
     std::vector<mivodaw::MentionTarget>& mentionHits = producerDesk.mentionHits;
     bool& mentionMode = producerDesk.mentionMode;
-    int promptHeight = 50;
     BrowserRail browserRail;
     mivodaw::PresetBrowser presetBrowser;
     // The browser's desk: the rail's lists, the song lists, the library, the

@@ -1,7 +1,8 @@
 // The producer's controls as the window seats them: the console, the model
 // box, the context tray, the pins and the routing lamp bind themselves (the
 // producer's desk, chat/ProducerDesk) over the window's seams here, and so
-// do the producer menu and the section briefs; the lanes' glow is the window's.
+// do the producer menu and the section briefs; the lanes glow on their own
+// (lanes/LaneStack).
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
 
@@ -35,24 +36,6 @@ void MainComponent::wireConsole()
     accountSeams.dialogOwner = this;
     accountSeams.keepDialog = [this] (juce::AlertWindow& dialog) { dialogs.keep (dialog); };
     producerDesk.bindAccount (std::move (accountSeams));
-}
-
-//==============================================================================
-// Each lane whose track the last instant route names glows; only lanes whose
-// flag changed are repainted.
-void MainComponent::showRouteGlow()
-{
-    const auto& tracks = session.song.tracks;
-    for (auto* lane : lanes)
-    {
-        const bool valid = juce::isPositiveAndBelow (lane->trackIndex, (int) tracks.size());
-        const bool lit = producerDesk.routePreview.laneLit (valid, valid ? tracks[(size_t) lane->trackIndex].name : juce::String());
-        if (lane->askTarget != lit)
-        {
-            lane->askTarget = lit;
-            lane->repaint();
-        }
-    }
 }
 
 // The routing lamp's own check (the producer's desk's), read back on the

@@ -1,11 +1,10 @@
 // The prompt row as the window seats it: the talkback (the prompt box) binds
 // itself (the producer's desk, chat/ProducerDesk, with its "@" mentions)
-// over the window's seams here, the palette list that shows them and the
-// row's height; the browser and preset rails with their header toggles
-// (browser/RailToggles); the history panel. The rules
-// are the agent link's (studio/AgentControls.h). Each panel
-// hook is listed in the hook registry (studio::HookRegistry) like every other
-// binding.
+// over the window's seams here, and the palette list that shows them; the
+// browser and preset rails with their header toggles (browser/RailToggles);
+// the history panel. The rules are the agent link's (studio/AgentControls.h).
+// Each panel hook is listed in the hook registry (studio::HookRegistry) like
+// every other binding.
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
@@ -29,7 +28,7 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);
         // The talkback binds itself (chat/ProducerDesk); the palette's list over
-        // it, the prompt history, the row's height and the busy flag are the window's.
+        // it, the prompt history and the busy flag are the window's.
         chat::PromptSeams seams;
         seams.listFollowsText = [this] { updatePalette(); };
         seams.mentionsListed = [this] { return mentionMode && paletteDesk.listed(); };
@@ -37,15 +36,7 @@ void MainComponent::bindPromptAndRailHooks()
         seams.listClosed = [this] { paletteDesk.close(); };
         seams.runCommand = [this] (int row) { paletteDesk.runRow (row); }; // the command palette (commands/PaletteDesk)
         seams.textEdited = [this] { promptHistoryDesk.textEdited(); };
-        // The prompt row grows or shrinks with the text: a new layout when its height changes.
-        seams.heightFollowsText = [this]
-        {
-            const int h = promptBoxHeight (promptBox.getTextHeight());
-            if (h == promptHeight)
-                return;
-            promptHeight = h;
-            resized();
-        };
+        seams.relayout = [this] { resized(); }; // the prompt row's height changed with its text
         seams.runShown = [this] (bool running)
         {
             if (running && ! agentBusy)

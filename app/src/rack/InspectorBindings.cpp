@@ -50,4 +50,10 @@ void toggleInspector (InspectorPanel& i, studio::PanelContext& ctx, const std::f
         relayout();
     ctx.status().set (view.inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
 }
+
+void bindInspectorToggle (InspectorPanel& i, studio::Studio& s, InspectorToggleSeams seams)
+{
+    s.commandTable.bind ("view.inspector", [&i, &s, seams = std::move (seams)] { toggleInspector (i, s, seams.pointTrack, seams.relayout); },
+                         [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; });
+}
 } // namespace mivodaw::rack

@@ -7,6 +7,7 @@
 // readers (the lanes' meters). Message thread.
 #include "rack/InspectorPanel.h"
 #include "studio/HookRegistry.h"
+#include "studio/Studio.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::rack
@@ -19,4 +20,13 @@ void bindInspector (InspectorPanel&, studio::PanelContext&, studio::WindowAction
 // window out again before the status line says which.
 void toggleInspector (InspectorPanel&, studio::PanelContext&, const std::function<void (int track)>& pointTrack,
                       const std::function<void()>& relayout);
+
+// The I key's command ("view.inspector") runs the toggle above while no text
+// box has the keys; the window lends where a track is pointed and its layout.
+struct InspectorToggleSeams
+{
+    std::function<void (int track)> pointTrack;
+    std::function<void()> relayout;
+};
+void bindInspectorToggle (InspectorPanel&, studio::Studio&, InspectorToggleSeams);
 } // namespace mivodaw::rack

@@ -2,7 +2,8 @@
 // Sounds off at the start; each click flips its own toggle, Sounds switched
 // on puts Files off and loads the preset library, Files reads the library
 // rail again, and every click lays the window out; the Sounds rail brought
-// up from elsewhere is its toggle clicked, once.
+// up from elsewhere is its toggle clicked, once; a track's "browse presets"
+// item points the track when the song holds it.
 #include "browser/RailToggles.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -56,6 +57,32 @@ TEST_F (BareStudioFixture, TheSoundsRailBroughtUpIsItsToggleClickedOnce)
         EXPECT_FALSE (files.getToggleState()) << i;
         EXPECT_EQ (soundsReads, 1) << i;
         EXPECT_EQ (layouts, 1) << i;
+    }
+}
+
+TEST_F (BareStudioFixture, ATracksBrowsePresetsPointsItWhenTheSongHoldsItThenShowsTheSounds)
+{
+    const auto file = root.getChildFile ("songs/demo.json");
+    ASSERT_TRUE (saveSong (smallSong (3), file));
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    juce::TextButton files, sounds;
+    int soundsReads = 0;
+    actions.loadPresetLibrary = [&soundsReads] { ++soundsReads; };
+    browser::bindRailToggles (files, sounds, {}, actions, {});
+    struct Case { int track; std::vector<int> pointed; int soundsReads; };
+    const Case cases[] = {
+        { 1, { 1 }, 1 },     // the Sounds rail comes up with the track pointed
+        { 2, { 1, 2 }, 1 },  // up already: only pointed
+        { 3, { 1, 2 }, 1 },  // past the song's tracks: nothing pointed
+        { -1, { 1, 2 }, 1 },
+    };
+    std::vector<int> pointed;
+    for (const auto& c : cases)
+    {
+        browser::browsePresets (sounds, studio, c.track, [&pointed] (int t) { pointed.push_back (t); });
+        EXPECT_EQ (pointed, c.pointed) << c.track;
+        EXPECT_TRUE (sounds.getToggleState()) << c.track;
+        EXPECT_EQ (soundsReads, c.soundsReads) << c.track;
     }
 }
 } // namespace mivodaw::test

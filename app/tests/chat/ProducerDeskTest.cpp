@@ -349,6 +349,50 @@ TEST_F (ProducerDeskFixture, TheTalkbacksReturnKeySendsTheAskAndTheVoiceAndTheTr
     EXPECT_EQ (lastStatus(), "! THE INBOX: removed notes.txt");
 }
 
+// The prompt row's height follows the box's text: the window is laid out
+// again only when the height the text needs changes, and each line typed or
+// dictated is measured the same way.
+TEST_F (ProducerDeskFixture, ThePromptRowsHeightFollowsItsTextAndLaysTheWindowOutOnlyWhenItChanges)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    GrowPromptBox box;
+    VoiceMicButton mic;
+    juce::ToggleButton lab;
+    int layouts = 0;
+    desk.bindVoice (mic);
+    chat::PromptSeams seams;
+    seams.relayout = [&layouts] { ++layouts; };
+    desk.bindPrompt (box, &lab, std::move (seams));
+    box.setSize (400, 50);
+    ASSERT_TRUE (box.onTextChange != nullptr);
+
+    struct Case
+    {
+        const char* text;
+        int height, layouts;
+    } cases[] = {
+        { "one line", 55, 1 },                // a line's height: the row grows from its start
+        { "another line", 55, 1 },            // the same height: nothing to lay out
+        { "one\ntwo\nthree", 58, 2 },         // three lines: the row's most height
+        { "one\ntwo\nthree\nfour", 58, 2 },   // taller text, the same row
+        { "", 55, 3 },                        // emptied: back to a line's height
+    };
+    for (const auto& c : cases)
+    {
+        box.setText (c.text, false);
+        box.onTextChange();
+        EXPECT_EQ (desk.promptHeight, c.height) << c.text;
+        EXPECT_EQ (desk.promptHeight, promptBoxHeight (box.getTextHeight())) << c.text;
+        EXPECT_EQ (layouts, c.layouts) << c.text;
+    }
+
+    // Dictated words are measured as typed ones.
+    mic.ear.voiceOn = true;
+    mic.ear.onPartial ("one\ntwo\nthree");
+    EXPECT_EQ (desk.promptHeight, 58);
+    EXPECT_EQ (layouts, 4);
+}
+
 TEST_F (ProducerDeskFixture, TheContextTrayPinsTheLampLightsSendAndTheModelCommandFlips)
 {
     ASSERT_NO_FATAL_FAILURE (openSmallSong());

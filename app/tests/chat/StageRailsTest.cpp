@@ -87,6 +87,27 @@ TEST_F (StageRailsFixture, AReceiptsCardStaysLiveUntilTheVerdictFreezesIt)
         rails.settleLive (c.verdict);
         EXPECT_EQ (second.cards[0]->state, c.state) << c.verdict;
     }
+
+    // The verdict's stamp, wrapped: the chat's own cards first, then the rails' live cards frozen.
+    std::vector<int> stamped;
+    std::function<void (int)> stamp = [&] (int verdict)
+    {
+        EXPECT_EQ (second.cards[0]->state, (int) rails::live) << "the chat's cards stamped before the rails'";
+        stamped.push_back (verdict);
+    };
+    rails.settleAfter (stamp);
+    for (const auto& c : { Case { 1, rails::kept }, Case { 2, rails::passed } })
+    {
+        second.cards[0]->state = rails::live;
+        stamp (c.verdict);
+        EXPECT_EQ (second.cards[0]->state, c.state) << c.verdict;
+    }
+    EXPECT_EQ (stamped, (std::vector<int> { 1, 2 }));
+    std::function<void (int)> none;
+    rails.settleAfter (none); // nothing stamped before: the rails alone
+    second.cards[0]->state = rails::live;
+    none (0);
+    EXPECT_EQ (second.cards[0]->state, (int) rails::settled);
 }
 
 TEST_F (StageRailsFixture, TheRecordBandsJudgementIsACardOnTheSecondRail)

@@ -2,10 +2,12 @@
 // song through the session's notices, a header drag moves its track and the
 // lanes follow the move, the stack's own status line speaks while a take is
 // heard, the engine's notices keep the meters attached, the pulse's feed
-// reaches every lane, and a revealed lane is scrolled to and marked. The
-// plain rules of the drag and the reveal first.
+// reaches every lane, a revealed lane is scrolled to and marked, and the
+// lane the routed ask names glows. The plain rules of the drag and the
+// reveal first.
 #include "../studio/BareStudioFixture.h"
 #include "editing/TrackCommands.h"
+#include "agentlink/RoutePreview.h"
 #include "lanes/LaneStack.h"
 #include "song/SongFile.h"
 #include "studio/ViewStateFile.h"
@@ -569,4 +571,34 @@ TEST_F (StackFixture, TheRowButtonsStepTheLaneScaleAndKeepItWithTheSongsView)
     EXPECT_NEAR (studio::readViewState (viewFile, "demo").scale, 1.0, 1e-6);
     EXPECT_EQ (layouts, 4);
     EXPECT_EQ (taller.getTooltip(), "taller rows (ctrl+shift+wheel)");
+}
+
+// The routing lamp's answers, one after the other: an instant route lights
+// the lane of the track it names and no other; a cloud route or a track the
+// song does not hold puts every lane out.
+TEST_F (StackFixture, TheLaneOfTheTrackARoutedAskNamesGlowsAlone)
+{
+    openSong (test::smallSong (3));
+    ASSERT_EQ (stack.lanes.size(), 3);
+    RoutePreview preview;
+    struct Case
+    {
+        RouteAnswer answer;
+        std::vector<bool> lit;
+    } cases[] = {
+        { { "instant", "", "", "T1" }, { false, true, false } },
+        { { "instant", "", "", "T2" }, { false, false, true } },
+        { { "cloud", "", "", "T2" }, { false, false, false } },
+        { { "instant", "", "", "T0" }, { true, false, false } },
+        { { "instant", "", "", "nope" }, { false, false, false } },
+    };
+    for (const auto& c : cases)
+    {
+        if (preview.lamp (c.answer, false).litChanged)
+            stack.glowAskTargets ([&preview] (bool valid, const juce::String& name) { return preview.laneLit (valid, name); });
+        std::vector<bool> lit;
+        for (auto* lane : stack.lanes)
+            lit.push_back (lane->askTarget);
+        EXPECT_EQ (lit, c.lit) << c.answer.route << " " << c.answer.track;
+    }
 }

@@ -87,3 +87,31 @@ TEST_F (InspectorBindingFixture, TheToggleOpensTheColumnPointsATrackAndSaysWhich
         EXPECT_EQ (lastStatus(), c.status);
     }
 }
+
+// The I key's command is the inspector's own: bound by its binding, a press
+// of I opens the column, points a track and says so; a second press closes
+// it; the layout runs on each.
+TEST_F (InspectorBindingFixture, TheIKeysCommandIsTheInspectorsOwnToggle)
+{
+    open (test::smallSong (3));
+    inspector.setVisible (false);
+    std::vector<int> pointedTo;
+    int layouts = 0;
+    rack::bindInspectorToggle (inspector, studio, { [&] (int t) { pointedTo.push_back (t); }, [&] { ++layouts; } });
+    ASSERT_TRUE (studio.commandTable.isEnabled ("view.inspector"));
+
+    struct Case { bool open; std::vector<int> pointedTo; const char* status; };
+    const Case cases[] = {
+        { true, { 0 }, "INSPECTOR - the pointed lane's cards (I closes)" },
+        { false, { 0 }, "inspector closed" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (studio.commandTable.keyPressed (juce::KeyPress ('i', 0, 'i'))) << c.status;
+        EXPECT_EQ (studio.viewState.inspectorOpen, c.open) << c.status;
+        EXPECT_EQ (inspector.isVisible(), c.open) << c.status;
+        EXPECT_EQ (pointedTo, c.pointedTo) << c.status;
+        EXPECT_EQ (lastStatus(), c.status);
+    }
+    EXPECT_EQ (layouts, 2);
+}
