@@ -22,6 +22,9 @@ void EditDesk::bind (EditDeskSeams given)
 {
     seams = std::move (given);
     auto context = [this] { return this->context(); };
+    // A hand edit's receipt goes to the agent link's receipts file (none
+    // while there is no exchange folder).
+    studio.songSession.hooks.receiptsFile = [&agent = studio.agent] { return agent.receiptsFile; };
 
     // The agent's context pins follow the block.
     listening = studio.currentSelection.listen ([this] (const studio::SelectionChange& change)

@@ -39,7 +39,8 @@ public:
 
     // Registers the edit commands with the studio's table (and the tests of
     // the selection's two key conditions their records list) and fills the
-    // operations' edit hooks, over the window's seams; the agent's pins
+    // operations' edit hooks, over the window's seams; the session's hand
+    // receipts go to the agent link's receipts file, and the agent's pins
     // follow the block from now on.
     void bind (EditDeskSeams = {});
 

@@ -67,6 +67,8 @@ FileDropHooks ImportDesk::dropHooks()
 
 void ImportDesk::bind()
 {
+    // A sound from the rail or a preset goes to the pointed track.
+    actions.selectedTrack = [&selection = context.selection()] { return selection.pointedTrack; };
     actions.setTrackSource = [this] (int track, const juce::String& category, const juce::String& item)
     {
         auto ctx = editContext();

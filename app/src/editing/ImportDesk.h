@@ -44,8 +44,9 @@ public:
     // (-1: none) and a beat, warped or raw by the probe's answer; one undo step.
     void placeAudio (const juce::File& source, const juce::File& audio, int lane, double beat, const studio::LoopProbe&);
 
-    // Fills the window's track-source operation and the connectors' join of
-    // a finished import.
+    // Fills the window's track-source operation (on the pointed track for
+    // the rail's and the presets' sounds) and the connectors' join of a
+    // finished import.
     void bind();
 
     // One accepted file at a lane (-1: none) and a beat.

@@ -1,5 +1,6 @@
 #include "factory/DeviceRowDesk.h"
 #include "factory/DeviceRow.h"
+#include "factory/FactoryBindings.h"
 #include "factory/RackUnits.h"
 #include "base/Env.h"
 #include "theme/Shown.h"
@@ -15,6 +16,9 @@ DeviceRowDesk::~DeviceRowDesk() { ctx.engineLink().removeListener (this); }
 void DeviceRowDesk::bind (DeviceRowSeams s)
 {
     seams = std::move (s);
+    // Both panels mark the pots the receipts of the open song name.
+    bindReceiptMarks (page, ctx);
+    bindReceiptMarks (row, ctx);
     page.runOnOwnersClock();
     row.runOnOwnersClock();
     ctx.engineLink().addListener (this);

@@ -30,8 +30,9 @@ public:
     DeviceRowDesk (FactoryPanel& row, FactoryPanel& page, mivodaw::studio::PanelContext&);
     ~DeviceRowDesk() override;
 
-    // The seams; the factory panels' own clocks stop (their polls ride the
-    // pulse), and both panels follow the engine from here: their pots let go
+    // The seams; both panels read their receipts' marks (bindReceiptMarks),
+    // their own clocks stop (their polls ride the pulse), and both panels
+    // follow the engine from here: their pots let go
     // of the plug-ins before a delta or a rebuild, and the shown ones are
     // built again after it.
     void bind (DeviceRowSeams);

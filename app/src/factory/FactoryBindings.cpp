@@ -2,6 +2,7 @@
 // once at construction. Every closure reads the services when it is called.
 #include "factory/FactoryBindings.h"
 #include "studio/HookRules.h"
+#include "studio/RailCards.h" // the receipts' readers (collectTouchedPots)
 
 using namespace mivodaw;
 
@@ -48,6 +49,16 @@ void bindFactory (FactoryPanel& f, studio::PanelContext& context, studio::Window
     hooks.bind ("factory.returnLevelDb", "", f.returnLevelDb, [&meters] (int b) { return meters.returnLevel (b); }, 0);
     hooks.bind ("factory.referenceSpectrum", "", f.referenceSpectrum, [&meters] (float* bands) { return meters.reference (bands); },
                 static_cast<float*> (nullptr));
+}
+
+void bindReceiptMarks (FactoryPanel& panel, studio::PanelContext& context)
+{
+    auto& agent = context.agentLink();
+    auto& session = context.session();
+    panel.receiptsFile = [&agent] { return agent.receiptsFile; };
+    panel.songName = [&session] { return session.songName; };
+    panel.readTouchedPots = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name).keys; };
+    panel.readHandTouched = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name, true).keys; };
 }
 
 void bindFactoryPort (FactoryPort& port, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,

@@ -33,6 +33,10 @@ struct PortSeams
 
 void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
                       PortSeams = {});
+// The marks of a factory panel (the page or the device row): the pots the
+// agent's receipts of the open song touched and those the user's own hand
+// receipts name, read from the agent link's receipts file.
+void bindReceiptMarks (FactoryPanel&, mivodaw::studio::PanelContext&);
 // The face windows' hooks and the window operations' face hooks (the rack's
 // slot is the rack's: it reads the rack's chain); the pages in `offering`
 // offer a module's face on a double-click from now on.

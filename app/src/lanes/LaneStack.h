@@ -110,6 +110,9 @@ public:
     // Brings a lane into view (its family opened, the lanes scrolled) and
     // marks it for a moment.
     void revealLane (int lane);
+    // Something landed on a lane (dropped audio): a folded family holding it
+    // opens, kept in the song's view, so it is seen where it landed.
+    void openFamilyOf (int lane);
 
     // The modulation menu of a track or a return bus, shown at its row's lane;
     // "track.duck" opens the selected track's (the command is the stack's).

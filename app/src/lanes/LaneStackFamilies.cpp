@@ -230,6 +230,17 @@ void LaneStack::unfoldAllAction()
     layout();
 }
 
+void LaneStack::openFamilyOf (int lane)
+{
+    for (const auto& f : laneFamilies)
+        if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && foldedFamilies.erase (f.key) > 0)
+        {
+            saveViewState();
+            applyFolds(); // the touched lanes marked again, the family's lanes shown
+            break;
+        }
+}
+
 void LaneStack::applyFolds()
 {
     // With the take gone there is nothing left to look at through the "touched" lens.

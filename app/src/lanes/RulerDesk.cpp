@@ -39,10 +39,12 @@ void RulerDesk::bind (studio::HookRegistry& hooks, Seams s)
     hooks.bind ("ruler.onIntensify", "intensifyAction", r.onIntensify,
                 [this] (const juce::String& section, float amount) { actions.intensifyAction (section, amount); }, juce::String(), 0.0f);
 
-    // The ruler marks the briefed sections after every brief or section edit.
+    // The ruler marks the briefed sections after every brief or section
+    // edit, and takes its copies again from a song replaced whole (opened
+    // again, an outside save adopted, a take kept).
     sectionsHeard = ctx.session().listen ([this] (const studio::SongChange& change)
     {
-        if (change.kind == studio::SongChange::Kind::sections)
+        if (change.kind == studio::SongChange::Kind::sections || change.remakesLanes())
             refreshCopies();
     });
 }

@@ -30,7 +30,7 @@ public:
         std::function<double()> songLengthBeats; // the canvas's reach, the take's included
     };
 
-    // Binds the ruler's hooks and follows the song's section edits.
+    // Binds the ruler's hooks and follows the song's section edits and the song replaced whole.
     void bind (studio::HookRegistry&, Seams);
 
     // The ruler's copies from the song on show; the energy run for a song or

@@ -38,7 +38,7 @@ MainComponent::MainComponent()
     wireLanes();
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
-    wireSongSessions(); // the picker, the song lists, drops and imports (MainSongWiring.cpp)
+    wireSongSessions(); // the picker, the song lists, drops and imports (MainLibraryWiring.cpp)
     takeDesk.bindBank (laneStack.edits); // the lanes' banked takes and history items (takes/TakeDesk)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)

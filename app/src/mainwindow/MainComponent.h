@@ -294,7 +294,6 @@ public:
     void wireLibrary();
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest() { return browserDesk.describeSelfTest(); }
-    void wireLoopCards();
     // Leaves the piano roll for the song: saved, stopped, the song in the
     // engine, the arrangement back (the take desk's).
     void backToSong() { takeDesk.backToSong(); }
@@ -520,7 +519,7 @@ public:
     // the closing both overlays share (MainPickerClose.cpp).
     mivodaw::browser::SongPickerSeat songPickerSeat { studio, actions, paths, songPickBox };
     std::unique_ptr<juce::Component>& songPicker = songPickerSeat.shown;
-    // Song sessions (MainSongWiring.cpp): the song picker over the frosted
+    // Song sessions (MainLibraryWiring.cpp): the song picker over the frosted
     // window, the song lists, the new project, the rail's projects, file
     // drops and imports, the hear strip's song and the chord vote.
     void wireSongSessions();
@@ -579,10 +578,9 @@ public:
     // The stage's two rails bound to the rail card desk (chat/StageRails).
     mivodaw::chat::StageRails stageRails { studio, railCardDesk, actionRail, actionRailB, chainSelected };
     // Song editing on the lanes and pages (editing/TrackDesk, seated by
-    // MainTrackWiring.cpp): the modulation menus at their rows' lanes, the
+    // MainEditWiring.cpp): the modulation menus at their rows' lanes, the
     // roll on a song track and on a take layer (its one-track preview song).
     mivodaw::Song rollPreviewSong;
-    void wireTrackEditing();
     void modsMenu (int track) { laneStack.modsMenu (track); }
     void busModsMenu (int bus) { laneStack.busModsMenu (bus); }
     void openTakeLayerRoll (int takeTrack) { trackDesk.openTakeLayerRoll (takeTrack); }

@@ -1,15 +1,16 @@
 // The editing wiring: what an edit reads of the window and asks of it
 // (the surface hooks the editing desks make their context over), the plan
-// ticks of the agent's receipts, the rail cards' and the factory panels'
-// receipt readers, the lanes' marks of the block, the edit desk's window
-// seams (the prompt's focus, the roll, the ruler's maps, where the brief
-// editor points), and where dropped audio lands on the window.
+// ticks of the agent's receipts, the rail cards, the lanes' marks of the
+// block, the edit desk's window seams (the prompt's focus, the roll, the
+// ruler's maps, where the brief editor points), where dropped audio lands
+// on the window, and the track desk seated over the window's own (the
+// rack's subject, the roll page with its back button).
 #include "mainwindow/MainComponent.h"
-#include "agentlink/HandReceipts.h"
 #include "agentlink/PlanTicks.h"
 #include "agentlink/SectionBriefs.h"
 #include "editing/EditDesk.h"
 #include "editing/SectionCommands.h"
+#include "roll/RollBindings.h"
 #include "studio/HeaderRules.h"
 
 using namespace mivodaw;
@@ -39,33 +40,14 @@ void MainComponent::wireEditing()
         safe->liveGrid.repaint();
     };
 
-    auto& hooks = session.hooks;
     session.selection = &laneBinder.selection;
-    hooks.receiptsFile = [this] { return agentLink.receiptsFile; };
     // An edit receipt ticks the steps of the producer's open plan it covers.
     railCardDesk.sinks.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
     {
         if (! tickPlanSteps (chatPanel.planSteps, chatPanel.planDone, tracks, tool).empty())
             chatPanel.repaint();
     };
-    // A song replaced whole (opened again, an outside save adopted, a take
-    // kept) ends the roll's gesture and the roll follows the new song.
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (! change.remakesLanes())
-            return;
-        rulerDesk.refreshCopies();
-        pianoRoll.songReplaced();
-    }));
-    // The agent's receipts become rail cards; the factory panels mark the pots they touched.
-    railCardDesk.bind();
-    for (auto* panel : { &factoryPanel, &deviceRow })
-    {
-        panel->receiptsFile = [this] { return agentLink.receiptsFile; };
-        panel->songName = [this] { return session.songName; };
-        panel->readTouchedPots = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name).keys; };
-        panel->readHandTouched = [] (const juce::File& file, const juce::String& name) { return collectTouchedPots (file, name, true).keys; };
-    }
+    railCardDesk.bind(); // the agent's receipts become rail cards
     listening.push_back (handSelection.followBlock()); // the lanes redraw with the block (lanes/HandSelection)
 
     editing::EditDeskSeams deskSeams;
@@ -103,17 +85,19 @@ void MainComponent::wireEditing()
         viewState.setPages (viewState.pages.without (studio::Page::mixer).without (studio::Page::live));
         seatPages();
     };
-    // Lanes: a drop into a folded family opens it, so the clip is seen where it landed.
-    drops.landedOnLane = [this] (int lane)
-    {
-        for (const auto& f : views.laneFamilies)
-            if (lane >= f.firstLane && lane < f.firstLane + f.laneCount && views.foldedFamilies.erase (f.key) > 0)
-            {
-                saveViewState();
-                laneStack.applyFolds(); // the touched lanes marked again, the family's lanes shown
-                break;
-            }
-    };
+    drops.landedOnLane = [this] (int lane) { laneStack.openFamilyOf (lane); };
 
-    wireTrackEditing();
+    // The track desk opens the roll on a track (roll/RollBindings); the page,
+    // its back button and the take cards' held notes are the window's.
+    const auto showRoll = [this] (Song* song, int track, bool readOnly, bool drumLayout, const juce::String& backText)
+    {
+        roll::openOnTrack (pianoRoll, studio, song, track, readOnly, drumLayout);
+        markHeldBackNotes();
+        views.backButton.setButtonText (backText);
+        showPianoRoll (true);
+    };
+    trackDesk.bind ({ [this] { return fxRack.targetLabel(); },
+                      [this] { const auto* chain = fxRack.pluginList(); return chain != nullptr ? (int) chain->size() : 0; },
+                      this, showRoll, &rollPreviewSong, [this] { return agentBusy; }, [this] { flushPendingLayout(); } },
+                    laneStack.edits);
 }

@@ -26,7 +26,7 @@ void MainComponent::wireLanes()
     laneBinder.windowSteps.raiseOverlays = [this] { raiseOverlays(); };
     laneStack.addLensCommands();
     laneStack.pageZoom = [this] (double factor) { return roll::zoomWhileShown (pianoRoll, factor); };
-    wireLoopCards();
+    browserDesk.bindLoopItems (studio.agentHooks); // the agent's loop variations become the desk's cards
     wireSpanJump();
 }
 

@@ -1,12 +1,47 @@
-// The browser's desk (browser/BrowserDesk) seated in the window: what only
-// the window does for it (its layout, the rail shown, the play button's text, the engine's
-// plug-ins, the built-in instruments' names, the Live view, a lane added
-// from the rail, the crate button, the roll's pocket ticks, the chord vote's
-// interpreter and its showing), and the lanes' drops into the library's
-// operations.
+// The song sessions and the library seated in the window. The song box
+// opens the picker (browser/SongPickerSeat) over a frosted picture of the
+// window, the window's overlay close and its ghost panes lent there; the
+// imports are the imports' desk's (editing/ImportDesk, lent the window's
+// scroll and stage), the genre restored the header's, the hear strip's song
+// the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
+// gets what only the window does for it (its layout, the rail shown, the
+// play button's text, the engine's plug-ins, the built-in instruments'
+// names, the Live view, a lane added from the rail, the crate button, the
+// roll's pocket ticks, the chord vote's interpreter and its showing), and
+// the lanes' drops reach the library's operations.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
+#include "commands/KeyHelpOverlay.h"
 #include "commands/SoundMenus.h"
+#include "ears/EarsBindings.h"
+
+using namespace mivodaw;
+
+void MainComponent::wireSongSessions()
+{
+    // The song box's picker (browser/SongPickerSeat) over the window's frosted picture.
+    songPickerSeat.bind ({ this, [this] { commands::frostPictureOf (*this, overlayFrost); },
+                           [this] { return overlayFrost.frost.isValid() ? &overlayFrost.frost : nullptr; },
+                           [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); },
+                           [this] { layoutGhostPanes(); } });
+
+    // The imports' desk sets a track's source and joins a finished import;
+    // the window lends it the scroll and the stage.
+    importDesk.seams.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    importDesk.seams.leaveStage = [this] { setAgentMode (false); };
+    importDesk.bind();
+
+    auto& hooks = session.hooks;
+    headerBar.bindGenreRestore();
+    ears::bindSongRender (hearStrip, studio, paths.root);
+    hooks.reloadHistory = [this]
+    {
+        if (viewState.historyOpen)
+            loadHistory();
+    };
+}
+
+void MainComponent::hearSongRender() { ears::hearSongRender (hearStrip, studio, paths.root); }
 
 void MainComponent::wireLibrary()
 {
@@ -25,8 +60,8 @@ void MainComponent::wireLibrary()
                 plugins.addIfNotAlreadyThere (type.name);
         return plugins;
     };
-    seams.builtinInstruments = [] { return mivodaw::commands::builtinInstrumentNames(); };
-    seams.offeredInstruments = [] { return mivodaw::commands::offeredInstrumentNames(); };
+    seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
+    seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
     seams.soundsTooltip = [this] (const juce::String& tip) { headerBar.presetRailButton.setTooltip (tip); };
     seams.showLiveGrid = [this]
     {
@@ -62,6 +97,3 @@ void MainComponent::wireLibrary()
         { browserDesk.ops.laneDrop (track, kind, name, beat); };
     };
 }
-
-// The agent's loop variations become the desk's cards.
-void MainComponent::wireLoopCards() { browserDesk.bindLoopItems (studio.agentHooks); }

@@ -1,4 +1,5 @@
 #include "roll/RollBindings.h"
+#include "roll/RollRows.h"
 #include "studio/BlockClipboard.h"
 
 namespace mivodaw::roll
@@ -8,6 +9,17 @@ namespace
     // Notes of the edited song (not of a take's layer shown read-only).
     bool onEditedSong (const PianoRollEditor& roll, studio::PanelContext& context) { return roll.song == &context.session().song; }
 } // namespace
+
+void openOnTrack (PianoRollEditor& roll, studio::PanelContext& context, Song* song, int track, bool readOnly, bool drumLayout)
+{
+    roll.drumMode = drumLayout;
+    roll.bindTrack (song, track, readOnly);
+    if (! readOnly)
+        context.selection().pointedTrack = track;
+    roll.setHeldBack (heldAddedNotes (roll.proposalChanges(), roll.boundTrackName(), context.takeStand().heldBackNotes));
+    if (! readOnly)
+        roll.setRegion (context.engineLink().loopStart, context.engineLink().loopEnd);
+}
 
 bool zoomWhileShown (PianoRollEditor& roll, double factor)
 {
@@ -51,17 +63,22 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
         roll.songReplaced();
         roll.repaint();
     };
-    // Tracks moved, came or went: the roll stays on its track of the edited song.
+    // Tracks moved, came or went: the roll stays on its track of the edited
+    // song. A song replaced whole (opened again, an outside save adopted, a
+    // take kept) ends the roll's gesture and the roll follows the new song.
     roll.listening = context.session().listen ([&roll, &context] (const studio::SongChange& change)
     {
-        if (change.tracks == nullptr || ! onEditedSong (roll, context))
-            return;
-        const int was = roll.trackIndex;
-        if (const int now = change.tracks->subjectAfter (was); now != was || change.tracks->went (was))
+        if (change.tracks != nullptr && onEditedSong (roll, context))
         {
-            roll.followTrack (now);
-            roll.repaint();
+            const int was = roll.trackIndex;
+            if (const int now = change.tracks->subjectAfter (was); now != was || change.tracks->went (was))
+            {
+                roll.followTrack (now);
+                roll.repaint();
+            }
         }
+        if (change.remakesLanes())
+            roll.songReplaced();
     });
     hooks.bind ("roll.onProposalNoteClicked", "pianoRollHunkHoldAction", roll.onProposalNoteClicked,
                 [&actions] (std::size_t note) { actions.pianoRollHunkHoldAction (note); }, std::size_t (0));

@@ -4,8 +4,9 @@
 // at a gesture's start, the limits at its end), its guide notes, keys, note
 // operations and receipts to the window's operations; the take's notes it
 // shows, the chord vote it locks to and the clipboard it shares with the
-// lanes; and the roll following a note edit the session took back. Each hook
-// is a row of the hook registry. Message thread.
+// lanes; and the roll following a note edit the session took back, its
+// track moved and the song replaced whole. Each hook is a row of the hook
+// registry. Message thread.
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRegistry.h"
 #include "studio/PanelContext.h"
@@ -14,6 +15,13 @@
 namespace mivodaw::roll
 {
 void bindPianoRoll (PianoRollEditor&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// The roll opened on a track of `song` (read-only for a take layer's
+// one-track preview song), in the drum layout or the piano's: the track
+// bound and its take notes held back marked; on the edited song the track
+// is the pointed one and the engine's loop the roll's region. The window
+// shows the page.
+void openOnTrack (PianoRollEditor&, studio::PanelContext&, Song* song, int track, bool readOnly, bool drumLayout);
 
 // The zoom keys while the roll shows: a step by `factor` about the middle, or
 // 0 to fit the whole song from its start. False (nothing done) while hidden.

@@ -4,8 +4,9 @@
 // undo brings them back; a text field with the keys keeps copy and cut; the
 // ruler's tempo map reaches the song through the desk's seam; shift+R
 // captures the phrase last played into the selected lane, or says why not;
-// the ruler's section commands edit the sections and its brief editor
-// stores the brief only while the desk lives; the desk's context follows the
+// the ruler's section commands edit the sections (a removed marker receipted
+// in the agent link's file) and its brief editor stores the brief only while
+// the desk lives; the desk's context follows the
 // window's grid chooser and the view, and asks the window's surface to repaint.
 #include "editing/EditDesk.h"
 #include "song/SongFile.h"
@@ -266,6 +267,20 @@ TEST_F (SectionDeskFixture, SectionCommandsEditTheSectionsAndUndoBringsThemBack)
         EXPECT_DOUBLE_EQ (session.song.sections[1].startBar, 4.0);
     }
     EXPECT_EQ (kept, nullptr); // no word but "brief" opens the editor
+}
+
+// A hand edit's receipt reaches the agent link's receipts file, for the open song.
+TEST_F (SectionDeskFixture, ARemovedMarkerIsReceiptedInTheAgentLinksFile)
+{
+    const auto file = root.getChildFile ("exchange/receipts.jsonl");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    studio.agent.receiptsFile = file;
+    actions.sectionCommand ("remove_marker", 1);
+    ASSERT_EQ (session.song.sections.size(), 1u);
+    const auto line = file.loadFileAsString();
+    EXPECT_TRUE (line.contains ("hand.section_marker")) << line;
+    EXPECT_TRUE (line.contains ("removed marker 'verse'")) << line;
+    EXPECT_TRUE (line.contains ("\"sections\"")) << line;
 }
 
 TEST_F (SectionDeskFixture, TheBriefEditorStoresOnReturnWhileTheDeskLives)

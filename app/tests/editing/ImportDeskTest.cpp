@@ -4,10 +4,12 @@
 // finished import joins its lanes into the open song; a track takes a source
 // from the rail through the window's operation; audio dropped at a lane's
 // beat lands through the desk's own drop jobs on that lane (or a track of its
-// own) at the start of that bar, one undo step.
+// own) at the start of that bar, one undo step, and opens the folded family
+// it landed in; a rail sound goes to the pointed track.
 #include "EditingTestSupport.h"
 #include "Support/MidiBytes.h"
 #include "editing/ImportDesk.h"
+#include "lanes/LaneStack.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -168,5 +170,62 @@ TEST_F (ImportDeskFixture, AudioDroppedAtALanesBeatLandsThereWithOneUndoStep)
     desk.placeAudio (broken, broken, 1, 0.0, {});
     EXPECT_EQ (songToText (session.song), before);
     EXPECT_EQ (folds, -9);
+}
+
+// Audio dropped on a lane of a folded family lands there and opens that
+// family on the lanes (kept with the song's view); the other fold stays.
+TEST_F (ImportDeskFixture, AudioDroppedIntoAFoldedFamilyOpensItOnTheLanes)
+{
+    ScopedEnv noProbe { "MIVODAW_NO_WARP_PROBE", "1" };
+    desk.seams.importAudio = {}; // the desk's own drop jobs
+    juce::Component window;
+    window.setBounds (0, 0, 1200, 600);
+    lanes::LaneStack stack { studio, actions, window };
+    const auto following = stack.followSong ([] {});
+    desk.seams.landedOnLane = [&stack] (int lane) { stack.openFamilyOf (lane); };
+
+    // Sixteen lanes: past twelve the tracks fall into families by their names' words.
+    auto song = smallSong (16);
+    const auto names = juce::StringArray::fromTokens ("Kick,Snare,Hats,Bass,Lead Vocal,Vox Double,Choir,Pad,Sketch 1,Sketch 2,Keys,"
+                                                      "Spectral A,Spectral B,Strings,Sub Bass,FX",
+                                                      ",", "");
+    for (size_t i = 0; i < song.tracks.size(); ++i)
+        song.tracks[i].id = song.tracks[i].name = names[(int) i];
+    song.tracks[1].sourceKind = "audio";
+    const auto file = root.getChildFile ("songs/big.json");
+    ASSERT_TRUE (saveSong (song, file));
+    ASSERT_TRUE (session.loadSong (file));
+    session.afterSongOpened();
+    ASSERT_GE (stack.laneFamilies.size(), 2u);
+    const auto kit = stack.laneFamilies[0];
+    const auto other = stack.laneFamilies[1].key;
+    ASSERT_EQ (kit.key, "kit");
+    ASSERT_TRUE (1 >= kit.firstLane && 1 < kit.firstLane + kit.laneCount);
+    stack.foldedFamilies = { kit.key, other };
+    // The window's layout pass hides the folded families' lanes.
+    std::vector<std::set<juce::String>> laidOut;
+    stack.binder.layoutWindow = [&] { laidOut.push_back (stack.foldedFamilies); };
+
+    const auto wav = writeWav (root.getChildFile ("songs/media/break.wav"));
+    desk.importDropped ({ wav.getFullPathName() }, 1, 4.0);
+
+    ASSERT_EQ (session.song.tracks[1].audioClips.size(), 1u);
+    EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { other }) << "only the family it landed in opens";
+    ASSERT_FALSE (laidOut.empty());
+    EXPECT_EQ (laidOut.back(), std::set<juce::String> { other }) << "the lanes laid out again with the family open";
+    const auto viewFile = home.getChildFile (".config/mivodaw/view_state.json");
+    EXPECT_EQ (studio::readViewState (viewFile, "big").folds, std::set<juce::String> { other });
+}
+
+// A sound from the rail goes to the pointed track.
+TEST_F (ImportDeskFixture, ARailSoundGoesToThePointedTrack)
+{
+    studio.currentSelection.pointedTrack = 1;
+    actions.railDoubleClickAction ("INSTRUMENTS", "pluck2");
+    EXPECT_EQ (session.song.tracks[1].sourceRef, "pluck2");
+    EXPECT_NE (session.song.tracks[0].sourceRef, "pluck2");
+    studio.currentSelection.pointedTrack = -1;
+    actions.railDoubleClickAction ("INSTRUMENTS", "saw");
+    EXPECT_EQ (lastStatus(), studio::WindowActions::selectTrackForSoundText);
 }
 } // namespace mivodaw::test

@@ -2,7 +2,8 @@
 // row takes the factory page's hooks and its own once attached, its clip knob
 // writes the song as one undo step and saves it, its page cycle follows the
 // pointed track, its fold is kept in ui.json and eased open by the pulse, and
-// the status line says what it shows or why it cannot open.
+// the status line says what it shows or why it cannot open; both panels
+// mark the pots the open song's receipts name.
 #include "factory/DeviceRowDesk.h"
 #include "factory/FactoryBindings.h"
 #include "base/UiSettings.h"
@@ -157,6 +158,28 @@ TEST_F (DeviceRowDeskFixture, ItsFoldIsKeptEasedOpenByThePulseAndSaidWhenThereIs
     EXPECT_FALSE (studio.viewState.deviceRowFolded);
     EXPECT_EQ (getUiSetting ("deviceRowFolded"), "0");
     EXPECT_TRUE (lastStatus().startsWith ("devices: T1  -  the lane's chain with faces under the lanes")) << lastStatus();
+}
+
+// Both panels mark the pots the receipts of the open song name: the agent's
+// and the user's own hand receipts apart, read from the agent link's file.
+TEST_F (DeviceRowDeskFixture, BothPanelsMarkThePotsTheReceiptsOfTheOpenSongName)
+{
+    const auto file = root.getChildFile ("exchange/receipts.jsonl");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    studio.agent.receiptsFile = file;
+    juce::String text;
+    text << "{\"song\": \"row\", \"tool\": \"set_fx\", \"fields\": [\"track:Bass:fx:0:cutoff\"], \"origin\": \"agent\"}\n"
+         << "{\"song\": \"row\", \"tool\": \"set_fx\", \"fields\": [\"track:Lead:fx:1:mix\"], \"origin\": \"hand\"}\n"
+         << "{\"song\": \"other\", \"tool\": \"set_fx\", \"fields\": [\"track:Pad:fx:0:mix\"]}\n";
+    ASSERT_TRUE (file.replaceWithText (text));
+    for (auto* panel : { &page, &row })
+    {
+        ASSERT_TRUE (panel->receiptsFile != nullptr);
+        EXPECT_EQ (panel->receiptsFile(), file);
+        panel->collectTouchedPots();
+        EXPECT_EQ (panel->touchedPots, std::set<juce::String> { "Bass:fx:0|cutoff" });
+        EXPECT_EQ (panel->handTouchedKeys, std::set<juce::String> { "Lead:fx:1|mix" });
+    }
 }
 } // namespace mivodaw::test
 

@@ -3,7 +3,7 @@
 // the engine's, a marker dragged past the others becomes the song's last
 // section (saved) unless the take guard refuses it, and the energy curve
 // comes from the project's tool (a stand-in script in the scratch project),
-// the later run winning.
+// the later run winning; a song replaced whole reaches the ruler by itself.
 #include "lanes/RulerDesk.h"
 #include "agentlink/SectionBriefs.h"
 #include "song/SongFile.h"
@@ -84,6 +84,35 @@ TEST_F (RulerDeskFixture, TheRulersCopiesFollowTheSongItsBriefsAndTheEnginesLoop
     desk.refreshCopies();
     EXPECT_DOUBLE_EQ (ruler.loopStart, 8.0);
     EXPECT_DOUBLE_EQ (ruler.loopEnd, 16.0);
+}
+
+// A song put in place of the open one, and an edit that remakes the lanes,
+// reach the ruler's copies with nothing else asking for them.
+TEST_F (RulerDeskFixture, ASongReplacedWholeOrAnEditThatRemakesTheLanesReachesTheRuler)
+{
+    auto& session = studio.songSession;
+    auto other = smallSong (1);
+    other.bpm = 90.0;
+    SongSection a;
+    a.name = "A";
+    a.startBar = 1.0;
+    other.sections = { a };
+    const auto file = root.getChildFile ("songs/other.json");
+    ASSERT_TRUE (saveSong (other, file));
+    ASSERT_TRUE (session.loadSong (file));
+    EXPECT_EQ (namesOf (ruler.sections), juce::StringArray ({ "A" }));
+    EXPECT_DOUBLE_EQ (ruler.baseBpm, 90.0);
+
+    auto edited = session.song;
+    edited.bpm = 100.0;
+    ASSERT_TRUE (session.commit (edited, "tempo")); // the lanes made again by default
+    EXPECT_DOUBLE_EQ (ruler.baseBpm, 100.0);
+    auto quiet = session.song;
+    quiet.bpm = 110.0;
+    studio::AfterEdit steps;
+    steps.lanes = studio::AfterEdit::Lanes::none;
+    ASSERT_TRUE (session.commit (quiet, "tempo", steps));
+    EXPECT_DOUBLE_EQ (ruler.baseBpm, 100.0) << "an edit that leaves the lanes leaves the copies";
 }
 
 TEST_F (RulerDeskFixture, AMarkerDraggedBecomesTheSongsSectionUnlessTheTakeGuardRefuses)

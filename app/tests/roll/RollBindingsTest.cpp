@@ -1,9 +1,12 @@
 // The piano roll page bound over the services alone (no window): a note drag
 // goes into the song as one undo step; while a take waits on the stand the
 // same drag is refused at its start with the take guard's line, and neither
-// the song nor the roll's notes move at any step of it.
+// the song nor the roll's notes move at any step of it. A song replaced
+// whole ends the drag under way; the track desk opens the roll on its track
+// (read-only on a take layer).
 #include "../takes/TakeTestSupport.h"
 #include "agentlink/AgentVerbs.h"
+#include "editing/TrackDesk.h"
 #include "roll/RollBindings.h"
 #include "roll/RollPlayhead.h"
 #include "studio/ServiceWatches.h"
@@ -130,4 +133,73 @@ TEST_F (RollPage, TheRollFollowsThePlayheadAndTheLoopWhileItShows)
     engine.getEdit()->getTransport().stop (false, false);
     watches.engineSideSteps (3);
     EXPECT_EQ (roll.playheadBeat, -1.0);
+}
+
+// A song replaced whole (the file opened again) ends the gesture under way:
+// the rest of the drag moves nothing of the song put in its place.
+TEST_F (RollPage, ASongReplacedWholeEndsTheDragUnderWay)
+{
+    openAndBind();
+    roll.press ({ at (1.5, 60) });
+    roll.drag ({ at (2.5, 61) });
+    ASSERT_NE (roll.dragMode, 0);
+    ASSERT_TRUE (studio.songSession.loadSong (studio.songSession.songFile));
+    EXPECT_EQ (roll.dragMode, 0);
+    const auto reopened = songToText (studio.songSession.song);
+    ASSERT_EQ (studio.songSession.song.tracks[1].notes[0].pitch, 60);
+
+    roll.drag ({ at (3.5, 62) });
+    roll.release();
+    EXPECT_EQ (songToText (studio.songSession.song), reopened);
+}
+
+// The track desk's road to the roll: a track of the edited song opens as the
+// pointed track with the engine's loop as the roll's region; a take layer
+// opens read-only on the one-track preview song, the pointed track and the
+// region left as they were.
+TEST_F (RollPage, TheTrackDeskOpensTheRollOnItsTrackOrReadOnlyOnATakeLayer)
+{
+    openAndBind();
+    studio.engine.loopStart = 4.0;
+    studio.engine.loopEnd = 8.0;
+    Song preview;
+    juce::StringArray backs;
+    editing::TrackDesk desk { studio, actions };
+    editing::TrackDeskSeams seams;
+    seams.showRoll = [&] (Song* song, int track, bool readOnly, bool drums, const juce::String& back)
+    {
+        roll::openOnTrack (roll, studio, song, track, readOnly, drums);
+        backs.add (back);
+    };
+    seams.rollPreview = &preview;
+    studio::LaneEdits lanes;
+    desk.bind (seams, lanes);
+
+    desk.openPianoRoll (0, false);
+    EXPECT_EQ (roll.song, &studio.songSession.song);
+    EXPECT_EQ (roll.trackIndex, 0);
+    EXPECT_FALSE (roll.readOnly);
+    EXPECT_EQ (studio.currentSelection.pointedTrack, 0);
+    EXPECT_EQ (roll.regionStart, 4.0);
+    EXPECT_EQ (roll.regionEnd, 8.0);
+
+    // A take adds a drum layer: the roll shows it alone, read-only, in the drum layout.
+    auto take = studio.songSession.song;
+    SongTrack layer;
+    layer.name = layer.id = "Strings";
+    layer.sourceRef = "drum_kit";
+    layer.notes.push_back ({ 0.0, 2.0, 50, 0.8, 1.0, {} });
+    take.tracks.push_back (layer);
+    loadTake (take);
+    studio.engine.loopStart = 12.0;
+    studio.engine.loopEnd = 16.0;
+    desk.openTakeLayerRoll ((int) take.tracks.size() - 1);
+    EXPECT_EQ (roll.song, &preview);
+    EXPECT_EQ (roll.trackIndex, 0);
+    EXPECT_TRUE (roll.readOnly);
+    EXPECT_TRUE (roll.drumMode);
+    EXPECT_EQ (roll.boundTrackName(), "Strings");
+    EXPECT_EQ (studio.currentSelection.pointedTrack, 0) << "the song's pointed track stays";
+    EXPECT_EQ (roll.regionStart, 4.0) << "the region stays the song's";
+    EXPECT_EQ (backs, (juce::StringArray { "< T0", "< Strings (take)" }));
 }
