@@ -132,6 +132,14 @@ void HeaderBar::bindTransport()
                 window.repaint (seats.undoCountRect.expanded (2));
         }
     }));
+
+    // Space and the menu's Play and Stop run what the Play button runs;
+    // ctrl+S saves with the song's name on the status line ("saved <name>",
+    // or the failure), where the save chip says only "saved".
+    auto& commands = context.commands();
+    commands.bind ("transport.play", [&engine] { engine.togglePlayAction(); });
+    commands.bind ("transport.stop", [&engine] { engine.stopButtonAction(); });
+    commands.bind ("file.save", [&session] { session.saveNow ("saved " + session.songName); });
 }
 
 void HeaderBar::bindProducerControls()

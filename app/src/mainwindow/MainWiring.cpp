@@ -14,7 +14,7 @@ using namespace mivodaw;
 
 void MainComponent::wireControls()
 {
-    headerBar.bindTransport(); // the transport, the status line and the undo stacks
+    headerBar.bindTransport(); // the transport, the status line, the undo stacks and the play and save commands
     headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
     browserDesk.bindSongName ([this] (const juce::String& name)
@@ -36,12 +36,6 @@ void MainComponent::wireControls()
             takeReview->hooks.loopChanged();
         refreshPins();
     }));
-
-    auto& commands = studio.commandTable;
-    commands.bind ("transport.play", [this] { togglePlayAction(); });
-    commands.bind ("transport.stop", [this] { stopButtonAction(); });
-    commands.bind ("file.save", [this] { saveNowMenuAction(); });
-    laneStack.addCanvasCommands();
 
     // The controls and the panels' hooks, in the order of the wiring runs
     // (the start-up notices and the audio device settle inside the first).
