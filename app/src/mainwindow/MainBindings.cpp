@@ -66,7 +66,7 @@ void MainComponent::bindPanelHooks()
     mixerSeams.masterScope = factoryPanel.spectrum;
     mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, std::move (mixerSeams));
 
-    rulerDesk.bind (studio.hookRegistry, { [this] { return songLengthBeats(); } });
+    rulerDesk.bind (studio.hookRegistry, laneStack); // the ruler heads the lane stack: its reach, its copies after each rebuild
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     // A press on a rung of the stage veil's section ladder seeks to that section.
     studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
