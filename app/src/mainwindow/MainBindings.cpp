@@ -41,11 +41,8 @@ void MainComponent::bindPanelHooks()
     lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
     lanes::bindLaneStack (laneStack, liveGrid, studio, actions);
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
-    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; }, [this] (int source)
-    {
-        if (connectorBay.setSyncMode)
-            connectorBay.setSyncMode (source);
-    } });
+    // The socket row's sync lamps show and choose the live play's clock source, as the connector bay's do.
+    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); }, [this] (int source) { actions.setSyncSourceAction (source); } });
 
     rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
     chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });

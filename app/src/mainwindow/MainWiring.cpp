@@ -86,14 +86,7 @@ void MainComponent::wireHeaderControls()
     h.bindPadBank();
 
     factory::bindMasterPot (masterPot, studio, actions);
-    // Every change made on the pot (a drag, a wheel, the double-click reset)
-    // reaches it through its change hook: the pulse then looks at it again.
-    masterPot.onValueChange = [this, write = masterPot.onValueChange]
-    {
-        masterPotFollowed.valid = false;
-        if (write)
-            write();
-    };
+    factory::forgetOnGesture (masterPot, masterPotFollowed); // a gesture on the pot makes the pulse look at it again
     // The wheel sits on the hear strip's ears panel: while the window marks it
     // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
     h.jogWheel.drawUnder = [this] (juce::Graphics& g)
@@ -115,15 +108,3 @@ void MainComponent::wireHeaderControls()
         return shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
     };
 }
-
-// A control of the header by its member name (the hints table's keys): the header's, and the song box.
-juce::Component* MainComponent::controlNamed (const juce::String& name)
-{
-    if (name == "songPickBox")
-        return &songPickBox;
-    return headerBar.controlNamed (name);
-}
-
-//==============================================================================
-// The ears tap on the master chain.
-audio::Plugin* MainComponent::findEarsTap() const { return studio.earsTap.find(); }
