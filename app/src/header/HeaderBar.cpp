@@ -416,6 +416,14 @@ void HeaderBar::bindSongReadouts (juce::Label& summary)
         refreshReadouts();
         summary.setText (songSummaryText (context.song()), juce::dontSendNotification);
     };
+    // Every song put in place and every edit that remakes the lanes: the
+    // summary says the song's own (the lanes, which follow first, gave it
+    // the song on show).
+    listening.push_back (context.session().listen ([this, &summary] (const studio::SongChange& change)
+    {
+        if (change.remakesLanes())
+            summary.setText (songSummaryText (context.song()), juce::dontSendNotification);
+    }));
 }
 
 std::function<void()> HeaderBar::songSummaryFollower (juce::Label& summary)

@@ -3,7 +3,6 @@
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
 #include "factory/FactoryBindings.h"
-#include "header/HeaderReadouts.h"
 #include "lanes/LaneTexts.h"
 #include "studio/Positions.h"
 #include "theme/PaintKey.h"
@@ -22,9 +21,9 @@ void MainComponent::wireControls()
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
     });
-    // The lanes and the song summary follow every song put in place and every
-    // edit that remakes the lanes (the header's readouts follow on their own).
-    listening.push_back (laneStack.followSong ([this] { views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification); }));
+    // The lanes follow every song put in place and every edit that remakes
+    // them (the header's readouts and the song summary follow on their own).
+    listening.push_back (laneStack.followSong ({}));
     // Another song: the Loop button, the ruler and the roll lose the old
     // loop, the agent's pins their bars (the master rack drops the old
     // verdict itself: rack/RackBindings).
