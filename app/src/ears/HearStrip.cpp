@@ -153,6 +153,21 @@ void HearStrip::follow (double L, bool playing, double beat)
     setPlayhead (fraction);
 }
 
+void HearStrip::followCanvas (double L, std::pair<double, double> shownWindow)
+{
+    const auto moved = [] (double a, double b, double eps) { return std::abs (a - b) >= eps; };
+    if (L > 0.5 && moved (songLengthBeats, L, 1.0e-6))
+    {
+        setSongLength (L);
+        repaint();
+    }
+    if (moved (windowStart, shownWindow.first, 0.0005) || moved (windowEnd, shownWindow.second, 0.0005))
+    {
+        setVisibleWindow (shownWindow.first, shownWindow.second);
+        repaint();
+    }
+}
+
 //==============================================================================
 void HearStrip::run()
 {

@@ -14,6 +14,7 @@
 #include "ears/HearRules.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace mivodaw
@@ -78,6 +79,10 @@ public:
     // playhead at `beat` while playing, hidden while stopped; a move under
     // 0.0005 of the song is not followed.
     void follow (double lengthBeats, bool playing, double beat);
+    // The canvas's feed after each sync: the song's length (over half a
+    // beat) and the part of it on show as fractions ((-1, -1) all of it),
+    // each repainted when it moved (a window by 0.0005 of the song or more).
+    void followCanvas (double lengthBeats, std::pair<double, double> shownWindow);
 
     // Whether a picture is shown (the grid is not empty).
     bool hasPicture() const;

@@ -18,6 +18,16 @@ void followPot (Pot& pot, PotFollowed& followed)
     followed = { value, true };
 }
 
+void forgetOnGesture (Pot& pot, PotFollowed& followed)
+{
+    pot.onValueChange = [&followed, write = std::move (pot.onValueChange)]
+    {
+        followed.valid = false;
+        if (write)
+            write();
+    };
+}
+
 void addPotFollow (mivodaw::studio::Pulse& pulse, const juce::String& name, Pot& pot, PotFollowed& followed)
 {
     pulse.add (name, mivodaw::studio::Pulse::everyTick(), [&pot, &followed] (juce::uint32) { followPot (pot, followed); });

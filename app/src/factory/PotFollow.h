@@ -21,6 +21,11 @@ struct PotFollowed
 // to ask whether it is held); a held pot is not moved.
 void followPot (Pot&, PotFollowed&);
 
+// Every change made on the pot (a drag, a wheel, the double-click reset)
+// reaches it through its change hook: the follow forgets what it saw there,
+// so the pulse looks at the pot again. The hook's own work runs after.
+void forgetOnGesture (Pot&, PotFollowed&);
+
 // The look as a duty of every tick under `name`.
 void addPotFollow (mivodaw::studio::Pulse&, const juce::String& name, Pot&, PotFollowed&);
 } // namespace factory

@@ -132,6 +132,14 @@ void HeaderBar::bindTransport()
                 window.repaint (seats.undoCountRect.expanded (2));
         }
     }));
+
+    // Space and the menu's Play and Stop run what the Play button runs;
+    // ctrl+S saves with the song's name on the status line ("saved <name>",
+    // or the failure), where the save chip says only "saved".
+    auto& commands = context.commands();
+    commands.bind ("transport.play", [&engine] { engine.togglePlayAction(); });
+    commands.bind ("transport.stop", [&engine] { engine.stopButtonAction(); });
+    commands.bind ("file.save", [&session] { session.saveNow ("saved " + session.songName); });
 }
 
 void HeaderBar::bindProducerControls()
@@ -408,6 +416,14 @@ void HeaderBar::bindSongReadouts (juce::Label& summary)
         refreshReadouts();
         summary.setText (songSummaryText (context.song()), juce::dontSendNotification);
     };
+    // Every song put in place and every edit that remakes the lanes: the
+    // summary says the song's own (the lanes, which follow first, gave it
+    // the song on show).
+    listening.push_back (context.session().listen ([this, &summary] (const studio::SongChange& change)
+    {
+        if (change.remakesLanes())
+            summary.setText (songSummaryText (context.song()), juce::dontSendNotification);
+    }));
 }
 
 std::function<void()> HeaderBar::songSummaryFollower (juce::Label& summary)

@@ -132,7 +132,8 @@ public:
     void refreshReadouts();
     // The window's operations refresh the readouts and the song summary
     // under the navigator (`summary`) after a change that moves them
-    // (a tempo taken from outside gear, for one).
+    // (a tempo taken from outside gear, for one); the summary follows every
+    // song put in place and every edit that remakes the lanes.
     void bindSongReadouts (juce::Label& summary);
     // The song summary under the navigator (`summary`) as its follower: made
     // again when the song on show's seconds, bars or track count moved, or

@@ -64,7 +64,7 @@ public:
 
     //==============================================================================
     // Seams.
-    // After every rebuild: the window's copies of the song on show (the ruler).
+    // After every rebuild: the ruler's copies of the song on show (RulerDesk binds it).
     std::function<void()> afterLanes;
     // The canvas width the zoom works in (the window's, less its side columns).
     std::function<int()> canvasWidth;

@@ -38,6 +38,8 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     };
     binder.openFace = [&actions] (int t, int s) { actions.openFace (t, s); };
     actions.liveGridHooks.relightPads = [&binder, &grid, &context] { binder.refreshPadLights (grid.song, context.engineLink().getEdit()); };
+    // The canvas's home, zoom and fit keys are the stack's.
+    stack.addCanvasCommands();
 }
 
 void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,

@@ -9,7 +9,7 @@
 // The lane stack itself: its meters are the studio's lane readers (every
 // desk reads a lane's level there); the operations' mute, solo, note
 // selection, lane redraw and face hooks run on its binder; the pads relight
-// from the grid's song.
+// from the grid's song; the canvas's keys are registered.
 #include "studio/WindowActions.h"
 
 class LiveGrid;

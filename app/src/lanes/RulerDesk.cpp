@@ -1,4 +1,5 @@
 #include "lanes/RulerDesk.h"
+#include "lanes/LaneStack.h"
 #include "song/ChordList.h"
 #include "studio/AgentControls.h" // briefedSections, sortSectionsByStart
 #include "studio/Positions.h"
@@ -47,6 +48,12 @@ void RulerDesk::bind (studio::HookRegistry& hooks, Seams s)
         if (change.kind == studio::SongChange::Kind::sections || change.remakesLanes())
             refreshCopies();
     });
+}
+
+void RulerDesk::bind (studio::HookRegistry& hooks, LaneStack& stack)
+{
+    bind (hooks, { [&stack] { return stack.songLengthBeats(); } });
+    stack.afterLanes = [this] { refreshCopies(); };
 }
 
 void RulerDesk::refreshCopies()

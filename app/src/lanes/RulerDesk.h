@@ -19,6 +19,8 @@
 
 namespace mivodaw::lanes
 {
+class LaneStack;
+
 class RulerDesk
 {
 public:
@@ -32,6 +34,10 @@ public:
 
     // Binds the ruler's hooks and follows the song's section edits and the song replaced whole.
     void bind (studio::HookRegistry&, Seams);
+    // The same over the lane stack the ruler heads: its reach is the stack's
+    // (the take's included) and its copies are refreshed after every rebuild
+    // of the lanes.
+    void bind (studio::HookRegistry&, LaneStack&);
 
     // The ruler's copies from the song on show; the energy run for a song or
     // file version it has not measured yet.

@@ -3,24 +3,11 @@
 // breathing and the stage's blend: each is a step from the state at one tick
 // to the next, or a value of the clock (wall time, so a slow tick shortens
 // nothing). The panels' feeds are their own.
-#include "lanes/LaneFeed.h"
 #include "theme/UiClock.h"
 #include <juce_graphics/juce_graphics.h>
 
 namespace mainwindow
 {
-// The lanes' feed arithmetic is the lane stack's (lanes/LaneFeed.h); the
-// window's other feeds name it as before.
-using mivodaw::lanes::audioClipAt;
-using mivodaw::lanes::changedClipIndices;
-using mivodaw::lanes::ClipMemory;
-using mivodaw::lanes::LaneBodyRepaint;
-using mivodaw::lanes::laneBodyRepaint;
-using mivodaw::lanes::LaneMeter;
-using mivodaw::lanes::PlayheadColumns;
-using mivodaw::lanes::playheadColumns;
-using mivodaw::lanes::recentChangeMs;
-
 // The logo's breathing level: 0.5 + 0.5 sin (2 pi frac (now / 3200)).
 float breathLevelAt (juce::uint32 now);
 

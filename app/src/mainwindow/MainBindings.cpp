@@ -41,11 +41,8 @@ void MainComponent::bindPanelHooks()
     lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
     lanes::bindLaneStack (laneStack, liveGrid, studio, actions);
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
-    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return connectorBay.syncMode ? connectorBay.syncMode() : 0; }, [this] (int source)
-    {
-        if (connectorBay.setSyncMode)
-            connectorBay.setSyncMode (source);
-    } });
+    // The socket row's sync lamps show and choose the live play's clock source, as the connector bay's do.
+    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); }, [this] (int source) { actions.setSyncSourceAction (source); } });
 
     rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
     chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });
@@ -66,7 +63,7 @@ void MainComponent::bindPanelHooks()
     mixerSeams.masterScope = factoryPanel.spectrum;
     mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, std::move (mixerSeams));
 
-    rulerDesk.bind (studio.hookRegistry, { [this] { return songLengthBeats(); } });
+    rulerDesk.bind (studio.hookRegistry, laneStack); // the ruler heads the lane stack: its reach, its copies after each rebuild
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     // A press on a rung of the stage veil's section ladder seeks to that section.
     studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);

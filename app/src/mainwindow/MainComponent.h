@@ -618,9 +618,9 @@ private:
 
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).
-    mivodaw::audio::Plugin* findEarsTap() const;
-    // A control of the header by its member name (the hints table's keys).
-    juce::Component* controlNamed (const juce::String& name);
+    mivodaw::audio::Plugin* findEarsTap() const { return studio.earsTap.find(); }
+    // A control of the header by its member name (the hints table's keys): the header's, and the song box.
+    juce::Component* controlNamed (const juce::String& name) { return name == "songPickBox" ? &songPickBox : headerBar.controlNamed (name); }
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;

@@ -1,12 +1,21 @@
-// The lanes' hooks into the window: the ruler's copies, the route glow, the
-// take's records, the mixer's panels, the take preview's refusal and the
-// roll's own zoom; the overlays kept over the lanes a rebuild added.
+// The lanes' hooks into the window: the canvas's width less the side
+// columns, the hear strip and the song summary following the canvas, the
+// route glow, the take's records, the mixer's panels, the take preview's
+// refusal and the roll's own zoom; the overlays kept over the lanes a
+// rebuild added.
 #include "mainwindow/MainComponent.h"
+#include "lanes/CanvasView.h"
 #include "roll/RollBindings.h"
+
+void MainComponent::wireCanvas()
+{
+    laneStack.canvasWidth = [this] { return mivodaw::lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState()); };
+    laneStack.hearStripFollows = [this] (double lengthBeats, std::pair<double, double> shown) { hearStrip.followCanvas (lengthBeats, shown); };
+    laneStack.summaryFollows = headerBar.songSummaryFollower (views.songSummaryLabel);
+}
 
 void MainComponent::wireLanes()
 {
-    laneStack.afterLanes = [this] { rulerDesk.refreshCopies(); };
     // The lanes know whether the agent still composes the take.
     laneBinder.agentComposing = &agentBusy;
     laneBinder.afterRebuild = [this] {

@@ -3,7 +3,6 @@
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
 #include "factory/FactoryBindings.h"
-#include "header/HeaderReadouts.h"
 #include "lanes/LaneTexts.h"
 #include "studio/Positions.h"
 #include "theme/PaintKey.h"
@@ -14,7 +13,7 @@ using namespace mivodaw;
 
 void MainComponent::wireControls()
 {
-    headerBar.bindTransport(); // the transport, the status line and the undo stacks
+    headerBar.bindTransport(); // the transport, the status line, the undo stacks and the play and save commands
     headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
     browserDesk.bindSongName ([this] (const juce::String& name)
@@ -22,9 +21,9 @@ void MainComponent::wireControls()
         if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
             top->setName ("MIVO DAW - " + name);
     });
-    // The lanes and the song summary follow every song put in place and every
-    // edit that remakes the lanes (the header's readouts follow on their own).
-    listening.push_back (laneStack.followSong ([this] { views.songSummaryLabel.setText (header::songSummaryText (session.song), juce::dontSendNotification); }));
+    // The lanes follow every song put in place and every edit that remakes
+    // them (the header's readouts and the song summary follow on their own).
+    listening.push_back (laneStack.followSong ({}));
     // Another song: the Loop button, the ruler and the roll lose the old
     // loop, the agent's pins their bars (the master rack drops the old
     // verdict itself: rack/RackBindings).
@@ -36,12 +35,6 @@ void MainComponent::wireControls()
             takeReview->hooks.loopChanged();
         refreshPins();
     }));
-
-    auto& commands = studio.commandTable;
-    commands.bind ("transport.play", [this] { togglePlayAction(); });
-    commands.bind ("transport.stop", [this] { stopButtonAction(); });
-    commands.bind ("file.save", [this] { saveNowMenuAction(); });
-    laneStack.addCanvasCommands();
 
     // The controls and the panels' hooks, in the order of the wiring runs
     // (the start-up notices and the audio device settle inside the first).
@@ -92,14 +85,7 @@ void MainComponent::wireHeaderControls()
     h.bindPadBank();
 
     factory::bindMasterPot (masterPot, studio, actions);
-    // Every change made on the pot (a drag, a wheel, the double-click reset)
-    // reaches it through its change hook: the pulse then looks at it again.
-    masterPot.onValueChange = [this, write = masterPot.onValueChange]
-    {
-        masterPotFollowed.valid = false;
-        if (write)
-            write();
-    };
+    factory::forgetOnGesture (masterPot, masterPotFollowed); // a gesture on the pot makes the pulse look at it again
     // The wheel sits on the hear strip's ears panel: while the window marks it
     // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
     h.jogWheel.drawUnder = [this] (juce::Graphics& g)
@@ -121,15 +107,3 @@ void MainComponent::wireHeaderControls()
         return shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
     };
 }
-
-// A control of the header by its member name (the hints table's keys): the header's, and the song box.
-juce::Component* MainComponent::controlNamed (const juce::String& name)
-{
-    if (name == "songPickBox")
-        return &songPickBox;
-    return headerBar.controlNamed (name);
-}
-
-//==============================================================================
-// The ears tap on the master chain.
-audio::Plugin* MainComponent::findEarsTap() const { return studio.earsTap.find(); }

@@ -80,3 +80,21 @@ TEST_F (PotFollowFixture, APotWithoutASourceIsLeftAsItStands)
     EXPECT_DOUBLE_EQ (pot.getValue(), 2.0);
     EXPECT_FALSE (followed.valid);
 }
+
+// A gesture reaches the song through the pot's change hook, and the follow
+// forgets what it saw there: the next tick looks at the pot again and finds
+// it standing at the song's new gain.
+TEST_F (PotFollowFixture, AGestureWritesTheGainAndTheFollowLooksAgain)
+{
+    factory::forgetOnGesture (pot, followed);
+    studio.pulse.tick();
+    ASSERT_TRUE (followed.valid);
+    pot.setValue (-2.0, juce::sendNotificationSync);
+    EXPECT_EQ (writes, 1);
+    EXPECT_FALSE (followed.valid);
+    EXPECT_DOUBLE_EQ (studio.songSession.song.masterGainDb, -2.0);
+    studio.pulse.tick();
+    EXPECT_TRUE (followed.valid);
+    EXPECT_FLOAT_EQ (followed.value, -2.0f);
+    EXPECT_DOUBLE_EQ (pot.getValue(), -2.0);
+}

@@ -1,7 +1,8 @@
 // The header's items in the command table over a bare studio (no window):
 // each runs its button's own work (a toggle flips its button and its click
 // runs), is ticked while its button is on, and the sounds rail's caption is
-// the one handed in.
+// the one handed in; the transport's and the save's commands reach the
+// engine and the song's file.
 #include "header/HeaderBar.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -65,5 +66,33 @@ TEST_F (BareStudioFixture, TheHeadersItemsRunTheirButtonsWork)
     bar.newSongButton.onClick = [&] { ++newSongs; };
     table.menuEntryAction (entry ("file.newSong"))();
     EXPECT_EQ (newSongs, 1);
+}
+
+// Play and Stop from the command table move the engine's transport and the
+// Play button's text; ctrl+S writes the song on show to its file and says
+// so with the song's name.
+TEST_F (BareStudioFixture, TheTransportAndSaveCommandsReachTheEngineAndTheSongsFile)
+{
+    openDemoSong (smallSong (2));
+    juce::Component window;
+    header::HeaderLayout seats;
+    header::HeaderBar bar { studio, actions, window, seats };
+    bar.bindTransport();
+    auto& table = studio.commandTable;
+
+    ASSERT_TRUE (table.run ("transport.play"));
+    EXPECT_TRUE (studio.engine.isPlaying());
+    EXPECT_EQ (bar.playButton.getButtonText(), "Stop");
+    ASSERT_TRUE (table.run ("transport.stop"));
+    EXPECT_FALSE (studio.engine.isPlaying());
+    EXPECT_EQ (bar.playButton.getButtonText(), "Play");
+
+    auto& session = studio.songSession;
+    session.song.bpm = 97.0; // an edit the save countdown has not written yet
+    ASSERT_TRUE (table.run ("file.save"));
+    EXPECT_EQ (lastStatus(), "saved demo");
+    Song written;
+    ASSERT_TRUE (loadSong (session.songFile, written));
+    EXPECT_EQ (written.bpm, 97.0);
 }
 } // namespace mivodaw::test

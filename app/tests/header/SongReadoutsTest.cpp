@@ -3,7 +3,8 @@
 // the BPM readout and the song summary under the navigator follow it through
 // the window's operations, as the header binds them; the summary's follower
 // (run after each navigator refresh) makes it again only when its inputs
-// moved or another step wrote the label.
+// moved or another step wrote the label; every edit that remakes the lanes
+// gives it the song's own summary.
 #include "header/HeaderBar.h"
 #include "header/HeaderReadouts.h"
 #include "live/SyncControl.h"
@@ -89,5 +90,22 @@ TEST_F (SongReadoutsFixture, TheSummaryFollowerShowsTheSongOnShowAndTakesBackIts
     }
     EXPECT_TRUE (summary.getText().contains ("5 TRACKS"));
     EXPECT_TRUE (summary.getText().startsWith ("32 BARS"));
+}
+
+TEST_F (SongReadoutsFixture, EveryEditThatRemakesTheLanesGivesTheSummaryTheSongsOwn)
+{
+    auto& session = studio.songSession;
+    auto longer = session.song;
+    longer.lengthBars = 24.0;
+    ASSERT_TRUE (session.commit (longer, "longer"));
+    EXPECT_EQ (summary.getText(), header::songSummaryText (session.song));
+    EXPECT_TRUE (summary.getText().startsWith ("24 BARS")) << summary.getText();
+
+    // An edit made in place leaves the lanes, and the label, as they are.
+    summary.setText ("kept", juce::dontSendNotification);
+    auto inPlace = session.song;
+    inPlace.lengthBars = 28.0;
+    ASSERT_TRUE (session.commit (inPlace, "in place", studio::inPlaceEditSteps));
+    EXPECT_EQ (summary.getText(), "kept");
 }
 } // namespace mivodaw::test

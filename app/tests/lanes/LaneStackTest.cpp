@@ -6,6 +6,7 @@
 // lane the routed ask names glows. The plain rules of the drag and the
 // reveal first.
 #include "../studio/BareStudioFixture.h"
+#include "ears/HearStrip.h"
 #include "editing/TrackCommands.h"
 #include "agentlink/RoutePreview.h"
 #include "lanes/LaneStack.h"
@@ -352,6 +353,48 @@ TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFo
     EXPECT_DOUBLE_EQ (view.pixelsPerBeat, 0.0);
     EXPECT_DOUBLE_EQ (stack.lanes[0]->pixelsPerBeat, 0.0);
     EXPECT_FALSE (stack.hScrollBar.isVisible());
+}
+
+// The hear strip on the canvas's feed, as the window seats it: the song's
+// length and the part on show (as fractions of the song) follow each zoom
+// and scroll; a fit gives it the whole song again, and a longer song its length.
+TEST_F (StackFixture, TheHearStripFollowsTheCanvasSongLengthAndThePartOnShow)
+{
+    openSong (test::smallSong (3)); // 4 bars: 16 beats
+    seat();
+    stack.ruler.setBounds (0, 0, 1200, 24);
+    stack.ruler.setVisible (true);
+    HearStrip strip;
+    stack.hearStripFollows = [&strip] (double lengthBeats, std::pair<double, double> shown) { strip.followCanvas (lengthBeats, shown); };
+    stack.syncHorizontalScroll();
+    EXPECT_DOUBLE_EQ (strip.songLengthBeats, 16.0);
+    EXPECT_EQ (strip.windowStart, -1.0);
+    EXPECT_EQ (strip.windowEnd, -1.0);
+
+    const auto expectShown = [&] (const char* what)
+    {
+        SCOPED_TRACE (what);
+        const double start = studio.viewState.viewStartBeat, visible = stack.visibleBeats();
+        ASSERT_LT (visible, 16.0);
+        EXPECT_NEAR (strip.windowStart, start / 16.0, 0.0005);
+        EXPECT_NEAR (strip.windowEnd, std::min (1.0, (start + visible) / 16.0), 0.0005);
+    };
+    for (int i = 0; i < 3; ++i)
+        stack.zoomAboutMiddle (+1.0);
+    expectShown ("zoomed in about the middle");
+    stack.scrollCanvasTo (2.0);
+    EXPECT_DOUBLE_EQ (studio.viewState.viewStartBeat, 2.0);
+    expectShown ("scrolled to beat 2");
+
+    stack.fitWholeSong();
+    EXPECT_EQ (strip.windowStart, -1.0);
+    EXPECT_EQ (strip.windowEnd, -1.0);
+
+    auto longer = studio.songSession.song;
+    longer.lengthBars = 8;
+    studio.songSession.commit (longer, "longer");
+    stack.syncHorizontalScroll();
+    EXPECT_DOUBLE_EQ (strip.songLengthBeats, 32.0);
 }
 
 // The window hands the stack its scroll bars' moves and the wheel over the

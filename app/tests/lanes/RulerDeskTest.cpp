@@ -3,8 +3,10 @@
 // the engine's, a marker dragged past the others becomes the song's last
 // section (saved) unless the take guard refuses it, and the energy curve
 // comes from the project's tool (a stand-in script in the scratch project),
-// the later run winning; a song replaced whole reaches the ruler by itself.
+// the later run winning; a song replaced whole reaches the ruler by itself,
+// and over the lane stack the copies follow its rebuilds.
 #include "lanes/RulerDesk.h"
+#include "lanes/LaneStack.h"
 #include "agentlink/SectionBriefs.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
@@ -164,6 +166,39 @@ TEST_F (RulerDeskFixture, TheEnergyCurveComesFromTheToolAndALaterRunWins)
     EXPECT_TRUE (ruler.energy.empty());
     ASSERT_TRUE (pumpUntil ([&] { return ! ruler.energy.empty(); }));
     EXPECT_EQ (ruler.energy, (std::vector<float> { 0.4f, 0.4f })); // "demo"
+}
+
+// Bound over the lane stack it heads, the ruler reaches as far as the stack
+// does and its copies follow every rebuild of the lanes: a song opened, an
+// edit that remakes them.
+TEST_F (BareStudioFixture, OverTheLaneStackTheRulersCopiesFollowEveryRebuild)
+{
+    juce::Component window;
+    lanes::LaneStack stack { studio, actions, window };
+    const auto following = stack.followSong ({});
+    lanes::RulerDesk desk { stack.ruler, studio, actions, root };
+    desk.bind (studio.hookRegistry, stack);
+    studio.engine.createEngine (studio.paths, true);
+
+    auto song = smallSong (2);
+    song.lengthBars = 8;
+    song.sections.push_back ({ "Intro", 1.0 });
+    const auto file = root.getChildFile ("songs/demo.json");
+    ASSERT_TRUE (saveSong (song, file));
+    auto& session = studio.songSession;
+    ASSERT_TRUE (session.loadSong (file));
+    session.afterSongOpened();
+    EXPECT_DOUBLE_EQ (stack.ruler.totalBeats, 32.0);
+    EXPECT_EQ (namesOf (stack.ruler.sections), juce::StringArray ({ "Intro" }));
+
+    auto longer = session.song;
+    longer.lengthBars = 12;
+    longer.sections.push_back ({ "Verse", 5.0 });
+    ASSERT_TRUE (session.commit (longer, "a verse"));
+    EXPECT_DOUBLE_EQ (stack.ruler.totalBeats, 48.0);
+    EXPECT_EQ (namesOf (stack.ruler.sections), juce::StringArray ({ "Intro", "Verse" }));
+    if (auto* e = studio.engine.getEdit())
+        e->getTransport().stop (false, false);
 }
 
 TEST_F (RulerDeskFixture, EveryRulerHookIsListedAsTheLanesOwn)

@@ -1,9 +1,11 @@
 // The arithmetic of the timer's panel feeds.
 #include "ears/HearRules.h"
+#include "lanes/LaneFeed.h"
 #include "mainwindow/Feeds.h"
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
+using mivodaw::lanes::LaneMeter;
 
 TEST (Feeds, StageBlendRisesAndFallsInFiveSteps)
 {
@@ -89,7 +91,7 @@ TEST (Feeds, PlayheadColumnsMergeWhereTheStripsMeet)
     };
     for (const auto& c : cases)
     {
-        const auto cols = mainwindow::playheadColumns (c.x0, c.x1, 76, 82);
+        const auto cols = mivodaw::lanes::playheadColumns (c.x0, c.x1, 76, 82);
         EXPECT_EQ (cols.first, c.first) << c.x0 << " -> " << c.x1;
         EXPECT_EQ (cols.second, c.second) << c.x0 << " -> " << c.x1;
     }

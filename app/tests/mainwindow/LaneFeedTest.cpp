@@ -3,9 +3,9 @@
 // that run while something moves and stop once nothing does.
 #include "MainWindowTestSupport.h"
 #include "Support/FakeClocks.h"
-#include "mainwindow/Feeds.h"
+#include "lanes/LaneFeed.h"
 
-using namespace mainwindow;
+using namespace mivodaw::lanes;
 using mivodaw::test::WindowFixture;
 
 namespace
