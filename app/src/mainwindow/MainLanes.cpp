@@ -27,7 +27,6 @@ void MainComponent::wireLanes()
     laneStack.addLensCommands();
     laneStack.pageZoom = [this] (double factor) { return roll::zoomWhileShown (pianoRoll, factor); };
     wireLoopCards();
-    wireSpanJump();
 }
 
 // New lanes are added on top: while the stage's veil shows (or still fades)

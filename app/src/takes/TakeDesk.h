@@ -46,7 +46,7 @@ public:
     struct Seams
     {
         std::function<void()> relayout;                  // the window lays itself out again and repaints
-        std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action
+        std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action (bindReviewButtons)
         std::function<bool()> historyButtonOn;
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
@@ -55,15 +55,16 @@ public:
         // for the rail's RECORD BAND card, after the deck showed it. (The
         // deck's readouts go through the stand's `deckFeed`.)
         std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
-        // The REC button: the header's toggle (without its action) and the
-        // window's armed flag follow the recorder; the lanes' scroll follows a
-        // longer song.
+        // The REC button: the header's toggle (without its action; filled by
+        // bindRecButton) and the window's armed flag follow the recorder; the
+        // lanes' scroll follows a longer song.
         std::function<void (bool on)> setRecButton;
         std::function<bool()> recButtonOn;
         std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
         // The audio recording rig's hands: a lane pointed at as a click on
-        // it would, and the REC button pressed on or off (with its action).
+        // it would, and the REC button pressed on or off (with its action;
+        // bindRecButton).
         std::function<void (int track)> pointLane;
         std::function<void (bool on)> pressRec;
         // A run of the producer's is going (the ghost glass and the menu's
@@ -142,8 +143,8 @@ public:
     // range, the ghost glass, the way back to the song, the hear strip's
     // sketch of a take, the header's review row following the stand, a take
     // that changed, and the panels it reaches through `seams` (the hear
-    // strip, the loop's widgets, the ruler's marks, the roll). Call once,
-    // before bindHistory.
+    // strip, the loop's widgets, the ruler's marks, the roll), which also
+    // lose the old loop when another song comes. Call once, before bindHistory.
     void bindReview();
     // The ruler's marks of the take's hunks: their spans, the inaudible ones
     // (measured, under the audibility floor), the looped one.
@@ -227,12 +228,15 @@ public:
     // audio lane pointed at and recorded through the REC button for 1400 ms,
     // its "[recaudio]" lines printed before and after, then `done`.
     juce::String recordLaneRig() const;
+    // The header's REC toggle the recorder shows its state on, set without
+    // its action, and the rig presses with it (fills the REC seams).
+    void bindRecButton (juce::Button&);
     void recordAudioRig (std::function<void()> done);
 
     //==============================================================================
     // The take's buttons. The header's review row (KEEP, PASS, audition,
     // explain) and its History toggle: their clicks and hints (the window
-    // seats them).
+    // seats them); the History toggle then follows the panel (its seams).
     struct ReviewButtons
     {
         juce::Button &keep, &pass, &audition, &explain, &history;
@@ -306,6 +310,7 @@ private:
     int historyTakeListener = 0;
     juce::Button *keepButton = nullptr, *passButton = nullptr, *auditionButton = nullptr, *explainButton = nullptr;
     int reviewTakeListener = 0;
+    studio::Connection otherSongHeard; // the loop's widgets lose the old song's loop
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeDesk)

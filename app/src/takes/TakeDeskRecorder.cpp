@@ -42,6 +42,14 @@ void TakeDesk::bindRecorder()
     };
 }
 
+void TakeDesk::bindRecButton (juce::Button& rec)
+{
+    auto* button = &rec;
+    seams.setRecButton = [button] (bool on) { button->setToggleState (on, juce::dontSendNotification); };
+    seams.recButtonOn = [button] { return button->getToggleState(); };
+    seams.pressRec = [button] (bool on) { button->setToggleState (on, juce::sendNotificationSync); };
+}
+
 juce::String TakeDesk::recordLaneRig() const { return takes::recordLaneRigLine (context.session().song); }
 
 void TakeDesk::recordAudioRig (std::function<void()> done)
