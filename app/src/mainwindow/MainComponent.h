@@ -169,7 +169,7 @@ public:
     float stageBlend = 0.0f;
     bool agentBusy = false;
     int askStartMs = 0;
-    bool recordArmed = false;
+    const bool& recordArmed = takeDesk.recordArmed; // the take desk's
     mivodaw::studio::CardIndex<juce::Component> chatCards;
 
     MivoLookAndFeel lookAndFeel;

@@ -82,7 +82,6 @@ void MainComponent::wireTakeStand()
         if (onRecordBand)
             onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
     };
-    s.recordArmed = [this] (bool on) { recordArmed = on; };
     s.pointLane = [this] (int track) { pointTrack (track, false); };
     s.agentBusy = [this] { return agentBusy; };
     s.ghostView = [this]
@@ -90,11 +89,7 @@ void MainComponent::wireTakeStand()
         Desk::Seams::GhostView view;
         view.covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible() || agentConsole != nullptr
                        || songPicker != nullptr;
-        for (int i = 0; i < lanes.size(); ++i)
-        {
-            const auto* lane = lanes[i];
-            view.lanes.push_back ({ ghostGlass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneStack.laneTouchedByTake (i), {} });
-        }
+        view.lanes = Desk::Seams::lanesSeenBy (ghostGlass, *this, { lanes.begin(), lanes.end() }, [this] (int i) { return laneStack.laneTouchedByTake (i); });
         view.canvas = ghostGlass.getLocalArea (this, views.lanesRect);
         view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;
         return view;

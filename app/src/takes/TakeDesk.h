@@ -56,11 +56,10 @@ public:
         // deck's readouts go through the stand's `deckFeed`.)
         std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
         // The REC button: the header's toggle (without its action; filled by
-        // bindRecButton) and the window's armed flag follow the recorder; the
-        // lanes' scroll follows a longer song.
+        // bindRecButton) follows the recorder; the lanes' scroll follows a
+        // longer song.
         std::function<void (bool on)> setRecButton;
         std::function<bool()> recButtonOn;
-        std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
         // The audio recording rig's hands: a lane pointed at as a click on
         // it would, and the REC button pressed on or off (with its action;
@@ -84,6 +83,11 @@ public:
             float veilReveal = 0.0f;
         };
         std::function<GhostView()> ghostView;
+        // The lanes as `glass` sees them: each lane's rectangle (in `from`'s
+        // coordinates) in the glass's, shown while it is visible and has some
+        // height, touched as `touched` says of its index; names left empty.
+        static std::vector<GhostLane> lanesSeenBy (const juce::Component& glass, const juce::Component& from,
+                                                   const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched);
         // The take review's window side: the canvas's width in pixels and its
         // reach in beats (the song's or the take's, and what shows now); the
         // hear strip shows a take's sketch; the roll closes, and follows a
@@ -223,6 +227,7 @@ public:
     // Recording into the selected lane: the REC button's operation arms the
     // recorder, which records and turns what was captured into the song.
     std::unique_ptr<LaneRecorder> laneRecorder;
+    bool recordArmed = false; // the REC button's armed state, as the recorder left it
     void bindRecorder();
     // The recording rigs: the lane rig's line over the song; and the first
     // audio lane pointed at and recorded through the REC button for 1400 ms,

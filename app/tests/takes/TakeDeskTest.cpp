@@ -233,10 +233,10 @@ TEST_F (TakeDeskFixture, ABankedTakeMadeLiveIsOneSavedEdit)
 
 TEST_F (TakeDeskFixture, RecNeedsASelectedLaneThenArmsAndStopsWithTheSongAsItWas)
 {
-    bool button = false, armed = false;
+    bool button = false;
+    const bool& armed = desk.recordArmed;
     desk.seams.setRecButton = [&button] (bool on) { button = on; };
     desk.seams.recButtonOn = [&button] { return button; };
-    desk.seams.recordArmed = [&armed] (bool on) { armed = on; };
     desk.bindRecorder();
     const auto before = songToText (studio.songSession.song);
 
