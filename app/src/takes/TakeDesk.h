@@ -6,10 +6,10 @@
 // lane recorder behind the REC button, and the take's buttons wherever they
 // show (the header's review row, the chat's take cards, the history panel),
 // the menu items and the pulse duties that go with them.
-// It binds itself to the services and the window's operations; what only
-// the window can do (its layout, the header's History button, the lanes,
-// the chat column) goes through `seams`, filled in by the window. Each seam
-// may be empty. Message thread.
+// It binds itself to the services and the window's operations, and follows
+// the header's toggles it is handed (History, REC); what only the window can
+// do (its layout, the lanes, the roll, the chat column) goes through `seams`,
+// filled in by the window. Each seam may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/HookRules.h"
 #include "studio/LaneEdits.h"
