@@ -169,7 +169,7 @@ public:
     float stageBlend = 0.0f;
     bool agentBusy = false;
     int askStartMs = 0;
-    bool recordArmed = false;
+    const bool& recordArmed = takeDesk.recordArmed; // the take desk's
     mivodaw::studio::CardIndex<juce::Component> chatCards;
 
     MivoLookAndFeel lookAndFeel;
@@ -281,8 +281,7 @@ public:
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
     void refreshHeldBackNotes();
-    // The span-jump self-test over the deck's span (MainSpanJump.cpp).
-    void wireSpanJump();
+    // The span-jump self-test over the deck's span (MainTakeWiring.cpp).
     juce::String spanJumpSelfTest();
     // The lane view of the song on show in view_state.json (the lane stack's).
     void saveViewState() { laneStack.saveViewState(); }
@@ -332,7 +331,7 @@ public:
     juce::Rectangle<int> focusRingRect;
     // The window's overlays over the children (MainOverlays.cpp): what shows now.
     mainwindow::WindowOverlays windowOverlays() const;
-    // The view keys and the page buttons (commands/ViewKeys); the roll following a take (MainViewKeys.cpp).
+    // The view keys and the page buttons (commands/ViewKeys); the roll following a take (MainTakeWiring.cpp).
     void viewTabAction (int view) { viewKeys.pickView (view); }
     void viewScoreAction() { viewKeys.scoreKey(); }
     void viewFactoryAction() { viewKeys.factoryKey(); }

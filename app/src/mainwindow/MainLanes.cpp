@@ -36,7 +36,6 @@ void MainComponent::wireLanes()
     laneStack.addLensCommands();
     laneStack.pageZoom = [this] (double factor) { return roll::zoomWhileShown (pianoRoll, factor); };
     browserDesk.bindLoopItems (studio.agentHooks); // the agent's loop variations become the desk's cards
-    wireSpanJump();
 }
 
 // New lanes are added on top: while the stage's veil shows (or still fades)

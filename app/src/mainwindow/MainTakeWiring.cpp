@@ -1,9 +1,11 @@
 // The take desk's window side: the header's review row seated, and the
 // panels the desk reaches through its seams, one line a seat (the desk binds
-// the review, its hooks and its buttons itself: takes/TakeDesk).
+// the review, its hooks and its buttons itself: takes/TakeDesk; the roll
+// follows the take through roll/RollFollow).
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
+#include "roll/RollFollow.h"
 #include "score/TakeMarks.h"
 #include "takes/TakeReview.h"
 
@@ -14,6 +16,7 @@ void MainComponent::wireTakeStand()
     for (auto* b : { &t.auditionButton, &t.keepButton, &t.passButton, &t.explainButton })
         addChildComponent (b);
     takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
+    takeDesk.bindRecButton (headerBar.recButton);
     takeStand.levelMatch = levelMatch;
 
     using Desk = mivodaw::takes::TakeDesk;
@@ -43,7 +46,7 @@ void MainComponent::wireTakeStand()
     s.canvas = [this] { return Desk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
     s.showSketch = [this] (mivodaw::takes::TakeSketch k) { hearStrip.setSketch (std::move (k.levels), std::move (k.onsets), k.seconds, k.bpm, k.title); };
     s.closeRoll = [this] { closePianoRoll(); };
-    s.followTakeInRoll = [this] { followTakeInRoll(); }; // MainViewKeys.cpp
+    s.followTakeInRoll = [this] { followTakeInRoll(); };
     s.followTakeDeck = [this]
     {
         syncScoreTakeMarks();
@@ -57,6 +60,7 @@ void MainComponent::wireTakeStand()
         resized();
     };
     takeDesk.bindReview();
+    takeReview->hooks.spanLabel = [this] { return proposalDeck.spanLabel; }; // the deck's chip names the span it jumps to
 
     viewKeys.registerCommands();
 
@@ -70,8 +74,6 @@ void MainComponent::wireTakeStand()
         resized();
         repaint();
     };
-    s.showHistoryButton = [this] (bool on) { headerBar.historyButton.setToggleState (on, juce::dontSendNotification); };
-    s.historyButtonOn = [this] { return headerBar.historyButton.getToggleState(); };
     s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
     s.showGap = [this] (const mivodaw::takes::GapRecord& gap, const juce::String& blockers)
@@ -80,22 +82,14 @@ void MainComponent::wireTakeStand()
         if (onRecordBand)
             onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
     };
-    s.setRecButton = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::dontSendNotification); };
-    s.recButtonOn = [this] { return headerBar.recButton.getToggleState(); };
-    s.recordArmed = [this] (bool on) { recordArmed = on; };
     s.pointLane = [this] (int track) { pointTrack (track, false); };
-    s.pressRec = [this] (bool on) { headerBar.recButton.setToggleState (on, juce::sendNotificationSync); };
     s.agentBusy = [this] { return agentBusy; };
     s.ghostView = [this]
     {
         Desk::Seams::GhostView view;
         view.covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible() || agentConsole != nullptr
                        || songPicker != nullptr;
-        for (int i = 0; i < lanes.size(); ++i)
-        {
-            const auto* lane = lanes[i];
-            view.lanes.push_back ({ ghostGlass.getLocalArea (this, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, laneStack.laneTouchedByTake (i), {} });
-        }
+        view.lanes = Desk::Seams::lanesSeenBy (ghostGlass, *this, { lanes.begin(), lanes.end() }, [this] (int i) { return laneStack.laneTouchedByTake (i); });
         view.canvas = ghostGlass.getLocalArea (this, views.lanesRect);
         view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;
         return view;
@@ -123,6 +117,10 @@ void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.hel
 
 void MainComponent::refreshHeldBackNotes()
 {
-    pianoRoll.setHeldBack (mivodaw::roll::heldAddedNotes (pianoRoll.proposalChanges(), pianoRoll.boundTrackName(), takeStand.heldBackNotes));
+    mivodaw::roll::showHeldBack (pianoRoll, takeStand);
     markHeldBackNotes();
 }
+
+void MainComponent::followTakeInRoll() { mivodaw::roll::followTake (pianoRoll, rollPreviewSong, takeStand, session.song, [this] { backToSong(); }); }
+
+juce::String MainComponent::spanJumpSelfTest() { return mivodaw::studio::spanJumpSelfTest (mivodaw::chat::spanJumpRig (proposalDeck, studio)); }

@@ -24,16 +24,13 @@ void MainComponent::wireControls()
     // The lanes follow every song put in place and every edit that remakes
     // them (the header's readouts and the song summary follow on their own).
     listening.push_back (laneStack.followSong ({}));
-    // Another song: the Loop button, the ruler and the roll lose the old
-    // loop, the agent's pins their bars (the master rack drops the old
-    // verdict itself: rack/RackBindings).
+    // Another song: the agent's pins lose their bars (the loop's widgets
+    // lose the old loop through the take desk, the master rack the old
+    // verdict: rack/RackBindings).
     listening.push_back (session.listen ([this] (const studio::SongChange& change)
     {
-        if (change.kind != studio::SongChange::Kind::otherSong)
-            return;
-        if (takeReview != nullptr && takeReview->hooks.loopChanged)
-            takeReview->hooks.loopChanged();
-        refreshPins();
+        if (change.kind == studio::SongChange::Kind::otherSong)
+            refreshPins();
     }));
 
     // The controls and the panels' hooks, in the order of the wiring runs

@@ -19,6 +19,7 @@ void TakeDesk::unbind()
             context.takeStand().removeChangeListener (*listener);
         *listener = 0;
     }
+    otherSongHeard.disconnect();
 }
 
 void TakeDesk::relayout()

@@ -6,10 +6,10 @@
 // lane recorder behind the REC button, and the take's buttons wherever they
 // show (the header's review row, the chat's take cards, the history panel),
 // the menu items and the pulse duties that go with them.
-// It binds itself to the services and the window's operations; what only
-// the window can do (its layout, the header's History button, the lanes,
-// the chat column) goes through `seams`, filled in by the window. Each seam
-// may be empty. Message thread.
+// It binds itself to the services and the window's operations, and follows
+// the header's toggles it is handed (History, REC); what only the window can
+// do (its layout, the lanes, the roll, the chat column) goes through `seams`,
+// filled in by the window. Each seam may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/HookRules.h"
 #include "studio/LaneEdits.h"
@@ -46,7 +46,7 @@ public:
     struct Seams
     {
         std::function<void()> relayout;                  // the window lays itself out again and repaints
-        std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action
+        std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action (bindReviewButtons)
         std::function<bool()> historyButtonOn;
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
@@ -55,15 +55,15 @@ public:
         // for the rail's RECORD BAND card, after the deck showed it. (The
         // deck's readouts go through the stand's `deckFeed`.)
         std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
-        // The REC button: the header's toggle (without its action) and the
-        // window's armed flag follow the recorder; the lanes' scroll follows a
+        // The REC button: the header's toggle (without its action; filled by
+        // bindRecButton) follows the recorder; the lanes' scroll follows a
         // longer song.
         std::function<void (bool on)> setRecButton;
         std::function<bool()> recButtonOn;
-        std::function<void (bool on)> recordArmed;
         std::function<void()> syncHorizontalScroll;
         // The audio recording rig's hands: a lane pointed at as a click on
-        // it would, and the REC button pressed on or off (with its action).
+        // it would, and the REC button pressed on or off (with its action;
+        // bindRecButton).
         std::function<void (int track)> pointLane;
         std::function<void (bool on)> pressRec;
         // A run of the producer's is going (the ghost glass and the menu's
@@ -83,6 +83,11 @@ public:
             float veilReveal = 0.0f;
         };
         std::function<GhostView()> ghostView;
+        // The lanes as `glass` sees them: each lane's rectangle (in `from`'s
+        // coordinates) in the glass's, shown while it is visible and has some
+        // height, touched as `touched` says of its index; names left empty.
+        static std::vector<GhostLane> lanesSeenBy (const juce::Component& glass, const juce::Component& from,
+                                                   const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched);
         // The take review's window side: the canvas's width in pixels and its
         // reach in beats (the song's or the take's, and what shows now); the
         // hear strip shows a take's sketch; the roll closes, and follows a
@@ -142,8 +147,8 @@ public:
     // range, the ghost glass, the way back to the song, the hear strip's
     // sketch of a take, the header's review row following the stand, a take
     // that changed, and the panels it reaches through `seams` (the hear
-    // strip, the loop's widgets, the ruler's marks, the roll). Call once,
-    // before bindHistory.
+    // strip, the loop's widgets, the ruler's marks, the roll), which also
+    // lose the old loop when another song comes. Call once, before bindHistory.
     void bindReview();
     // The ruler's marks of the take's hunks: their spans, the inaudible ones
     // (measured, under the audibility floor), the looped one.
@@ -222,17 +227,21 @@ public:
     // Recording into the selected lane: the REC button's operation arms the
     // recorder, which records and turns what was captured into the song.
     std::unique_ptr<LaneRecorder> laneRecorder;
+    bool recordArmed = false; // the REC button's armed state, as the recorder left it
     void bindRecorder();
     // The recording rigs: the lane rig's line over the song; and the first
     // audio lane pointed at and recorded through the REC button for 1400 ms,
     // its "[recaudio]" lines printed before and after, then `done`.
     juce::String recordLaneRig() const;
+    // The header's REC toggle the recorder shows its state on, set without
+    // its action, and the rig presses with it (fills the REC seams).
+    void bindRecButton (juce::Button&);
     void recordAudioRig (std::function<void()> done);
 
     //==============================================================================
     // The take's buttons. The header's review row (KEEP, PASS, audition,
     // explain) and its History toggle: their clicks and hints (the window
-    // seats them).
+    // seats them); the History toggle then follows the panel (its seams).
     struct ReviewButtons
     {
         juce::Button &keep, &pass, &audition, &explain, &history;
@@ -306,6 +315,7 @@ private:
     int historyTakeListener = 0;
     juce::Button *keepButton = nullptr, *passButton = nullptr, *auditionButton = nullptr, *explainButton = nullptr;
     int reviewTakeListener = 0;
+    studio::Connection otherSongHeard; // the loop's widgets lose the old song's loop
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (TakeDesk)

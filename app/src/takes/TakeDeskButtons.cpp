@@ -26,6 +26,10 @@ void TakeDesk::bindReviewButtons (ReviewButtons b)
     passButton = &b.pass;
     auditionButton = &b.audition;
     explainButton = &b.explain;
+    // The History toggle follows the time machine's panel, without its action.
+    auto* history = &b.history;
+    seams.showHistoryButton = [history] (bool on) { history->setToggleState (on, juce::dontSendNotification); };
+    seams.historyButtonOn = [history] { return history->getToggleState(); };
 }
 
 void TakeDesk::bindChatTakeHooks (ChatTakeHooks chat, studio::CardIndex<juce::Component>& cards)

@@ -9,6 +9,19 @@
 
 namespace mivodaw::takes
 {
+std::vector<GhostLane> TakeDesk::Seams::lanesSeenBy (const juce::Component& glass, const juce::Component& from,
+                                                     const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched)
+{
+    std::vector<GhostLane> seen;
+    seen.reserve (lanes.size());
+    for (int i = 0; i < (int) lanes.size(); ++i)
+    {
+        const auto* lane = lanes[(size_t) i];
+        seen.push_back ({ glass.getLocalArea (&from, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, touched && touched (i), {} });
+    }
+    return seen;
+}
+
 void TakeDesk::layoutGhostPanes()
 {
     if (ghostGlass == nullptr || ! seams.ghostView)

@@ -17,8 +17,7 @@ void TakeDesk::bindRecorder()
     {
         if (seams.setRecButton)
             seams.setRecButton (on);
-        if (seams.recordArmed)
-            seams.recordArmed (on);
+        recordArmed = on;
     };
     h.recButtonOn = [this] { return seams.recButtonOn && seams.recButtonOn(); };
     h.selectedLane = [this] { return selectedLane(); };
@@ -36,10 +35,17 @@ void TakeDesk::bindRecorder()
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     actions.record = [this] (bool on)
     {
-        if (seams.recordArmed)
-            seams.recordArmed (on);
+        recordArmed = on;
         laneRecorder->armRecord (on);
     };
+}
+
+void TakeDesk::bindRecButton (juce::Button& rec)
+{
+    auto* button = &rec;
+    seams.setRecButton = [button] (bool on) { button->setToggleState (on, juce::dontSendNotification); };
+    seams.recButtonOn = [button] { return button->getToggleState(); };
+    seams.pressRec = [button] (bool on) { button->setToggleState (on, juce::sendNotificationSync); };
 }
 
 juce::String TakeDesk::recordLaneRig() const { return takes::recordLaneRigLine (context.session().song); }

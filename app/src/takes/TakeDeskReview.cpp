@@ -93,6 +93,12 @@ void TakeDesk::bindReview()
     bindReviewPanels();
 
     reviewTakeListener = stand.addChangeListener ([this] { showTakeDeck(); });
+    // Another song: the Loop button, the ruler and the roll lose the old loop.
+    otherSongHeard = context.session().listen ([this] (const studio::SongChange& change)
+    {
+        if (change.kind == studio::SongChange::Kind::otherSong && review != nullptr && review->hooks.loopChanged)
+            review->hooks.loopChanged();
+    });
     context.agentHooks.onTakeChanged = [this, &stand]
     {
         // A take that changed while no render of it is shown: a fresh sketch.

@@ -3,7 +3,7 @@
 // a take.
 #include "MainWindowTestSupport.h"
 #include "base/UiKeys.h"
-#include "lanes/RollFollow.h"
+#include "roll/RollFollow.h"
 
 using namespace mivodaw;
 using test::WindowFixture;
@@ -185,7 +185,7 @@ TEST (RollFollow, TheTakeTrackOfTheSameNameWithoutItsNotes)
     } cases[] { { "Bass", true }, { "bass", false }, { "Bass ", false }, { "", false }, { "Keys", false } };
     for (const auto& c : cases)
     {
-        const auto reference = mivodaw::lanes::rollTakeReference (take, c.name);
+        const auto reference = mivodaw::roll::rollTakeReference (take, c.name);
         ASSERT_EQ (reference.has_value(), c.found) << c.name;
         if (! reference)
             continue;

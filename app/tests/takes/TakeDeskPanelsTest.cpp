@@ -2,12 +2,18 @@
 // window) to the panels that follow the take as the window seats them: the
 // header (its Loop, REC and History toggles, the tempo readout), the ruler
 // (the loop, the hunk marks, the highlight) and the live grid (the song being
-// heard). A staged take heard and then kept or passed reaches the song and the
-// status line; the walk's focus reaches the ruler and the Loop button.
+// heard), the roll (the take's reference, its held-back notes) and the score
+// (the take's marks). A staged take heard and then kept or passed reaches the
+// song and the status line; the walk's focus reaches the ruler and the Loop
+// button.
 #include "../studio/BareStudioFixture.h"
 #include "header/HeaderBar.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/RulerDesk.h"
+#include "roll/RollBindings.h"
+#include "roll/RollFollow.h"
+#include "score/TakeMarks.h"
+#include "song/SongChanges.h"
 #include "takes/TakeDesk.h"
 #include "takes/TakeHunks.h"
 #include "takes/TakeRecording.h"
@@ -28,6 +34,9 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
     Ruler ruler { studio };
     lanes::RulerDesk rulerDesk { ruler, studio, actions, root };
     LiveGrid grid { studio };
+    PianoRollEditor roll;
+    Song rollPreview; // a take layer's song while the roll shows one
+    ScorePage score { studio };
     juce::TextButton keep, pass, audition, explain;
     juce::File ipc = root.getChildFile ("agent/ipc");
     int deckFollows = 0;
@@ -52,13 +61,22 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         s.followTakeDeck = [this]
         {
             ++deckFollows;
+            score::syncScoreTakeMarks (score, studio.takes, studio.songSession.song);
             grid.followSongOnShow();
+            roll::showHeldBack (roll, studio.takes);
             bar.refreshTempoReadout();
         };
-        s.showHistoryButton = [this] (bool on) { bar.historyButton.setToggleState (on, juce::dontSendNotification); };
-        s.historyButtonOn = [this] { return bar.historyButton.getToggleState(); };
-        s.setRecButton = [this] (bool on) { bar.recButton.setToggleState (on, juce::dontSendNotification); };
-        s.recButtonOn = [this] { return bar.recButton.getToggleState(); };
+        s.rollTrackName = [this] { return roll.boundTrackName(); };
+        s.rollVisible = [this] { return roll.isVisible(); };
+        s.rollChanged = [this]
+        {
+            roll.refreshNotes();
+            roll::showHeldBack (roll, studio.takes);
+        };
+        s.closeRoll = [this] { roll.setVisible (false); };
+        s.followTakeInRoll = [this] { roll::followTake (roll, rollPreview, studio.takes, studio.songSession.song, [this] { desk.backToSong(); }); };
+        roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
+        desk.bindRecButton (bar.recButton);
         desk.historyLoader.launch = [] (auto job) { job(); };
         desk.historyLoader.post = [] (auto job) { job(); };
         desk.historyGit = [] (const juce::StringArray&) { return juce::String(); };
@@ -239,6 +257,72 @@ TEST_F (TakeDeskPanelsFixture, TheRecAndHistoryTogglesFollowTheDesk)
         { "REC off", [&] { pressRec (false); }, [&] { return ! studio.engine.isRecording() && lastStatus() == "record stopped"; } },
         { "the Time Machine opened", [&] { desk.openHistoryPanel(); }, [&] { return bar.historyButton.getToggleState() && studio.viewState.historyOpen; } },
         { "the history panel closed", [&] { historyPanel.onClose(); }, [&] { return ! bar.historyButton.getToggleState() && ! studio.viewState.historyOpen; } },
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.step);
+        s.act();
+        EXPECT_TRUE (s.followed());
+    }
+}
+
+// The roll, the score and the loop's widgets following the take and the
+// song, each step a gesture and what the panel shows after it.
+TEST_F (TakeDeskPanelsFixture, TheRollTheScoreAndTheLoopFollowTheTakeAndTheSong)
+{
+    const auto name = studio.songSession.song.tracks[0].name;
+    roll.bindTrack (&studio.songSession.song, 0, false);
+    roll.setVisible (true);
+    Song take;
+    auto& h = review().hooks;
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        std::function<bool()> followed;
+    } steps[] = {
+        { "a take arrives while the roll shows its track", [&]
+          {
+              take = stageTake();
+              studio.agentHooks.onTakeChanged();
+          },
+          [&]
+          {
+              return roll.isVisible() && roll.takeReference.tracks.size() == 1 && roll.takeReference.tracks[0].name == name
+                     && roll.takeReference.tracks[0].notes.empty() && roll.takeReference.bpm == take.bpm;
+          } },
+        { "the score marks the take", [] {}, [&] { return score.takeOnStand && score.takeSong == &studio.takes.takeSong; } },
+        { "the roll reads the take's changes to its track", [] {}, [&] { return roll.heldBack.empty() && roll.proposalChanges() != nullptr; } },
+        { "the take's note held back in the roll", [&] { review().pianoRollHunkHoldAction (0); },
+          [&] { return roll.heldBack == std::set<std::size_t> { 0 } && studio.takes.heldBackNotes[name].size() == 1; } },
+        { "held again: let go", [&] { review().pianoRollHunkHoldAction (0); }, [&] { return roll.heldBack.empty(); } },
+        { "a take without the roll's track arrives", [&]
+          {
+              studio.takes.takeSong.tracks[0].name = name + " (take)";
+              studio.agentHooks.onTakeChanged();
+          },
+          [&] { return ! roll.isVisible(); } },
+        { "the take passed: the score lets it go", [&]
+          {
+              review().passButtonAction();
+              review().passButtonAction();
+          },
+          [&] { return ! studio.takes.hasPendingTake && ! score.takeOnStand && score.takeSong == nullptr; } },
+        { "a loop", [&]
+          {
+              studio.engine.loopStart = 4.0;
+              studio.engine.loopEnd = 8.0;
+              studio.engine.loopOn = true;
+              h.loopChanged();
+          },
+          [&] { return bar.loopButton.getToggleState() && ruler.loopStart == 4.0; } },
+        { "another song: the loop goes", [&]
+          {
+              const auto other = root.getChildFile ("songs/other.json");
+              saveSong (test::smallSong(), other);
+              ASSERT_TRUE (studio.songSession.loadSong (other));
+          },
+          [&] { return ! bar.loopButton.getToggleState() && ruler.loopStart < 0.0 && ruler.loopEnd < 0.0; } },
     };
     for (const auto& s : steps)
     {

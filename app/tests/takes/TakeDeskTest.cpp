@@ -233,10 +233,10 @@ TEST_F (TakeDeskFixture, ABankedTakeMadeLiveIsOneSavedEdit)
 
 TEST_F (TakeDeskFixture, RecNeedsASelectedLaneThenArmsAndStopsWithTheSongAsItWas)
 {
-    bool button = false, armed = false;
+    bool button = false;
+    const bool& armed = desk.recordArmed;
     desk.seams.setRecButton = [&button] (bool on) { button = on; };
     desk.seams.recButtonOn = [&button] { return button; };
-    desk.seams.recordArmed = [&armed] (bool on) { armed = on; };
     desk.bindRecorder();
     const auto before = songToText (studio.songSession.song);
 
@@ -504,14 +504,18 @@ TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpens
 
     // The Time Machine item opens the panel; the panel's close shuts it and
     // puts the header's button off.
+    // (The relayout names the History button's state it lays out.)
+    desk.seams.relayout = [this] { seamCalls.add (history.getToggleState() ? "relayout, button on" : "relayout, button off"); };
     seamCalls.clear();
     table.findMenuEntry ("edit.timeMachine")->action();
     EXPECT_TRUE (studio.viewState.historyOpen);
-    EXPECT_TRUE (seamCalls.contains ("relayout"));
+    EXPECT_TRUE (seamCalls.joinIntoString (",").startsWith ("relayout"));
+    history.setToggleState (true, juce::dontSendNotification); // as the header's click leaves it
     seamCalls.clear();
     panel.onClose();
     EXPECT_FALSE (studio.viewState.historyOpen);
-    EXPECT_EQ (seamCalls.joinIntoString (","), "button off,relayout");
+    EXPECT_EQ (seamCalls.joinIntoString (","), "relayout, button off");
+    EXPECT_FALSE (history.getToggleState());
 }
 
 TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
