@@ -1,5 +1,8 @@
 #include "commands/TypingMenu.h"
 #include "commands/MusicalTyping.h"
+#include "commands/TypingDesk.h"
+#include "studio/CommandTable.h"
+#include "studio/WindowActions.h"
 
 namespace mivodaw::commands
 {
@@ -57,5 +60,24 @@ juce::PopupMenu typingPopupMenu (const std::vector<TypingMenuItem>& items)
             case Kind::item: m.addItem (item.text, true, item.ticked, item.action ? item.action : std::function<void()> ([] {})); break;
         }
     return m;
+}
+std::vector<TypingMenuItem> typingMenuItems (TypingDesk& desk, studio::CommandTable& table)
+{
+    TypingMenuActions a;
+    a.setOctave = [&desk] (int note) { desk.setOctave (note); };
+    a.setVelocity = [&desk] (int velocity) { desk.setVelocity (velocity); };
+    a.capture = [&table] { table.run ("record.capture"); };
+    a.panic = [&desk] { desk.panic(); };
+    if (const auto* roomLog = table.find ("record.roomlog"); roomLog != nullptr && ! roomLog->waiting)
+        a.roomLog = [&table] { table.run ("record.roomlog"); };
+    return typingMenuItems (desk.typing.typingOctave, desk.typing.typingVelocity, a);
+}
+
+void bindTypingMenu (studio::WindowActions& actions, TypingDesk& desk, studio::CommandTable& table, juce::Component& keysButton)
+{
+    actions.typingMenu = [&desk, &table, &keysButton]
+    {
+        typingPopupMenu (typingMenuItems (desk, table)).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&keysButton));
+    };
 }
 } // namespace mivodaw::commands

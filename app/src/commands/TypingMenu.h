@@ -7,8 +7,16 @@
 #include <functional>
 #include <vector>
 
+namespace mivodaw::studio
+{
+class CommandTable;
+class WindowActions;
+} // namespace mivodaw::studio
+
 namespace mivodaw::commands
 {
+class TypingDesk;
+
 struct TypingMenuItem
 {
     enum class Kind { header, note, item, separator };
@@ -28,4 +36,11 @@ struct TypingMenuActions
 
 std::vector<TypingMenuItem> typingMenuItems (int baseNote, int velocity, const TypingMenuActions&);
 juce::PopupMenu typingPopupMenu (const std::vector<TypingMenuItem>&);
+
+// The menu of the moment over the typing desk: its note and velocity, the
+// table's "record.capture", its "record.roomlog" unless that waits, and the
+// desk's panic.
+std::vector<TypingMenuItem> typingMenuItems (TypingDesk&, studio::CommandTable&);
+// The window's typing menu action: that menu, shown at the KEYS button.
+void bindTypingMenu (studio::WindowActions&, TypingDesk&, studio::CommandTable&, juce::Component& keysButton);
 } // namespace mivodaw::commands

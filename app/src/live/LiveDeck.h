@@ -16,8 +16,9 @@
 //
 // The deck never reaches the engine itself: the device is only an address
 // to it, and its parameters come through `parametersOf`, which the window
-// fills over the engine (live/LiveBindings binds the rest).
+// fills with the engine's (studio/DeviceParameters.h) (live/LiveBindings binds the rest).
 #include "factory/Pot.h"
+#include "studio/DeviceParameters.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <vector>
@@ -29,18 +30,8 @@ class Plugin;
 
 namespace mivodaw::live
 {
-// One parameter of the bound device as the pots see it. Its closures hold
-// the parameter by reference count, so a rebuild that deletes the device
-// leaves it harmless.
-struct DeckParameter
-{
-    juce::String name;
-    float minimum = 0.0f, maximum = 1.0f;
-    std::function<float()> baseValue;                 // the value as set, without a modulator's swing
-    std::function<void (float)> set;                  // sets the value, its listeners told
-    std::function<juce::String (float)> text;         // the device's text of a value
-    std::function<const mivodaw::audio::Plugin*()> owner; // the device it belongs to now
-};
+// One parameter of the bound device as the pots see it (studio/DeviceParameters.h).
+using DeckParameter = studio::DeviceParameter;
 
 class LiveDeck : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {

@@ -16,7 +16,7 @@
 #include "factory/FactoryBindings.h"
 #include "lanes/LanesBindings.h"
 #include "live/LiveBindings.h"
-#include "mainwindow/DeckParameters.h"
+#include "studio/DeviceParameters.h"
 #include "mixer/MixerBindings.h"
 #include "rack/InspectorBindings.h"
 #include "rack/RackBindings.h"
@@ -103,7 +103,7 @@ void MainComponent::bindPanelHooks()
     studio.hookRegistry.bind ("frost.onClick", "faceWindowBackdropAction", frostVeil.onClick, [this] { actions.faceWindowBackdropAction(); });
 
     // The live deck's pots read the engine's devices behind their seam.
-    live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, { mainwindow::deckParametersOf });
+    live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, { studio::deviceParametersOf });
     // The socket row's MIC and the mic button share one path.
     headerBar.bindSocketMic (studio.hookRegistry, { [this] { voiceMicButton.triggerClick(); }, [this] { return voiceMicButton.ear.voiceOn; } });
     producerDesk.bindVoice (voiceMicButton);

@@ -7,6 +7,7 @@
 #include "base/Env.h"
 #include "base/UiKeys.h"
 #include "base/UiSettings.h"
+#include "live/LiveDesk.h"
 #include "studio/KeyMap.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
@@ -43,7 +44,7 @@ MainComponent::MainComponent()
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)
     wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
-    wireLivePlay(); // MIDI from every input, controllers, learn, pads and sync (MainLiveWiring.cpp)
+    live::bindLivePlay (livePlay, midiPorts, studio, actions, *this); // MIDI from every input, controllers, learn, pads and sync (live/LiveDesk)
     wireMenus(); // the menu bar's items and sub-menus (MainMenuWiring.cpp)
     wireLibrary(); // the rail's lists, the crate and the drops, over the lanes' edit hooks (MainLibraryWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.

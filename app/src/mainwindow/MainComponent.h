@@ -157,7 +157,7 @@ public:
     // Song editing: the notes played lately (capture reads them).
     mivodaw::studio::PlayedRing& playedRing = studio.playedRing;
     // Live play: MIDI from every input, the controller profiles, MIDI learn,
-    // the pads and the outside clocks (MainLiveWiring.cpp binds it), over
+    // the pads and the outside clocks (live/LiveDesk binds it), over
     // the system's MIDI inputs.
     mivodaw::live::LivePlay livePlay { studio, *this };
     mivodaw::live::SystemMidiPorts midiPorts { livePlay.hub, [this] { return engineLink.getDeviceManager(); } };
@@ -261,10 +261,6 @@ public:
     void loadHistory() { takeDesk.loadHistory(); }
     // A mapped controller's action by name and value (live/ControllerActions.h).
     void dispatchControllerAction (const juce::String& action, float value = 1.0f) { livePlay.dispatchControllerAction (action, value); }
-    // Live play's hooks and the MIDI inputs (MainLiveWiring.cpp).
-    void wireLivePlay();
-    // The KEYS button's options menu, at the button.
-    void showTypingMenu();
     // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
     std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand = // the rail's card
         [this] (const juce::StringArray& factorLines, const juce::StringArray&) { stageRails.showRecordBand (proposalDeck, factorLines); };
@@ -636,7 +632,6 @@ private:
     juce::Component::SafePointer<juce::Component> startFocus;
     juce::uint32 startFocusSinceMs = 0;
     void takeStartFocus (int tries, int held = 0);
-    void connectMidiInputs();
     void finishStatusComponents();
     void openHostMonitors();
     void buildPulse();

@@ -6,6 +6,7 @@
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
 #include "commands/KeyHelpOverlay.h"
+#include "commands/TypingMenu.h"
 
 using namespace mivodaw;
 
@@ -22,6 +23,7 @@ void MainComponent::wireKeys()
     // Musical typing (commands/TypingDesk): the roll's track while the roll shows over the song.
     typingDesk.bind ([this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; },
                      headerBar.keysButton);
+    commands::bindTypingMenu (actions, typingDesk, studio.commandTable, headerBar.keysButton); // the KEYS button's options menu
 
     // The conditions the table's records list.
     auto& table = studio.commandTable;

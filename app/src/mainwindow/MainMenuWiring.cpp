@@ -3,10 +3,10 @@
 // of the table gets its action, enabled and tick tests and changing caption,
 // and every dynamic sub-menu its list provider.
 #include "mainwindow/MainComponent.h"
+#include "lanes/LaneMenuItems.h"
 #include "live/LiveDesk.h"
 #include "roll/TuneBindings.h"
 #include "agentlink/Importers.h"
-#include "agentlink/PluginJobs.h"
 #include "agentlink/Personas.h"
 #include "audioengine/Edit.h"
 #include "audioengine/Engine.h"
@@ -15,6 +15,7 @@
 #include "commands/PopupMenus.h"
 #include "audioengine/PluginManager.h"
 #include "studio/ConsoleActions.h"
+#include "studio/PluginRescanItem.h"
 #include "studio/KeyMap.h"
 
 using namespace mivodaw;
@@ -31,8 +32,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
 
 int MainComponent::selectedTrackIndex() const
 {
-    const auto t = laneBinder.selection.selectedTrack;
-    return juce::isPositiveAndBelow (t, (int) session.song.tracks.size()) ? t : -1;
+    return lanes::selectedSongTrack (laneStack, session.song);
 }
 
 void MainComponent::mouseDown (const juce::MouseEvent& e)
@@ -48,17 +48,6 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
 
 void MainComponent::wireMenus()
 {
-    const auto openRack = [this] (int target) { this->openRack (target); };
-    // Each lane's "Change sound" sub-menu is the sound menu of its track, and
-    // its rack button opens the rack on its track.
-    auto laneHooks = std::move (laneBinder.bindEditHooks);
-    laneBinder.bindEditHooks = [this, laneHooks, openRack] (TrackLane& lane, int track)
-    {
-        if (laneHooks)
-            laneHooks (lane, track);
-        lane.fillSoundMenu = [this, track] (juce::PopupMenu& menu) { menu = buildSoundMenu (track); };
-        lane.onOpenRack = [openRack, track] { openRack (track); };
-    };
     trackMenus.soundCount = [this] { return browser::thousands (presetBrowser.soundCount()); };
     trackMenus.browseSounds = [this] (int track) { browsePresetsAction (track); };
     trackDesk.bindMenus (trackMenus.edits);
@@ -66,23 +55,10 @@ void MainComponent::wireMenus()
     exportMenu.exportMaster = [this] { exportMaster(); };
     auto& table = studio.commandTable;
     studio::addDefaultMenus (table);
-    const auto bind = [&table] (const char* id, std::function<void()> action, std::function<bool()> enabled = {},
-                                std::function<bool()> ticked = {}, std::function<juce::String()> caption = {})
-    {
-        const bool known = table.bindMenu (id, std::move (action), std::move (enabled), std::move (ticked), std::move (caption));
-        jassert (known);
-        juce::ignoreUnused (known);
-    };
-    const auto trackSelected = [this] { return selectedTrackIndex() >= 0; };
-    const auto onSelectedLane = [this] (std::function<void()> TrackLane::*callback)
-    {
-        return [this, callback]
-        {
-            const auto t = selectedTrackIndex();
-            if (t >= 0 && t < lanes.size() && (lanes[t]->*callback))
-                (lanes[t]->*callback)();
-        };
-    };
+    // The items on the selected lane, each lane's sound menu and rack button, the engine's rebuild (lanes/LaneMenuItems).
+    lanes::bindLaneMenuItems (laneStack, studio, { [this] { return pianoRoll.isVisible(); }, commands::deleteTrackCaption,
+                                                   commands::loopRegionUsable, [this] (int t) { return buildSoundMenu (t); },
+                                                   [this] (int t) { openRack (t); } });
 
     // File.
     headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
@@ -91,18 +67,8 @@ void MainComponent::wireMenus()
 
     // Edit.
     trackMenus.registerCommands (table);
-    bind ("edit.deleteTrack", onSelectedLane (&TrackLane::onDeleteTrack), trackSelected, {}, [this]
-    {
-        const auto t = selectedTrackIndex();
-        return commands::deleteTrackCaption (t >= 0 ? session.song.tracks[(size_t) t].name : juce::String());
-    });
-    const auto rollAllowed = [this] { return selectedTrackIndex() >= 0 && ! takeStand.hasPendingTake; };
-    bind ("edit.pianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed);
     rackDesk.registerCommands (table);
     roll::registerTuneMenu (table, tunePanel, studio, actions, [this] { resized(); });
-    const auto regionUsable = [this] { return commands::loopRegionUsable (engineLink.loopStart, engineLink.loopEnd); };
-    bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
-    bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
     table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (headerBar.snapBox); });
     paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); },
                         [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
@@ -112,7 +78,6 @@ void MainComponent::wireMenus()
 
     // View.
     viewKeys.registerMenus(); // the pages' ticks (commands/ViewKeys)
-    bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed, [this] { return pianoRoll.isVisible(); });
     // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
     live::registerJamMenu (table, actions, jamSession);
     keyHelp.registerMenus(); // every gesture, the gesture map (commands/KeyHelpDesk)
@@ -127,11 +92,5 @@ void MainComponent::wireMenus()
     studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
                                 [this] (const juce::String& text) { setStatus (text); repaint(); });
     live::registerSyncMenus (table, livePlay, studio, [this] { repaint(); });
-    bind ("settings.rescan", [this] { startPluginRescan (agentLink.tools.connectors, paths.root); });
-    bind ("settings.rebuild", [this]
-    {
-        rebuildEngine (session.song);
-        rebuildLanes();
-        setStatus ("engine rebuilt");
-    });
+    studio::bindPluginRescan (studio);
 }

@@ -55,7 +55,11 @@ void MainComponent::runStartupSequence()
     }
 
     setSize (1220, 720);
-    connectMidiInputs();
+    // The MIDI inputs attached; the pad controller is found among the outputs once they are.
+    midiListConnection = livePlay.connectAtStart (paths, [this] (const juce::Array<juce::MidiDeviceInfo>& outputs)
+    {
+        laneBinder.detectControllers (outputs);
+    });
     finishStatusComponents();
 
     deviceCare->healDeviceRateToGraph();

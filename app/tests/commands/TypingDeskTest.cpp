@@ -3,6 +3,7 @@
 // letter plays into the ring the capture reads, the panic says its line and
 // the switch again turns it off.
 #include "commands/TypingDesk.h"
+#include "commands/TypingMenu.h"
 #include "../studio/BareStudioFixture.h"
 #include "song/SongFile.h"
 
@@ -125,5 +126,52 @@ TEST_F (TypingDeskFixture, ATypedKeyUpAgainEndsItsNoteOnce)
     EXPECT_EQ (studio.playedRing.events.back().note, desk.typing.typingOctave + 2);
     EXPECT_FALSE (desk.releaseKeysUp());
     EXPECT_EQ (studio.playedRing.events.size(), events + 1);
+}
+// The KEYS button's menu of the moment: its ticks are the desk's note and
+// velocity, its items set them, capture runs the table's command, the panic
+// says its line, and the room log's item shows only once that command is
+// built.
+TEST_F (TypingDeskFixture, TheTypingMenuActsOnTheDeskAndTheTable)
+{
+    openTracks (1);
+    desk.bind ([] { return 0; }, keys);
+    const auto itemNamed = [] (std::vector<commands::TypingMenuItem>& items, const juce::String& start) -> commands::TypingMenuItem*
+    {
+        for (auto& i : items)
+            if (i.text.trim().startsWith (start))
+                return &i;
+        return nullptr;
+    };
+    auto& table = studio.commandTable;
+    ASSERT_TRUE (table.bindWaiting ("record.roomlog", [this] (const juce::String& s) { statuses.add (s); }));
+    int captures = 0;
+    ASSERT_TRUE (table.bind ("record.capture", [&captures] { ++captures; }));
+
+    auto items = commands::typingMenuItems (desk, table);
+    EXPECT_EQ (itemNamed (items, "save the room"), nullptr) << "waits for its feature";
+    ASSERT_NE (itemNamed (items, "A = C1"), nullptr);
+    itemNamed (items, "A = C1")->action();
+    EXPECT_EQ (desk.typing.typingOctave, 24);
+    itemNamed (items, "velocity 64")->action();
+    EXPECT_EQ (desk.typing.typingVelocity, 64);
+    itemNamed (items, "capture")->action();
+    EXPECT_EQ (captures, 1);
+    itemNamed (items, "panic")->action();
+    EXPECT_EQ (lastStatus(), "PANIC: every note released (typing, guides, live input)");
+
+    // The next opening ticks what was set; the room log once its command is built.
+    int roomLogs = 0;
+    ASSERT_TRUE (table.bind ("record.roomlog", [&roomLogs] { ++roomLogs; }));
+    auto again = commands::typingMenuItems (desk, table);
+    ASSERT_NE (itemNamed (again, "A = C1"), nullptr);
+    EXPECT_TRUE (itemNamed (again, "A = C1")->ticked);
+    EXPECT_TRUE (itemNamed (again, "velocity 64")->ticked);
+    ASSERT_NE (itemNamed (again, "save the room"), nullptr);
+    itemNamed (again, "save the room")->action();
+    EXPECT_EQ (roomLogs, 1);
+
+    // The window's action opens it (at the KEYS button).
+    commands::bindTypingMenu (actions, desk, table, keys);
+    EXPECT_TRUE (actions.typingMenu);
 }
 } // namespace mivodaw::test

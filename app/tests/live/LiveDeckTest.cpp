@@ -5,7 +5,7 @@
 #include "../theme/ThemeTestSupport.h"
 #include "../studio/StudioTestSupport.h"
 #include "live/LiveDeck.h"
-#include "mainwindow/DeckParameters.h"
+#include "studio/DeviceParameters.h"
 
 using namespace mivodaw;
 using test::ScopedEnv;
@@ -47,7 +47,7 @@ struct DeckFixture : ::testing::Test
         studio.engine.createEngine (studio.paths, true);
         edit = audio::Edit::createEmptyEdit (*studio.engine.getEngine());
         deck.selectedInstrument = [this] { return device.get(); };
-        deck.parametersOf = mainwindow::deckParametersOf;
+        deck.parametersOf = studio::deviceParametersOf;
         deck.styleLabel = [this] { return kind; };
         deck.setBounds (0, 0, 1200, 78);
     }

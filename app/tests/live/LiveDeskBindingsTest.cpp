@@ -11,7 +11,7 @@
 #include "live/LiveBindings.h"
 #include "live/LiveDesk.h"
 #include "live/PadScenes.h"
-#include "mainwindow/DeckParameters.h"
+#include "studio/DeviceParameters.h"
 #include "rack/RackBindings.h"
 #include "rack/RackDesk.h"
 #include "song/SongFile.h"
@@ -107,7 +107,7 @@ TEST_F (LiveDeskFixture, ADeckPotTurnsTheSelectedVoiceIntoTheSongUnlessATakeIsPe
 {
     live::LiveDeck deck;
     live::DeckSeams seams;
-    seams.parametersOf = mainwindow::deckParametersOf;
+    seams.parametersOf = studio::deviceParametersOf;
     live::bindLiveDeck (deck, studio, actions, studio.hookRegistry, std::move (seams));
     selected = 1;
     EXPECT_EQ (deck.trackName(), "Keys");

@@ -11,7 +11,7 @@
 #include "factory/FactoryPanel.h"
 #include "live/LivePlay.h"
 #include "live/LiveDeck.h"
-#include "mainwindow/DeckParameters.h"
+#include "studio/DeviceParameters.h"
 #include "mixer/MixerPanel.h"
 #include "rack/FxRackPanel.h"
 #include "rack/InspectorModel.h"
@@ -246,7 +246,7 @@ TEST_F (ParamDoorFixture, EverySurfaceThatTurnsARunningParameterAsksTheTakeGuard
               f.liveDeck = std::make_unique<live::LiveDeck>();
               auto& d = *f.liveDeck;
               d.selectedInstrument = [&f] { return f.studio.engine.trackPluginAt (1, -1); };
-              d.parametersOf = mainwindow::deckParametersOf;
+              d.parametersOf = studio::deviceParametersOf;
               d.setFxParam = [&f] (const juce::String& n, double v) { f.actions.setTrackParamAction (1, -1, n, v); };
               d.mayTurn = [&f] { return f.studio.songSession.editGuard(); };
               d.setSize (1200, 78);

@@ -1,27 +1,27 @@
-#include "mainwindow/DeckParameters.h"
-#include "audioengine/AutomatableParameter.h"
+#include "studio/DeviceParameters.h"
+#include "studio/EngineLink.h"
 
-namespace mainwindow
+namespace mivodaw::studio
 {
-std::vector<mivodaw::live::DeckParameter> deckParametersOf (mivodaw::audio::Plugin* device)
+std::vector<DeviceParameter> deviceParametersOf (audio::Plugin* device)
 {
-    std::vector<mivodaw::live::DeckParameter> out;
+    std::vector<DeviceParameter> out;
     if (device == nullptr)
         return out;
     for (auto* p : device->getAutomatableParameters())
     {
-        mivodaw::audio::AutomatableParameter::Ptr param (p);
+        audio::AutomatableParameter::Ptr param (p);
         const auto& range = param->getValueRange();
-        mivodaw::live::DeckParameter d;
+        DeviceParameter d;
         d.name = param->getParameterName();
         d.minimum = range.start;
         d.maximum = range.end;
         d.baseValue = [param] { return param->getBaseValue(); };
         d.set = [param] (float v) { param->setParameter (v, juce::sendNotification); };
         d.text = [param] (float v) { return param->valueToString (v); };
-        d.owner = [param]() -> const mivodaw::audio::Plugin* { return param->getPlugin(); };
+        d.owner = [param]() -> const audio::Plugin* { return param->getPlugin(); };
         out.push_back (std::move (d));
     }
     return out;
 }
-} // namespace mainwindow
+} // namespace mivodaw::studio
