@@ -104,7 +104,6 @@
 #include "studio/WindowActions.h"
 #include "theme/FrostVeil.h"
 #include "theme/MivoLookAndFeel.h"
-#include "theme/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
