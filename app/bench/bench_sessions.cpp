@@ -24,13 +24,13 @@
 #include "ScratchProject.h"
 #include "browser/SongCatalogue.h"
 #include "browser/SongPicker.h"
-#include "commands/KeyHelpOverlay.h"
 #include "mainwindow/MainComponent.h"
 #include "editing/FileDrops.h"
 #include "song/MidiNotes.h"
 #include "song/SongFile.h"
 #include "studio/Studio.h"
 #include "theme/Backdrops.h"
+#include "theme/FrostPicture.h"
 #include "theme/MivoLookAndFeel.h"
 #include <cstdio>
 
@@ -123,7 +123,7 @@ int main()
 
         // Where the opening's time goes.
         theme::FrostImages frost;
-        show ("  window frosted", timedBoth ([&] { commands::frostPictureOf (*window, frost); }));
+        show ("  window frosted", timedBoth ([&] { theme::frostPictureOf (*window, frost); }));
         show ("    window pictured", timedBoth ([&] { sink = sink + (std::size_t) window->createComponentSnapshot (window->getLocalBounds(), false, 1.0f / 6.0f).getWidth(); }));
         {
             auto small = window->createComponentSnapshot (window->getLocalBounds(), false, 1.0f / 6.0f);

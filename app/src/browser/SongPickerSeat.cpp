@@ -1,6 +1,7 @@
 #include "browser/SongPickerSeat.h"
 #include "browser/SongPickBox.h"
 #include "studio/SongSession.h"
+#include "theme/FrostPicture.h"
 
 namespace mivodaw::browser
 {
@@ -25,9 +26,10 @@ void SongPickerSeat::toggle()
 
     // The folder is listed on a worker while the window, as it is, is
     // frosted before the picker covers it.
-    auto made = pickerForSongs (paths.songsFolder(), context.session().songName, actions, [this] { close(); }, seams.frost);
+    auto made = pickerForSongs (paths.songsFolder(), context.session().songName, actions, [this] { close(); },
+                                [this, &window] { theme::frostPictureOf (window, frost); });
     auto& p = *made;
-    p.backdrop = seams.backdrop ? seams.backdrop() : nullptr;
+    p.backdrop = frost.frost.isValid() ? &frost.frost : nullptr;
     p.onClose = [this] { close(); };
     window.addAndMakeVisible (p);
     p.setBounds (window.getLocalBounds());

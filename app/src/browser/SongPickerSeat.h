@@ -2,13 +2,15 @@
 // The song picker as the song box opens it: over a frosted picture of the
 // window, its panel hanging under the song box, the search focused, faded in
 // over 150 ms; the box's second click, Escape, a click outside or a pick
-// closes it. The window seats it (its overlay close, its frosted picture,
-// its ghost panes); the seat opens, closes and binds the song box's toggle.
+// closes it. The window seats it (its overlay close, its ghost panes); the
+// seat frosts the window's picture itself, opens, closes and binds the song
+// box's toggle.
 // Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/SongPicker.h"
 #include "studio/PanelContext.h"
 #include "studio/WindowActions.h"
+#include "theme/Backdrops.h"
 
 class SongPickBox;
 
@@ -18,8 +20,6 @@ namespace mivodaw::browser
 struct PickerSeams
 {
     juce::Component* window = nullptr;                              // the picker covers it
-    std::function<void()> frost;                                    // the window's picture frosted anew (while the folder is listed)
-    std::function<juce::Image*()> backdrop;                         // that picture (none: the picker paints plain)
     std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close
     std::function<void()> covered;                                  // the picker came: what it covers follows
 };
@@ -37,6 +37,7 @@ public:
     void close();
     SongPicker* picker() const { return dynamic_cast<SongPicker*> (shown.get()); }
 
+    theme::FrostImages frost;               // the window's picture frosted anew as the picker opens (its backdrop)
     std::unique_ptr<juce::Component> shown; // null while closed
 
 private:

@@ -9,6 +9,7 @@
 #include "base/UiSettings.h"
 #include "studio/BriefEdits.h"
 #include "studio/ConsoleActions.h" // the console's actions that report into the chat
+#include "theme/FrostPicture.h"
 #include "theme/Palette.h"
 #include "theme/TrackColour.h"
 #include <cstdio>
@@ -137,7 +138,12 @@ void ProducerDesk::showAgentConsole()
 
     agentConsole = std::make_unique<AgentConsole>();
     auto& c = *agentConsole;
-    c.backdrop = consoleSeams.frostBackdrop ? consoleSeams.frostBackdrop() : nullptr; // the picture the key help shares
+    c.backdrop = nullptr;
+    if (auto* frost = consoleSeams.frost; frost != nullptr && consoleSeams.window != nullptr)
+    {
+        theme::frostPictureOf (*consoleSeams.window, *frost); // the picture the key help shares
+        c.backdrop = frost->frost.isValid() ? &frost->frost : nullptr;
+    }
 
     auto& agent = studio.agent;
     const auto& root = studio.paths.root;

@@ -33,6 +33,7 @@
 #include "studio/Pulse.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
+#include "theme/Backdrops.h"
 
 namespace mivodaw::chat
 {
@@ -118,7 +119,7 @@ struct ProducerControls
 struct ConsoleSeams
 {
     juce::Component* window = nullptr;                              // the console covers it; the gear's place is read in it
-    std::function<const juce::Image*()> frostBackdrop;              // the window's frosted picture for the console (none: plain)
+    theme::FrostImages* frost = nullptr;                            // where the window's frosted picture goes, shared with the key help (none: plain)
     std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close (false: nothing was open)
     std::function<bool()> busy;                                     // a run is active
     std::function<void()> relayout;                                 // the Loop Lab's chips came or went (none: the window's layout)

@@ -1,5 +1,6 @@
 #include "commands/KeyHelpDesk.h"
 #include "commands/KeyHelpOverlay.h"
+#include "theme/FrostPicture.h"
 #include "theme/UiClock.h"
 
 namespace mivodaw::commands
@@ -21,7 +22,7 @@ void KeyHelpDesk::registerMenus()
 
 void KeyHelpDesk::open()
 {
-    frostPictureOf (window, frost);
+    theme::frostPictureOf (window, frost);
     context.view().setPanel (studio::Panel::help, true);
     openedAt = theme::nowMs();
     window.repaint();

@@ -458,16 +458,4 @@ void paintKeyHelp (juce::Graphics& g, int width, int height, const studio::Comma
     if (layered)
         g.endTransparencyLayer();
 }
-
-void frostPictureOf (juce::Component& c, theme::FrostImages& images)
-{
-    if (c.getWidth() <= 7 || c.getHeight() <= 7)
-        return;
-    auto snapshot = c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f / 6.0f);
-    if (! snapshot.isValid())
-        return;
-    theme::blurSeven (snapshot, 2.6f);
-    images.snapshot = snapshot;
-    theme::frostBackdrop (images, c.getWidth(), c.getHeight());
-}
 } // namespace mivodaw::commands

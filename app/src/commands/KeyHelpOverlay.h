@@ -60,10 +60,4 @@ float keyHelpOpacity (juce::uint32 openedAt, juce::uint32 now);
 // title, the rows and the footer, at the opacity.
 void paintKeyHelp (juce::Graphics&, int width, int height, const studio::CommandTable&, const juce::Image& backdrop,
                    float opacity);
-
-// A picture of the component at one sixth of its size, blurred by a 7-tap
-// Gaussian of radius 2.6 and frosted to its full size into `images.frost`;
-// nothing changes for a component of 7 pixels or less either way, and an
-// invalid snapshot leaves the images as they were.
-void frostPictureOf (juce::Component&, theme::FrostImages& images);
 } // namespace mivodaw::commands

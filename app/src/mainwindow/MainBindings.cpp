@@ -9,7 +9,6 @@
 #include "browser/RailBindings.h"
 #include "chat/BayBindings.h"
 #include "chat/DeckBindings.h"
-#include "commands/KeyHelpOverlay.h"
 #include "ears/EarsBindings.h"
 #include "editing/EditContext.h"
 #include "editing/MixEdits.h"
@@ -23,6 +22,7 @@
 #include "roll/RollBindings.h"
 #include "roll/TuneBindings.h"
 #include "score/ScoreBindings.h"
+#include "theme/FrostPicture.h"
 
 using namespace mivodaw;
 
@@ -95,7 +95,7 @@ void MainComponent::bindPanelHooks()
     // (around the face it seats) closes the face window.
     actions.refreshFrostHook = [this]
     {
-        commands::frostPictureOf (*this, faceFrost);
+        theme::frostPictureOf (*this, faceFrost);
         frostVeil.backdrop = faceFrost.frost.isValid() ? &faceFrost.frost : nullptr;
         frostVeil.repaint();
     };

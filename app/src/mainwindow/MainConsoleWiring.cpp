@@ -4,7 +4,6 @@
 // do the producer menu and the section briefs; the lanes glow on their own
 // (lanes/LaneStack).
 #include "mainwindow/MainComponent.h"
-#include "commands/KeyHelpOverlay.h"
 
 using namespace mivodaw;
 
@@ -17,11 +16,7 @@ void MainComponent::wireConsole()
     addChildComponent (contextTray);
     chat::ConsoleSeams seams;
     seams.window = this;
-    seams.frostBackdrop = [this]() -> const juce::Image*
-    {
-        commands::frostPictureOf (*this, consoleFrost); // the picture the key help shares
-        return consoleFrost.frost.isValid() ? &consoleFrost.frost : nullptr;
-    };
+    seams.frost = &consoleFrost; // the picture the key help shares
     seams.dismiss = [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); };
     seams.busy = [this] { return agentBusy; };
     seams.routeGlow = [this] { showRouteGlow(); };

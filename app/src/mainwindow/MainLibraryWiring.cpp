@@ -11,7 +11,6 @@
 // the lanes' drops reach the library's operations.
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
-#include "commands/KeyHelpOverlay.h"
 #include "commands/SoundMenus.h"
 #include "ears/EarsBindings.h"
 
@@ -20,9 +19,7 @@ using namespace mivodaw;
 void MainComponent::wireSongSessions()
 {
     // The song box's picker (browser/SongPickerSeat) over the window's frosted picture.
-    songPickerSeat.bind ({ this, [this] { commands::frostPictureOf (*this, overlayFrost); },
-                           [this] { return overlayFrost.frost.isValid() ? &overlayFrost.frost : nullptr; },
-                           [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); },
+    songPickerSeat.bind ({ this, [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); },
                            [this] { layoutGhostPanes(); } });
 
     // The imports' desk sets a track's source and joins a finished import;

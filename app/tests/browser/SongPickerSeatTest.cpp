@@ -1,6 +1,6 @@
 // The song picker seated over a bare host by its seat, over the services
 // alone (no window): the song box's click opens it over the host under the
-// box with the open song selected, the frost asked for first; a second click,
+// box with the open song selected over the host's frosted picture; a second click,
 // Escape and a pick each close it through the host's overlay close; a pick
 // of another song opens that song, a pick of the open one only closes.
 #include "browser/SongPickBox.h"
@@ -17,8 +17,7 @@ struct PickerSeatFixture : BareStudioFixture
     juce::Component host;
     SongPickBox songBox { studio };
     browser::SongPickerSeat seat { studio, actions, studio.paths, songBox };
-    juce::Image frost { juce::Image::ARGB, 40, 30, true };
-    int frosts = 0, covers = 0;
+    int covers = 0;
     juce::StringArray dismissed; // what the host's overlay close was handed, in order
     // As the window's close does, a closed picker outlives its own handler (a close comes from one).
     std::vector<std::unique_ptr<juce::Component>> closed;
@@ -31,8 +30,7 @@ struct PickerSeatFixture : BareStudioFixture
         host.setSize (640, 400);
         host.addAndMakeVisible (songBox);
         songBox.setBounds (200, 10, 160, 24);
-        seat.bind ({ &host, [this] { ++frosts; }, [this] { return frosts > 0 ? &frost : nullptr; },
-                     [this] (std::unique_ptr<juce::Component> overlay)
+        seat.bind ({ &host, [this] (std::unique_ptr<juce::Component> overlay)
                      {
                          dismissed.add (overlay == nullptr ? "none" : overlay->getParentComponent() == &host ? "seated" : "loose");
                          if (overlay == nullptr)
@@ -54,8 +52,9 @@ TEST_F (PickerSeatFixture, TheSongBoxOpensThePickerOverTheHostAndEachWayOutClose
     EXPECT_EQ (picker->getParentComponent(), &host);
     EXPECT_EQ (picker->getBounds(), host.getLocalBounds());
     EXPECT_EQ (picker->anchor, songBox.getBounds());
-    EXPECT_EQ (picker->backdrop, &frost) << "frosted before it covers the host";
-    EXPECT_EQ (frosts, 1);
+    EXPECT_EQ (picker->backdrop, &seat.frost.frost) << "frosted before it covers the host";
+    ASSERT_TRUE (seat.frost.frost.isValid());
+    EXPECT_EQ (seat.frost.frost.getBounds(), host.getLocalBounds());
     EXPECT_EQ (covers, 1);
     ASSERT_EQ (picker->getNumRows(), 2);
     EXPECT_EQ (picker->model.rowEntry (picker->list.getSelectedRow())->name, "demo");
