@@ -71,13 +71,6 @@ struct TrackDeskFixture : BareStudioFixture
     size_t undoDepth() const { return session.history.undoTexts.size(); }
     TrackLane& lane (int row) const { return *stack.lanes[row]; }
     TrackLane& busRow() const { return *stack.lanes.getLast(); }
-    juce::StringArray trackNames() const
-    {
-        juce::StringArray names;
-        for (const auto& t : session.song.tracks)
-            names.add (t.name);
-        return names;
-    }
 };
 } // namespace
 

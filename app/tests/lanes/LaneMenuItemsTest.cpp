@@ -63,13 +63,6 @@ struct LaneMenuFixture : BareStudioFixture
         action();
     }
     void select (int track) { stack.binder.selection.selectedTrack = track; }
-    juce::StringArray trackNames() const
-    {
-        juce::StringArray names;
-        for (const auto& t : session.song.tracks)
-            names.add (t.name);
-        return names;
-    }
 };
 } // namespace
 

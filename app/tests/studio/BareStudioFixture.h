@@ -36,6 +36,15 @@ struct BareStudioFixture : ::testing::Test
         studio.engine.rebuildEngine (session.song);
     }
 
+    // The open song's track names, in order.
+    juce::StringArray trackNames() const
+    {
+        juce::StringArray names;
+        for (const auto& t : studio.songSession.song.tracks)
+            names.add (t.name);
+        return names;
+    }
+
     juce::String lastStatus() const { return statuses.isEmpty() ? juce::String() : statuses[statuses.size() - 1]; }
 };
 } // namespace mivodaw::test
