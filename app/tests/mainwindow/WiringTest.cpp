@@ -628,10 +628,13 @@ TEST_F (WindowFixture, MetronomeBarStepAndTypedPosition)
 
     w->headerBar.transportLcd.onGoto ("2.1");
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "-> 2.1");
+    // The audio thread may snap a stopped position to its nearest sample
+    // between the set and the read: within half a sample (44.1 kHz or more) is on the bar.
+    const double halfSample = 0.5 / 44100.0;
     const double bar2 = w->engineLink.positionSeconds();
-    EXPECT_NEAR (bar2, 240.0 / w->session.song.bpm, 1e-6);
+    EXPECT_NEAR (bar2, 240.0 / w->session.song.bpm, halfSample);
     w->headerBar.forwardBarButton.onClick();
-    EXPECT_NEAR (w->engineLink.positionSeconds(), 2 * bar2, 1e-6);
+    EXPECT_NEAR (w->engineLink.positionSeconds(), 2 * 240.0 / w->session.song.bpm, 2 * halfSample);
     w->headerBar.homeButton.onClick();
     EXPECT_NEAR (w->engineLink.positionSeconds(), 0.0, 1e-9);
 }
