@@ -9,7 +9,6 @@
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
 #include "studio/HookRegistry.h"
-#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -28,23 +27,8 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);
         // The talkback binds itself (chat/ProducerDesk); the palette's list over
-        // it, the prompt history and the busy flag are the window's.
-        chat::PromptSeams seams;
-        seams.listFollowsText = [this] { updatePalette(); };
-        seams.mentionsListed = [this] { return mentionMode && paletteDesk.listed(); };
-        seams.listedRow = [this] { return paletteDesk.listedRow(); };
-        seams.listClosed = [this] { paletteDesk.close(); };
-        seams.runCommand = [this] (int row) { paletteDesk.runRow (row); }; // the command palette (commands/PaletteDesk)
-        seams.textEdited = [this] { promptHistoryDesk.textEdited(); };
-        seams.relayout = [this] { resized(); }; // the prompt row's height changed with its text
-        seams.runShown = [this] (bool running)
-        {
-            if (running && ! agentBusy)
-                askStartMs = (int) theme::nowMs();
-            agentBusy = running;
-            headerBar.gearButton.repaint();
-        };
-        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, std::move (seams));
+        // it and the prompt history are the window's.
+        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, { paletteDesk.promptList (promptHistoryDesk), [this] { resized(); } });
         // The palette lists the desk's "@" targets while the prompt's last word names any.
         paletteDesk.mentions = [this] { return producerDesk.listMentions() ? &mentionHits : nullptr; };
 
