@@ -1,8 +1,8 @@
 // The prompt row as the window seats it: the talkback (the prompt box) binds
 // itself (the producer's desk, chat/ProducerDesk, with its "@" mentions)
-// over the window's seams here, and the palette list that shows them; the
-// browser and preset rails with their header toggles (browser/RailToggles);
-// the history panel. The rules are the agent link's (studio/AgentControls.h).
+// over the palette's list (commands/PaletteDesk) that shows them; the
+// browser and preset rails with their header toggles and their part of the
+// ask's context (browser/RailToggles); the history panel. The rules are the agent link's (studio/AgentControls.h).
 // Each panel hook is listed in the hook registry (studio::HookRegistry) like
 // every other binding.
 #include "mainwindow/MainComponent.h"
@@ -32,16 +32,9 @@ void MainComponent::bindPromptAndRailHooks()
         // The palette lists the desk's "@" targets while the prompt's last word names any.
         paletteDesk.mentions = [this] { return producerDesk.listMentions() ? &mentionHits : nullptr; };
 
-        // What the ask's context and the pins read of the rack and the rail.
-        studio.askContext.contributors.push_back ([this] (UiSelection& ui)
-        {
-            fxRack.fillSelection (ui, fxRack.isVisible());
-            if (const auto* row = browserRail.isVisible() ? browserRail.selectedRow() : nullptr)
-            {
-                ui.railSection = row->section;
-                ui.railId = row->name;
-            }
-        });
+        // What the ask's context and the pins read of the rack, then of the rail.
+        studio.askContext.contributors.push_back ([this] (UiSelection& ui) { fxRack.fillSelection (ui, fxRack.isVisible()); });
+        browser::addRailToAskContext (browserRail, studio.askContext);
         browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), actions, [this]
         {
             resized();
