@@ -43,4 +43,16 @@ void browsePresets (juce::Button& sounds, studio::PanelContext& ctx, int track, 
         pointTrack (track);
     showSoundsRail (sounds);
 }
+
+void addRailToAskContext (const BrowserRail& rail, studio::AskContextSource& context)
+{
+    context.contributors.push_back ([&rail] (UiSelection& ui)
+    {
+        if (const auto* row = rail.isVisible() ? rail.selectedRow() : nullptr)
+        {
+            ui.railSection = row->section;
+            ui.railId = row->name;
+        }
+    });
+}
 } // namespace mivodaw::browser

@@ -3,6 +3,8 @@
 // and Sounds (the preset rail, off). Sounds switched on puts Files off and
 // loads the preset library; a click of Files reads the library rail again.
 // Either lays the window out again (`relayout`, may be empty). Message thread.
+#include "browser/BrowserRail.h"
+#include "studio/AskContextSource.h"
 #include "studio/PanelContext.h"
 #include "studio/WindowActions.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,4 +19,7 @@ void showSoundsRail (juce::Button& sounds);
 // A track's "browse presets" item: the track pointed (through `pointTrack`,
 // when it is one of the song's), then the Sounds rail brought up.
 void browsePresets (juce::Button& sounds, studio::PanelContext&, int track, const std::function<void (int track)>& pointTrack);
+// What every ask and the pins read of the library rail: the selected row's
+// section and name while the rail shows.
+void addRailToAskContext (const BrowserRail&, studio::AskContextSource&);
 } // namespace mivodaw::browser

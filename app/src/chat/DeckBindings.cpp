@@ -86,6 +86,13 @@ bool followTakeStand (ProposalDeck& deck, const studio::TakeStand& s, bool agent
     return deck.refreshMode (wanted);
 }
 
+void followTakeStand (ProposalDeck& deck, TakeCardsFlow& cards, studio::Studio& studio, const std::function<void()>& relayout)
+{
+    if (followTakeStand (deck, studio.takes, studio.agentHooks.run.busy) && relayout)
+        relayout();
+    cards.refreshWithHeldNotes();
+}
+
 void bindProposalDeck (ProposalDeck& deck, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks, DeckSeams seams)
 {
     hooks.bind ("deck.onShowTakeSpan", "showTakeSpanAction", deck.onShowTakeSpan, [&actions] (double a, double b) { actions.showTakeSpanAction (a, b); },

@@ -5,8 +5,10 @@
 // command table (each a row of the hook registry), and the take's readouts
 // the take desk sends through the stand's feed. Message thread.
 #include "chat/ProposalDeck.h"
+#include "chat/TakeCardsFlow.h"
 #include "studio/HookRegistry.h"
 #include "studio/PanelContext.h"
+#include "studio/Studio.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::chat
@@ -33,4 +35,8 @@ void showTakeSummary (ProposalDeck&, const studio::TakeSummary&);
 // MATCH jewel, the run clock (only while a run goes), the items bar and the
 // mode; true when the window must lay out again.
 bool followTakeStand (ProposalDeck&, const studio::TakeStand&, bool agentBusy);
+// The deck as above while the producer's run shows (the agent hooks' run
+// state), the window laid out again when it asks for it, then the take's
+// cards in the transcript with their held-back notes.
+void followTakeStand (ProposalDeck&, TakeCardsFlow&, studio::Studio&, const std::function<void()>& relayout);
 } // namespace mivodaw::chat

@@ -20,7 +20,7 @@ void ProducerDesk::registerCommands (studio::CommandTable& table)
     };
     auto& agent = studio.agent;
     bind ("agent.console", [this] { showAgentConsole(); });
-    bind ("agent.stopRun", [&agent] { studio::stopRunMenuAction (agent.exchangeDir); }, [this] { return consoleSeams.busy && consoleSeams.busy(); });
+    bind ("agent.stopRun", [&agent] { studio::stopRunMenuAction (agent.exchangeDir); }, [this] { return studio.agentHooks.run.busy; });
     table.setListProvider ("personas", [this]
     {
         std::vector<studio::MenuLine> lines;

@@ -153,7 +153,7 @@ void ProducerDesk::showAgentConsole()
     c.setModels (labels, actions.models.itemForChoice() - 1);
     c.loadPersonas (studio.paths.below ("agent/personas.json"), agent.requests.persona, root);
 
-    auto busy = [this] { return consoleSeams.busy && consoleSeams.busy(); };
+    auto busy = [this] { return studio.agentHooks.run.busy; };
     c.isAlive = [&agent] { return agent.sidecar.up; };
     c.isRunActive = busy;
     c.isMock = [&agent] { return agent.mockAgent; };
@@ -366,7 +366,7 @@ void ProducerDesk::refreshPins()
 //==============================================================================
 void ProducerDesk::routeLamp (const RouteAnswer& answer)
 {
-    const auto lamp = routePreview.lamp (answer, consoleSeams.busy && consoleSeams.busy());
+    const auto lamp = routePreview.lamp (answer, studio.agentHooks.run.busy);
     if (lamp.litChanged && consoleSeams.routeGlow)
         consoleSeams.routeGlow();
     if (! lamp.look || talkbackRow.sendButton == nullptr)

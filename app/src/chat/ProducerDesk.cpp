@@ -135,8 +135,8 @@ void ProducerDesk::loadConversation()
     const auto replay = replayConversation (*chatPanel, *takeCards, studio.paths.root, songName, id, firstLoad);
     if (conversations.asksReplayed)
         conversations.asksReplayed (replay.asks);
-    if (replay.replayed && (studio.takes.takeStreaming || studio.takes.hasPendingTake) && conversations.refreshFlow)
-        conversations.refreshFlow();
+    if (replay.replayed && (studio.takes.takeStreaming || studio.takes.hasPendingTake))
+        takeCards->refreshWithHeldNotes(); // the take's cards after the replayed lines
     if (replay.skipped > 0)
         studio.logLine ("[ui] skipped " + juce::String (replay.skipped) + " unreadable lines of this conversation");
 }

@@ -30,6 +30,7 @@
 #include "studio/HeaderRules.h"
 #include "studio/HookRules.h"
 #include "studio/InlineAsk.h"
+#include "studio/PromptList.h"
 #include "studio/Pulse.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
@@ -53,7 +54,6 @@ struct ConversationSeams
 {
     juce::Component* menuAnchor = nullptr;                          // the menu opens at it (the Chats button)
     std::function<void (const juce::StringArray& asks)> asksReplayed; // the prompt history refilled from the log
-    std::function<void()> refreshFlow;                               // the take's cards again, the held-back notes marked
 };
 
 // What the account and the key dialog ask of the window.
@@ -90,17 +90,12 @@ struct TalkbackSeams
 
 // What the talkback asks of the window beside the services: the palette's
 // list over it ("/" commands and "@" mentions), the prompt history, the
-// window's busy flag, the layout (the row's height is the desk's).
+// layout (the row's height is the desk's). A run's busy state is the agent
+// hooks' (studio::AgentRun), which the desk reads itself.
 struct PromptSeams
 {
-    std::function<void()> listFollowsText;       // the list follows the box's text
-    std::function<bool()> mentionsListed;        // the list shows "@" mentions
-    std::function<int()> listedRow;              // the list's selected row
-    std::function<void()> listClosed;            // a listed mention was pinned: the list goes
-    std::function<void (int row)> runCommand;    // a listed command run (a row of the command palette)
-    std::function<void()> textEdited;            // typing after a recall from the history makes a new prompt
-    std::function<void()> relayout;              // the prompt row's height changed with its text
-    std::function<void (bool running)> runShown; // a run started or ended: the busy flag, its clock, the gear
+    studio::PromptList list;         // the palette's drop over the box (it shows "@" mentions while the desk lists them)
+    std::function<void()> relayout;  // the prompt row's height changed with its text
 };
 
 // The producer's controls on the header's toolbar and the context tray
@@ -121,7 +116,6 @@ struct ConsoleSeams
     juce::Component* window = nullptr;                              // the console covers it; the gear's place is read in it
     theme::FrostImages* frost = nullptr;                            // where the window's frosted picture goes, shared with the key help (none: plain)
     std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close (false: nothing was open)
-    std::function<bool()> busy;                                     // a run is active
     std::function<void()> relayout;                                 // the Loop Lab's chips came or went (none: the window's layout)
     std::function<void()> routeGlow;                                // the lanes follow what the routed ask names
     std::function<juce::Rectangle<int>()> trayArea;                 // the context tray's place in the window's layout (none: hidden)

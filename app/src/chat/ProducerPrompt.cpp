@@ -35,15 +35,15 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
     {
         if (mentionMode)
             pinMention (row);
-        else if (promptSeams.runCommand)
-            promptSeams.runCommand (row);
+        else if (promptSeams.list.runCommand)
+            promptSeams.list.runCommand (row);
     };
     p.paletteTextChanged = [this]
     {
-        if (promptSeams.textEdited)
-            promptSeams.textEdited();
-        if (promptSeams.listFollowsText)
-            promptSeams.listFollowsText();
+        if (promptSeams.list.textEdited)
+            promptSeams.list.textEdited();
+        if (promptSeams.list.followText)
+            promptSeams.list.followText();
         promptFollowsTextHeight();
         routePreview.promptEdited(); // a request goes out once the typing pauses
     };
@@ -52,16 +52,16 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
         const auto text = promptBox->getText().trim();
         if (text.equalsIgnoreCase ("/fable") || text.startsWithIgnoreCase ("/fable "))
             return actions.sendPrompt (1);
-        const int listed = promptSeams.listedRow ? promptSeams.listedRow() : -1;
-        if (promptSeams.mentionsListed && promptSeams.mentionsListed())
+        const int listed = promptSeams.list.selectedRow ? promptSeams.list.selectedRow() : -1;
+        if (mentionMode && promptSeams.list.shown && promptSeams.list.shown())
         {
             pinMention (listed);
             return;
         }
         if (text.startsWith ("/"))
         {
-            if (promptSeams.runCommand)
-                promptSeams.runCommand (listed); // the command palette
+            if (promptSeams.list.runCommand)
+                promptSeams.list.runCommand (listed); // the command palette
             return;
         }
         actions.sendPrompt (1);
@@ -78,19 +78,19 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
         setPromptText (text);
         if (text.isEmpty())
             voiceLedger.reset (promptBox->getText());
-        if (promptSeams.listFollowsText)
-            promptSeams.listFollowsText();
+        if (promptSeams.list.followText)
+            promptSeams.list.followText();
     };
 
     // A run shows on the Send button ("Stop": its click stops the run) and on
-    // the gear; the deck's clock counts from its start.
+    // the gear (the run's state and start are the agent hooks' own).
     auto previous = std::move (studio.agentHooks.onRunning);
     studio.agentHooks.onRunning = [this, previous] (bool running)
     {
         if (previous)
             previous (running);
-        if (promptSeams.runShown)
-            promptSeams.runShown (running);
+        if (controls.gearButton != nullptr)
+            controls.gearButton->repaint(); // the gear looks busy while the run lasts
         if (auto* send = talkbackRow.sendButton)
         {
             send->setButtonText (running ? "Stop" : "Send");
@@ -283,8 +283,8 @@ void ProducerDesk::pinMention (int index)
     refreshPins();
     mentionMode = false;
     mentionHits.clear();
-    if (promptSeams.listClosed)
-        promptSeams.listClosed();
+    if (promptSeams.list.close)
+        promptSeams.list.close();
     if (promptBox->isShowing())
         promptBox->grabKeyboardFocus();
     studio.statusLine.set ("@" + target.name + " pinned - the producer sees it");

@@ -56,6 +56,12 @@ public:
     // Each live card marks the take notes held back (note keys per track
     // name); a card repaints only when its marks changed.
     void markHeldNotes (const std::map<juce::String, std::set<juce::String>>& held);
+    // The cards again, with the notes the stand holds back marked on them.
+    void refreshWithHeldNotes()
+    {
+        refresh();
+        markHeldNotes (context.takeStand().heldBackNotes);
+    }
 
     // The live rack card as the verdict record keeps it (no modules: none).
     studio::VerdictRack liveRack() const;

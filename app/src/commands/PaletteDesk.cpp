@@ -1,6 +1,7 @@
 #include "commands/PaletteDesk.h"
 #include "commands/MenuBar.h"
 #include "commands/Palette.h"
+#include "commands/PromptHistoryDesk.h"
 #include "theme/UiClock.h"
 
 namespace mivodaw::commands
@@ -133,5 +134,11 @@ void PaletteDesk::runRow (int row)
     status.set (run.status);
     if (hit.action)
         hit.action();
+}
+
+studio::PromptList PaletteDesk::promptList (PromptHistoryDesk& history)
+{
+    return { [this] { followPrompt(); }, [this] { return listed(); }, [this] { return listedRow(); }, [this] { close(); },
+             [this] (int row) { runRow (row); }, [&history] { history.textEdited(); } };
 }
 } // namespace mivodaw::commands

@@ -8,6 +8,7 @@
 #include "commands/PaletteDrop.h"
 #include "studio/AgentControls.h"
 #include "studio/PanelContext.h"
+#include "studio/PromptList.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 
 namespace mivodaw::commands
 {
+class PromptHistoryDesk;
+
 class PaletteDesk
 {
 public:
@@ -48,6 +51,9 @@ public:
     bool listed() const { return drop.isVisible(); }
     int listedRow() const { return drop.selectedRow; }
     void close() { drop.setVisible (false); }
+    // The drop as the talkback asks for it: it follows the box's text, runs
+    // its rows, closes; a typed edit after a recall is the history's.
+    studio::PromptList promptList (PromptHistoryDesk&);
 
     std::vector<studio::Command> menuCorpus, hits;
     juce::uint32 shownAt = 0;

@@ -166,8 +166,8 @@ public:
     bool earsE2E = false;
     bool levelMatch = true;
     float stageBlend = 0.0f;
-    bool agentBusy = false;
-    int askStartMs = 0;
+    bool& agentBusy = studio.agentHooks.run.busy;  // the producer's run (studio/AgentRun.h)
+    int& askStartMs = studio.agentHooks.run.startMs;
     const bool& recordArmed = takeDesk.recordArmed; // the take desk's
     mivodaw::studio::CardIndex<juce::Component> chatCards;
 
@@ -272,7 +272,7 @@ public:
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     // The producer's side of the chat (chat/ProducerDesk.h).
     mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards, connectorBay };
-    void refreshChatFlow();
+    void refreshChatFlow() { takeCards.refreshWithHeldNotes(); }
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
     void refreshHeldBackNotes();
@@ -496,7 +496,7 @@ public:
 
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
-    // and producer menu (the producer's desk, seated in MainConsoleWiring.cpp).
+    // and producer menu (the producer's desk, seated in MainChatWiring.cpp).
     std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
     // The key help over the window (commands/KeyHelpDesk); the window paints it last.

@@ -1,15 +1,14 @@
 // The prompt row as the window seats it: the talkback (the prompt box) binds
 // itself (the producer's desk, chat/ProducerDesk, with its "@" mentions)
-// over the window's seams here, and the palette list that shows them; the
-// browser and preset rails with their header toggles (browser/RailToggles);
-// the history panel. The rules are the agent link's (studio/AgentControls.h).
+// over the palette's list (commands/PaletteDesk) that shows them; the
+// browser and preset rails with their header toggles and their part of the
+// ask's context (browser/RailToggles); the history panel. The rules are the agent link's (studio/AgentControls.h).
 // Each panel hook is listed in the hook registry (studio::HookRegistry) like
 // every other binding.
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
 #include "studio/HookRegistry.h"
-#include "theme/UiClock.h"
 
 using namespace mivodaw;
 
@@ -28,36 +27,14 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);
         // The talkback binds itself (chat/ProducerDesk); the palette's list over
-        // it, the prompt history and the busy flag are the window's.
-        chat::PromptSeams seams;
-        seams.listFollowsText = [this] { updatePalette(); };
-        seams.mentionsListed = [this] { return mentionMode && paletteDesk.listed(); };
-        seams.listedRow = [this] { return paletteDesk.listedRow(); };
-        seams.listClosed = [this] { paletteDesk.close(); };
-        seams.runCommand = [this] (int row) { paletteDesk.runRow (row); }; // the command palette (commands/PaletteDesk)
-        seams.textEdited = [this] { promptHistoryDesk.textEdited(); };
-        seams.relayout = [this] { resized(); }; // the prompt row's height changed with its text
-        seams.runShown = [this] (bool running)
-        {
-            if (running && ! agentBusy)
-                askStartMs = (int) theme::nowMs();
-            agentBusy = running;
-            headerBar.gearButton.repaint();
-        };
-        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, std::move (seams));
+        // it and the prompt history are the window's.
+        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, { paletteDesk.promptList (promptHistoryDesk), [this] { resized(); } });
         // The palette lists the desk's "@" targets while the prompt's last word names any.
         paletteDesk.mentions = [this] { return producerDesk.listMentions() ? &mentionHits : nullptr; };
 
-        // What the ask's context and the pins read of the rack and the rail.
-        studio.askContext.contributors.push_back ([this] (UiSelection& ui)
-        {
-            fxRack.fillSelection (ui, fxRack.isVisible());
-            if (const auto* row = browserRail.isVisible() ? browserRail.selectedRow() : nullptr)
-            {
-                ui.railSection = row->section;
-                ui.railId = row->name;
-            }
-        });
+        // What the ask's context and the pins read of the rack, then of the rail.
+        studio.askContext.contributors.push_back ([this] (UiSelection& ui) { fxRack.fillSelection (ui, fxRack.isVisible()); });
+        browser::addRailToAskContext (browserRail, studio.askContext);
         browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), actions, [this]
         {
             resized();

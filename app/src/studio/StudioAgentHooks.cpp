@@ -169,6 +169,7 @@ void StudioAgentHooks::showRunning (bool running)
     chatSetBusy (running);
     if (stand.actions != nullptr)
         stand.actions->runChanged();
+    run.shown (running, (int) theme::nowMs());
     if (onRunning)
         onRunning (running);
 }

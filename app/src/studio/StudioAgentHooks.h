@@ -6,6 +6,7 @@
 // panels come later) goes to the seams below, which the window fills.
 // Message thread.
 #include "agentlink/AgentHooks.h"
+#include "studio/AgentRun.h"
 #include "studio/ProducerSongs.h"
 #include <functional>
 
@@ -18,6 +19,9 @@ class StudioAgentHooks : public AgentHooks
 {
 public:
     StudioAgentHooks (SongSession&, TakeStand&);
+
+    // The producer's run as it shows: set before the seams below hear of it.
+    AgentRun run;
 
     std::function<void (bool running)> onRunning;
     std::function<void (const juce::String&)> onPromptText;

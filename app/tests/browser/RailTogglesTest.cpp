@@ -3,7 +3,8 @@
 // on puts Files off and loads the preset library, Files reads the library
 // rail again, and every click lays the window out; the Sounds rail brought
 // up from elsewhere is its toggle clicked, once; a track's "browse presets"
-// item points the track when the song holds it.
+// item points the track when the song holds it; the row a press selects on
+// the library rail rides every ask while the rail shows.
 #include "browser/RailToggles.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -83,6 +84,38 @@ TEST_F (BareStudioFixture, ATracksBrowsePresetsPointsItWhenTheSongHoldsItThenSho
         EXPECT_EQ (pointed, c.pointed) << c.track;
         EXPECT_TRUE (sounds.getToggleState()) << c.track;
         EXPECT_EQ (soundsReads, c.soundsReads) << c.track;
+    }
+}
+
+TEST_F (BareStudioFixture, TheRowSelectedOnTheShownRailRidesEveryAsk)
+{
+    BrowserRail rail;
+    browser::RailItem header, groove;
+    header.section = "INSTRUMENTS";
+    groove.section = "GROOVES";
+    groove.name = "mpc60";
+    rail.model.items = { header, groove };
+    browser::addRailToAskContext (rail, studio.askContext);
+    struct Case
+    {
+        const char* what;
+        bool shown;
+        int press; // the row pressed (-1: none)
+        const char *section, *id;
+    };
+    const std::vector<Case> cases { { "nothing selected", true, -1, "", "" },
+                                    { "a row pressed on the shown rail", true, 1, "GROOVES", "mpc60" },
+                                    { "the rail hidden", false, -1, "", "" },
+                                    { "the rail shown again", true, -1, "GROOVES", "mpc60" },
+                                    { "the row pressed again (unselected)", true, 1, "", "" } };
+    for (const auto& c : cases)
+    {
+        rail.setVisible (c.shown);
+        if (c.press >= 0)
+            rail.model.leftPress (c.press);
+        const auto ui = studio.askContext.snapshot();
+        EXPECT_EQ (ui.railSection, juce::String (c.section)) << c.what;
+        EXPECT_EQ (ui.railId, juce::String (c.id)) << c.what;
     }
 }
 } // namespace mivodaw::test

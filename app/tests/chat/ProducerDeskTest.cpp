@@ -16,17 +16,21 @@
 // items flip the toggles every ask carries and click the talkback row's verbs;
 // the talkback's "@" word lists the song's targets and pins the one picked;
 // a section's brief set through the desk is stored in the song, once a step;
-// the hand selection rides every ask and the block's summary is said.
+// the hand selection rides every ask and the block's summary is said; a
+// run's busy state shows on Send, the stop command, the console and the
+// deck's clock, and clears at the run's end.
 #include "ProducerDeskFixture.h"
 #include "agentlink/SectionBriefs.h"
 #include "base/ActivitySink.h"
 #include "base/UiSettings.h"
 #include "chat/CandidateChips.h"
+#include "chat/DeckBindings.h"
 #include "chat/ProducerDesk.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
 #include "studio/AgentRowRules.h"
 #include "studio/ChatSink.h"
+#include "theme/UiClock.h"
 
 using namespace mivodaw;
 using test::ProducerDeskFixture;
@@ -169,10 +173,9 @@ TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatItsConversationsAndTheWhichTr
     chat::TakeCardsFlow flow { studio, chat, cards };
     desk.bindTranscript (chat);
     EXPECT_EQ (studio::chatSink(), &chat);
-    int replays = 0, flows = 0;
+    int replays = 0;
     chat::ConversationSeams seams;
     seams.asksReplayed = [&replays] (const juce::StringArray&) { ++replays; };
-    seams.refreshFlow = [&flows] { ++flows; };
     desk.bindConversations (flow, std::move (seams));
     ASSERT_TRUE (actions.conversationsMenu != nullptr);
 
@@ -181,7 +184,7 @@ TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatItsConversationsAndTheWhichTr
     EXPECT_EQ (studio.agent.requests.conversationId, "c2");
     EXPECT_EQ (conv.loadFileAsString(), "c2");
     EXPECT_EQ (replays, 1);
-    EXPECT_EQ (flows, 0); // nothing replayed, no take: the cards stay
+    EXPECT_TRUE (flow.liveTracks().isEmpty()); // nothing replayed, no take: no live cards
     EXPECT_EQ (desk.loadedChatSong, "demo");
     EXPECT_EQ (lastStatus(), "fresh conversation - this project's other chats stay saved");
 
@@ -310,7 +313,7 @@ TEST_F (ProducerDeskFixture, TheTalkbacksReturnKeySendsTheAskAndTheVoiceAndTheTr
     desk.bindAttachTray (tray, [&layouts] { ++layouts; });
     desk.bindVoice (mic);
     chat::PromptSeams seams;
-    seams.listFollowsText = [&listed] { ++listed; };
+    seams.list.followText = [&listed] { ++listed; };
     desk.bindPrompt (box, &lab, std::move (seams));
 
     // Enter sends what the box holds: the request in the exchange folder, the ask in the transcript.
@@ -572,8 +575,8 @@ TEST_F (ProducerDeskFixture, TheTalkbacksAtWordListsTheSongsTargetsAndPinsThePic
     int listCloses = 0;
     juce::Array<int> commandsRun; // the command palette's rows a click ran
     chat::PromptSeams seams;
-    seams.listClosed = [&listCloses] { ++listCloses; };
-    seams.runCommand = [&commandsRun] (int row) { commandsRun.add (row); };
+    seams.list.close = [&listCloses] { ++listCloses; };
+    seams.list.runCommand = [&commandsRun] (int row) { commandsRun.add (row); };
     desk.bindPrompt (box, &h.lab, std::move (seams));
     EXPECT_EQ (box.getTitle(), "The talkback"); // its look is the desk's
     EXPECT_TRUE (box.isMultiLine());
@@ -766,4 +769,76 @@ TEST_F (ProducerDeskFixture, TheAskBoxSendsThroughTheDesksOwnTalkback)
     const auto request = juce::JSON::parse (ipc.getChildFile ("request.json"));
     EXPECT_EQ (request["type"].toString(), "prompt");
     EXPECT_TRUE (request["text"].toString().contains ("why is the bass so loud?")) << request["text"].toString();
+}
+
+// A run's busy state is the agent hooks' own: every desk that looks busy
+// while the producer runs reads it, and each looks idle again at the run's end.
+TEST_F (ProducerDeskFixture, ARunsBusyStateShowsOnEveryDeskThatReadsItAndClearsAtItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE (openSmallSong());
+    juce::Component window;
+    window.setSize (1200, 800);
+    HeaderControls h;
+    chat::ConsoleSeams console;
+    console.window = &window;
+    bindHeader (h, std::move (console));
+    desk.bindTalkback();
+    GrowPromptBox box;
+    juce::ToggleButton lab;
+    desk.bindPrompt (box, &lab, {});
+    studio::addDefaultMenus (studio.commandTable);
+    desk.registerCommands (studio.commandTable);
+    desk.showAgentConsole();
+    ASSERT_NE (desk.agentConsole, nullptr);
+    ChatPanel chat { studio };
+    chat::TakeCardsFlow flow { studio, chat, cards };
+    ProposalDeck deck { studio };
+    int layouts = 0;
+    auto relayout = [&layouts] { ++layouts; };
+
+    juce::uint32 now = 50000;
+    theme::setClockForTesting ([&now] { return now; });
+    struct ClockBack
+    {
+        ~ClockBack() { theme::setClockForTesting ({}); }
+    } clockBack;
+    const auto* stopRun = studio.commandTable.findMenuEntry ("agent.stopRun");
+    ASSERT_TRUE (stopRun != nullptr && stopRun->enabled != nullptr);
+    struct Look
+    {
+        bool busy;
+        const char* send;
+    };
+    auto expectLook = [&] (const Look& look, const char* when)
+    {
+        EXPECT_EQ (studio.agentHooks.run.busy, look.busy) << when;
+        if (look.send != nullptr) // the button's first text is the window's
+            EXPECT_EQ (h.send.getButtonText(), juce::String (look.send)) << when;
+        EXPECT_EQ (stopRun->enabled(), look.busy) << when;
+        EXPECT_EQ (desk.agentConsole->isRunActive(), look.busy) << when;
+        deck.runClockShown = true;
+        chat::followTakeStand (deck, flow, studio, relayout);
+        EXPECT_EQ (deck.runClockShown, look.busy) << when; // the deck's clock only while a run goes
+    };
+    expectLook ({ false, nullptr }, "before the run");
+
+    studio.agentHooks.showRunning (true);
+    expectLook ({ true, "Stop" }, "while the run goes");
+    EXPECT_EQ (studio.agentHooks.run.startMs, 50000);
+    // A routing answer keeps Send reading "Stop" while the run goes.
+    desk.routeLamp ({ "instant", "mute the bass", {}, "Bass" });
+    EXPECT_EQ (h.send.getButtonText(), "Stop");
+    // The run shown again later keeps the start the deck's clock counts from.
+    now = 61000;
+    studio.agentHooks.showRunning (true);
+    EXPECT_EQ (studio.agentHooks.run.startMs, 50000);
+
+    studio.agentHooks.showRunning (false);
+    expectLook ({ false, "Send" }, "after the run");
+    EXPECT_EQ (layouts, 0); // no take on the stand: the deck keeps its place
+    // The next run counts from its own start.
+    now = 70000;
+    studio.agentHooks.showRunning (true);
+    EXPECT_EQ (studio.agentHooks.run.startMs, 70000);
+    studio.agentHooks.showRunning (false);
 }

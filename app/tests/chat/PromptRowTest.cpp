@@ -38,14 +38,7 @@ struct PromptRowFixture : test::ProducerDeskFixture
         window.addChildComponent (badge);
 
         bindHeader (header); // the tray shows the pins
-        chat::PromptSeams seams;
-        seams.listFollowsText = [this] { palette.followPrompt(); };
-        seams.mentionsListed = [this] { return desk.mentionMode && palette.listed(); };
-        seams.listedRow = [this] { return palette.listedRow(); };
-        seams.listClosed = [this] { palette.close(); };
-        seams.runCommand = [this] (int row) { palette.runRow (row); };
-        seams.textEdited = [this] { history.textEdited(); };
-        desk.bindPrompt (box, &header.lab, std::move (seams));
+        desk.bindPrompt (box, &header.lab, { palette.promptList (history), {} }); // the window's join
         palette.mentions = [this] { return desk.listMentions() ? &desk.mentionHits : nullptr; };
         palette.bind ({ [this] (const juce::String& text) { desk.setPromptText (text); },
                         [this]
