@@ -1,5 +1,6 @@
 #include "browser/BrowserDesk.h"
 #include "base/Env.h"
+#include "base/ProjectPaths.h"
 #include "browser/BrowserRail.h"
 #include "browser/Library.h"
 #include "browser/NewProject.h"
@@ -7,6 +8,7 @@
 #include "browser/SongCatalogue.h"
 #include "browser/SongFolder.h"
 #include "browser/SongPickBox.h"
+#include "studio/PluginNames.h"
 #include <cstdio>
 
 namespace mivodaw::browser
@@ -75,7 +77,7 @@ void BrowserDesk::bind()
 
     actions.refreshRail = [this]
     {
-        const auto plugins = seams.pluginNames ? seams.pluginNames() : juce::StringArray();
+        const auto plugins = seams.pluginNames ? seams.pluginNames() : studio::knownPluginNames (context.engineLink());
         const auto lists = readLibraryLists (paths.root, seams.builtinInstruments ? seams.builtinInstruments() : juce::StringArray());
         auto& m = rail.model;
         m.instruments = lists.instruments;
@@ -189,7 +191,7 @@ void BrowserDesk::refreshChords()
     const auto& session = context.session();
     if (! session.song.chords.empty() || session.songName.isEmpty())
         return;
-    context.agentLink().tools.chordVote.start (paths.root, seams.python ? seams.python() : juce::String(), session.songName, context.nowMs());
+    context.agentLink().tools.chordVote.start (paths.root, base::pythonFor (paths.root), session.songName, context.nowMs());
 }
 
 void BrowserDesk::chordVoteStep (juce::uint32 now)
@@ -304,8 +306,8 @@ bool BrowserDesk::selectPocket (const juce::String& name)
         return false;
     }
     shownPocket = choice.groove.name;
-    if (seams.showPocket)
-        seams.showPocket (choice.groove.name, choice.groove.offsets, choice.groove.velocities);
+    if (actions.library.showPocket)
+        actions.library.showPocket (choice.groove.name, choice.groove.offsets, choice.groove.velocities);
     if (choice.status.isNotEmpty())
         context.status().set (choice.status);
     return true;

@@ -2,12 +2,12 @@
 // The browser's desk: the rail's lists (read from the project, the engine's
 // plug-ins, the songs folder and its catalogue), the song box's songs, the
 // library's placements from the rail, the crate menu and its audition, the
-// roll's pocket, the Sounds rail, the chord vote and the loop lab's cards. It binds itself to
-// the services and the window's operations; what only the window can do (lay
-// itself out, name the engine's plug-ins, show the live grid, add a lane, the
-// roll's pocket ticks, the chord vote's interpreter and its showing) reaches
-// it through the seams below, each of which may
-// be empty. Message thread.
+// roll's pocket (its ticks through the window's operations), the Sounds
+// rail, the chord vote and the loop lab's cards. It binds itself to the
+// services and the window's operations; what only the window can do (lay
+// itself out, show the live grid, add a lane,
+// the chord vote's showing) reaches it through the seams below, each of
+// which may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/LibraryOps.h"
 #include "studio/WindowActions.h"
@@ -37,16 +37,13 @@ public:
     {
         std::function<void()> relayout;                         // the window lays out and repaints
         std::function<void (const juce::String&)> playButtonText; // "Play" / "Stop"
-        std::function<juce::StringArray()> pluginNames;         // the engine's known plug-ins
+        std::function<juce::StringArray()> pluginNames;         // in place of the engine's known plug-ins (tests)
         std::function<juce::StringArray()> builtinInstruments;  // the rail's catalogue of built-in instruments
         std::function<juce::StringArray()> offeredInstruments;  // the Sounds rail's
         std::function<void (const juce::String& tooltip)> soundsTooltip; // the Sounds button's
         std::function<void()> showLiveGrid;                     // the Live view switched on
         std::function<void (const juce::String& section, const juce::String& item, double beat)> addTrack;
         std::function<juce::Component*()> crateMenuTarget;      // where the crate menu drops from
-        // The roll draws the chosen pocket's ticks (an empty name: none).
-        std::function<void (const juce::String& name, const std::vector<double>& offsets, const std::vector<double>& accents)> showPocket;
-        std::function<juce::String()> python; // the interpreter the chord vote runs under
         std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
         std::function<void()> showRail;       // the Files button on: the rail is laid out on show
     } seams;

@@ -93,6 +93,11 @@ void EditDesk::bind (EditDeskSeams given)
         auto ctx = context();
         setSendLevel (ctx, track, bus, dB);
     };
+    actions.draftSendLevelHook = [context] (int track, const juce::String& bus, double dB)
+    {
+        auto ctx = context();
+        draftSendLevel (ctx, track, bus, dB);
+    };
     actions.setFxBypassHook = [context] (int track, int effect, bool bypass)
     {
         auto ctx = context();

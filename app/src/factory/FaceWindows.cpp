@@ -1,5 +1,6 @@
 #include "factory/FaceWindows.h"
 #include "factory/RackUnits.h"
+#include "theme/FrostPicture.h"
 #include "theme/Palette.h"
 
 using namespace mivodaw;
@@ -204,6 +205,14 @@ void FaceWindows::reseatAfterDelta (const juce::String& changeClasses)
             return closeWindowOnly();
     const juce::ScopedValueSetter<bool> quiet (reseating, true);
     openFace (held.track, held.slot);
+}
+
+void FaceWindows::refreshFrost()
+{
+    if (auto* window = deck.getParentComponent())
+        theme::frostPictureOf (*window, frost);
+    deck.backdrop = frost.frost.isValid() ? &frost.frost : nullptr;
+    deck.repaint();
 }
 
 void FaceWindows::closeWindowOnly()

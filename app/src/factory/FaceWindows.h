@@ -12,6 +12,7 @@
 #include "factory/Faces.h"
 #include "studio/FacePlugins.h"
 #include "studio/PanelContext.h"
+#include "theme/Backdrops.h"
 #include "theme/FrostVeil.h"
 
 namespace factory
@@ -61,6 +62,11 @@ public:
     // every plug-in (no track, source or effect chain replaced) has landed.
     void releaseForEngine();
     void reseatAfterDelta (const juce::String& changeClasses);
+
+    // The deck's frosted backdrop taken afresh from the component it is
+    // seated in (the window), as the deck comes into view.
+    void refreshFrost();
+    theme::FrostImages frost;
 
     faces::Chrome* window() const;
     bool isOpen() const { return window() != nullptr; }

@@ -96,6 +96,7 @@ void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::Wi
     actions.faceHooks.openMaster = [&fw] (int s) { fw.openMasterFace (s); };
     actions.faceHooks.openBus = [&fw] (int b, int s) { fw.openBusFace (b, s, false); };
     actions.closeFaceWindow = [&fw] { fw.closeFaceWindow(); };
+    actions.refreshFrostHook = [&fw] { fw.refreshFrost(); };
     // The face's meter: the master's level as the engine keeps it, a bus's
     // (by id) and a track's (by name) as the meter readers give them.
     fw.levelOf = [&context] (const juce::String& name) -> float

@@ -37,7 +37,8 @@ void bindFactoryPort (FactoryPort&, mivodaw::studio::PanelContext&, mivodaw::stu
 // agent's receipts of the open song touched and those the user's own hand
 // receipts name, read from the agent link's receipts file.
 void bindReceiptMarks (FactoryPanel&, mivodaw::studio::PanelContext&);
-// The face windows' hooks and the window operations' face hooks (the rack's
+// The face windows' hooks and the window operations' face hooks and frost
+// (the deck's backdrop taken from the window it is seated in; the rack's
 // slot is the rack's: it reads the rack's chain); the pages in `offering`
 // offer a module's face on a double-click from now on.
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&,

@@ -5,13 +5,10 @@
 // what it alone has (its layout pass, its seats, a sibling the panel may not
 // include), and binds its own parts: the stage veil's ladder and the frost.
 #include "mainwindow/MainComponent.h"
-#include "agentlink/ExchangeFolder.h"
 #include "browser/RailBindings.h"
 #include "chat/BayBindings.h"
 #include "chat/DeckBindings.h"
 #include "ears/EarsBindings.h"
-#include "editing/EditContext.h"
-#include "editing/MixEdits.h"
 #include "factory/FactoryBindings.h"
 #include "lanes/LanesBindings.h"
 #include "live/LiveBindings.h"
@@ -20,9 +17,9 @@
 #include "rack/InspectorBindings.h"
 #include "rack/RackBindings.h"
 #include "roll/RollBindings.h"
+#include "roll/RollPocket.h"
 #include "roll/TuneBindings.h"
 #include "score/ScoreBindings.h"
-#include "theme/FrostPicture.h"
 
 using namespace mivodaw;
 
@@ -52,16 +49,8 @@ void MainComponent::bindPanelHooks()
     chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
 
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
-    // The desks: the send level drafted while a cell is dragged is the editing side's.
-    mixer::MixerSeams mixerSeams;
-    mixerSeams.laneEdits = &laneStack.edits;
-    mixerSeams.draftSendLevel = [this] (int track, const juce::String& bus, double dB)
-    {
-        auto ctx = mivodaw::editing::editContextNow (studio, actions);
-        mivodaw::editing::draftSendLevel (ctx, track, bus, dB);
-    };
-    mixerSeams.masterScope = factoryPanel.spectrum;
-    mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, std::move (mixerSeams));
+    roll::bindPocket (pianoRoll, actions);
+    mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, { &laneStack.edits, factoryPanel.spectrum });
 
     rulerDesk.bind (studio.hookRegistry, laneStack); // the ruler heads the lane stack: its reach, its copies after each rebuild
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
@@ -86,19 +75,11 @@ void MainComponent::bindPanelHooks()
     factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
     roll::bindTune (tunePanel, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
-    // The interpreter the tune job runs under is the agent link's to know.
-    actions.tuneLab.python = [this] { return pythonExe (paths.root); };
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
     ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry, { [this] { resized(); } });
     producerDesk.bindAttachTray (attachTray, [this] { resized(); });
-    // The veil renews its frosted picture as it comes into view; a click on it
-    // (around the face it seats) closes the face window.
-    actions.refreshFrostHook = [this]
-    {
-        theme::frostPictureOf (*this, faceFrost);
-        frostVeil.backdrop = faceFrost.frost.isValid() ? &faceFrost.frost : nullptr;
-        frostVeil.repaint();
-    };
+    // The veil renews its frosted picture (factory/FaceWindows) as it comes
+    // into view; a click on it (around the face it seats) closes the face window.
     studio.hookRegistry.bind ("frost.onRefresh", "refreshFrostAction", frostVeil.onRefresh, [this] { actions.refreshFrostAction(); });
     studio.hookRegistry.bind ("frost.onClick", "faceWindowBackdropAction", frostVeil.onClick, [this] { actions.faceWindowBackdropAction(); });
 

@@ -502,7 +502,7 @@ public:
     // The key help over the window (commands/KeyHelpDesk); the window paints it last.
     mivodaw::commands::KeyHelpDesk keyHelp { studio, *this, consoleFrost };
     juce::uint32& helpOpenedAt = keyHelp.openedAt;
-    theme::FrostImages faceFrost;    // the frost veil's, renewed as it comes into view
+    theme::FrostImages& faceFrost = faceWindows.frost; // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray& manualPins = producerDesk.manualPins;
     mivodaw::VoiceLedger& voiceLedger = producerDesk.voiceLedger;

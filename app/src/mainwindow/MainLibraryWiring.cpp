@@ -5,12 +5,10 @@
 // scroll and stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
 // gets what only the window does for it (its layout, the rail shown, the
-// play button's text, the engine's plug-ins, the built-in instruments'
-// names, the Live view, a lane added from the rail, the crate button, the
-// roll's pocket ticks, the chord vote's interpreter and its showing), and
-// the lanes' drops reach the library's operations.
+// play button's text, the built-in instruments' names, the Live view, a
+// lane added from the rail, the crate button, the chord vote's showing),
+// and the lanes' drops reach the library's operations.
 #include "mainwindow/MainComponent.h"
-#include "agentlink/ExchangeFolder.h"
 #include "commands/SoundMenus.h"
 #include "ears/EarsBindings.h"
 
@@ -49,14 +47,6 @@ void MainComponent::wireLibrary()
         repaint();
     };
     seams.playButtonText = [this] (const juce::String& text) { headerBar.playButton.setButtonText (text); };
-    seams.pluginNames = [this]
-    {
-        juce::StringArray plugins;
-        if (auto* engine = engineLink.getEngine())
-            for (const auto& type : engine->getPluginManager().knownPluginList.getTypes())
-                plugins.addIfNotAlreadyThere (type.name);
-        return plugins;
-    };
     seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
     seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
     seams.soundsTooltip = [this] (const juce::String& tip) { headerBar.presetRailButton.setTooltip (tip); };
@@ -70,15 +60,7 @@ void MainComponent::wireLibrary()
     };
     seams.addTrack = [this] (const juce::String& section, const juce::String& item, double beat) { addTrackFromRail (section, item, beat); };
     seams.crateMenuTarget = [this]() -> juce::Component* { return &headerBar.toolbar.crateButton; };
-    seams.showPocket = [this] (const juce::String& name, const std::vector<double>& offsets, const std::vector<double>& accents)
-    {
-        pianoRoll.pocketName = name;
-        pianoRoll.pocketOffsets = offsets;
-        pianoRoll.pocketAccents = accents;
-        pianoRoll.repaint();
-    };
     seams.showRail = [this] { headerBar.libraryButton.setToggleState (true, juce::dontSendNotification); };
-    seams.python = [this] { return pythonExe (paths.root); };
     seams.chordsVoted = [this]
     {
         rulerDesk.refreshCopies(); // the chord lane shows the vote

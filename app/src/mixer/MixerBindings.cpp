@@ -160,11 +160,8 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     hooks.bind ("mixer.onGestureStart", "pushUndoAction", m.onGestureStart, [&actions] { actions.pushUndoAction(); });
     hooks.bind ("mixer.onSendGestureStart", "pushUndoAction", m.onSendGestureStart, [&actions] { actions.pushUndoAction(); });
     hooks.bind ("mixer.onSendsChanged", "sendsChangedAction", m.onSendsChanged, [&actions] { actions.sendsChangedAction(); });
-    hooks.bind ("mixer.onSendLevel", "", m.onSendLevel, [draft = seams.draftSendLevel] (int track, const juce::String& bus, double dB)
-    {
-        if (draft)
-            draft (track, bus, dB);
-    }, -1, juce::String(), 0.0);
+    hooks.bind ("mixer.onSendLevel", "", m.onSendLevel,
+                [&actions] (int track, const juce::String& bus, double dB) { actions.draftSendLevelAction (track, bus, dB); }, -1, juce::String(), 0.0);
     hooks.bind ("mixer.onAddReturnBus", "addReturnBusAction", m.onAddReturnBus,
                 [&actions] (const juce::String& kind) { actions.addReturnBusAction (kind); }, juce::String());
 

@@ -20,13 +20,11 @@ namespace mivodaw::mixer
 {
 // What the desks read of the window: the song edits a lane's own menu runs
 // (its colour and delete items reach the same track or bus edit, so the
-// lanes follow the song's notice as they do for the lane's own), the
-// send level drafted while a cell is dragged (the editing side's) and the
+// lanes follow the song's notice as they do for the lane's own) and the
 // header's analyser. Each may be empty.
 struct MixerSeams
 {
     const studio::LaneEdits* laneEdits = nullptr;
-    std::function<void (int track, const juce::String& bus, double dB)> draftSendLevel;
     const SpectrumAnalyser* masterScope = nullptr;
 };
 

@@ -78,6 +78,12 @@ void TuneLab::notifyError (const juce::String& title)
     context.status().notify (2, title);
 }
 
+juce::String TuneLab::interpreter() const
+{
+    auto exe = python ? python() : pythonExe (root);
+    return exe.isNotEmpty() ? exe : juce::String ("python3");
+}
+
 void TuneLab::runTune (const juce::String& style, float strength, bool wetEars, const juce::String& guideTrack, bool useRegion)
 {
     auto& session = context.session();
@@ -101,9 +107,7 @@ void TuneLab::runTune (const juce::String& style, float strength, bool wetEars, 
     }
     const auto stem = tuneStem (source);
     TuneRequest r;
-    r.python = python ? python() : juce::String();
-    if (r.python.isEmpty())
-        r.python = "python3";
+    r.python = interpreter();
     r.projectRoot = root;
     r.source = source;
     r.tuned = tunedAudioFile (root, stem, style);

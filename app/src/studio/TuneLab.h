@@ -57,7 +57,11 @@ public:
     std::function<int()> rollTrack;
     std::function<void (int ms, std::function<void()>)> later;
     std::function<void()> repaint;
-    std::function<juce::String()> python; // the interpreter; "python3" when empty
+    std::function<juce::String()> python; // an interpreter in place of the project's own (tests)
+
+    // The interpreter the tune job runs under: the project's own (its
+    // virtual environment's, else "python3") unless `python` names another.
+    juce::String interpreter() const;
 
     // Opens the lab on the roll's track: false ("tune lab: no tracks") for a song without tracks.
     bool openLab();

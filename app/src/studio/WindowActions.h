@@ -374,6 +374,11 @@ public:
     std::function<void()> meterMapChangedHook, tempoMapChangedHook;
     std::function<void (int, int)> toggleMuteSoloHook;
     std::function<void (int, const juce::String&, double)> setSendLevelHook;
+    // The send level drafted while a desk's cell is dragged: the song's send
+    // moves (the gesture's undo step is taken as it starts), the engine
+    // follows when the gesture ends. Carried out by the editing wiring.
+    std::function<void (int, const juce::String&, double)> draftSendLevelHook;
+    void draftSendLevelAction (int t, const juce::String& b, double d) { traced ("draftSendLevelAction"); if (draftSendLevelHook) draftSendLevelHook (t, b, d); }
     void meterMapChangedAction() { traced ("meterMapChangedAction"); run (meterMapChangedHook); }
     void tempoMapChangedAction() { traced ("tempoMapChangedAction"); run (tempoMapChangedHook); }
     void toggleMuteSoloAction (int t, int w) { traced ("toggleMuteSoloAction"); if (toggleMuteSoloHook) toggleMuteSoloHook (t, w); }
@@ -519,6 +524,8 @@ public:
         std::function<void (int track, int slot, const juce::String& kind, const juce::String& name)> toSlot;
         std::function<void()> crateMenu, pocketMenu;
         std::function<void (juce::PopupMenu&)> pocketItems; // the pocket's items, into the roll's menu
+        // The pocket chosen: the roll draws its ticks (an empty name: none).
+        std::function<void (const juce::String& name, const std::vector<double>& offsets, const std::vector<double>& accents)> showPocket;
     } library;
     void railItemToTracksAction (const juce::String& s, const juce::String& i) { traced ("railItemToTracksAction"); if (library.addNew) library.addNew (s, i); }
     void crateToSceneAction (const juce::String& i) { traced ("crateToSceneAction"); if (library.toLauncher) library.toLauncher (i); }

@@ -14,6 +14,7 @@
 #include "browser/PresetBrowser.h"
 #include "browser/SongPickBox.h"
 #include "browser/SongPicker.h"
+#include "roll/RollPocket.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -121,6 +122,33 @@ TEST_F (BrowserDeskFixture, APluginRescanFillsTheRailAgain)
     EXPECT_TRUE (rail.model.crateLoops.contains ("after-scan"));
 }
 
+// Without a list of its own the rail names the plug-ins the engine knows,
+// each once, as they are at the rescan.
+TEST_F (BrowserDeskFixture, ARescanNamesThePluginsTheEngineKnows)
+{
+    auto* engine = studio.engine.getEngine();
+    ASSERT_NE (engine, nullptr);
+    auto& known = engine->getPluginManager().knownPluginList;
+    for (const char* id : { "/p/verb.vst3", "/p/verb-mono.vst3", "/p/comp.vst3" })
+    {
+        juce::PluginDescription d;
+        d.name = juce::String (id).contains ("verb") ? "Scanned Verb" : "Scanned Comp";
+        d.pluginFormatName = "VST3";
+        d.fileOrIdentifier = id;
+        d.uniqueId = (int) juce::String (id).hashCode();
+        known.addType (d);
+    }
+    auto& reload = studio.agent.tools.connectors.hooks.reloadPlugins;
+    ASSERT_TRUE (reload != nullptr);
+    reload();
+    const auto& names = rail.model.vst3Plugins;
+    int verbs = 0;
+    for (const auto& name : names)
+        verbs += name == "Scanned Verb" ? 1 : 0;
+    EXPECT_EQ (verbs, 1) << names.joinIntoString (", ");
+    EXPECT_TRUE (names.contains ("Scanned Comp")) << names.joinIntoString (", ");
+}
+
 // The song box's picker: the songs folder listed while the owner frosts its
 // picture, the open song among them; a pick closes the picker and opens the
 // song, picking the open song only closes it.
@@ -172,13 +200,50 @@ TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheSt
 
     // The roll's pocket: a name the library lacks is refused on the status line.
     juce::String pocketShown = "unset";
-    desk.seams.showPocket = [&] (const juce::String& name, const std::vector<double>&, const std::vector<double>&) { pocketShown = name; };
+    actions.library.showPocket = [&] (const juce::String& name, const std::vector<double>&, const std::vector<double>&) { pocketShown = name; };
     EXPECT_FALSE (desk.selectPocket ("__no_such_pocket__"));
     EXPECT_FALSE (lastStatus().isEmpty());
     EXPECT_EQ (pocketShown, "unset");
     EXPECT_TRUE (desk.selectPocket ({}));
     EXPECT_EQ (pocketShown, "");
 }
+// A pocket chosen from the library's grooves is drawn by the roll bound to
+// the operations: its name and its sixteen ticks and accents; "Off" clears
+// them; a groove with fewer than sixteen slots leaves the roll as it was.
+TEST_F (BrowserDeskFixture, APocketChosenIsDrawnByTheRollBoundToTheOperations)
+{
+    juce::String offsets, accents, shortOne;
+    for (int i = 0; i < 16; ++i)
+    {
+        offsets << (i == 0 ? "" : ",") << juce::String (i % 2 == 0 ? 0.0 : 0.012, 3);
+        accents << (i == 0 ? "" : ",") << juce::String (i % 4 == 0 ? 1.0 : 0.7, 1);
+    }
+    ASSERT_TRUE (root.getChildFile ("library").createDirectory());
+    ASSERT_TRUE (root.getChildFile ("library/grooves.json")
+                     .replaceWithText ("{\"slouch\": {\"off\": [" + offsets + "], \"vel\": [" + accents + "]},"
+                                       " \"stub\": {\"off\": [0, 0.01], \"vel\": [1, 1]}}"));
+    PianoRollEditor roll;
+    roll::bindPocket (roll, actions);
+
+    ASSERT_TRUE (desk.selectPocket ("slouch"));
+    EXPECT_EQ (roll.pocketName, "slouch");
+    ASSERT_EQ (roll.pocketOffsets.size(), 16u);
+    ASSERT_EQ (roll.pocketAccents.size(), 16u);
+    EXPECT_NEAR (roll.pocketOffsets[1], 0.012, 1e-9);
+    EXPECT_NEAR (roll.pocketAccents[4], 1.0, 1e-9);
+    EXPECT_NEAR (roll.pocketAccents[5], 0.7, 1e-9);
+    EXPECT_TRUE (lastStatus().startsWith ("POCKET: slouch"));
+
+    EXPECT_FALSE (desk.selectPocket ("stub"));
+    EXPECT_EQ (lastStatus(), "pocket 'stub' has no 16-slot profile");
+    EXPECT_EQ (roll.pocketName, "slouch");
+
+    ASSERT_TRUE (desk.selectPocket ({}));
+    EXPECT_TRUE (roll.pocketName.isEmpty());
+    EXPECT_TRUE (roll.pocketOffsets.empty());
+    EXPECT_TRUE (roll.pocketAccents.empty());
+}
+
 // A row dropped on a lane, through the desk's bound operations: a crate
 // loop lands from the bar it was dropped in as one undo step and says so in
 // the transcript; a groove asks the producer; the take's guard, a name out

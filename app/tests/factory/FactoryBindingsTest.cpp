@@ -1,7 +1,8 @@
 // The factory folder binds itself over a bare studio (the null device, no
 // window): the page's, the flip panel's and the face windows' hooks reach
 // the song through the window's operations, each listed in the registry;
-// the pages the faces are bound for offer them.
+// the pages the faces are bound for offer them; the face deck's frost is
+// taken from the window it is seated in as it comes into view.
 #include "../studio/BareStudioFixture.h"
 #include "factory/FactoryBindings.h"
 #include "base/UiSettings.h"
@@ -104,6 +105,33 @@ TEST_F (FactoryBindingFixture, ThePagesTheFacesAreBoundForOfferThemOnADoubleClic
     EXPECT_TRUE (page.pageLine().contains ("dbl-click"));
     EXPECT_TRUE (row.pageLine().contains ("dbl-click"));
     EXPECT_FALSE (other.pageLine().contains ("dbl-click"));
+}
+
+// The face deck coming into view asks for its frost: the operation takes
+// the picture of the window the deck is seated in, at the window's size,
+// and the deck paints it as its backdrop.
+TEST_F (FactoryBindingFixture, TheDecksFrostIsTakenFromItsWindowAsItComesIntoView)
+{
+    struct Window : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::orange); }
+    } window;
+    window.setBounds (0, 0, 640, 400);
+    window.addChildComponent (deck);
+    deck.setBounds (window.getLocalBounds());
+    deck.onRefresh = [this] { actions.refreshFrostAction(); };
+    ASSERT_EQ (deck.backdrop, nullptr);
+
+    deck.setVisible (true);
+    EXPECT_TRUE (traced.contains ("refreshFrostAction"));
+    ASSERT_NE (deck.backdrop, nullptr);
+    EXPECT_EQ (deck.backdrop, &faces.frost.frost);
+    ASSERT_TRUE (faces.frost.frost.isValid());
+    EXPECT_EQ (faces.frost.frost.getBounds(), window.getLocalBounds());
+    const auto centre = faces.frost.frost.getPixelAt (320, 200);
+    EXPECT_GT (centre.getAlpha(), 0) << "the picture is not empty";
+    EXPECT_NE (centre.getARGB(), juce::Colours::black.getARGB());
+    window.removeChildComponent (&deck);
 }
 
 TEST_F (FactoryBindingFixture, ThePortsDiveLowersTheStageThroughItsSeam)

@@ -2,7 +2,10 @@
 // strip on a lane row sets its track's level, pan, mute and solo in the song
 // through the operations, which the session's listeners hear; the take guard
 // refuses the level with its own words; a row that names neither a track
-// nor a bus (a take layer, a row past the lanes) changes nothing.
+// nor a bus (a take layer, a row past the lanes) changes nothing; a send
+// level drafted while a cell is dragged reaches the song through the editing
+// side's operation and the gesture is undone in one step.
+#include "editing/EditDesk.h"
 #include "mixer/MixerBindings.h"
 #include "../studio/BareStudioFixture.h"
 
@@ -108,6 +111,41 @@ TEST_F (MixerBindingsFixture, AStripSetsItsTracksValuesInTheSongAndTheListenersH
     }
     EXPECT_EQ (songToText (song()), before);
     EXPECT_EQ (studio.engine.mutedTracks, sets);
+}
+
+TEST_F (MixerBindingsFixture, ADraftedSendLevelReachesTheSongAndTheGestureIsUndoneInOneStep)
+{
+    editing::EditDesk edits { studio, actions };
+    edits.bind();
+    open();
+    const auto before = song().tracks[0].sends;
+    const auto steps = studio.songSession.history.undoTexts.size();
+    const auto sendTo = [this] (const juce::String& bus) -> const SongSend*
+    {
+        for (const auto& send : song().tracks[0].sends)
+            if (send.bus == bus)
+                return &send;
+        return nullptr;
+    };
+
+    // One drag: its start takes the undo step, each step drafts the level.
+    page.onSendGestureStart();
+    for (const double dB : { -12.0, -9.0, -6.5 })
+        page.onSendLevel (0, "verb", dB);
+    const auto* drafted = sendTo ("verb");
+    ASSERT_NE (drafted, nullptr);
+    EXPECT_DOUBLE_EQ (drafted->gainDb, -6.5);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps + 1);
+
+    // A bus the song lacks and a track past the song: nothing drafted.
+    page.onSendLevel (0, "nowhere", -3.0);
+    page.onSendLevel (7, "verb", -3.0);
+    EXPECT_EQ (sendTo ("nowhere"), nullptr);
+    EXPECT_EQ (song().tracks.size(), 2u);
+
+    ASSERT_TRUE (studio.commandTable.run ("edit.undo"));
+    EXPECT_EQ (song().tracks[0].sends, before);
+    EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps);
 }
 
 TEST_F (MixerBindingsFixture, DeskRowsAreTracksThenTheLastRowsBuses)

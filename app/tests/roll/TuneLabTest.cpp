@@ -1,6 +1,6 @@
 // The tune lab: the tool's exact argument vectors and file names, the job
 // against fixture tools (both files, one, none, a hang, a flood), its one
-// undo step and its lines; the panel's chips, strength, report rows, scroll
+// undo step and its lines, the project's own interpreter it runs under; the panel's chips, strength, report rows, scroll
 // and LIVE times, painted and looked at.
 #include "../studio/StudioTestSupport.h"
 #include "agentlink/TuneJob.h"
@@ -179,6 +179,29 @@ TEST (TuneJob, SourcesStemsAndFiles)
     EXPECT_EQ (studio::tuneRegionText (4.5, 8), "b4.5-8");
     EXPECT_EQ (studio::tuneRegionText (-1, 8), "");
     EXPECT_EQ (studio::tuneRegionText (8, 8), "");
+}
+
+// Unless told otherwise the job runs under the project's own interpreter:
+// its virtual environment's python when there is one, else "python3".
+TEST_F (TuneFixture, TheJobRunsUnderTheProjectsOwnInterpreter)
+{
+    lab.python = nullptr;
+    EXPECT_EQ (lab.interpreter(), "python3");
+    const auto venv = root.getChildFile (".venv/bin/python");
+    const auto ran = root.getChildFile ("venv.ran");
+    ASSERT_TRUE (venv.getParentDirectory().createDirectory());
+    ASSERT_TRUE (venv.replaceWithText ("#!/bin/sh\necho \"$@\" >> '" + ran.getFullPathName() + "'\nexec python3 \"$@\"\n", false, false, "\n"));
+    ASSERT_TRUE (venv.setExecutePermission (true));
+    EXPECT_EQ (lab.interpreter(), venv.getFullPathName());
+
+    openSong (tuneSong());
+    tool (writesBoth);
+    ASSERT_TRUE (lab.openLab());
+    lab.runTune ("hard", 1.0f, false, {}, false);
+    finish();
+    EXPECT_TRUE (ran.loadFileAsString().startsWith (root.getChildFile ("tools/retune.py").getFullPathName()));
+    EXPECT_TRUE (lastCall().isArray());
+    EXPECT_EQ (clip().file, "songs/_tuned_take_hard.wav");
 }
 
 TEST_F (TuneFixture, ATuningIsOneUndoStepAndTuningAgainStartsFromTheRecording)
