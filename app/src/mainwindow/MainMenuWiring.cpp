@@ -69,7 +69,6 @@ void MainComponent::wireMenus()
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
     roll::registerTuneMenu (table, tunePanel, studio, actions, [this] { resized(); });
-    table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (headerBar.snapBox); });
     paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); },
                         [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
                         [this] { voiceLedger.reset ({}); } });
