@@ -357,7 +357,6 @@ public:
     mivodaw::commands::GlobalKeys globalKeys { actions, [this] { saveNowMenuAction(); } }; // ctrl+Z, ctrl+Y and ctrl+S, even in a text box
     mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
-    juce::Image helpBackdrop;
     void wireKeys();
     int typingTargetTrack() const { return typingDesk.targetTrack(); }
     void toggleMusicalTyping() { typingDesk.toggle(); }
@@ -440,7 +439,6 @@ public:
     void menuItemSelected (int, int) override {}
     // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
     void wireMenus();
-    int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows() { return settingsDesk.rows(); }
     // The export pop-up menu (commands/ExportMenu).

@@ -30,11 +30,6 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
     return commands::buildMenu (studio.commandTable, menuIndex);
 }
 
-int MainComponent::selectedTrackIndex() const
-{
-    return lanes::selectedSongTrack (laneStack, session.song);
-}
-
 void MainComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto area = views.dropZoneRect;
