@@ -20,6 +20,13 @@ void KeyHelpDesk::registerMenus()
     bind ("view.gestureMap", [this] { toggle(); }, [this] { return context.view().helpShown; });
 }
 
+void KeyHelpDesk::bindKeySteps (studio::WindowKeySteps& s)
+{
+    s.helpShown = [this] { return context.view().helpShown; };
+    s.closeHelp = [this] { close(); };
+    s.openHelp = [this] { open(); };
+}
+
 void KeyHelpDesk::open()
 {
     theme::frostPictureOf (window, frost);

@@ -4,6 +4,7 @@
 // menu item again, and its two View menu items are registered here. The
 // window paints it last (commands/KeyHelpOverlay) while the view has it
 // open. Message thread.
+#include "studio/KeySteps.h"
 #include "studio/PanelContext.h"
 #include "theme/Backdrops.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,8 @@ public:
 
     // "view.everyGesture" opens it, "view.gestureMap" flips it (ticked while open).
     void registerMenus();
+    // The key path's first step (any key closes the open help) and "?" or F1 opening it.
+    void bindKeySteps (studio::WindowKeySteps&);
     void open();
     void close();
     void toggle();

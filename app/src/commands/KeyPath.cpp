@@ -16,6 +16,21 @@ GlobalShortcut globalShortcutFor (const juce::KeyPress& key)
     }
 }
 
+bool GlobalKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    switch (globalShortcutFor (key))
+    {
+        case GlobalShortcut::undo: actions.undoButtonAction(); return true;
+        case GlobalShortcut::redo: actions.redoButtonAction(); return true;
+        case GlobalShortcut::save:
+            if (save)
+                save();
+            return true;
+        case GlobalShortcut::none: break;
+    }
+    return false;
+}
+
 //==============================================================================
 void PromptHistory::remember (const juce::String& prompt)
 {

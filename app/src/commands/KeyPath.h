@@ -4,6 +4,8 @@
 // even in a text box, the prompt history under Up and Down, and the window's
 // own key handler, whose steps run in a fixed order and stop at the first
 // that applies (one Escape does one thing). Message thread.
+#include "studio/KeySteps.h"
+#include "studio/WindowActions.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -20,6 +22,20 @@ enum class GlobalShortcut
     save
 };
 GlobalShortcut globalShortcutFor (const juce::KeyPress&);
+
+// The three shortcuts as a key listener the window puts on itself and on the
+// prompt box: undo and redo through the window's operations, save through
+// `save` (the File menu's save now).
+class GlobalKeys : public juce::KeyListener
+{
+public:
+    GlobalKeys (studio::WindowActions& a, std::function<void()> s) : actions (a), save (std::move (s)) {}
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+
+private:
+    studio::WindowActions& actions;
+    std::function<void()> save;
+};
 
 //==============================================================================
 // The prompts the user sent, oldest first: at most 50, no two equal, trimmed,
@@ -75,15 +91,9 @@ private:
 juce::Rectangle<int> promptHistoryBadgeBounds (juce::Rectangle<int> promptBox);
 
 //==============================================================================
-// The window's own key handler. Each step reads its state through a test and
-// acts through a function; the first step that applies consumes the key.
-struct WindowKeySteps
-{
-    std::function<bool()> helpShown, veilShown, promptFocused, learnArmed, rollShown, notesSelected;
-    std::function<void()> closeHelp, closeVeil, openHelp, cancelLearn, backToSong, clearBlock, selectAll;
-    std::function<bool (const juce::KeyPress&)> typing; // musical typing takes its keys
-    std::function<bool (const juce::KeyPress&)> walk;   // the command table
-};
+// The window's own key handler: its steps (studio/KeySteps) run in a fixed
+// order and the first that applies consumes the key.
+using WindowKeySteps = studio::WindowKeySteps;
 
 // Which step took the key ("closeHelp", "walk" ...); empty when none did.
 juce::String runWindowKey (const juce::KeyPress&, const WindowKeySteps&);

@@ -352,5 +352,6 @@ void registerMenuCommands (studio::CommandTable& table, std::function<void()> op
         if (showStatus)
             showStatus (status);
     });
+    table.setListProvider ("snapGrid", [chooser] { return chooser != nullptr ? snapGridLines (*chooser) : std::vector<studio::MenuLine> {}; });
 }
 } // namespace mivodaw::commands

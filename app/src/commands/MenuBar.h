@@ -85,7 +85,8 @@ juce::String aboutText();
 juce::Component& showAboutBox();
 
 // Binds the two key commands the menus own: "view.palette" (opens the
-// palette) and "grid.flip" (the flip above, its status shown).
+// palette) and "grid.flip" (the flip above, its status shown), and the
+// snap-grid sub-menu's lines from the chooser.
 void registerMenuCommands (studio::CommandTable&, std::function<void()> openPalette, juce::ComboBox& gridChooser,
                            std::function<void (const juce::String&)> showStatus);
 } // namespace mivodaw::commands

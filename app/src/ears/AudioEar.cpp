@@ -24,14 +24,19 @@ juce::StringArray audioEarCommand (const juce::File& root, const juce::File& mic
              "--max-sec", juce::String (audioEarLimit (jam.expectedSeconds), 1) };
 }
 
-AudioEar::AudioEar (studio::PanelContext& c, const juce::File& projectRoot) : context (c), root (projectRoot) {}
+AudioEar::AudioEar (studio::PanelContext& c, const juce::File& projectRoot) : context (c), root (projectRoot)
+{
+    seat.start = [this] (double offsetBeat) { start (offsetBeat); };
+    seat.stop = [this] { stop(); };
+    seat.toggle = [this] (bool on) { toggle (on); };
+}
 
 void AudioEar::start (double offsetBeat)
 {
     stop();
     micTakeFile = root.getChildFile ("songs/.jamlive_ipc/mic_take.wav");
     micTakeFile.deleteFile();
-    const auto jam = jamFacts ? jamFacts() : JamEarFacts {};
+    const auto jam = seat.facts ? seat.facts() : JamEarFacts {};
     lastCommand = audioEarCommand (root, micTakeFile, jam, offsetBeat);
     auto& link = context.agentLink();
     auto& process = link.earJob;
@@ -44,8 +49,8 @@ void AudioEar::start (double offsetBeat)
         context.logLine ("ERROR: the audio ear would not start"
                          + (missing.isNotEmpty() ? " - it " + missing : juce::String (" (is arecord installed?)")) + " - MIC is off");
         micTakeFile = juce::File();
-        if (micOff)
-            micOff();
+        if (seat.micOff)
+            seat.micOff();
         return;
     }
     link.drainEar.attach (process);
@@ -81,13 +86,13 @@ void AudioEar::poll()
     const auto output = link.drainEar.takeText (2000) + process.readAll (200);
     context.logLine (endedLine (process.exitCode(), output));
     stop(); // the sweep of whatever the tool left behind
-    if (micOff)
-        micOff();
+    if (seat.micOff)
+        seat.micOff();
 }
 
 void AudioEar::toggle (bool on)
 {
-    const auto jam = jamFacts ? jamFacts() : JamEarFacts {};
+    const auto jam = seat.facts ? seat.facts() : JamEarFacts {};
     if (! jam.running)
         return;
     if (! on)

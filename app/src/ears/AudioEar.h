@@ -8,20 +8,15 @@
 // only while the ear runs: a tool that cannot start, or that ends by
 // itself, turns it off with one line.
 //
-// What the ear reads of the jam comes as a value the window fills from the
-// jam session. Message thread.
+// The ear meets the jam through its seat (studio/JamEarSeat): it reads the
+// jam's facts there, the jam starts and stops it there, and MIC goes off
+// through the header's side of it. Message thread.
+#include "studio/JamEarSeat.h"
 #include "studio/PanelContext.h"
 
 namespace mivodaw::ears
 {
-struct JamEarFacts
-{
-    bool running = false;
-    juce::uint32 firstPhraseMs = 0; // millisecond counter at the first phrase; 0: none yet
-    double bpm = 120.0;
-    double expectedSeconds = 0.0;   // the session's length; 0 when unknown
-    juce::File humanFile;
-};
+using JamEarFacts = studio::JamEarFacts;
 
 // The recording limit for a session of `seconds`.
 double audioEarLimit (double seconds);
@@ -36,8 +31,8 @@ public:
     // The window closing ends the ear's whole group, the recorder included.
     ~AudioEar() { stop(); }
 
-    std::function<JamEarFacts()> jamFacts;
-    std::function<void()> micOff;                   // the MIC button off, without notification
+    // Its own side filled at construction: start, stop and the MIC click.
+    studio::JamEarSeat seat;
     std::function<juce::uint32()> nowMs;            // the millisecond counter (tests: a fake)
 
     // Starts the ear `offsetBeat` into a running jam (an ear running first stops).

@@ -522,6 +522,11 @@ void HeaderBar::bindJamColumn()
     t.toSongButton.onClick = [this] { actions.keepJamAction(); };
 }
 
+void HeaderBar::bindMicSeat (studio::JamEarSeat& seat)
+{
+    seat.micOff = [this] { toolbar.micButton.setToggleState (false, juce::dontSendNotification); };
+}
+
 void HeaderBar::bindSaveChip()
 {
     auto& session = context.session();

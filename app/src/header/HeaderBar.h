@@ -25,6 +25,7 @@
 #include "header/TransportLCD.h"
 #include "header/ViewSwitch.h"
 #include "header/XrunChip.h"
+#include "studio/JamEarSeat.h"
 #include "studio/PanelContext.h"
 #include "studio/Pulse.h"
 #include "studio/ServiceWatches.h"
@@ -98,6 +99,8 @@ public:
     void bindRailsAndMonitors();
     void bindTransportPlate();
     void bindJamColumn();
+    // The mic seat's MIC button goes off (without notification) when the ear ends.
+    void bindMicSeat (mivodaw::studio::JamEarSeat&);
     void bindSaveChip();
     // A song opened: the genre box shows the genre kept for it (quietly), and
     // the window's operations know where that genre came from.

@@ -16,6 +16,25 @@ void HandSelection::bind()
     studio.commandTable.bind ("track.selectNotes", [this] { selectPointedNotes(); });
 }
 
+void HandSelection::bindKeySteps (studio::WindowKeySteps& s)
+{
+    s.notesSelected = [this] { return binder.selection.escClearsBlock(); };
+    s.clearBlock = [this]
+    {
+        binder.selection.clearBlock();
+        binder.syncSelection();
+        binder.repaintWindow();
+    };
+    s.selectAll = [this]
+    {
+        const auto text = binder.selection.selectAll (studio.songSession.song);
+        binder.syncSelection();
+        if (text.isNotEmpty())
+            studio.statusLine.set (text);
+        binder.repaintWindow();
+    };
+}
+
 studio::Connection HandSelection::followBlock()
 {
     return binder.selection.listen ([this] (const studio::SelectionChange& change)

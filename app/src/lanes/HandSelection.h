@@ -7,6 +7,7 @@
 // through the producer's hook and the status line says what was picked.
 // Message thread.
 #include "lanes/LaneBinder.h"
+#include "studio/KeySteps.h"
 #include "studio/RailCards.h"
 #include "studio/WindowActions.h"
 
@@ -35,6 +36,10 @@ public:
     // Every note of the lane as the block, the lane pointed.
     void selectLaneNotes (int track);
     void selectPointedNotes() { selectLaneNotes (binder.selection.pointedTrack); }
+    // The key path's block steps: Escape clears a block of notes, ctrl+A
+    // selects every track, note and clip (the status line says how many);
+    // each marks the lanes and redraws the window.
+    void bindKeySteps (studio::WindowKeySteps&);
 
 private:
     studio::Studio& studio;

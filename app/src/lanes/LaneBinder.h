@@ -124,6 +124,8 @@ public:
     // After a ctrl-click toggled a note: the window's summary line and pins.
     std::function<void()> notesToggled;
     void syncSelection();
+    // The whole window drawn again (a selection the window shows beyond the lanes).
+    void repaintWindow() { window.repaint(); }
 
     // Self-test scenarios: each returns its one result line.
     juce::String pitchSweepSelfTest();

@@ -73,8 +73,6 @@ public:
     std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
     // After every navigator refresh: the song summary under it.
     std::function<void()> summaryFollows;
-    // After a family's mute or solo: the mixer's panels show it.
-    std::function<void()> mixersFollow;
     // The take preview's refusal: while a take is on the stand a header's keys and fold only say so.
     std::function<void()> previewRefusal;
     // A page over the canvas that zooms itself (the piano roll): given the

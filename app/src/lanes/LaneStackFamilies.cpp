@@ -127,9 +127,7 @@ void LaneStack::familyMuteSoloAction (int first, int count, bool on, bool solo)
         binder.muteSolo.familySoloAction (first, count, on);
     else
         binder.muteSolo.familyMuteAction (first, count, on);
-    refreshGroupBars();
-    if (mixersFollow)
-        mixersFollow();
+    refreshGroupBars(); // the mixer's desks follow the session's notice themselves
 }
 
 void LaneStack::refreshGroupBars()

@@ -109,6 +109,41 @@ struct MasterRoomTap : RoomTap
 };
 } // namespace
 
+void bindLearnKeys (studio::WindowKeySteps& s, studio::WindowActions& actions, LivePlay& play)
+{
+    s.learnArmed = [&actions] { return actions.learnWaiting(); };
+    s.cancelLearn = [&play] { play.cancelLearn(); };
+}
+
+void bindJamEar (JamSession& j, studio::WindowActions& actions, studio::JamEarSeat& seat)
+{
+    seat.facts = [&j]
+    {
+        studio::JamEarFacts f;
+        f.running = j.running;
+        f.firstPhraseMs = j.firstPhraseMs;
+        f.bpm = j.exchange.bpm;
+        f.expectedSeconds = j.exchange.expectedSeconds;
+        f.humanFile = j.humanFile;
+        return f;
+    };
+    j.startAudioEar = [&seat] (double offsetBeat)
+    {
+        if (seat.start)
+            seat.start (offsetBeat);
+    };
+    j.stopAudioEar = [&seat]
+    {
+        if (seat.stop)
+            seat.stop();
+    };
+    actions.jam.mic = [&seat] (bool on)
+    {
+        if (seat.toggle)
+            seat.toggle (on);
+    };
+}
+
 void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& context, studio::WindowActions& actions, const juce::File& root,
                      std::function<void()> alsoPoll)
 {

@@ -12,6 +12,8 @@
 #include "live/PadGrid.h"
 #include "live/LivePlay.h"
 #include "live/RoomLog.h"
+#include "studio/JamEarSeat.h"
+#include "studio/KeySteps.h"
 #include "studio/WindowActions.h"
 
 namespace mivodaw::live
@@ -22,12 +24,20 @@ namespace mivodaw::live
 // source, and MIDI learn.
 void bindLivePlay (LivePlay&, MidiInputPorts&, studio::PanelContext&, studio::WindowActions&, juce::Component& window);
 
+// The key path's learn step: Escape while MIDI learn waits cancels it (the
+// mixer's highlight goes with it).
+void bindLearnKeys (studio::WindowKeySteps&, studio::WindowActions&, LivePlay&);
+
 // The jam's and the room log's services: the status line, the song lists,
 // the band's gain, the JAM operations, the agent link's poll (`alsoPoll`
 // rides along: the mic seat's), the room log's folder, song, delays and
 // the master chain's ears tap (found afresh at each save).
 void bindJamSession (JamSession&, RoomLog&, studio::PanelContext&, studio::WindowActions&, const juce::File& root,
                      std::function<void()> alsoPoll);
+
+// The jam's mic seat: the ear reads the session's facts through the seat, the
+// jam starts and stops the ear there, and MIC clicked reaches it.
+void bindJamEar (JamSession&, studio::WindowActions&, studio::JamEarSeat&);
 
 // The scene keys (while the live grid shows) and the room log's key.
 void registerLiveKeys (studio::CommandTable&, studio::WindowActions&, RoomLog&);

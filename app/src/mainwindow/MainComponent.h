@@ -354,16 +354,9 @@ public:
 
     //==============================================================================
     // The key path, musical typing and the key help (MainKeyWiring.cpp).
-    struct GlobalKeys : juce::KeyListener // ctrl+Z, ctrl+Y and ctrl+S, even in a text box
-    {
-        explicit GlobalKeys (MainComponent& o) : owner (o) {}
-        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
-        MainComponent& owner;
-    };
-    GlobalKeys globalKeys { *this };
+    mivodaw::commands::GlobalKeys globalKeys { actions, [this] { saveNowMenuAction(); } }; // ctrl+Z, ctrl+Y and ctrl+S, even in a text box
     mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
-    juce::Image helpBackdrop;
     void wireKeys();
     int typingTargetTrack() const { return typingDesk.targetTrack(); }
     void toggleMusicalTyping() { typingDesk.toggle(); }
@@ -446,7 +439,6 @@ public:
     void menuItemSelected (int, int) override {}
     // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
     void wireMenus();
-    int selectedTrackIndex() const; // the selected lane's track, -1 for none
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows() { return settingsDesk.rows(); }
     // The export pop-up menu (commands/ExportMenu).
@@ -601,7 +593,6 @@ private:
     void wireConnectors();
 
     void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
-    void wireJamSession(); // MainJamWiring.cpp
     void wireGenreAndVerbs();
     void bindPanelHooks();
     // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).

@@ -1,8 +1,9 @@
 // The window's key path: the three shortcuts that act even in a text box, the
 // prompt history on the prompt box, the window's own steps (one Escape does
 // one thing) ending in the command table's walk; the conditions only the
-// window can test. The rules are commands/KeyPath; musical typing binds
-// itself (commands/TypingDesk) and the owners register their own keys.
+// window can test. The rules and the three shortcuts' listener are
+// commands/KeyPath; musical typing binds itself (commands/TypingDesk), the
+// owners register their own keys and bind their own steps.
 #include "mainwindow/MainComponent.h"
 #include "live/LiveDesk.h"
 #include "commands/KeyHelpOverlay.h"
@@ -41,47 +42,17 @@ void MainComponent::wireKeys()
 
     programMenus.registerKeys (*this); // the UI scale's keys and the colour-safe switch (commands/ProgramMenus)
 
-    // The window's own steps of the key path (commands/KeyPath runs them in its order).
+    // The key path's steps (commands/KeyPath runs them in its order): the
+    // owners bind theirs, the window what only it has.
     auto& s = keySteps;
-    s.helpShown = [this] { return viewState.helpShown; };
-    s.closeHelp = [this] { keyHelp.close(); };
+    keyHelp.bindKeySteps (s);
+    handSelection.bindKeySteps (s);
+    live::bindLearnKeys (s, actions, livePlay);
     s.veilShown = [this] { return frostVeil.isVisible(); };
     s.closeVeil = [this] { faceWindows.closeFaceWindow(); };
     s.typing = [this] (const juce::KeyPress& k) { return actions.typingKey && actions.typingKey (k); };
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
-    s.openHelp = [this] { keyHelp.open(); };
-    s.learnArmed = [this] { return actions.learnWaiting(); };
-    s.cancelLearn = [this] { livePlay.cancelLearn(); }; // the mixer's highlight goes with it
     s.rollShown = [this] { return pianoRoll.isVisible(); };
     s.backToSong = [this] { backToSong(); };
-    s.notesSelected = [this] { return laneBinder.selection.escClearsBlock(); };
-    s.clearBlock = [this]
-    {
-        laneBinder.selection.clearBlock();
-        laneBinder.syncSelection();
-        repaint();
-    };
-    s.selectAll = [this]
-    {
-        const auto text = laneBinder.selection.selectAll (session.song);
-        laneBinder.syncSelection();
-        if (text.isNotEmpty())
-            setStatus (text);
-        repaint();
-    };
     s.walk = [this] (const juce::KeyPress& k) { return studio.commandTable.keyPressed (k); };
 }
-
-//==============================================================================
-bool MainComponent::GlobalKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    switch (commands::globalShortcutFor (key))
-    {
-        case commands::GlobalShortcut::undo: owner.actions.undoButtonAction(); return true;
-        case commands::GlobalShortcut::redo: owner.actions.redoButtonAction(); return true;
-        case commands::GlobalShortcut::save: owner.saveNowMenuAction(); return true;
-        case commands::GlobalShortcut::none: break;
-    }
-    return false;
-}
-

@@ -1,10 +1,11 @@
 // The lanes' hooks into the window: the canvas's width less the side
 // columns, the hear strip and the song summary following the canvas, the
-// route glow, the take's records, the mixer's panels, the take preview's
-// refusal and the roll's own zoom; the overlays kept over the lanes a
-// rebuild added.
+// route glow, the take's records, the mixer's desks following the song's
+// mute and solo, the take preview's refusal and the roll's own zoom; the
+// overlays kept over the lanes a rebuild added.
 #include "mainwindow/MainComponent.h"
 #include "lanes/CanvasView.h"
+#include "mixer/MixerBindings.h"
 #include "roll/RollBindings.h"
 
 void MainComponent::wireCanvas()
@@ -22,11 +23,7 @@ void MainComponent::wireLanes()
         showRouteGlow();         // new lanes keep the glow
         laneStack.applyFolds(); // a take that landed or went may open or close families
     };
-    laneStack.mixersFollow = [this]
-    {
-        views.mixerPanel.repaint();
-        views.mixDockPanel.repaint();
-    };
+    listening.push_back (mixer::followMuteSolo (views.mixerPanel, views.mixDockPanel, studio)); // a family's M or S shows on the desks
     laneStack.previewRefusal = [this]
     {
         if (takeReview != nullptr)

@@ -30,11 +30,6 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
     return commands::buildMenu (studio.commandTable, menuIndex);
 }
 
-int MainComponent::selectedTrackIndex() const
-{
-    return lanes::selectedSongTrack (laneStack, session.song);
-}
-
 void MainComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto area = views.dropZoneRect;
@@ -69,7 +64,6 @@ void MainComponent::wireMenus()
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
     roll::registerTuneMenu (table, tunePanel, studio, actions, [this] { resized(); });
-    table.setListProvider ("snapGrid", [this] { return commands::snapGridLines (headerBar.snapBox); });
     paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); },
                         [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
                         [this] { voiceLedger.reset ({}); } });

@@ -4,6 +4,7 @@
 #include "base/UiSettings.h"
 #include "factory/FactoryBindings.h"
 #include "lanes/LaneTexts.h"
+#include "live/LiveDesk.h"
 #include "studio/Positions.h"
 #include "theme/PaintKey.h"
 #include "theme/Shown.h"
@@ -42,7 +43,12 @@ void MainComponent::wireControls()
     headerBar.bindSongReadouts (views.songSummaryLabel);
     wireGenreAndVerbs();
     headerBar.bindJamColumn();
-    wireJamSession();
+    // The jam: its services (the audio ear's poll rides the jam's: an ear
+    // whose tool ended by itself turns MIC off), the layout, the mic seat.
+    live::bindJamSession (jamSession, roomLog, studio, actions, paths.root, [this] { audioEar.poll(); });
+    jamSession.relayout = [this] { resized(); };
+    live::bindJamEar (jamSession, actions, audioEar.seat);
+    headerBar.bindMicSeat (audioEar.seat);
     producerDesk.bindTalkback();
     wireTakeStand(); // the take review (MainTakeWiring.cpp)
     settingsDesk.bind (headerBar.roomButton); // the settings plate over the Settings menu (commands/SettingsDesk)

@@ -208,4 +208,14 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
                 static_cast<float*> (nullptr));
     hooks.bind ("dock.referenceTrace", "", dock.referenceTrace, m.referenceTrace, static_cast<float*> (nullptr));
 }
+
+studio::Connection followMuteSolo (MixerPanel& page, MixerPanel& dock, studio::PanelContext& ctx)
+{
+    return ctx.session().listen ([&page, &dock] (const studio::SongChange& change)
+    {
+        if (change.kind == studio::SongChange::Kind::muteSolo)
+            for (auto* desk : { &page, &dock })
+                desk->repaint();
+    });
+}
 } // namespace mivodaw::mixer

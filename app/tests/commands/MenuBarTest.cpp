@@ -282,6 +282,36 @@ TEST (MenuRules, TheGridFlipRemembersTheGridItLeft)
     EXPECT_EQ (commands::gridFlipStatus (4, "snap: 1/8"), "GRID mode - 1/8");
 }
 
+TEST_F (MenuFixture, TheMenusOwnCommandsOpenThePaletteFlipTheGridAndListItsValues)
+{
+    juce::ComboBox grid;
+    for (const char* text : { "snap: off", "snap: bar", "snap: 1/4", "snap: 1/8", "snap: 1/16", "snap: 1/32" })
+        grid.addItem (text, grid.getNumItems() + 1);
+    grid.setSelectedId (4, juce::dontSendNotification);
+    int palettes = 0;
+    juce::StringArray said;
+    commands::registerMenuCommands (table, [&palettes] { ++palettes; }, grid, [&said] (const juce::String& s) { said.add (s); });
+
+    // The snap-grid sub-menu lists the chooser's six values, the shown one ticked; a pick sets it.
+    const auto captions = [this]
+    {
+        juce::StringArray out;
+        for (const auto& l : table.listFor ("snapGrid"))
+            out.add (l.caption + (l.ticked ? "*" : ""));
+        return out.joinIntoString (",");
+    };
+    EXPECT_EQ (captions(), "off (SLIP),bar,1/4,1/8*,1/16,1/32");
+    table.listFor ("snapGrid")[1].action();
+    EXPECT_EQ (grid.getSelectedId(), 2);
+    EXPECT_EQ (captions(), "off (SLIP),bar*,1/4,1/8,1/16,1/32");
+
+    EXPECT_TRUE (table.run ("grid.flip"));
+    EXPECT_EQ (grid.getSelectedId(), 1);
+    EXPECT_EQ (said, juce::StringArray { "SLIP mode - free placement" });
+    EXPECT_TRUE (table.run ("view.palette"));
+    EXPECT_EQ (palettes, 1);
+}
+
 TEST (MenuRules, SubMenusOfSizesTickTheCurrentOne)
 {
     juce::StringArray captions;

@@ -51,9 +51,9 @@ struct AudioEarTest : ::testing::Test
         root.getChildFile ("tools/audio_follow.py").replaceWithText (fakeFollow);
         jam.running = true;
         jam.humanFile = root.getChildFile ("songs/.jamlive_ipc/human.jsonl");
-        ear.jamFacts = [this] { return jam; };
+        ear.seat.facts = [this] { return jam; };
         ear.nowMs = [this] { return now; };
-        ear.micOff = [this] { ++micOffs; };
+        ear.seat.micOff = [this] { ++micOffs; };
     }
     ~AudioEarTest() override { ear.stop(); }
 

@@ -542,8 +542,12 @@ TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTh
     ASSERT_TRUE (studio.songSession.loadSong (file));
     studio.songSession.afterSongOpened();
     stack.addLensCommands();
-    int mixerRepaints = 0;
-    stack.mixersFollow = [&] { ++mixerRepaints; };
+    int muteSoloNotices = 0; // what the mixer's desks follow (mixer/MixerBindings)
+    const auto muteSoloHeard = studio.songSession.listen ([&] (const studio::SongChange& c)
+    {
+        if (c.kind == studio::SongChange::Kind::muteSolo)
+            ++muteSoloNotices;
+    });
 
     // The families and one header each, seated in the window.
     ASSERT_EQ (stack.laneFamilies.size(), 4u);
@@ -558,7 +562,7 @@ TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTh
         EXPECT_TRUE (studio.songSession.song.tracks[(size_t) i].muted) << i;
     EXPECT_FALSE (studio.songSession.song.tracks[(size_t) (kit.firstLane + kit.laneCount)].muted);
     EXPECT_TRUE (stack.familyHeaders[0]->allMuted);
-    EXPECT_EQ (mixerRepaints, 1);
+    EXPECT_EQ (muteSoloNotices, 1);
 
     // Its fold is the user's: kept with the song's view.
     stack.familyHeaders[0]->onFold();
