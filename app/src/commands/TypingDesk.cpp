@@ -34,9 +34,8 @@ struct EngineLiveNotes : LiveNotes
 TypingDesk::TypingDesk (studio::PanelContext& c, studio::WindowActions& a) : context (c), actions (a) {}
 TypingDesk::~TypingDesk() = default;
 
-void TypingDesk::bind (std::function<int()> rollTrackOf, juce::Button& keysButton)
+void TypingDesk::bind (juce::Button& keysButton)
 {
-    rollTrack = std::move (rollTrackOf);
     keys = &keysButton;
     auto& engine = context.engineLink();
     output = std::make_unique<EngineLiveNotes> (engine);
@@ -66,7 +65,7 @@ void TypingDesk::bind (std::function<int()> rollTrackOf, juce::Button& keysButto
 int TypingDesk::targetTrack() const
 {
     const int tracks = (int) context.song().tracks.size();
-    const int roll = rollTrack ? rollTrack() : -1;
+    const int roll = context.view().roll.trackOver (context.session().song);
     if (juce::isPositiveAndBelow (roll, tracks))
         return roll;
     return juce::jlimit (0, std::max (0, tracks - 1), context.selection().selectedTrack);

@@ -19,17 +19,17 @@ public:
     TypingDesk (studio::PanelContext&, studio::WindowActions&);
     ~TypingDesk();
 
-    // `rollTrack`: the piano roll's song track while the roll shows over
-    // the open song, else -1 (what only the window knows); `keysButton`: the
-    // header's KEYS button. Binds "keys.typing" and "transport.panic".
-    void bind (std::function<int()> rollTrack, juce::Button& keysButton);
+    // `keysButton`: the header's KEYS button. Binds "keys.typing" and
+    // "transport.panic".
+    void bind (juce::Button& keysButton);
 
     // The switch (its status line names the target lane) and the panic.
     void toggle();
     void panic();
     // The track the keys play: the roll's while it shows one of the song's
-    // tracks (a roll on a take layer shows none: the selected lane plays),
-    // else the selected lane, kept within the song's tracks (0 with none).
+    // tracks (the view's RollOnShow; a roll on a take layer shows none: the
+    // selected lane plays), else the selected lane, kept within the song's
+    // tracks (0 with none).
     int targetTrack() const;
     // The typing menu's items, kept to the ranges the C/V and Z/X keys keep:
     // the velocity the keys play, and the note the A key plays (the KEYS
@@ -45,7 +45,6 @@ public:
 private:
     studio::PanelContext& context;
     studio::WindowActions& actions;
-    std::function<int()> rollTrack;
     juce::Component::SafePointer<juce::Button> keys;
     std::unique_ptr<LiveNotes> output;
 };

@@ -21,6 +21,9 @@ EditContext EditDesk::context() const
 void EditDesk::bind (EditDeskSeams given)
 {
     seams = std::move (given);
+    // A focused text field keeps its own copy and paste keys.
+    if (! seams.promptFocused)
+        seams.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
     auto context = [this] { return this->context(); };
     // A hand edit's receipt goes to the agent link's receipts file (none
     // while there is no exchange folder).
@@ -36,7 +39,7 @@ void EditDesk::bind (EditDeskSeams given)
     EditCommandHooks commandHooks;
     commandHooks.context = context;
     commandHooks.promptFocused = seams.promptFocused;
-    commandHooks.rollVisible = seams.rollVisible;
+    commandHooks.rollVisible = [&roll = studio.viewState.roll] { return roll.shown; };
     registerEditCommands (studio.commandTable, commandHooks);
     // The conditions the block commands' records list are the selection's.
     auto& selection = studio.currentSelection;
@@ -52,7 +55,7 @@ void EditDesk::bind (EditDeskSeams given)
         state.nowMs = juce::Time::getMillisecondCounterHiRes();
         state.recordArmed = seams.recordArmed && seams.recordArmed();
         state.loopOn = studio.engine.loopOn;
-        state.rollTrack = seams.rollTrack ? seams.rollTrack() : -1;
+        state.rollTrack = studio.viewState.roll.trackOver (studio.songSession.song);
         captureLastPlayed (ctx, studio.playedRing, state);
     });
 
@@ -79,7 +82,7 @@ void EditDesk::bind (EditDeskSeams given)
     // The roll's note operations file a receipt naming its track.
     actions.rollReceiptHook = [this] (const juce::String& operation, int noteCount, const juce::String& detail)
     {
-        rollReceipt (studio.session(), seams.rollTrackName ? seams.rollTrackName() : juce::String(), operation, noteCount, detail);
+        rollReceipt (studio.session(), studio.viewState.roll.trackNameOf (studio.songSession.song), operation, noteCount, detail);
     };
 
     // The inspector's mute, solo and sends; the ruler's tempo and meter maps.

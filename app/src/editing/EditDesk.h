@@ -7,9 +7,11 @@
 // meter maps, the roll's receipts); and the ruler's section commands with
 // the standing-brief editor. The window builds it with the studio and its
 // operations and fills the few seams that are its own (the prompt's focus,
-// the roll on show, the ruler's maps, where the brief editor points); the
-// desk makes its edit context over the studio and the window's surface hooks
-// (editContextNow). Message thread.
+// the ruler's maps, where the brief editor points); the desk makes its edit
+// context over the studio and the window's surface hooks (editContextNow).
+// What the roll shows (the copy and paste that give way to the roll's own,
+// the capture's track, the receipt's track) is the view's value the roll's
+// binding keeps. Message thread.
 #include "editing/EditContext.h"
 #include "studio/Studio.h"
 #include "studio/WindowActions.h"
@@ -18,13 +20,10 @@ namespace mivodaw::editing
 {
 struct EditDeskSeams
 {
-    std::function<bool()> promptFocused;              // a text field has the keys: it keeps its copy and paste
-    std::function<bool()> rollVisible;                // the piano roll shows
-    std::function<juce::String()> rollTrackName;      // the roll's bound track, empty when it shows none
+    std::function<bool()> promptFocused;              // a text field has the keys: it keeps its copy and paste (empty: a focused text editor)
     std::vector<SongTempoPoint>* rulerTempo = nullptr; // the ruler's tempo points, committed to the song
     std::vector<SongMeterPoint>* rulerMeter = nullptr; // the ruler's meter points
     std::function<bool()> recordArmed;                // the transport's record button: capture leaves the take to it
-    std::function<int()> rollTrack;                   // the roll's track while it shows over the open song, else -1
     // The ruler's brief command: the section's standing brief, where on the
     // screen its editor points, and the window keeping the box to close it with itself.
     std::function<juce::String (const juce::String& section)> briefOf;

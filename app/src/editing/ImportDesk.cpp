@@ -22,7 +22,8 @@ void ImportDesk::placeAudio (const juce::File& source, const juce::File& audio, 
     auto ctx = editContext();
     DropPlaceHooks h;
     h.root = paths.root;
-    h.rollTrack = seams.rollTrack ? seams.rollTrack() : -2;
+    const auto& roll = context.view().roll;
+    h.rollTrack = roll.showsOver (context.session().song) ? roll.track : -2;
     h.revealLane = seams.revealLane;
     h.notify = context.status().notifier();
     h.backToArrangement = seams.backToArrangement;

@@ -5,9 +5,9 @@
 // finished import's lanes joined into the open song, and a track's source set
 // from the rail or the library. It binds itself to the services and the window's
 // operations and makes its edit context over them; what only the window has
-// (the roll on show, the pages and the lanes' folds and scroll, the agent's
-// stage) reaches it through the seams below, each of which may be empty.
-// Message thread.
+// (the pages and the lanes' folds and scroll, the agent's stage) reaches it
+// through the seams below, each of which may be empty; the roll on show is
+// the view's value. Message thread.
 #include "base/ProjectPaths.h"
 #include "editing/FileDrops.h"
 #include "studio/DropJobs.h"
@@ -26,11 +26,10 @@ public:
         std::function<void (const juce::File&, int lane, double beat)> importAudio;
         std::function<void()> syncHorizontalScroll;
         std::function<void()> leaveStage; // the lanes back from behind the agent's stage
-        // Where dropped audio lands: the roll's track while it shows over the
-        // open song (-2 while it does not), the arrangement brought back
-        // (the roll, the mixer and the live grid closed), the lane revealed,
-        // and a lane landed on whose folded family opens.
-        std::function<int()> rollTrack;
+        // Where dropped audio lands (on the roll's track while it shows
+        // over the open song): the arrangement brought back (the roll, the
+        // mixer and the live grid closed), the lane revealed, and a lane
+        // landed on whose folded family opens.
         std::function<void()> backToArrangement;
         std::function<void (int lane)> revealLane;
         std::function<void (int lane)> landedOnLane;

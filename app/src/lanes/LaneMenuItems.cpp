@@ -55,7 +55,7 @@ void bindLaneMenuItems (LaneStack& stack, studio::Studio& studio, LaneMenuSeams 
     bind ("edit.duplicateRegion", onSelectedLane (&TrackLane::onDuplicateLoopBars), regionUsable);
     bind ("edit.clearRegion", onSelectedLane (&TrackLane::onClearLoopNotes), regionUsable);
     bind ("view.menuPianoRoll", onSelectedLane (&TrackLane::onOpenRoll), rollAllowed,
-          [shown = seams.rollShown] { return shown && shown(); });
+          [&roll = studio.viewState.roll] { return roll.shown; });
 
     // The engine remade from the song, and the lanes over it.
     bind ("settings.rebuild", [&stack, &studio]

@@ -3,8 +3,9 @@
 // header and menu do: "edit.deleteTrack" (its caption names the track),
 // "edit.pianoRoll" and "view.menuPianoRoll" (refused while a take waits for
 // its verdict), "edit.duplicateRegion" and "edit.clearRegion" (while the loop
-// makes a region). Each runs the selected lane's own callback, so a lane that
-// refuses (a take heard, a take layer) refuses from the menu too. Every new
+// makes a region); "view.menuPianoRoll" is ticked while the roll shows (the
+// view's RollOnShow). Each runs the selected lane's own callback, so a lane
+// that refuses (a take heard, a take layer) refuses from the menu too. Every new
 // lane also gets its "Change sound" sub-menu and its rack button from the
 // seams. "settings.rebuild" remakes the engine from the song and the lanes
 // over it, "engine rebuilt" on the status line. Bound after the table's default menus exist. Message thread.
@@ -14,7 +15,6 @@ namespace mivodaw::lanes
 {
 struct LaneMenuSeams
 {
-    std::function<bool()> rollShown;                         // the roll on show: "view.menuPianoRoll" ticked
     std::function<juce::String (const juce::String&)> deleteCaption; // the delete item's words for a track's name ("" for none)
     std::function<bool (double loopStart, double loopEnd)> regionUsable; // whether the loop makes a region
     std::function<juce::PopupMenu (int track)> soundMenu;    // a lane's "Change sound" sub-menu

@@ -61,5 +61,5 @@ bool MainComponent::canCopyBlockCheck()
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     const bool promptFocus = focused != nullptr && (focused == &promptBox || promptBox.isParentOf (focused));
-    return studio::canCopyBlock (promptFocus, pianoRoll.isVisible(), laneBinder.selection.blockEmpty());
+    return studio::canCopyBlock (promptFocus, viewState.roll.shown, laneBinder.selection.blockEmpty());
 }

@@ -1,10 +1,10 @@
 // The editing wiring: what an edit reads of the window and asks of it
 // (the surface hooks the editing desks make their context over), the plan
 // ticks of the agent's receipts, the rail cards, the lanes' marks of the
-// block, the edit desk's window seams (the prompt's focus, the roll, the
-// ruler's maps, where the brief editor points), where dropped audio lands
-// on the window, and the track desk seated over the window's own (the
-// rack's subject, the roll page with its back button).
+// block, the edit desk's window seams (the ruler's maps, where the brief
+// editor points), where dropped audio lands on the window, and the track
+// desk seated over the window's own (the rack's subject, the roll page with
+// its back button).
 #include "mainwindow/MainComponent.h"
 #include "agentlink/PlanTicks.h"
 #include "agentlink/SectionBriefs.h"
@@ -51,19 +51,9 @@ void MainComponent::wireEditing()
     listening.push_back (handSelection.followBlock()); // the lanes redraw with the block (lanes/HandSelection)
 
     editing::EditDeskSeams deskSeams;
-    // A focused text field keeps its own copy and paste keys.
-    deskSeams.promptFocused = [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; };
-    deskSeams.rollVisible = [this] { return pianoRoll.isVisible(); };
-    deskSeams.rollTrackName = [this]
-    {
-        const auto& tracks = session.song.tracks;
-        const bool bound = pianoRoll.song == &session.song && juce::isPositiveAndBelow (pianoRoll.trackIndex, (int) tracks.size());
-        return bound ? tracks[(size_t) pianoRoll.trackIndex].name : juce::String();
-    };
     deskSeams.rulerTempo = &views.ruler.tempoPoints;
     deskSeams.rulerMeter = &views.ruler.meterPoints;
     deskSeams.recordArmed = [this] { return recordArmed; };
-    deskSeams.rollTrack = [this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; };
     deskSeams.briefOf = [this] (const juce::String& section) { return mivodaw::sectionBrief (session.song, section); };
     deskSeams.briefArea = [this]
     {
@@ -75,7 +65,6 @@ void MainComponent::wireEditing()
 
     // Where dropped audio lands (the imports' desk places it).
     auto& drops = importDesk.seams;
-    drops.rollTrack = [this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -2; };
     drops.revealLane = [this] (int lane) { laneStack.revealLane (lane); };
     drops.backToArrangement = [this]
     {

@@ -21,16 +21,13 @@ void MainComponent::wireKeys()
 
     agentLink.rememberPrompt = [this] (const juce::String& ask) { rememberPrompt (ask); };
 
-    // Musical typing (commands/TypingDesk): the roll's track while the roll shows over the song.
-    typingDesk.bind ([this] { return pianoRoll.isVisible() && pianoRoll.song == &session.song ? pianoRoll.trackIndex : -1; },
-                     headerBar.keysButton);
+    typingDesk.bind (headerBar.keysButton); // musical typing (commands/TypingDesk)
     commands::bindTypingMenu (actions, typingDesk, studio.commandTable, headerBar.keysButton); // the KEYS button's options menu
 
     // The conditions the table's records list.
     auto& table = studio.commandTable;
     using studio::CommandCondition;
     table.setConditionTest (CommandCondition::promptUnfocused, [this] { return ! promptBox.hasKeyboardFocus (true); });
-    table.setConditionTest (CommandCondition::rollHidden, [this] { return ! pianoRoll.isVisible(); });
     table.setConditionTest (CommandCondition::liveGridShown, [this] { return liveGrid.isVisible(); });
 
     viewKeys.registerKeys(); // the score, factory, chart and mix-dock keys (commands/ViewKeys)
@@ -52,7 +49,7 @@ void MainComponent::wireKeys()
     s.closeVeil = [this] { faceWindows.closeFaceWindow(); };
     s.typing = [this] (const juce::KeyPress& k) { return actions.typingKey && actions.typingKey (k); };
     s.promptFocused = [this] { return promptBox.hasKeyboardFocus (true); };
-    s.rollShown = [this] { return pianoRoll.isVisible(); };
+    s.rollShown = [this] { return viewState.roll.shown; };
     s.backToSong = [this] { backToSong(); };
     s.walk = [this] (const juce::KeyPress& k) { return studio.commandTable.keyPressed (k); };
 }

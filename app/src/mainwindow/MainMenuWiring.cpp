@@ -51,9 +51,8 @@ void MainComponent::wireMenus()
     auto& table = studio.commandTable;
     studio::addDefaultMenus (table);
     // The items on the selected lane, each lane's sound menu and rack button, the engine's rebuild (lanes/LaneMenuItems).
-    lanes::bindLaneMenuItems (laneStack, studio, { [this] { return pianoRoll.isVisible(); }, commands::deleteTrackCaption,
-                                                   commands::loopRegionUsable, [this] (int t) { return buildSoundMenu (t); },
-                                                   [this] (int t) { openRack (t); } });
+    lanes::bindLaneMenuItems (laneStack, studio, { commands::deleteTrackCaption, commands::loopRegionUsable,
+                                                   [this] (int t) { return buildSoundMenu (t); }, [this] (int t) { openRack (t); } });
 
     // File.
     headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });

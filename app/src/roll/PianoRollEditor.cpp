@@ -107,6 +107,12 @@ bool PianoRollEditor::keyStateChanged (bool isKeyDown)
 
 void PianoRollEditor::resized() { resizedTo (getWidth(), getHeight()); }
 
+void PianoRollEditor::visibilityChanged()
+{
+    if (onShowChanged)
+        onShowChanged();
+}
+
 void PianoRollEditor::zoomBy (double factor)
 {
     const double old = pixelsPerBeat();

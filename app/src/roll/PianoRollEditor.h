@@ -46,6 +46,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
+    void visibilityChanged() override;
     // The note-operation menu (ctrl + right-click on a note), shown without
     // blocking; the roll has the keys again once it closes.
     void opsMenu (int noteIndex) override;

@@ -36,6 +36,12 @@ bool zoomWhileShown (PianoRollEditor& roll, double factor)
 void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    // What the roll shows is the view's value, for the desks that act on the
+    // roll's track; the keys that give way to the roll's own ask it too.
+    auto& onShow = context.view().roll;
+    roll.onShowChanged = [&roll, &onShow] { onShow = { roll.isVisible(), roll.song, roll.trackIndex }; };
+    roll.onShowChanged();
+    context.commands().setConditionTest (studio::CommandCondition::rollHidden, [&onShow] { return ! onShow.shown; });
     actions.snapGridHook = [&roll] (double beats) { roll.grid = beats; }; // the header's grid snap
     roll.votedChords = [&roll, &context]() -> const std::vector<SongChord>*
     {

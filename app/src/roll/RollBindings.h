@@ -6,7 +6,9 @@
 // shows, the chord vote it locks to and the clipboard it shares with the
 // lanes; and the roll following a note edit the session took back, its
 // track moved and the song replaced whole. Each hook is a row of the hook
-// registry. Message thread.
+// registry. What the roll shows (shown or hidden, its song and track) is
+// kept as the view's RollOnShow, and the roll-hidden key condition reads it.
+// Message thread.
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRegistry.h"
 #include "studio/PanelContext.h"

@@ -103,6 +103,8 @@ void RollModel::bindTrack (Song* s, int index, bool ro)
     readKey();
     refreshNotes();
     repaintArea ({});
+    if (onShowChanged)
+        onShowChanged();
 }
 
 void RollModel::readKey()
@@ -190,6 +192,8 @@ void RollModel::followTrack (int index)
     if (song != nullptr && juce::isPositiveAndBelow (index, (int) song->tracks.size()))
         trackColour = mivodaw::trackColour (song->tracks[(size_t) index], index);
     songReplaced();
+    if (onShowChanged)
+        onShowChanged();
 }
 
 bool RollModel::setRegion (double start, double end)

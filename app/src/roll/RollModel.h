@@ -113,6 +113,9 @@ public:
     int barLabelLevel = -1; // density of the bar numbers, kept between paints
     std::function<void()> onNotesChanged;
     std::function<void (int)> onKitTrackChanged; // another kit track changed
+    // What the roll shows changed: a song or track bound, the bound track
+    // followed to another index, the page shown or hidden.
+    std::function<void()> onShowChanged;
     Song* song = nullptr;                        // not owned
     int trackIndex = -1;
     bool readOnly = false, compact = false, drumMode = false;

@@ -15,6 +15,7 @@
 // closing a page otherwise closes only that page, and the canvas comes back
 // once nothing covers it. Message thread.
 #include "studio/Listeners.h"
+#include "studio/RollOnShow.h"
 #include "studio/ViewStateFile.h"
 #include <juce_core/juce_core.h>
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     // The lens over the lane families, and the user's folds it keeps aside.
     juce::String lensKind;
     std::set<juce::String> savedFolds;
+
+    // What the piano roll shows (kept by the roll's binding, no notice).
+    RollOnShow roll;
 
     //==============================================================================
     bool isOpen (Page p) const noexcept { return pages.has (p); }

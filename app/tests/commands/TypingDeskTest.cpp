@@ -23,13 +23,16 @@ struct TypingDeskFixture : BareStudioFixture
         ASSERT_TRUE (saveSong (smallSong (tracks), f));
         ASSERT_TRUE (studio.songSession.loadSong (f));
     }
+    // The roll shown on a track of the open song (-1: hidden), as its binding keeps it.
+    void showRoll (int track) { studio.viewState.roll = { track >= 0, &studio.songSession.song, track }; }
 };
 } // namespace
 
 TEST_F (TypingDeskFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
 {
     openTracks (2);
-    desk.bind ([] { return 1; }, keys);
+    showRoll (1);
+    desk.bind (keys);
     const auto lane = studio.songSession.song.tracks[1].name;
 
     ASSERT_TRUE (studio.commandTable.run ("keys.typing"));
@@ -56,7 +59,8 @@ TEST_F (TypingDeskFixture, TypingBindsItsCommandsAndPlaysTheTargetLane)
 // The typing menu's two items keep the keys' ranges and leave each other alone.
 TEST_F (TypingDeskFixture, TheTypingMenuItemsKeepTheKeysRanges)
 {
-    desk.bind ([] { return 0; }, keys);
+    showRoll (0);
+    desk.bind (keys);
     struct Case { bool octave; int value, expected; };
     const Case cases[] = {
         { false, 100, 100 }, { false, 500, 127 }, { false, 0, 12 },
@@ -81,8 +85,7 @@ TEST_F (TypingDeskFixture, TheTypingMenuItemsKeepTheKeysRanges)
 TEST_F (TypingDeskFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
 {
     openTracks (3);
-    int rollTrack = -1;
-    desk.bind ([&rollTrack] { return rollTrack; }, keys);
+    desk.bind (keys);
     const struct
     {
         const char* what;
@@ -97,7 +100,7 @@ TEST_F (TypingDeskFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        rollTrack = c.roll;
+        showRoll (c.roll);
         studio.selection().selectedTrack = c.selected;
         EXPECT_EQ (desk.targetTrack(), c.target);
         desk.toggle();
@@ -113,7 +116,7 @@ TEST_F (TypingDeskFixture, TheKeysPlayTheRollsTrackOrElseTheSelectedLane)
 TEST_F (TypingDeskFixture, ATypedKeyUpAgainEndsItsNoteOnce)
 {
     openTracks (2);
-    desk.bind ([] { return -1; }, keys);
+    desk.bind (keys);
     EXPECT_FALSE (desk.releaseKeysUp()) << "nothing held";
     desk.toggle();
     ASSERT_TRUE (actions.typingKey (juce::KeyPress ('S', {}, 's')));
@@ -134,7 +137,8 @@ TEST_F (TypingDeskFixture, ATypedKeyUpAgainEndsItsNoteOnce)
 TEST_F (TypingDeskFixture, TheTypingMenuActsOnTheDeskAndTheTable)
 {
     openTracks (1);
-    desk.bind ([] { return 0; }, keys);
+    showRoll (0);
+    desk.bind (keys);
     const auto itemNamed = [] (std::vector<commands::TypingMenuItem>& items, const juce::String& start) -> commands::TypingMenuItem*
     {
         for (auto& i : items)

@@ -142,7 +142,8 @@ TEST_F (ImportDeskFixture, AudioDroppedAtALanesBeatLandsThereWithOneUndoStep)
         ASSERT_TRUE (saveSong (song, file));
         ASSERT_TRUE (session.loadSong (file));
         session.afterSongOpened();
-        desk.seams.rollTrack = [&c] { return c.rollTrack; };
+        // The roll on show over the open song, as its binding keeps it.
+        studio.viewState.roll = c.rollTrack == -2 ? studio::RollOnShow {} : studio::RollOnShow { true, &session.song, c.rollTrack };
         backs = 0;
         folds = revealed = -9;
         const auto depth = undoDepth();

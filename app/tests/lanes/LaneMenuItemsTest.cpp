@@ -22,7 +22,6 @@ struct LaneMenuFixture : BareStudioFixture
     studio::Connection following = stack.followSong ({});
     studio::SongSession& session = studio.songSession;
     studio::CommandTable& table = studio.commandTable;
-    bool rollShown = false;
     juce::Array<int> soundMenus, racks;
 
     LaneMenuFixture()
@@ -31,8 +30,7 @@ struct LaneMenuFixture : BareStudioFixture
         window.setBounds (0, 0, 1200, 600);
         desk.bind ({}, stack.edits);
         studio::addDefaultMenus (table);
-        lanes::bindLaneMenuItems (stack, studio, { [this] { return rollShown; },
-                                                   [] (const juce::String& name) { return "Delete (" + name + ")"; },
+        lanes::bindLaneMenuItems (stack, studio, { [] (const juce::String& name) { return "Delete (" + name + ")"; },
                                                    [] (double start, double end) { return start >= 0.0 && start < end; },
                                                    [this] (int t) { soundMenus.add (t); return juce::PopupMenu(); },
                                                    [this] (int t) { racks.add (t); } });
@@ -93,7 +91,7 @@ TEST_F (LaneMenuFixture, TheRollItemsAreRefusedWhileATakeWaits)
     for (const auto* id : { "edit.pianoRoll", "view.menuPianoRoll" })
         EXPECT_TRUE (enabled (id)) << id;
     EXPECT_FALSE (table.menuEntryTicked (item ("view.menuPianoRoll")));
-    rollShown = true;
+    studio.viewState.roll.shown = true; // the roll's page up, as its binding keeps it
     EXPECT_TRUE (table.menuEntryTicked (item ("view.menuPianoRoll")));
 
     studio.takes.hasPendingTake = true;
