@@ -3,12 +3,19 @@
 #include "song/ChordList.h"
 #include "studio/AgentControls.h" // briefedSections, sortSectionsByStart
 #include "studio/Positions.h"
+#include "studio/TakeStand.h"
 
 namespace mivodaw::lanes
 {
 RulerDesk::RulerDesk (Ruler& r, studio::PanelContext& c, studio::WindowActions& a, juce::File projectRoot)
     : ruler (r), context (c), actions (a), root (std::move (projectRoot))
 {
+    // The ruler's loop follows the transport's as the take review moves it.
+    loopHeard = context.takeStand().listen ([this] (const studio::StandNotice& notice)
+    {
+        if (notice.kind == studio::StandNotice::Kind::loopMoved)
+            followLoop();
+    });
 }
 
 RulerDesk::~RulerDesk() { *alive = false; }

@@ -42,7 +42,8 @@ public:
     // The ruler's copies from the song on show; the energy run for a song or
     // file version it has not measured yet.
     void refreshCopies();
-    // The ruler's loop follows the transport's (none while it has none).
+    // The ruler's loop follows the transport's (none while it has none), also
+    // by itself whenever the take stand says the loop moved.
     void followLoop();
     // The take's hunks marked on the ruler (start and end beats), the
     // inaudible ones apart, and the looped one (-1: none).
@@ -66,6 +67,7 @@ private:
     Seams seams;
     juce::String energySongKey; // song name @ file time of the last energy run
     studio::Connection sectionsHeard;
+    studio::Connection loopHeard; // the take stand's loop notice
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (RulerDesk)

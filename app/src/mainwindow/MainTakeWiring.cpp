@@ -1,7 +1,9 @@
 // The take desk's window side: the header's review row seated, and the
 // panels the desk reaches through its seams, one line a seat (the desk binds
 // the review, its hooks and its buttons itself: takes/TakeDesk; the roll
-// follows the take through roll/RollFollow).
+// follows the take through roll/RollFollow; the Loop button, the ruler, the
+// live grid, the badge, the score's marks and the tempo readout follow the
+// take stand's notices themselves).
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
@@ -21,15 +23,12 @@ void MainComponent::wireTakeStand()
 
     using Desk = mivodaw::takes::TakeDesk;
     auto& s = takeDesk.seams;
-    // The review's panels: the hear strip, the loop's widgets, the ruler's marks, the roll.
+    // The review's panels: the hear strip, the ruler's marks, the roll (the
+    // Loop button, the ruler and the live grid follow the stand themselves).
     s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
     s.hearSong = [this] { hearSongRender(); };
-    s.followLoop = [this]
-    {
-        headerBar.followLoop();
-        rulerDesk.followLoop();
-        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the roll highlights the same loop
-    };
+    mivodaw::roll::followLoop (pianoRoll, studio); // the roll highlights the same loop
+    surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
     s.hunkMarks = [this] (Desk::Seams::HunkMarks m) { rulerDesk.showHunkMarks (m.spans, std::move (m.inaudible), m.focused); };
     s.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
@@ -49,14 +48,10 @@ void MainComponent::wireTakeStand()
     s.followTakeInRoll = [this] { followTakeInRoll(); };
     s.followTakeDeck = [this]
     {
-        syncScoreTakeMarks();
-        liveGrid.followSongOnShow(); // the take while it is auditioned
-        surgicalBadge.followTake (takeStand);
         // The deck takes its place in the layout while a take is shown; the
         // layout pass seats and shows the buttons on it, at every size.
         refreshProposalDeck();
         refreshHeldBackNotes();
-        headerBar.refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
         resized();
     };
     takeDesk.bindReview();

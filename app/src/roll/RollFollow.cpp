@@ -57,4 +57,14 @@ void showHeldBack (PianoRollEditor& roll, const studio::TakeStand& stand)
 {
     roll.setHeldBack (heldAddedNotes (roll.proposalChanges(), roll.boundTrackName(), stand.heldBackNotes));
 }
+void followLoop (PianoRollEditor& roll, studio::PanelContext& context)
+{
+    roll.loopFollow = context.takeStand().listen ([&roll, &context] (const studio::StandNotice& notice)
+    {
+        if (notice.kind != studio::StandNotice::Kind::loopMoved)
+            return;
+        const auto& engine = context.engineLink();
+        roll.setRegion (engine.loopStart, engine.loopEnd);
+    });
+}
 } // namespace mivodaw::roll

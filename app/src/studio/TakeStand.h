@@ -9,6 +9,7 @@
 #include "agentlink/AnalysisJobs.h"
 #include "agentlink/TakeMerge.h"
 #include "song/SongChanges.h"
+#include "studio/Listeners.h"
 #include "studio/TakeReadouts.h"
 #include <functional>
 #include <map>
@@ -61,6 +62,20 @@ public:
     // track's first hunk on the ruler; the frozen run's cards do the same.
     virtual void chatFlowHunksAction (const juce::String& track, bool hovered) = 0;
     virtual void frozenRunHunksAction (const juce::String& track, bool hovered) = 0;
+};
+
+// What the review tells the panels that follow the stand by themselves: the
+// deck came up for the take (or went), and the transport's loop moved under
+// the review's hands (the walk's focus, the Loop button, the ruler's drag,
+// another song).
+struct StandNotice
+{
+    enum class Kind
+    {
+        deckShown,
+        loopMoved,
+    };
+    Kind kind = Kind::deckShown;
 };
 
 class TakeStand
@@ -130,7 +145,13 @@ public:
     void removeChangeListener (int id);
     void changed();
 
+    // The panels' notices: each listener lives as long as its connection;
+    // called in the order they were connected. Message thread.
+    Connection listen (Listeners<StandNotice>::Listener listener) { return notices.add (std::move (listener)); }
+    void tell (StandNotice::Kind kind) const { notices.broadcast ({ kind }); }
+
 private:
+    Listeners<StandNotice> notices;
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextListenerId = 1;
 };

@@ -128,12 +128,9 @@ void TakeDesk::bindReviewPanels()
         if (seams.hearSong)
             seams.hearSong();
     };
-    // The walk's focus: the Loop button, the ruler and the roll follow the transport's loop.
-    h.loopChanged = [this]
-    {
-        if (seams.followLoop)
-            seams.followLoop();
-    };
+    // The walk's focus: the Loop button, the ruler and the roll follow the
+    // transport's loop, each through its own listener on the stand.
+    h.loopChanged = [this] { context.takeStand().tell (studio::StandNotice::Kind::loopMoved); };
     // The Loop button's state after its click (without one, the loop flips).
     h.loopButtonOn = [this] { return seams.loopButtonOn ? seams.loopButtonOn() : ! context.engineLink().loopOn; };
     // The ruler marks the take's hunks, the looped one and a hovered card's.
@@ -204,6 +201,9 @@ void TakeDesk::showTakeDeck()
         auditionButton->setButtonText (streamingOnly ? juce::String (stand.listeningTake ? "Listen: LIVE" : "Listen live") : d.auditionText);
         auditionButton->setTooltip ("A/B the take against the current song");
     }
+    // The panels that follow the deck by themselves (the score's marks, the
+    // live grid, the badge, the tempo readout), then the window's parts.
+    stand.tell (studio::StandNotice::Kind::deckShown);
     if (seams.followTakeDeck)
         seams.followTakeDeck();
 }
