@@ -10,11 +10,18 @@ namespace mivodaw::lanes
 RulerDesk::RulerDesk (Ruler& r, studio::PanelContext& c, studio::WindowActions& a, juce::File projectRoot)
     : ruler (r), context (c), actions (a), root (std::move (projectRoot))
 {
-    // The ruler's loop follows the transport's as the take review moves it.
-    loopHeard = context.takeStand().listen ([this] (const studio::StandNotice& notice)
+    // The ruler follows the take review through the stand: the transport's
+    // loop, the take's hunk marks, the highlighted range.
+    standHeard = context.takeStand().listen ([this] (const studio::StandNotice& notice)
     {
-        if (notice.kind == studio::StandNotice::Kind::loopMoved)
+        const auto& stand = context.takeStand();
+        using Kind = studio::StandNotice::Kind;
+        if (notice.kind == Kind::loopMoved)
             followLoop();
+        else if (notice.kind == Kind::hunksMarked)
+            showHunkMarks (stand.hunkMarks.spans, stand.hunkMarks.inaudible, stand.hunkMarks.focused);
+        else if (notice.kind == Kind::highlighted)
+            ruler.setHighlight (stand.highlight.first, stand.highlight.second);
     });
 }
 

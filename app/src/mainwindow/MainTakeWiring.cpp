@@ -23,22 +23,17 @@ void MainComponent::wireTakeStand()
 
     using Desk = mivodaw::takes::TakeDesk;
     auto& s = takeDesk.seams;
-    // The review's panels: the hear strip, the ruler's marks, the roll (the
-    // Loop button, the ruler and the live grid follow the stand themselves).
+    // The review's panels: the hear strip, the roll, the take's cards (the
+    // Loop button, the ruler, the live grid and the badge follow the stand
+    // themselves).
     s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
     s.hearSong = [this] { hearSongRender(); };
-    mivodaw::roll::followLoop (pianoRoll, studio); // the roll highlights the same loop
+    mivodaw::roll::followStand (pianoRoll, studio); // the loop, its link into the take, the held notes
     surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
-    s.hunkMarks = [this] (Desk::Seams::HunkMarks m) { rulerDesk.showHunkMarks (m.spans, std::move (m.inaudible), m.focused); };
-    s.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
     s.rollTrackName = [this] { return pianoRoll.boundTrackName(); };
     s.rollVisible = [this] { return pianoRoll.isVisible(); };
-    s.rollChanged = [this]
-    {
-        pianoRoll.refreshNotes(); // the proposal notes' pitches have rows
-        refreshHeldBackNotes();
-    };
+    s.rollChanged = [this] { markHeldBackNotes(); }; // the take's cards, after the roll
     // The canvas, the hear strip's sketch, the roll, and the parts that follow the deck.
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
@@ -51,7 +46,7 @@ void MainComponent::wireTakeStand()
         // The deck takes its place in the layout while a take is shown; the
         // layout pass seats and shows the buttons on it, at every size.
         refreshProposalDeck();
-        refreshHeldBackNotes();
+        markHeldBackNotes(); // the take's cards (the roll marks its own)
         resized();
     };
     takeDesk.bindReview();
@@ -109,12 +104,6 @@ void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (v
 
 // The take notes held back: marked on the take's cards, and in the roll on its track.
 void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
-
-void MainComponent::refreshHeldBackNotes()
-{
-    mivodaw::roll::showHeldBack (pianoRoll, takeStand);
-    markHeldBackNotes();
-}
 
 void MainComponent::followTakeInRoll() { mivodaw::roll::followTake (pianoRoll, rollPreviewSong, takeStand, session.song, [this] { backToSong(); }); }
 

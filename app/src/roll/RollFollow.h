@@ -30,8 +30,9 @@ void followTake (PianoRollEditor&, mivodaw::Song& preview, const studio::TakeSta
 // The take notes held back on the roll's track (of those the take adds).
 void showHeldBack (PianoRollEditor&, const studio::TakeStand&);
 
-// From now on the roll's highlighted range follows the transport's loop
-// whenever the take stand says the review moved it (the roll keeps the
-// connection for its life).
-void followLoop (PianoRollEditor&, studio::PanelContext&);
+// From now on the roll follows the take stand's notices: its highlighted
+// range the transport's loop the review moved; its rows and held-back notes
+// when its link into the take moved or the take's deck came up or went (the
+// roll keeps the connection for its life).
+void followStand (PianoRollEditor&, studio::PanelContext&);
 } // namespace mivodaw::roll

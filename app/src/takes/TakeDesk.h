@@ -113,22 +113,13 @@ public:
         // The review's panels. The hear strip hears a take's render, or the
         // song's own again; the Loop button's state is read after its click
         // (the Loop button, the ruler and the roll follow the transport's
-        // loop through the stand's notice); the ruler marks the take's hunks (start and end beats, the
-        // inaudible ones, the looped one; -1: none) and a highlighted range
-        // ((-1, -1): none); the roll names the track it shows (empty: none),
-        // says whether it shows, and redraws its rows and held notes after
-        // its link into the take changed.
+        // loop, the ruler the take's hunk marks and highlight, through the
+        // stand's notices); the roll names the track it shows (empty: none)
+        // and says whether it shows; after the roll's link into the take
+        // changed (the roll drew itself again) the take's cards follow.
         std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
         std::function<void()> hearSong;
         std::function<bool()> loopButtonOn;
-        struct HunkMarks
-        {
-            std::vector<std::pair<double, double>> spans;
-            std::vector<juce::uint8> inaudible;
-            int focused = -1;
-        };
-        std::function<void (HunkMarks)> hunkMarks;
-        std::function<void (double startBeat, double endBeat)> highlight;
         std::function<juce::String()> rollTrackName;
         std::function<bool()> rollVisible;
         std::function<void()> rollChanged;
@@ -151,7 +142,7 @@ public:
     void bindReview();
     // The ruler's marks of the take's hunks: their spans, the inaudible ones
     // (measured, under the audibility floor), the looped one.
-    static Seams::HunkMarks hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused);
+    static studio::HunkMarks hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused);
     // The take's change summary on the proposal deck (the stand's feed):
     // its chips, totals, sections and span.
     void showTakeSummary();

@@ -133,16 +133,19 @@ void TakeDesk::bindReviewPanels()
     h.loopChanged = [this] { context.takeStand().tell (studio::StandNotice::Kind::loopMoved); };
     // The Loop button's state after its click (without one, the loop flips).
     h.loopButtonOn = [this] { return seams.loopButtonOn ? seams.loopButtonOn() : ! context.engineLink().loopOn; };
-    // The ruler marks the take's hunks, the looped one and a hovered card's.
+    // The ruler marks the take's hunks, the looped one and a hovered card's:
+    // the stand holds them and the ruler follows its notice.
     h.hunkMarks = [this] (const std::vector<TakeHunk>& hunks, int focused)
     {
-        if (seams.hunkMarks)
-            seams.hunkMarks (hunkMarksOf (hunks, focused));
+        auto& stand = context.takeStand();
+        stand.hunkMarks = hunkMarksOf (hunks, focused);
+        stand.tell (studio::StandNotice::Kind::hunksMarked);
     };
     h.highlight = [this] (double start, double end)
     {
-        if (seams.highlight)
-            seams.highlight (start, end);
+        auto& stand = context.takeStand();
+        stand.highlight = { start, end };
+        stand.tell (studio::StandNotice::Kind::highlighted);
     };
     // The piano roll follows the take: its link into the take's changes, and
     // the song again when the layer it was open on leaves with the take.
@@ -151,14 +154,15 @@ void TakeDesk::bindReviewPanels()
     h.rollVisible = [this] { return seams.rollVisible && seams.rollVisible(); };
     h.rollChanged = [this]
     {
+        context.takeStand().tell (studio::StandNotice::Kind::rollLinked); // the roll draws its rows and held notes again
         if (seams.rollChanged)
             seams.rollChanged();
     };
 }
 
-TakeDesk::Seams::HunkMarks TakeDesk::hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused)
+studio::HunkMarks TakeDesk::hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused)
 {
-    Seams::HunkMarks marks;
+    studio::HunkMarks marks;
     for (const auto& hunk : hunks)
     {
         marks.spans.emplace_back (hunk.start, hunk.end);

@@ -56,24 +56,13 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         // window binds them; then the seams as the window fills them, one
         // line a seat.
         bindScore (score, studio, actions, studio.hookRegistry);
-        roll::followLoop (roll, studio);
+        roll::followStand (roll, studio);
         badge.followStand (studio.takes);
         auto& s = desk.seams;
         s.loopButtonOn = [this] { return bar.loopButton.getToggleState(); };
-        s.hunkMarks = [this] (takes::TakeDesk::Seams::HunkMarks m) { rulerDesk.showHunkMarks (m.spans, std::move (m.inaudible), m.focused); };
-        s.highlight = [this] (double start, double end) { ruler.setHighlight (start, end); };
-        s.followTakeDeck = [this]
-        {
-            ++deckFollows;
-            roll::showHeldBack (roll, studio.takes);
-        };
+        s.followTakeDeck = [this] { ++deckFollows; };
         s.rollTrackName = [this] { return roll.boundTrackName(); };
         s.rollVisible = [this] { return roll.isVisible(); };
-        s.rollChanged = [this]
-        {
-            roll.refreshNotes();
-            roll::showHeldBack (roll, studio.takes);
-        };
         s.closeRoll = [this] { roll.setVisible (false); };
         s.followTakeInRoll = [this] { roll::followTake (roll, rollPreview, studio.takes, studio.songSession.song, [this] { desk.backToSong(); }); };
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
