@@ -10,6 +10,7 @@
 #include "base/UiSettings.h"
 #include "studio/AgentRowRules.h"
 #include "studio/Positions.h"
+#include "studio/TakeStand.h"
 #include "studio/TempoEdits.h"
 #include "studio/TransportRules.h"
 #include "theme/Fonts.h"
@@ -71,6 +72,16 @@ HeaderBar::HeaderBar (studio::PanelContext& c, studio::WindowActions& a, juce::C
         transportLcd.repaint();
         if (seats.statusInStrip) // the line shown whole in the status strip
             window.repaint (seats.headerInfoRect);
+    }));
+    // The take stand's notices: the Loop button follows the transport's loop
+    // the review moved, the tempo readout the take while it is heard (the
+    // song's again after).
+    listening.push_back (context.takeStand().listen ([this] (const studio::StandNotice& notice)
+    {
+        if (notice.kind == studio::StandNotice::Kind::loopMoved)
+            followLoop();
+        else if (notice.kind == studio::StandNotice::Kind::deckShown)
+            refreshTempoReadout();
     }));
 }
 

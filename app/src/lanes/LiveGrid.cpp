@@ -67,6 +67,12 @@ LiveGrid::LiveGrid (studio::PanelContext& c) : context (c)
     // At the pointer (the cell, header or corner pressed), not aimed at the whole grid.
     showMenu = [] (juce::PopupMenu menu) { menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition()); };
     pointedFollow = context.session().listen ([this] (const studio::SongChange& change) { followPointedCell (change); });
+    // The take's deck came up or went: the grid shows the song being heard.
+    takeFollow = context.takeStand().listen ([this] (const studio::StandNotice& notice)
+    {
+        if (notice.kind == studio::StandNotice::Kind::deckShown)
+            followSongOnShow();
+    });
 }
 
 void LiveGrid::followPointedCell (const studio::SongChange& change)

@@ -32,7 +32,8 @@ public:
     mivodaw::Song* song = nullptr; // shown and edited; null draws an empty grid
     bool showingTake = false;
     // The grid shows the song being heard: the take while it is auditioned,
-    // else the edited song (repainted only when that changed).
+    // else the edited song (repainted only when that changed); by itself
+    // whenever the take stand says its deck came up or went.
     void followSongOnShow();
     juce::File projectRoot;        // relative slot audio files are below it
 
@@ -135,6 +136,7 @@ private:
 
     void followPointedCell (const mivodaw::studio::SongChange&);
     mivodaw::studio::Connection pointedFollow;
+    mivodaw::studio::Connection takeFollow; // the take stand's deck notice
 
     void applyView (const mivodaw::lanes::grid::GridView&) noexcept;
     // Every cell's launch handle (null where none), row by row, looked up once

@@ -3,12 +3,26 @@
 #include "song/ChordList.h"
 #include "studio/AgentControls.h" // briefedSections, sortSectionsByStart
 #include "studio/Positions.h"
+#include "studio/TakeStand.h"
 
 namespace mivodaw::lanes
 {
 RulerDesk::RulerDesk (Ruler& r, studio::PanelContext& c, studio::WindowActions& a, juce::File projectRoot)
     : ruler (r), context (c), actions (a), root (std::move (projectRoot))
 {
+    // The ruler follows the take review through the stand: the transport's
+    // loop, the take's hunk marks, the highlighted range.
+    standHeard = context.takeStand().listen ([this] (const studio::StandNotice& notice)
+    {
+        const auto& stand = context.takeStand();
+        using Kind = studio::StandNotice::Kind;
+        if (notice.kind == Kind::loopMoved)
+            followLoop();
+        else if (notice.kind == Kind::hunksMarked)
+            showHunkMarks (stand.hunkMarks.spans, stand.hunkMarks.inaudible, stand.hunkMarks.focused);
+        else if (notice.kind == Kind::highlighted)
+            ruler.setHighlight (stand.highlight.first, stand.highlight.second);
+    });
 }
 
 RulerDesk::~RulerDesk() { *alive = false; }

@@ -42,10 +42,12 @@ public:
     // The ruler's copies from the song on show; the energy run for a song or
     // file version it has not measured yet.
     void refreshCopies();
-    // The ruler's loop follows the transport's (none while it has none).
+    // The ruler's loop follows the transport's (none while it has none), also
+    // by itself whenever the take stand says the loop moved.
     void followLoop();
     // The take's hunks marked on the ruler (start and end beats), the
-    // inaudible ones apart, and the looped one (-1: none).
+    // inaudible ones apart, and the looped one (-1: none); by itself, with
+    // the highlighted range, whenever the take stand says they changed.
     void showHunkMarks (const std::vector<std::pair<double, double>>& spans, std::vector<juce::uint8> inaudible, int focused);
     // The ruler's marker edits become the song's sections, in start order;
     // the ruler takes the sorted copy back (a refused edit included).
@@ -66,6 +68,7 @@ private:
     Seams seams;
     juce::String energySongKey; // song name @ file time of the last energy run
     studio::Connection sectionsHeard;
+    studio::Connection standHeard; // the take stand's loop, hunk and highlight notices
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (RulerDesk)

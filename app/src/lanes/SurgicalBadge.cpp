@@ -17,6 +17,15 @@ bool SurgicalBadge::followTake (const studio::TakeStand& stand)
     return setVerification (stand.hasPendingTake ? stand.takeVerification : juce::var());
 }
 
+void SurgicalBadge::followStand (studio::TakeStand& stand)
+{
+    standFollow = stand.listen ([this, &stand] (const studio::StandNotice& notice)
+    {
+        if (notice.kind == studio::StandNotice::Kind::deckShown)
+            followTake (stand);
+    });
+}
+
 SurgicalBadge::~SurgicalBadge()
 {
     onClick = nullptr;

@@ -4,6 +4,7 @@
 // a light sweep whenever its text changes; a click (not a drag) starts the
 // null test of the take. In snapshots it is always drawn at its end state.
 // Message thread.
+#include "studio/Listeners.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -38,6 +39,9 @@ public:
     // The badge speaks for the take on the stand only: its record while a
     // take waits there; with none it reads nothing, which hides it.
     bool followTake (const studio::TakeStand&);
+    // From now on the badge follows the take whenever the stand says its
+    // deck came up or went.
+    void followStand (studio::TakeStand&);
     // 0..1 along the entrance at the clock's now (1 in snapshots or before the first tick).
     float progress() const;
     // Whether the pulse should still repaint the badge.
@@ -52,5 +56,8 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+private:
+    studio::Connection standFollow;
 };
 } // namespace mivodaw

@@ -275,7 +275,6 @@ public:
     void refreshChatFlow() { takeCards.refreshWithHeldNotes(); }
     // Held-back take notes: marked on the take's cards and in the roll.
     void markHeldBackNotes();
-    void refreshHeldBackNotes();
     // The span-jump self-test over the deck's span (MainTakeWiring.cpp).
     juce::String spanJumpSelfTest();
     // The lane view of the song on show in view_state.json (the lane stack's).

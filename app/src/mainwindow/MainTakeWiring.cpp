@@ -1,7 +1,9 @@
 // The take desk's window side: the header's review row seated, and the
 // panels the desk reaches through its seams, one line a seat (the desk binds
 // the review, its hooks and its buttons itself: takes/TakeDesk; the roll
-// follows the take through roll/RollFollow).
+// follows the take through roll/RollFollow; the Loop button, the ruler, the
+// live grid, the badge, the score's marks and the tempo readout follow the
+// take stand's notices themselves).
 #include "mainwindow/MainComponent.h"
 #include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
@@ -21,25 +23,17 @@ void MainComponent::wireTakeStand()
 
     using Desk = mivodaw::takes::TakeDesk;
     auto& s = takeDesk.seams;
-    // The review's panels: the hear strip, the loop's widgets, the ruler's marks, the roll.
+    // The review's panels: the hear strip, the roll, the take's cards (the
+    // Loop button, the ruler, the live grid and the badge follow the stand
+    // themselves).
     s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
     s.hearSong = [this] { hearSongRender(); };
-    s.followLoop = [this]
-    {
-        headerBar.followLoop();
-        rulerDesk.followLoop();
-        pianoRoll.setRegion (engineLink.loopStart, engineLink.loopEnd); // the roll highlights the same loop
-    };
+    mivodaw::roll::followStand (pianoRoll, studio); // the loop, its link into the take, the held notes
+    surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
-    s.hunkMarks = [this] (Desk::Seams::HunkMarks m) { rulerDesk.showHunkMarks (m.spans, std::move (m.inaudible), m.focused); };
-    s.highlight = [this] (double start, double end) { views.ruler.setHighlight (start, end); };
     s.rollTrackName = [this] { return pianoRoll.boundTrackName(); };
     s.rollVisible = [this] { return pianoRoll.isVisible(); };
-    s.rollChanged = [this]
-    {
-        pianoRoll.refreshNotes(); // the proposal notes' pitches have rows
-        refreshHeldBackNotes();
-    };
+    s.rollChanged = [this] { markHeldBackNotes(); }; // the take's cards, after the roll
     // The canvas, the hear strip's sketch, the roll, and the parts that follow the deck.
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
@@ -49,14 +43,10 @@ void MainComponent::wireTakeStand()
     s.followTakeInRoll = [this] { followTakeInRoll(); };
     s.followTakeDeck = [this]
     {
-        syncScoreTakeMarks();
-        liveGrid.followSongOnShow(); // the take while it is auditioned
-        surgicalBadge.followTake (takeStand);
         // The deck takes its place in the layout while a take is shown; the
         // layout pass seats and shows the buttons on it, at every size.
         refreshProposalDeck();
-        refreshHeldBackNotes();
-        headerBar.refreshTempoReadout(); // the take's tempo while it is heard, the song's again after
+        markHeldBackNotes(); // the take's cards (the roll marks its own)
         resized();
     };
     takeDesk.bindReview();
@@ -114,12 +104,6 @@ void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (v
 
 // The take notes held back: marked on the take's cards, and in the roll on its track.
 void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
-
-void MainComponent::refreshHeldBackNotes()
-{
-    mivodaw::roll::showHeldBack (pianoRoll, takeStand);
-    markHeldBackNotes();
-}
 
 void MainComponent::followTakeInRoll() { mivodaw::roll::followTake (pianoRoll, rollPreviewSong, takeStand, session.song, [this] { backToSong(); }); }
 

@@ -20,6 +20,8 @@ public:
     mivodaw::Song takeReference;
     // What the binding listens to (roll/RollBindings), for the roll's life.
     mivodaw::studio::Connection listening;
+    // The take stand's notices the roll follows (roll/RollFollow).
+    mivodaw::studio::Connection standFollow;
 
     // The value editor over a selection chip (made on first use, hidden
     // between uses): return applies its text to the selected notes, escape

@@ -57,4 +57,24 @@ void showHeldBack (PianoRollEditor& roll, const studio::TakeStand& stand)
 {
     roll.setHeldBack (heldAddedNotes (roll.proposalChanges(), roll.boundTrackName(), stand.heldBackNotes));
 }
+void followStand (PianoRollEditor& roll, studio::PanelContext& context)
+{
+    roll.standFollow = context.takeStand().listen ([&roll, &context] (const studio::StandNotice& notice)
+    {
+        using Kind = studio::StandNotice::Kind;
+        const auto& stand = context.takeStand();
+        if (notice.kind == Kind::loopMoved)
+        {
+            const auto& engine = context.engineLink();
+            roll.setRegion (engine.loopStart, engine.loopEnd);
+        }
+        else if (notice.kind == Kind::rollLinked)
+        {
+            roll.refreshNotes(); // the proposal notes' pitches have rows
+            showHeldBack (roll, stand);
+        }
+        else if (notice.kind == Kind::deckShown)
+            showHeldBack (roll, stand);
+    });
+}
 } // namespace mivodaw::roll

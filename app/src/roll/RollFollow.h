@@ -3,9 +3,11 @@
 // take's version of the roll's track becomes the roll's reference (or the
 // roll closes when the take has no track of that name), a take layer's
 // preview follows the newer take, and the take's notes held back are marked
-// on the roll's track. Plain functions, tested without a window.
+// on the roll's track; the roll's region follows the loop. Plain functions,
+// tested without a window.
 #include "roll/PianoRollEditor.h"
 #include "song/Song.h"
+#include "studio/PanelContext.h"
 #include "studio/TakeStand.h"
 #include <functional>
 #include <optional>
@@ -27,4 +29,10 @@ void followTake (PianoRollEditor&, mivodaw::Song& preview, const studio::TakeSta
 
 // The take notes held back on the roll's track (of those the take adds).
 void showHeldBack (PianoRollEditor&, const studio::TakeStand&);
+
+// From now on the roll follows the take stand's notices: its highlighted
+// range the transport's loop the review moved; its rows and held-back notes
+// when its link into the take moved or the take's deck came up or went (the
+// roll keeps the connection for its life).
+void followStand (PianoRollEditor&, studio::PanelContext&);
 } // namespace mivodaw::roll

@@ -1,7 +1,9 @@
 // The score page's hooks and listeners, bound once at construction. Every
 // closure reads the services when it is called.
 #include "score/ScoreBindings.h"
+#include "score/TakeMarks.h"
 #include "studio/HookRules.h"
+#include "studio/TakeStand.h"
 
 namespace mivodaw
 {
@@ -71,6 +73,14 @@ void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowAc
     {
         if (change.kind == studio::SongChange::Kind::restored)
             page.songRestored();
+    }));
+    // The take's deck came up or went: the page marks the take's changes
+    // while one is on the stand, streamed or heard, and none after.
+    auto& stand = context.takeStand();
+    page.songListening.push_back (stand.listen ([&page, &stand, &session] (const studio::StandNotice& notice)
+    {
+        if (notice.kind == studio::StandNotice::Kind::deckShown)
+            score::syncScoreTakeMarks (page, stand, session.song);
     }));
 }
 

@@ -5,7 +5,8 @@
 // transport it reads and seeks, the tracks' mute and solo; the window's
 // operations' chart and PDF hooks; and the song session's notices it
 // follows (a song replaced ends its gesture, an undo or redo or a note edit
-// refused in place lets its selection go). Message thread.
+// refused in place lets its selection go), and the take stand's deck (the
+// take's marks). Message thread.
 #include "score/ScorePage.h"
 #include "studio/WindowActions.h"
 

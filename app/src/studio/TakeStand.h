@@ -9,6 +9,7 @@
 #include "agentlink/AnalysisJobs.h"
 #include "agentlink/TakeMerge.h"
 #include "song/SongChanges.h"
+#include "studio/Listeners.h"
 #include "studio/TakeReadouts.h"
 #include <functional>
 #include <map>
@@ -63,6 +64,34 @@ public:
     virtual void frozenRunHunksAction (const juce::String& track, bool hovered) = 0;
 };
 
+// What the review tells the panels that follow the stand by themselves: the
+// deck came up for the take (or went); the transport's loop moved under the
+// review's hands (the walk's focus, the Loop button, the ruler's drag,
+// another song); the ruler's marks of the take changed; the roll's link into
+// the take moved (its rows and held notes are drawn again).
+struct StandNotice
+{
+    enum class Kind
+    {
+        deckShown,
+        loopMoved,
+        hunksMarked, // the stand's `hunkMarks`
+        highlighted, // the stand's `highlight`
+        rollLinked,  // the roll's link into the take's changes moved
+    };
+    Kind kind = Kind::deckShown;
+};
+
+// The take's hunks as the ruler marks them: start and end beats, the
+// inaudible ones (measured, under the audibility floor), the looped one
+// (-1: none).
+struct HunkMarks
+{
+    std::vector<std::pair<double, double>> spans;
+    std::vector<juce::uint8> inaudible;
+    int focused = -1;
+};
+
 class TakeStand
 {
 public:
@@ -110,6 +139,10 @@ public:
     MatchIndicator matchChip;
     // The take's readouts on the proposal deck (the take desk's to the deck's).
     ProposalFeed deckFeed;
+    // What the ruler shows of the take: its hunks, and a highlighted range
+    // ((-1, -1): none; a card under the pointer lights its first hunk).
+    HunkMarks hunkMarks;
+    std::pair<double, double> highlight { -1.0, -1.0 };
 
     // The notes the last merge brought in (note keys per track name) and when.
     std::map<juce::String, std::set<juce::String>> mergedNotes;
@@ -130,7 +163,13 @@ public:
     void removeChangeListener (int id);
     void changed();
 
+    // The panels' notices: each listener lives as long as its connection;
+    // called in the order they were connected. Message thread.
+    Connection listen (Listeners<StandNotice>::Listener listener) { return notices.add (std::move (listener)); }
+    void tell (StandNotice::Kind kind) const { notices.broadcast ({ kind }); }
+
 private:
+    Listeners<StandNotice> notices;
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextListenerId = 1;
 };

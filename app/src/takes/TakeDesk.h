@@ -92,8 +92,8 @@ public:
         // reach in beats (the song's or the take's, and what shows now); the
         // hear strip shows a take's sketch; the roll closes, and follows a
         // take that arrived; the window's parts that follow the deck (the
-        // score's marks, the live grid, the badge, the deck, the held notes,
-        // the tempo readout, the layout).
+        // deck, the held notes, the layout), after the panels that follow
+        // the stand's notice themselves.
         struct Canvas
         {
             int width = 0;
@@ -111,25 +111,15 @@ public:
         std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
 
         // The review's panels. The hear strip hears a take's render, or the
-        // song's own again; the Loop button, the ruler and the roll follow
-        // the transport's loop (the Loop button's state read after its
-        // click); the ruler marks the take's hunks (start and end beats, the
-        // inaudible ones, the looped one; -1: none) and a highlighted range
-        // ((-1, -1): none); the roll names the track it shows (empty: none),
-        // says whether it shows, and redraws its rows and held notes after
-        // its link into the take changed.
+        // song's own again; the Loop button's state is read after its click
+        // (the Loop button, the ruler and the roll follow the transport's
+        // loop, the ruler the take's hunk marks and highlight, through the
+        // stand's notices); the roll names the track it shows (empty: none)
+        // and says whether it shows; after the roll's link into the take
+        // changed (the roll drew itself again) the take's cards follow.
         std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
         std::function<void()> hearSong;
-        std::function<void()> followLoop;
         std::function<bool()> loopButtonOn;
-        struct HunkMarks
-        {
-            std::vector<std::pair<double, double>> spans;
-            std::vector<juce::uint8> inaudible;
-            int focused = -1;
-        };
-        std::function<void (HunkMarks)> hunkMarks;
-        std::function<void (double startBeat, double endBeat)> highlight;
         std::function<juce::String()> rollTrackName;
         std::function<bool()> rollVisible;
         std::function<void()> rollChanged;
@@ -147,12 +137,12 @@ public:
     // range, the ghost glass, the way back to the song, the hear strip's
     // sketch of a take, the header's review row following the stand, a take
     // that changed, and the panels it reaches through `seams` (the hear
-    // strip, the loop's widgets, the ruler's marks, the roll), which also
-    // lose the old loop when another song comes. Call once, before bindHistory.
+    // strip, the ruler's marks, the roll); the loop's widgets hear the
+    // stand's notice, also when another song comes and the old loop goes. Call once, before bindHistory.
     void bindReview();
     // The ruler's marks of the take's hunks: their spans, the inaudible ones
     // (measured, under the audibility floor), the looped one.
-    static Seams::HunkMarks hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused);
+    static studio::HunkMarks hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused);
     // The take's change summary on the proposal deck (the stand's feed):
     // its chips, totals, sections and span.
     void showTakeSummary();

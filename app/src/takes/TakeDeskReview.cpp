@@ -128,24 +128,24 @@ void TakeDesk::bindReviewPanels()
         if (seams.hearSong)
             seams.hearSong();
     };
-    // The walk's focus: the Loop button, the ruler and the roll follow the transport's loop.
-    h.loopChanged = [this]
-    {
-        if (seams.followLoop)
-            seams.followLoop();
-    };
+    // The walk's focus: the Loop button, the ruler and the roll follow the
+    // transport's loop, each through its own listener on the stand.
+    h.loopChanged = [this] { context.takeStand().tell (studio::StandNotice::Kind::loopMoved); };
     // The Loop button's state after its click (without one, the loop flips).
     h.loopButtonOn = [this] { return seams.loopButtonOn ? seams.loopButtonOn() : ! context.engineLink().loopOn; };
-    // The ruler marks the take's hunks, the looped one and a hovered card's.
+    // The ruler marks the take's hunks, the looped one and a hovered card's:
+    // the stand holds them and the ruler follows its notice.
     h.hunkMarks = [this] (const std::vector<TakeHunk>& hunks, int focused)
     {
-        if (seams.hunkMarks)
-            seams.hunkMarks (hunkMarksOf (hunks, focused));
+        auto& stand = context.takeStand();
+        stand.hunkMarks = hunkMarksOf (hunks, focused);
+        stand.tell (studio::StandNotice::Kind::hunksMarked);
     };
     h.highlight = [this] (double start, double end)
     {
-        if (seams.highlight)
-            seams.highlight (start, end);
+        auto& stand = context.takeStand();
+        stand.highlight = { start, end };
+        stand.tell (studio::StandNotice::Kind::highlighted);
     };
     // The piano roll follows the take: its link into the take's changes, and
     // the song again when the layer it was open on leaves with the take.
@@ -154,14 +154,15 @@ void TakeDesk::bindReviewPanels()
     h.rollVisible = [this] { return seams.rollVisible && seams.rollVisible(); };
     h.rollChanged = [this]
     {
+        context.takeStand().tell (studio::StandNotice::Kind::rollLinked); // the roll draws its rows and held notes again
         if (seams.rollChanged)
             seams.rollChanged();
     };
 }
 
-TakeDesk::Seams::HunkMarks TakeDesk::hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused)
+studio::HunkMarks TakeDesk::hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused)
 {
-    Seams::HunkMarks marks;
+    studio::HunkMarks marks;
     for (const auto& hunk : hunks)
     {
         marks.spans.emplace_back (hunk.start, hunk.end);
@@ -204,6 +205,9 @@ void TakeDesk::showTakeDeck()
         auditionButton->setButtonText (streamingOnly ? juce::String (stand.listeningTake ? "Listen: LIVE" : "Listen live") : d.auditionText);
         auditionButton->setTooltip ("A/B the take against the current song");
     }
+    // The panels that follow the deck by themselves (the score's marks, the
+    // live grid, the badge, the tempo readout), then the window's parts.
+    stand.tell (studio::StandNotice::Kind::deckShown);
     if (seams.followTakeDeck)
         seams.followTakeDeck();
 }

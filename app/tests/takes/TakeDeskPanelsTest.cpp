@@ -1,5 +1,6 @@
 // The take desk with a review of its own, bound over a bare studio (no
-// window) to the panels that follow the take as the window seats them: the
+// window) to the panels that follow the take as the window seats them (the
+// loop's widgets, the grid, the badge and the score by the stand's notices): the
 // header (its Loop, REC and History toggles, the tempo readout), the ruler
 // (the loop, the hunk marks, the highlight) and the live grid (the song being
 // heard), the roll (the take's reference, its held-back notes) and the score
@@ -10,8 +11,10 @@
 #include "header/HeaderBar.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/RulerDesk.h"
+#include "lanes/SurgicalBadge.h"
 #include "roll/RollBindings.h"
 #include "roll/RollFollow.h"
+#include "score/ScoreBindings.h"
 #include "score/TakeMarks.h"
 #include "song/SongChanges.h"
 #include "takes/TakeDesk.h"
@@ -37,6 +40,7 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
     PianoRollEditor roll;
     Song rollPreview; // a take layer's song while the roll shows one
     ScorePage score { studio };
+    SurgicalBadge badge;
     juce::TextButton keep, pass, audition, explain;
     juce::File ipc = root.getChildFile ("agent/ipc");
     int deckFollows = 0;
@@ -48,31 +52,17 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         studio.agent.requests.songName = "demo";
         grid.song = &studio.songSession.song;
 
-        // The seams as the window fills them, one line a seat.
+        // The panels that follow the take stand themselves, bound as the
+        // window binds them; then the seams as the window fills them, one
+        // line a seat.
+        bindScore (score, studio, actions, studio.hookRegistry);
+        roll::followStand (roll, studio);
+        badge.followStand (studio.takes);
         auto& s = desk.seams;
-        s.followLoop = [this]
-        {
-            bar.followLoop();
-            rulerDesk.followLoop();
-        };
         s.loopButtonOn = [this] { return bar.loopButton.getToggleState(); };
-        s.hunkMarks = [this] (takes::TakeDesk::Seams::HunkMarks m) { rulerDesk.showHunkMarks (m.spans, std::move (m.inaudible), m.focused); };
-        s.highlight = [this] (double start, double end) { ruler.setHighlight (start, end); };
-        s.followTakeDeck = [this]
-        {
-            ++deckFollows;
-            score::syncScoreTakeMarks (score, studio.takes, studio.songSession.song);
-            grid.followSongOnShow();
-            roll::showHeldBack (roll, studio.takes);
-            bar.refreshTempoReadout();
-        };
+        s.followTakeDeck = [this] { ++deckFollows; };
         s.rollTrackName = [this] { return roll.boundTrackName(); };
         s.rollVisible = [this] { return roll.isVisible(); };
-        s.rollChanged = [this]
-        {
-            roll.refreshNotes();
-            roll::showHeldBack (roll, studio.takes);
-        };
         s.closeRoll = [this] { roll.setVisible (false); };
         s.followTakeInRoll = [this] { roll::followTake (roll, rollPreview, studio.takes, studio.songSession.song, [this] { desk.backToSong(); }); };
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
@@ -323,6 +313,64 @@ TEST_F (TakeDeskPanelsFixture, TheRollTheScoreAndTheLoopFollowTheTakeAndTheSong)
               ASSERT_TRUE (studio.songSession.loadSong (other));
           },
           [&] { return ! bar.loopButton.getToggleState() && ruler.loopStart < 0.0 && ruler.loopEnd < 0.0; } },
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.step);
+        s.act();
+        EXPECT_TRUE (s.followed());
+    }
+}
+
+// The panels that follow the stand's notices by themselves, no seam between:
+// a loop set and cleared reaches the Loop button, the ruler and the roll's
+// region; an auditioned take with its verification reaches the score's marks,
+// the badge and the tempo readout, and PASS clears them.
+TEST_F (TakeDeskPanelsFixture, ThePanelsFollowTheStandsNoticesThemselves)
+{
+    const auto songBpm = studio.songSession.song.bpm;
+    Song take;
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        std::function<bool()> followed;
+    } steps[] = {
+        { "a loop set", [&] { review().loopRangeAction (4.0, 8.0); },
+          [&]
+          {
+              return studio.engine.loopOn && bar.loopButton.getToggleState() && ruler.loopStart == 4.0 && ruler.loopEnd == 8.0
+                     && roll.regionStart == 4.0 && roll.regionEnd == 8.0;
+          } },
+        { "the loop cleared", [&] { review().loopRangeAction (-1.0, -1.0); },
+          [&]
+          {
+              return ! bar.loopButton.getToggleState() && ruler.loopStart < 0.0 && ruler.loopEnd < 0.0 && roll.regionStart < 0.0
+                     && roll.regionEnd < 0.0;
+          } },
+        { "a take staged with its verification, auditioned", [&]
+          {
+              take = stageTake();
+              studio.takes.takeVerification = juce::JSON::parse (R"({"note_changes": 1, "touched_tracks": ["T1"]})");
+              actions.auditionButtonAction();
+          },
+          [&]
+          {
+              return studio.takes.auditioningTake && score.takeOnStand && score.takeSong == &studio.takes.takeSong
+                     && badge.text.isNotEmpty() && bar.bpmLabel.getText() == studio::bpmReadoutText (take.bpm)
+                     && grid.song == &studio.takes.takeSong;
+          } },
+        { "PASS, armed then passed", [&]
+          {
+              pass.onClick();
+              pass.onClick();
+          },
+          [&]
+          {
+              return ! studio.takes.hasPendingTake && ! studio.takes.auditioningTake && ! score.takeOnStand && score.takeSong == nullptr
+                     && badge.text.isEmpty() && bar.bpmLabel.getText() == studio::bpmReadoutText (songBpm)
+                     && grid.song == &studio.songSession.song;
+          } },
     };
     for (const auto& s : steps)
     {
