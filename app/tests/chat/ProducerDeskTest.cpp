@@ -813,7 +813,9 @@ TEST_F (ProducerDeskFixture, ARunsBusyStateShowsOnEveryDeskThatReadsItAndClearsA
     {
         EXPECT_EQ (studio.agentHooks.run.busy, look.busy) << when;
         if (look.send != nullptr) // the button's first text is the window's
+        {
             EXPECT_EQ (h.send.getButtonText(), juce::String (look.send)) << when;
+        }
         EXPECT_EQ (stopRun->enabled(), look.busy) << when;
         EXPECT_EQ (desk.agentConsole->isRunActive(), look.busy) << when;
         deck.runClockShown = true;
