@@ -120,8 +120,8 @@ public:
     //==============================================================================
     // Operations of features built later (neutral until then).
     // Agent link.
-    // The producer's console, key dialog, menus and pins are the window's
-    // (mainwindow/MainConsoleWiring.cpp fills these); the model choice is the
+    // The producer's console, key dialog, menus and pins are the producer's
+    // desk's (chat/ProducerDesk fills these); the model choice is the
     // agent link's one chooser (`models`), shown through `showModelItem`.
     struct ProducerHooks
     {

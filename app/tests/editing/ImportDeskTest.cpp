@@ -185,13 +185,7 @@ TEST_F (ImportDeskFixture, AudioDroppedIntoAFoldedFamilyOpensItOnTheLanes)
     const auto following = stack.followSong ([] {});
     desk.seams.landedOnLane = [&stack] (int lane) { stack.openFamilyOf (lane); };
 
-    // Sixteen lanes: past twelve the tracks fall into families by their names' words.
-    auto song = smallSong (16);
-    const auto names = juce::StringArray::fromTokens ("Kick,Snare,Hats,Bass,Lead Vocal,Vox Double,Choir,Pad,Sketch 1,Sketch 2,Keys,"
-                                                      "Spectral A,Spectral B,Strings,Sub Bass,FX",
-                                                      ",", "");
-    for (size_t i = 0; i < song.tracks.size(); ++i)
-        song.tracks[i].id = song.tracks[i].name = names[(int) i];
+    auto song = familySong(); // sixteen lanes: the tracks fall into families
     song.tracks[1].sourceKind = "audio";
     const auto file = root.getChildFile ("songs/big.json");
     ASSERT_TRUE (saveSong (song, file));

@@ -530,13 +530,7 @@ TEST_F (StackFixture, TheCanvasKeysMoveTheViewportOrGoToThePageThatZoomsItself)
 
 TEST_F (StackFixture, AFamilyHeadersKeysFoldAndLensReachTheSongTheViewStateAndTheStatusLine)
 {
-    // Sixteen lanes: past twelve the tracks fall into families by their names' words.
-    auto s = test::smallSong (16);
-    const auto names = juce::StringArray::fromTokens ("Kick,Snare,Hats,Bass,Lead Vocal,Vox Double,Choir,Pad,Sketch 1,Sketch 2,Keys,"
-                                                      "Spectral A,Spectral B,Strings,Sub Bass,FX",
-                                                      ",", "");
-    for (size_t i = 0; i < s.tracks.size(); ++i)
-        s.tracks[i].id = s.tracks[i].name = names[(int) i];
+    auto s = test::familySong(); // sixteen lanes: the tracks fall into families
     const auto file = root.getChildFile ("songs/big.json");
     ASSERT_TRUE (saveSong (s, file));
     ASSERT_TRUE (studio.songSession.loadSong (file));

@@ -35,13 +35,7 @@ struct MixerFollowsFixture : BareStudioFixture
     {
         studio.engine.createEngine (studio.paths, true);
         window.setBounds (0, 0, 1200, 600);
-        // Sixteen tracks: past twelve the lanes fall into families by their names' words.
-        auto s = smallSong (16);
-        const auto names = juce::StringArray::fromTokens ("Kick,Snare,Hats,Bass,Lead Vocal,Vox Double,Choir,Pad,Sketch 1,Sketch 2,Keys,"
-                                                          "Spectral A,Spectral B,Strings,Sub Bass,FX",
-                                                          ",", "");
-        for (size_t i = 0; i < s.tracks.size(); ++i)
-            s.tracks[i].id = s.tracks[i].name = names[(int) i];
+        auto s = familySong();
         const auto file = root.getChildFile ("songs/families.json");
         EXPECT_TRUE (saveSong (s, file));
         EXPECT_TRUE (studio.songSession.loadSong (file));

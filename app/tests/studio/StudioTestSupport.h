@@ -42,6 +42,19 @@ inline Song smallSong (int tracks = 2, double bpm = 120.0)
     return s;
 }
 
+// Sixteen small tracks named so that the lanes fall into families by their
+// names' words (past twelve tracks they do).
+inline Song familySong()
+{
+    auto s = smallSong (16);
+    const auto names = juce::StringArray::fromTokens ("Kick,Snare,Hats,Bass,Lead Vocal,Vox Double,Choir,Pad,Sketch 1,Sketch 2,Keys,"
+                                                      "Spectral A,Spectral B,Strings,Sub Bass,FX",
+                                                      ",", "");
+    for (size_t i = 0; i < s.tracks.size(); ++i)
+        s.tracks[i].id = s.tracks[i].name = names[(int) i];
+    return s;
+}
+
 // A project root with a songs folder.
 inline juce::File makeProjectRoot()
 {
