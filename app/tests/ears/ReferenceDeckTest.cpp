@@ -685,18 +685,19 @@ TEST (ReferenceDeck, APipeOrADecodeThatNeverEndsEndsWithinTheLimitInOneLine)
     }
 
     // A decoder that waits for good: stopped at the limit.
-    const auto stuck = root.getChildFile ("stuck_ffmpeg.py");
-    stuck.replaceWithText ("import time\nopen(__file__ + '.started', 'w').write('x')\ntime.sleep(3600)\n");
+    // A shell that marks its start and becomes a sleep: it starts in a few
+    // milliseconds even on a loaded machine, so the limit always finds it running.
+    const auto stuck = root.getChildFile ("stuck_decoder");
     const auto record = root.getChildFile ("stream.mp3");
     record.replaceWithText ("ID3 a stream that never ends");
     RecordedDeck d (root);
     d.deck.decodeLimitMs = 400;
     d.deck.decodeCommand = [stuck] (const juce::File&, const juce::File& work)
-    { return juce::StringArray { "python3", stuck.getFullPathName(), work.getFullPathName() }; };
+    { return juce::StringArray { "/bin/sh", "-c", "printf x > '" + stuck.getFullPathName() + ".started'; exec sleep 3600", "stuck", work.getFullPathName() }; };
     d.deck.loadReference (record);
     const auto line = juce::String ("reference: stream.mp3 did not finish decoding within 0.4 s - nothing to play");
     ASSERT_TRUE (d.pumpUntil ([&] { return d.statuses.contains (line); })) << d.statuses.joinIntoString ("\n");
-    EXPECT_TRUE (root.getChildFile ("stuck_ffmpeg.py.started").exists());
+    EXPECT_TRUE (root.getChildFile ("stuck_decoder.started").exists());
     EXPECT_EQ (d.statuses.strings.getLast(), line);
     EXPECT_FALSE (d.deck.decoding);
     EXPECT_EQ (root.getChildFile ("songs/media").getNumberOfChildFiles (juce::File::findFiles), 0);
