@@ -68,6 +68,7 @@ public:
     // Tracks, in order.
     juce::Array<Track*> getAllTracks() const;
     int getNumTracks() const noexcept { return tracks.size(); }
+    Track* getTrack (int index) const noexcept { return tracks.getObjectPointer (index); } // null out of range
 
     // Appends audio tracks until the edit holds at least n (up to the limit).
     void ensureNumberOfAudioTracks (int n);

@@ -311,10 +311,14 @@ audio::Plugin* EngineLink::rackPluginAt (int kind, int target, int index) const
 
 audio::VolumeAndPanPlugin* EngineLink::trackVolumeAt (int audioTrack) const
 {
-    if (edit == nullptr)
+    if (edit == nullptr || audioTrack < 0)
         return nullptr;
-    const auto tracks = audio::getAudioTracks (*edit);
-    return juce::isPositiveAndBelow (audioTrack, tracks.size()) ? tracks[audioTrack]->getVolumePlugin() : nullptr;
+    // Walked in place, stopping at the track: a fader drag asks on every step,
+    // and a list of every track made each time cost most of the step.
+    for (int i = 0, k = 0, n = edit->getNumTracks(); i < n; ++i)
+        if (auto* a = dynamic_cast<audio::AudioTrack*> (edit->getTrack (i)); a != nullptr && k++ == audioTrack)
+            return a->getVolumePlugin();
+    return nullptr;
 }
 
 audio::Plugin* EngineLink::masterPluginAt (int index) const

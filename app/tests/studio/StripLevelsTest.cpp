@@ -6,6 +6,7 @@
 #include "studio/ParamView.h"
 #include "studio/StripLevels.h"
 #include "studio/WindowActions.h"
+#include "bridge/BridgeRoutines.h"
 #include "bridge/PluginKinds.h"
 #include <cmath>
 
@@ -150,6 +151,27 @@ TEST_F (LevelsFixture, AnIndexOutsideTheSongOrABadValueChangesNothing)
     }
     EXPECT_EQ (inspectorPaints + mixerPaints, 0);
     EXPECT_NEAR (engineVolume (0), -3.0f, 1e-4);
+}
+
+// A track's fader by its index: the index-th audio track's, found without a
+// list of every track, and nothing outside the tracks.
+TEST_F (LevelsFixture, TheFaderLookupIsTheTracksOwnAtEveryIndex)
+{
+    openSong (test::smallSong (5));
+    const auto tracks = audio::getAudioTracks (*studio.engine.getEdit());
+    ASSERT_EQ (tracks.size(), 5);
+    for (int i = -2; i <= 6; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto* expected = juce::isPositiveAndBelow (i, tracks.size()) ? tracks[i]->getVolumePlugin() : nullptr;
+        EXPECT_EQ (studio.engine.trackVolumeAt (i), expected);
+        if (expected != nullptr)
+        {
+            actions.setStripGainAction (i, -7.0 - i);
+            EXPECT_NEAR (expected->getVolumeDb(), (float) trackFaderDb (studio.songSession.song, studio.songSession.song.tracks[(size_t) i]), 1e-4);
+        }
+    }
+    EXPECT_EQ (studio.engine.trackVolumeAt (1 << 30), nullptr);
 }
 
 TEST_F (LevelsFixture, WithoutAnEditOnlyTheSongChanges)
