@@ -27,9 +27,22 @@ LaneStack::LaneStack (studio::Studio& s, studio::WindowActions& a, juce::Compone
     binder.setStatus = studio.statusLine.setter();
     binder.reorderDrag = [this] (int track, const juce::MouseEvent& e, int phase) { reorderDragAction (track, e, phase); };
     binder.takeChanges = &studio.takes.takeChanges; // the lanes read the take's change records while a take is shown
+    binder.agentComposing = &studio.agentHooks.run.busy; // and while the producer's run still composes it
     studio.engine.addListener (this);
     bindCanvas();
     bindEdits();
+    // A merge landed: the notes it brought in pulse in their lanes from the
+    // merge's time; the lanes rebuilt after the reload read the same pulse,
+    // and the window's tick keeps them rendering while it lasts.
+    mergeFollow = studio.takes.listen ([this] (const studio::StandNotice& notice)
+    {
+        if (notice.kind != studio::StandNotice::Kind::merged)
+            return;
+        binder.reviewPulse.stampMs = (double) studio.takes.mergedAtMs;
+        binder.reviewPulse.notesByTrack = studio.takes.mergedNotes;
+        for (auto* lane : lanes)
+            lane->repaint();
+    });
 }
 
 LaneStack::~LaneStack() { studio.engine.removeListener (this); }

@@ -7,7 +7,9 @@
 // brought into view, and the canvas: the ruler, the navigator and the
 // horizontal scroll bar over the view state's viewport (zoom, fit, scroll,
 // and the one sync that publishes it to all of them; the arithmetic is
-// CanvasView.h's). The lanes' song edits (their clips, steps, header
+// CanvasView.h's); the notes a merge on the take stand brought in pulse on
+// the lanes, and the producer's run says whether the take is still being
+// composed. The lanes' song edits (their clips, steps, header
 // commands, bus rows, the header drag's move, the block drag, the family
 // trim, the modulation menus) go through `edits`, which the editing side
 // fills. What lies on other floors (the window's fold state and side
@@ -66,7 +68,8 @@ public:
     // Seams.
     // After every rebuild: the ruler's copies of the song on show (RulerDesk binds it).
     std::function<void()> afterLanes;
-    // The canvas width the zoom works in (the window's, less its side columns).
+    // The canvas width the zoom works in (the window's, less its side columns;
+    // bindLaneStack fills this seam and the ones below from the window's).
     std::function<int()> canvasWidth;
     // After a sync, for a song longer than 0.01 beats: the hear strip's song
     // length and the visible window as fractions of the song ((-1, -1) all of it).
@@ -215,5 +218,6 @@ private:
     int clipGeneration = -1;
     NavigatorInputs navigatorInputs; // refreshNavigator's, kept for their storage
     std::shared_ptr<int> life = std::make_shared<int> (0); // the delayed unmarking checks it
+    studio::Connection mergeFollow; // the take stand's merges pulse on the lanes
 };
 } // namespace mivodaw::lanes

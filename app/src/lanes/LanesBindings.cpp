@@ -6,10 +6,24 @@
 
 namespace mivodaw::lanes
 {
-void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions)
+void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, LaneStackSeams seams)
 {
     auto& lanes = stack.lanes;
     auto& binder = stack.binder;
+    stack.canvasWidth = std::move (seams.canvasWidth);
+    stack.hearStripFollows = std::move (seams.hearStripFollows);
+    stack.summaryFollows = std::move (seams.summaryFollows);
+    binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);
+    binder.afterRebuild = [&stack, glow = std::move (seams.routeGlow)]
+    {
+        if (glow)
+            glow();          // new lanes keep the glow
+        stack.applyFolds(); // a take that landed or went may open or close families
+    };
+    // While a take is on the stand a header's keys and fold only say so.
+    stack.previewRefusal = [say = context.status().setter()] { say (LaneBinder::standMessage); };
+    // A page that zooms itself takes the zoom keys first.
+    stack.pageZoom = [&actions] (double factor) { return actions.rollZoomHook && actions.rollZoomHook (factor); };
     studio::readLaneMeters (
         context.meters(), [&lanes] { return lanes.size(); }, [&lanes] (int row) { return lanes[row]->levelDb; },
         [&context] { return (int) context.session().song.buses.size(); });
@@ -38,8 +52,9 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     };
     binder.openFace = [&actions] (int t, int s) { actions.openFace (t, s); };
     actions.liveGridHooks.relightPads = [&binder, &grid, &context] { binder.refreshPadLights (grid.song, context.engineLink().getEdit()); };
-    // The canvas's home, zoom and fit keys are the stack's.
+    // The canvas's home, zoom and fit keys, the folds and the lens are the stack's.
     stack.addCanvasCommands();
+    stack.addLensCommands();
 }
 
 void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,

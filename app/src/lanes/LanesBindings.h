@@ -9,7 +9,10 @@
 // The lane stack itself: its meters are the studio's lane readers (every
 // desk reads a lane's level there); the operations' mute, solo, note
 // selection, lane redraw and face hooks run on its binder; the pads relight
-// from the grid's song; the canvas's keys are registered.
+// from the grid's song; the canvas's and the lens's keys are registered; a
+// header's keys refused while the take is heard say so on the status line;
+// the folds apply again after every rebuild; a page that zooms itself (the
+// piano roll, through its own binding's hook) takes the zoom keys first.
 #include "studio/WindowActions.h"
 
 class LiveGrid;
@@ -18,7 +21,20 @@ namespace mivodaw::lanes
 {
 class LaneStack;
 
-void bindLaneStack (LaneStack&, LiveGrid&, studio::PanelContext&, studio::WindowActions&);
+// What of the stack lies on the window's side: the canvas width less the
+// side columns, the hear strip and the song summary following the canvas,
+// the producer's route glow kept on new lanes, and the window's overlays
+// raised over the lanes a rebuild added. Each may be empty.
+struct LaneStackSeams
+{
+    std::function<int()> canvasWidth;
+    std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
+    std::function<void()> summaryFollows;
+    std::function<void()> routeGlow;
+    std::function<void()> raiseOverlays;
+};
+
+void bindLaneStack (LaneStack&, LiveGrid&, studio::PanelContext&, studio::WindowActions&, LaneStackSeams = {});
 
 // `projectRoot`: the folder the slots' relative audio files are below.
 void bindLiveGrid (LiveGrid&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, const juce::File& projectRoot);

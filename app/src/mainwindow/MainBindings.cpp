@@ -10,6 +10,7 @@
 #include "chat/DeckBindings.h"
 #include "ears/EarsBindings.h"
 #include "factory/FactoryBindings.h"
+#include "lanes/CanvasView.h"
 #include "lanes/LanesBindings.h"
 #include "live/LiveBindings.h"
 #include "studio/DeviceParameters.h"
@@ -36,7 +37,11 @@ void MainComponent::bindPanelHooks()
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); }, &faceWindows });
 
     lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
-    lanes::bindLaneStack (laneStack, liveGrid, studio, actions);
+    lanes::bindLaneStack (laneStack, liveGrid, studio, actions,
+                          { [this] { return lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState()); },
+                            [this] (double length, std::pair<double, double> shown) { hearStrip.followCanvas (length, shown); },
+                            headerBar.songSummaryFollower (views.songSummaryLabel), [this] { showRouteGlow(); }, [this] { raiseOverlays(); } });
+    browserDesk.bindLoopItems (studio.agentHooks); // the agent's loop variations become the desk's cards
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
     // The socket row's sync lamps show and choose the live play's clock source, as the connector bay's do.
     headerBar.bindSocketRow (studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); }, [this] (int source) { actions.setSyncSourceAction (source); } });

@@ -36,7 +36,6 @@ MainComponent::MainComponent()
     setupEngine();
     wireControls();
     wireConnectors();
-    wireLanes();
     wireConsole(); // the producer's console, context tray, key dialog and menus
     wireEditing();
     wireSongSessions(); // the picker, the song lists, drops and imports (MainLibraryWiring.cpp)

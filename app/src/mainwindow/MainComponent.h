@@ -279,7 +279,7 @@ public:
     juce::String spanJumpSelfTest();
     // The lane view of the song on show in view_state.json (the lane stack's).
     void saveViewState() { laneStack.saveViewState(); }
-    // Restores the overlays' stacking after the lanes were rebuilt (MainLanes.cpp).
+    // Restores the overlays' stacking after the lanes were rebuilt (MainOverlays.cpp).
     void raiseOverlays();
     void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises
     // The library's song edits (crate, rail, lane and slot drops) that only
@@ -583,7 +583,6 @@ private:
     // Construction phases.
     void buildMembers();
     void buildMainViews();
-    void wireCanvas();
     void applyPalettePreferences();
     void setupEngine();
     void postStartupNotices();
@@ -633,7 +632,6 @@ private:
     mainwindow::WindowExposure windowExposure;
     void perfLines (int m);
 
-    void wireLanes();
     void wireEditing(); // the editing commands, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits
     void layoutBodyBands();

@@ -1,7 +1,8 @@
 // What the window's overlays show right now, gathered for the painter in
 // mainwindow/WindowOverlays: the page panels' shadows, the header lamps and
 // bridges, the focus ring, the rubber band, the block-drag ghost and the
-// lane-reorder marker.
+// lane-reorder marker; and the overlays' stacking kept over the lanes a
+// rebuild added.
 #include "mainwindow/MainComponent.h"
 #include "lanes/Marquee.h"
 #include "theme/Shown.h"
@@ -87,4 +88,28 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
     }
     o.reorder = laneStack.reorderMarker();
     return o;
+}
+
+// New lanes are added on top: while the stage's veil shows (or still fades)
+// the main area goes back under it, the card rails stay above it, then the
+// ghost panes follow the new lanes and the song picker and the console end on top.
+void MainComponent::raiseOverlays()
+{
+    if (stageVeil.isVisible() && stageVeil.getAlpha() > 0.001f)
+    {
+        keepMainAreaUnderTheVeil();
+        for (auto* rail : { &actionRail, &actionRailB })
+            if (rail->isVisible())
+                rail->toFront (false);
+    }
+    layoutGhostPanes();
+    raiseWindowOverlays();
+}
+
+void MainComponent::raiseWindowOverlays()
+{
+    if (songPicker != nullptr)
+        songPicker->toFront (false);
+    if (agentConsole != nullptr)
+        agentConsole->toFront (false);
 }

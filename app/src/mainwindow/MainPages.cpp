@@ -4,7 +4,6 @@
 #include "mainwindow/MainComponent.h"
 #include "commands/KeyHelpOverlay.h"
 #include "factory/FactoryBindings.h"
-#include "lanes/CanvasView.h"
 #include "mainwindow/MainPaint.h"
 #include "score/ScoreBindings.h"
 #include "base/UiSettings.h"
@@ -39,7 +38,6 @@ void MainComponent::buildMainViews()
     views.liveViewButton.onClick = [this] { toggleLiveViewAction(); };
     views.backButton.onClick = [this] { actions.backToSongAction(); };
     seatViewKeys();
-    wireCanvas();
 }
 
 mainwindow::MainView MainComponent::currentMainView() const

@@ -84,15 +84,6 @@ void MainComponent::wireTakeStand()
         view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;
         return view;
     };
-    // The lanes rebuilt after the reload read the same pulse, and the
-    // window's tick keeps them rendering while it lasts.
-    s.showMergePulse = [this] (double stampMs, const std::map<juce::String, std::set<juce::String>>& notes)
-    {
-        laneBinder.reviewPulse.stampMs = stampMs;
-        laneBinder.reviewPulse.notesByTrack = notes;
-        for (auto* lane : lanes)
-            lane->repaint();
-    };
     s.openCardTrack = [this] (int index, const juce::String& name, bool live) { trackDesk.openCardTrack (index, name, live); };
     takeDesk.ghostGlass = &ghostGlass;
     takeDesk.bindHunks();

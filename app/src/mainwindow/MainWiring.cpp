@@ -56,7 +56,6 @@ void MainComponent::wireControls()
     bindPanelHooks();
     addChildComponent (surgicalBadge); // placed by the layout once the take stand shows it
     surgicalBadge.bindClick (actions);
-    takeDesk.bindMergePulse(); // the merged notes pulse in their lanes
 }
 
 // The header binds itself; what of it reaches the window's own parts (the

@@ -102,6 +102,9 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
         m.signalOpen = true;
     actions.stripRepaint.mixerPage = [&m] { m.repaint(); };
+    // A family's M or S (or any other surface's) shows on both desks.
+    for (auto* desk : { &m, &dock })
+        desk->muteSoloFollow = followMuteSolo (*desk, ctx);
     // MIDI learn lights the strip (or its pan) it waits on, on both desks.
     actions.liveControls.learnLight = [&m, &dock] (int strip, bool pan)
     {
@@ -209,13 +212,12 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     hooks.bind ("dock.referenceTrace", "", dock.referenceTrace, m.referenceTrace, static_cast<float*> (nullptr));
 }
 
-studio::Connection followMuteSolo (MixerPanel& page, MixerPanel& dock, studio::PanelContext& ctx)
+studio::Connection followMuteSolo (MixerPanel& desk, studio::PanelContext& ctx)
 {
-    return ctx.session().listen ([&page, &dock] (const studio::SongChange& change)
+    return ctx.session().listen ([&desk] (const studio::SongChange& change)
     {
         if (change.kind == studio::SongChange::Kind::muteSolo)
-            for (auto* desk : { &page, &dock })
-                desk->repaint();
+            desk.repaint();
     });
 }
 } // namespace mivodaw::mixer

@@ -53,8 +53,8 @@ void deleteRow (studio::PanelContext&, const studio::LaneEdits&, int laneCount, 
 void bindMixer (MixerPanel& page, MixerPanel& dock, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&,
                 MixerSeams);
 
-// Both desks redraw on the session's mute-and-solo notice, whichever surface
-// set it (a lane family's M or S, a strip, the device port). The connection
-// is the caller's.
-[[nodiscard]] studio::Connection followMuteSolo (MixerPanel& page, MixerPanel& dock, studio::PanelContext&);
+// A desk redraws on the session's mute-and-solo notice, whichever surface
+// set it (a lane family's M or S, a strip, the device port); bindMixer keeps
+// each desk's connection in the desk. The connection is the caller's.
+[[nodiscard]] studio::Connection followMuteSolo (MixerPanel& desk, studio::PanelContext&);
 } // namespace mivodaw::mixer

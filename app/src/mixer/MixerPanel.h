@@ -21,6 +21,7 @@
 #include "mixer/DeskGestures.h"
 #include "mixer/DeskMeters.h"
 #include "theme/MenuItems.h"
+#include "studio/Listeners.h"
 #include "studio/PanelContext.h"
 #include "studio/ParamView.h"
 #include "theme/Spectrum.h"
@@ -58,6 +59,8 @@ public:
     std::function<void (bool open)> onSignalToggled;
     std::function<void (int mode)> onScopeModeChanged;
     std::function<void (const juce::String&)> onHint;
+    // The desk's redraw on the song's mute-and-solo notice (its binding keeps it).
+    mivodaw::studio::Connection muteSoloFollow;
     // A track's plug-in: slot -1 the instrument, 0 and up the inserts.
     std::function<mivodaw::audio::Plugin* (int track, int slot)> pluginAt;
     // A knob's value stored in the song: slot -1 the track's parameters, else its insert's.

@@ -43,6 +43,7 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
     roll.onShowChanged();
     context.commands().setConditionTest (studio::CommandCondition::rollHidden, [&onShow] { return ! onShow.shown; });
     actions.snapGridHook = [&roll] (double beats) { roll.grid = beats; }; // the header's grid snap
+    actions.rollZoomHook = [&roll] (double factor) { return zoomWhileShown (roll, factor); }; // the canvas's zoom keys, while the roll shows
     roll.votedChords = [&roll, &context]() -> const std::vector<SongChord>*
     {
         // Only the edited song's vote: a take layer's preview song is another song.

@@ -130,6 +130,7 @@ void StudioAgentHooks::takeMerged()
     stand.mergedAtMs = theme::nowMs();
     if (onMerged)
         onMerged();
+    stand.tell (StandNotice::Kind::merged);
 
     if (stand.actions != nullptr) // the take review: records, reload, clear
     {

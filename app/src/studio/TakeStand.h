@@ -68,7 +68,8 @@ public:
 // deck came up for the take (or went); the transport's loop moved under the
 // review's hands (the walk's focus, the Loop button, the ruler's drag,
 // another song); the ruler's marks of the take changed; the roll's link into
-// the take moved (its rows and held notes are drawn again).
+// the take moved (its rows and held notes are drawn again); a merge landed
+// (the producer's "accepted": the notes it brought in pulse in their lanes).
 struct StandNotice
 {
     enum class Kind
@@ -78,6 +79,7 @@ struct StandNotice
         hunksMarked, // the stand's `hunkMarks`
         highlighted, // the stand's `highlight`
         rollLinked,  // the roll's link into the take's changes moved
+        merged,      // the stand's `mergedNotes`, from `mergedAtMs`
     };
     Kind kind = Kind::deckShown;
 };

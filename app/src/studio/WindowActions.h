@@ -343,6 +343,10 @@ public:
     } liveControls;
     // The header's grid snap, in beats, as the piano roll's grid (the roll fills it).
     std::function<void (double beats)> snapGridHook;
+    // The zoom keys while the piano roll shows (the roll fills it): a step
+    // by `factor`, 0 fits the song; false when the roll is hidden and the
+    // canvas zooms instead.
+    std::function<bool (double factor)> rollZoomHook;
     // The scenes of the song the grid shows (sceneCountFor; four without a song).
     int liveSceneCount() const;
     int livePlayingScene() const { return liveGridHooks.playingScene ? liveGridHooks.playingScene() : -1; }

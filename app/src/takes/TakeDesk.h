@@ -107,8 +107,6 @@ public:
         // A take card's track opens in the roll: a track of the song as an
         // edit, a layer only the take has read-only (`live`: a live card's).
         std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
-        // The merged notes pulse in their lanes from the merge's time.
-        std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
 
         // The review's panels. The hear strip hears a take's render, or the
         // song's own again; the Loop button's state is read after its click
@@ -155,11 +153,6 @@ public:
     void sketchTakeForHearStrip();
     // Saved, stopped, the song in the engine, the roll closed, the lanes rebuilt.
     void backToSong();
-    // A merge landing (the producer's "accepted"): the notes it brought in
-    // pulse green in their lanes and ease back to their own colour; the stand
-    // holds the merged note keys by track name and the merge's time. Call
-    // after the other listeners of the merge, which run first.
-    void bindMergePulse();
 
     //==============================================================================
     // The time machine. Binds the window's time machine operations, PASS on a

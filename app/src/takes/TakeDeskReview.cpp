@@ -172,19 +172,6 @@ studio::HunkMarks TakeDesk::hunkMarksOf (const std::vector<TakeHunk>& hunks, int
     return marks;
 }
 
-void TakeDesk::bindMergePulse()
-{
-    auto previous = std::move (context.agentHooks.onMerged);
-    context.agentHooks.onMerged = [this, previous]
-    {
-        if (previous)
-            previous();
-        const auto& stand = context.takeStand();
-        if (seams.showMergePulse)
-            seams.showMergePulse ((double) stand.mergedAtMs, stand.mergedNotes);
-    };
-}
-
 void TakeDesk::showTakeDeck()
 {
     if (review == nullptr)

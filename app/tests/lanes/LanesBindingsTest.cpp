@@ -1,8 +1,15 @@
 // The live grid bound over the services alone (no window): its seed button
 // turns the song's sections into scenes as one undo step and says so, and
 // its bar arithmetic follows the song on show (the take's while it is heard).
+// The lane stack bound the same way: a merge on the take stand pulses the
+// notes it brought in, the producer's run decides whether the lanes show the
+// take's records, a family's keys while the take is heard only say so, and
+// the zoom keys go to the piano roll while it shows (by the roll's binding).
+#include "lanes/LaneStack.h"
 #include "lanes/LanesBindings.h"
 #include "lanes/LiveGrid.h"
+#include "roll/RollBindings.h"
+#include "song/SongChanges.h"
 #include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
@@ -53,5 +60,134 @@ TEST_F (GridBindingsFixture, TheSeedButtonSeedsTheSongAndTheBarsFollowTheSongOnS
     studio.takes.auditioningTake = true;
     EXPECT_DOUBLE_EQ (grid.barsToBeats (2.0), 6.0);
     EXPECT_DOUBLE_EQ (grid.beatsToBars (6.0), 2.0);
+}
+
+namespace
+{
+struct StackBindingsFixture : BareStudioFixture
+{
+    juce::Component window;
+    lanes::LaneStack stack { studio, actions, window };
+    LiveGrid grid { studio };
+    studio::Connection lanesFollowing = stack.followSong ({});
+
+    StackBindingsFixture()
+    {
+        window.setBounds (0, 0, 1200, 600);
+        lanes::bindLaneStack (stack, grid, studio, actions);
+    }
+    ~StackBindingsFixture() override
+    {
+        if (auto* e = studio.engine.getEdit())
+            e->getTransport().stop (false, false);
+    }
+
+    void open (const Song& song)
+    {
+        openDemoSong (song);
+        studio.songSession.afterSongOpened();
+        stack.rebuild();
+    }
+};
+} // namespace
+
+TEST_F (StackBindingsFixture, AMergeOnTheStandPulsesTheNotesItBroughtInOnTheLanes)
+{
+    open (smallSong (2));
+    auto take = studio.songSession.song;
+    SongNote added;
+    added.start = 2.0;
+    added.len = 1.0;
+    added.pitch = 79;
+    take.tracks[1].notes.push_back (added);
+    studio.takes.takeSong = take;
+    studio.takes.hasPendingTake = true;
+    saveSong (take, studio.songSession.songFile); // what the producer's merge leaves on disk
+    ASSERT_DOUBLE_EQ (stack.binder.reviewPulse.stampMs, 0.0);
+
+    clock.advance (250);
+    studio.agentHooks.takeMerged();
+    const auto& pulse = stack.binder.reviewPulse;
+    EXPECT_DOUBLE_EQ (pulse.stampMs, (double) clock.now);
+    const auto name = take.tracks[1].name;
+    ASSERT_EQ (pulse.notesByTrack.size(), 1u);
+    ASSERT_EQ (pulse.notesByTrack.count (name), 1u);
+    EXPECT_EQ (pulse.notesByTrack.at (name), studio.takes.mergedNotes.at (name));
+    EXPECT_EQ (pulse.notesByTrack.at (name).size(), 1u);
+    // The lanes rebuilt after the reload read the same pulse.
+    EXPECT_FALSE (studio.takes.hasPendingTake);
+    ASSERT_EQ (stack.lanes.size(), 2);
+    ASSERT_TRUE (stack.lanes[1]->reviewSource);
+    EXPECT_EQ (stack.lanes[1]->reviewSource(), &pulse);
+
+    // Another notice of the stand leaves the pulse as it is.
+    clock.advance (1000);
+    studio.takes.tell (studio::StandNotice::Kind::deckShown);
+    EXPECT_DOUBLE_EQ (pulse.stampMs, (double) clock.now - 1000.0);
+}
+
+TEST_F (StackBindingsFixture, TheLanesShowTheTakesRecordsWhileTheProducersRunComposesIt)
+{
+    open (smallSong (2));
+    auto take = studio.songSession.song;
+    ASSERT_FALSE (take.tracks[1].notes.empty());
+    take.tracks[1].notes[0].pitch += 5;
+    studio.takes.takeSong = take;
+    studio.takes.takeChanges = describeSongChanges (studio.songSession.song, take);
+    ASSERT_EQ (stack.lanes.size(), 2);
+    ASSERT_GE (studio.takes.takeChanges.tracks.size(), 2u);
+
+    const struct
+    {
+        const char* run;
+        bool busy;
+        bool shown;
+    } runs[] = { { "idle", false, false }, { "composing", true, true }, { "ended", false, false } };
+    for (const auto& r : runs)
+    {
+        SCOPED_TRACE (r.run);
+        studio.agentHooks.run.shown (r.busy, (int) clock.now);
+        const auto* record = stack.lanes[1]->changes();
+        EXPECT_EQ (record, r.shown ? &studio.takes.takeChanges.tracks[1] : nullptr);
+    }
+}
+
+TEST_F (StackBindingsFixture, AFamilysKeysWhileTheTakeIsHeardOnlySaySo)
+{
+    open (familySong());
+    studio.takes.takeSong = studio.songSession.song;
+    studio.takes.hasPendingTake = studio.takes.auditioningTake = true;
+    stack.rebuild();
+    ASSERT_GE (stack.familyHeaders.size(), 1);
+    const auto first = stack.laneFamilies[0].firstLane;
+
+    stack.familyHeaders[0]->onMute (true);
+    EXPECT_EQ (lastStatus(), lanes::LaneBinder::standMessage);
+    EXPECT_FALSE (studio.songSession.song.tracks[(size_t) first].muted);
+    statuses.clear();
+    stack.toggleFamilyFold (stack.laneFamilies[0].key);
+    EXPECT_EQ (lastStatus(), lanes::LaneBinder::standMessage);
+    EXPECT_TRUE (stack.foldedFamilies.empty());
+}
+
+TEST_F (StackBindingsFixture, TheZoomKeysGoToThePianoRollWhileItShowsAndToTheCanvasOtherwise)
+{
+    open (smallSong (2));
+    PianoRollEditor roll;
+    roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
+    roll.setBounds (0, 0, 900, 400);
+    auto& view = studio.viewState;
+
+    roll.setVisible (true);
+    const double rollZoom = roll.zoom, canvasZoom = view.pixelsPerBeat;
+    studio.commandTable.run ("view.zoomIn");
+    EXPECT_NE (roll.zoom, rollZoom) << "the roll took the key";
+    EXPECT_DOUBLE_EQ (view.pixelsPerBeat, canvasZoom) << "and the canvas kept its zoom";
+
+    roll.setVisible (false);
+    const double rollZoomed = roll.zoom;
+    studio.commandTable.run ("view.zoomIn");
+    EXPECT_DOUBLE_EQ (roll.zoom, rollZoomed);
+    EXPECT_GT (view.pixelsPerBeat, 0.0) << "the canvas zoomed in from fit";
 }
 } // namespace mivodaw::test

@@ -1,8 +1,11 @@
 // The mixer's desks follow the song's mute and solo themselves, over a bare
-// studio (no window): a lane family's M and S (the lane stack sets the song
-// and tells the session) redraw both desks; another notice does not, and a
-// dropped connection stops the following.
+// studio (no window): once bound, a lane family's M and S (the lane stack,
+// bound by its own binding, sets the song and tells the session) redraw both
+// desks; another notice does not, and a desk whose connection is dropped
+// stops following.
 #include "lanes/LaneStack.h"
+#include "lanes/LanesBindings.h"
+#include "lanes/LiveGrid.h"
 #include "mixer/MixerBindings.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
@@ -27,9 +30,9 @@ struct MixerFollowsFixture : BareStudioFixture
     juce::Component window;
     lanes::LaneStack stack { studio, actions, window };
     studio::Connection lanesFollowing = stack.followSong ({});
+    LiveGrid grid { studio };
     MixerPanel page { studio, false }, dock { studio, true };
     int pageRepaints = 0, dockRepaints = 0;
-    studio::Connection desksFollowing;
 
     MixerFollowsFixture()
     {
@@ -41,8 +44,8 @@ struct MixerFollowsFixture : BareStudioFixture
         EXPECT_TRUE (studio.songSession.loadSong (file));
         studio.songSession.afterSongOpened();
 
+        lanes::bindLaneStack (stack, grid, studio, actions);
         mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, {});
-        desksFollowing = mixer::followMuteSolo (page, dock, studio);
         for (auto* desk : { &page, &dock })
         {
             desk->setBounds (0, 0, 800, 300);
@@ -80,7 +83,8 @@ TEST_F (MixerFollowsFixture, BothDesksRedrawOnAFamilysMuteAndSoloAndNothingElse)
     EXPECT_TRUE (studio.engine.soloedTracks.count (first));
     EXPECT_EQ (repaintsAfter ([&] { studio.songSession.sectionsChanged(); }), std::make_pair (0, 0)) << "another notice";
 
-    desksFollowing.disconnect();
+    for (auto* desk : { &page, &dock })
+        desk->muteSoloFollow.disconnect();
     EXPECT_EQ (repaintsAfter ([&] { kit.onMute (false); }), std::make_pair (0, 0)) << "no connection, no following";
     EXPECT_FALSE (studio.songSession.song.tracks[(size_t) first].muted);
 }

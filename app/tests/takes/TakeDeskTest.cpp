@@ -378,15 +378,16 @@ TEST_F (TakeButtonsFixture, TheChatsKeepAsksForTheMergeAndTheSongTakesTheTakeWhe
     EXPECT_EQ (songToText (studio.songSession.song), before); // nothing changes before the producer answers
 
     // The producer merges: the file changes and "accepted" arrives; the
-    // merged notes pulse in their lanes from the merge's time.
+    // stand tells its followers the merged notes and the merge's time.
     std::map<juce::String, std::set<juce::String>> pulsed;
     double pulsedAt = 0.0;
-    desk.seams.showMergePulse = [&] (double stampMs, const auto& notes)
+    const auto merges = studio.takes.listen ([&] (const studio::StandNotice& notice)
     {
-        pulsedAt = stampMs;
-        pulsed = notes;
-    };
-    desk.bindMergePulse();
+        if (notice.kind != studio::StandNotice::Kind::merged)
+            return;
+        pulsedAt = (double) studio.takes.mergedAtMs;
+        pulsed = studio.takes.mergedNotes;
+    });
     saveSong (take, studio.songSession.songFile);
     studio.agentHooks.takeMerged();
     EXPECT_FALSE (studio.takes.hasPendingTake);
