@@ -27,6 +27,12 @@ void KeyHelpDesk::bindKeySteps (studio::WindowKeySteps& s)
     s.openHelp = [this] { open(); };
 }
 
+void KeyHelpDesk::bind (studio::WindowKeySteps& s)
+{
+    registerMenus();
+    bindKeySteps (s);
+}
+
 void KeyHelpDesk::open()
 {
     theme::frostPictureOf (window, frost);

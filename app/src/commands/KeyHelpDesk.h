@@ -22,6 +22,8 @@ public:
     void registerMenus();
     // The key path's first step (any key closes the open help) and "?" or F1 opening it.
     void bindKeySteps (studio::WindowKeySteps&);
+    // Both: its menu items and its steps.
+    void bind (studio::WindowKeySteps&);
     void open();
     void close();
     void toggle();

@@ -197,4 +197,15 @@ juce::String runWindowKey (const juce::KeyPress& key, const WindowKeySteps& s)
         return "walk";
     return {};
 }
+
+void bindServiceSteps (WindowKeySteps& s, studio::Studio& studio, studio::WindowActions& actions, const juce::Component& veil, const juce::Component& promptBox)
+{
+    s.veilShown = [&veil] { return veil.isVisible(); };
+    s.closeVeil = [&actions] { if (actions.closeFaceWindow) actions.closeFaceWindow(); };
+    s.promptFocused = [&promptBox] { return promptBox.hasKeyboardFocus (true); };
+    studio.commandTable.setConditionTest (studio::CommandCondition::promptUnfocused, [&promptBox] { return ! promptBox.hasKeyboardFocus (true); });
+    s.rollShown = [&studio] { return studio.viewState.roll.shown; };
+    s.backToSong = [&actions] { if (actions.backToSong) actions.backToSong(); };
+    s.walk = [&studio] (const juce::KeyPress& k) { return studio.commandTable.keyPressed (k); };
+}
 } // namespace mivodaw::commands

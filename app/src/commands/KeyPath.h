@@ -97,4 +97,12 @@ using WindowKeySteps = studio::WindowKeySteps;
 
 // Which step took the key ("closeHelp", "walk" ...); empty when none did.
 juce::String runWindowKey (const juce::KeyPress&, const WindowKeySteps&);
+
+// The steps the services answer, and the table's prompt test: the face
+// window's veil (shown while `veil` is; Escape closes the face window through
+// its own close), the prompt box's focus (held by `promptBox` or a child of
+// it: the prompt step, and the table's promptUnfocused keys wait while it
+// holds), the roll on show (the view's) and the way back to the song (the
+// take desk's), and the command table's walk.
+void bindServiceSteps (WindowKeySteps&, studio::Studio&, studio::WindowActions&, const juce::Component& veil, const juce::Component& promptBox);
 } // namespace mivodaw::commands

@@ -142,6 +142,13 @@ void ProgramMenus::registerKeys (juce::Component& w)
     });
 }
 
+void ProgramMenus::bind (juce::Component& w, const base::ProjectPaths& paths, std::function<void (juce::Component&)> keep)
+{
+    registerKeys (w);
+    registerFileItems (paths);
+    registerMenus (w, std::move (keep));
+}
+
 void ProgramMenus::scaleTo (double wanted)
 {
     juce::String text;

@@ -31,6 +31,8 @@ public:
     void registerFileItems (const base::ProjectPaths&);
     // The scale read and applied once, then its keys; the colour-safe switch.
     void registerKeys (juce::Component& window);
+    // All three, in that order: the keys, the file items, the menus.
+    void bind (juce::Component& window, const base::ProjectPaths&, std::function<void (juce::Component&)> keepDialog);
 
     void showClickMenu();
     void clickPick (const ClickPick&);

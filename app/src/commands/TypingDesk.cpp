@@ -1,4 +1,5 @@
 #include "commands/TypingDesk.h"
+#include "commands/TypingMenu.h"
 
 namespace mivodaw::commands
 {
@@ -60,6 +61,12 @@ void TypingDesk::bind (juce::Button& keysButton)
     auto& table = context.commands();
     table.bind ("keys.typing", [this] { toggle(); });
     table.bind ("transport.panic", [this] { panic(); });
+    bindTypingMenu (actions, *this, table, keysButton);
+}
+
+void TypingDesk::bindKeySteps (studio::WindowKeySteps& s)
+{
+    s.typing = [this] (const juce::KeyPress& k) { return actions.typingKey && actions.typingKey (k); };
 }
 
 int TypingDesk::targetTrack() const

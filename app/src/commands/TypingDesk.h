@@ -3,8 +3,11 @@
 // lane's live input in the live edit (commands/MusicalTyping has the rules),
 // the played notes go into the ring the capture reads, and the KEYS button
 // shows the switch. It registers its two commands (the switch and the panic)
-// and gives the window's actions the key path's typing steps. Message thread.
+// and the KEYS button's options menu, gives the window's actions the key
+// path's typing steps, and binds its own step of the window's key path.
+// Message thread.
 #include "commands/MusicalTyping.h"
+#include "studio/KeySteps.h"
 #include "studio/PanelContext.h"
 #include "studio/WindowActions.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,9 +22,11 @@ public:
     TypingDesk (studio::PanelContext&, studio::WindowActions&);
     ~TypingDesk();
 
-    // `keysButton`: the header's KEYS button. Binds "keys.typing" and
-    // "transport.panic".
+    // `keysButton`: the header's KEYS button (its right click opens the
+    // typing menu at it). Binds "keys.typing" and "transport.panic".
     void bind (juce::Button& keysButton);
+    // The key path's typing step: the typing keys play while typing is on.
+    void bindKeySteps (studio::WindowKeySteps&);
 
     // The switch (its status line names the target lane) and the panic.
     void toggle();

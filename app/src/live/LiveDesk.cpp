@@ -86,6 +86,7 @@ void bindLivePlay (LivePlay& live, MidiInputPorts& ports, studio::PanelContext& 
     };
     actions.learnArm = [&live] (int track, bool pan) { live.armMidiLearn (track, pan); };
     actions.learnPending = [&live, &context] { return live.learn.pending (context.song()); };
+    registerSyncMenus (context.commands(), live, context, [&window] { window.repaint(); });
 }
 
 namespace
@@ -191,10 +192,12 @@ void bindJamSession (JamSession& j, RoomLog& roomLog, studio::PanelContext& cont
     {
         return context.masterTap().find() != nullptr ? room.get() : nullptr;
     };
+    registerJamMenu (context.commands(), actions, j);
 }
 
-void registerLiveKeys (studio::CommandTable& table, studio::WindowActions& actions, RoomLog& roomLog)
+void registerLiveKeys (studio::CommandTable& table, studio::WindowActions& actions, RoomLog& roomLog, const juce::Component& liveGrid)
 {
+    table.setConditionTest (studio::CommandCondition::liveGridShown, [&liveGrid] { return liveGrid.isVisible(); });
     for (int scene = 0; scene < 8; ++scene)
         table.bind ("live.scene" + juce::String (scene + 1), [&actions, scene] { actions.launchSceneAction (scene); });
     // The room's last minute from the master tap (the window binds the tap).

@@ -21,7 +21,8 @@ namespace mivodaw::live
 // The services' side of live play: the status line, the selected track, the
 // delayed tasks, the jam and scene controls through the window's operations,
 // the outside clocks (their tasks posted while `window` lives), the sync
-// source, and MIDI learn.
+// source, MIDI learn, and the Settings menu's live items (registerSyncMenus,
+// `window` painted again after a switch).
 void bindLivePlay (LivePlay&, MidiInputPorts&, studio::PanelContext&, studio::WindowActions&, juce::Component& window);
 
 // The key path's learn step: Escape while MIDI learn waits cancels it (the
@@ -31,7 +32,8 @@ void bindLearnKeys (studio::WindowKeySteps&, studio::WindowActions&, LivePlay&);
 // The jam's and the room log's services: the status line, the song lists,
 // the band's gain, the JAM operations, the agent link's poll (`alsoPoll`
 // rides along: the mic seat's), the room log's folder, song, delays and
-// the master chain's ears tap (found afresh at each save).
+// the master chain's ears tap (found afresh at each save); and the jam's
+// menu item (registerJamMenu).
 void bindJamSession (JamSession&, RoomLog&, studio::PanelContext&, studio::WindowActions&, const juce::File& root,
                      std::function<void()> alsoPoll);
 
@@ -39,8 +41,9 @@ void bindJamSession (JamSession&, RoomLog&, studio::PanelContext&, studio::Windo
 // jam starts and stops the ear there, and MIC clicked reaches it.
 void bindJamEar (JamSession&, studio::WindowActions&, studio::JamEarSeat&);
 
-// The scene keys (while the live grid shows) and the room log's key.
-void registerLiveKeys (studio::CommandTable&, studio::WindowActions&, RoomLog&);
+// The scene keys (while `liveGrid`, the live page's grid, shows: the table's
+// liveGridShown test) and the room log's key.
+void registerLiveKeys (studio::CommandTable&, studio::WindowActions&, RoomLog&, const juce::Component& liveGrid);
 // The jam's menu item, ticked while a jam is armed or runs.
 void registerJamMenu (studio::CommandTable&, studio::WindowActions&, JamSession&);
 // The Settings menu's live items: the MIDI bindings' sub-menu with its

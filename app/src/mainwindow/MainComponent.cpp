@@ -42,9 +42,9 @@ MainComponent::MainComponent()
     takeDesk.bindBank (laneStack.edits); // the lanes' banked takes and history items (takes/TakeDesk)
     wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)
-    wireKeys(); // the key path, musical typing and the table's conditions (MainKeyWiring.cpp)
+    wireKeys(); // the key path: the window's listeners, the owners' keys and steps (MainKeysAndMenus.cpp)
     live::bindLivePlay (livePlay, midiPorts, studio, actions, *this); // MIDI from every input, controllers, learn, pads and sync (live/LiveDesk)
-    wireMenus(); // the menu bar's items and sub-menus (MainMenuWiring.cpp)
+    wireMenus(); // the menu bar's items and sub-menus (MainKeysAndMenus.cpp)
     wireLibrary(); // the rail's lists, the crate and the drops, over the lanes' edit hooks (MainLibraryWiring.cpp)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),

@@ -352,12 +352,11 @@ public:
     void showStatusLine();
 
     //==============================================================================
-    // The key path, musical typing and the key help (MainKeyWiring.cpp).
+    // The key path, musical typing and the key help (MainKeysAndMenus.cpp).
     mivodaw::commands::GlobalKeys globalKeys { actions, [this] { saveNowMenuAction(); } }; // ctrl+Z, ctrl+Y and ctrl+S, even in a text box
     mivodaw::commands::TypingDesk typingDesk { studio, actions }; // musical typing (commands/TypingDesk)
     mivodaw::commands::ProgramMenus programMenus { studio, actions }; // the program's own File, Settings and scale items
     void wireKeys();
-    int typingTargetTrack() const { return typingDesk.targetTrack(); }
     void toggleMusicalTyping() { typingDesk.toggle(); }
     void panic() { typingDesk.panic(); }
     bool keyStateChanged (bool isKeyDown) override { return typingDesk.releaseKeysUp() || juce::Component::keyStateChanged (isKeyDown); }
@@ -430,13 +429,13 @@ public:
     void refreshOpaquePanels();
     bool dropHintAllowed() const; // the lanes are in front for a drop
     bool keyPressed (const juce::KeyPress& key) override { return mivodaw::commands::runWindowKey (key, keySteps).isNotEmpty(); }
-    mivodaw::commands::WindowKeySteps keySteps; // the window's steps of the key path (MainKeyWiring.cpp)
+    mivodaw::commands::WindowKeySteps keySteps; // the key path's steps, each bound by its owner (MainKeysAndMenus.cpp)
 
     // juce::MenuBarModel
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
     void menuItemSelected (int, int) override {}
-    // The menu bar's items, sub-menus and actions (MainMenuWiring.cpp).
+    // The menu bar's items, sub-menus and actions (MainKeysAndMenus.cpp).
     void wireMenus();
     // The settings plate's rows, recorded from the Settings menu's build.
     std::vector<SettingsVault::Item> collectRoomRows() { return settingsDesk.rows(); }

@@ -283,7 +283,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
             overlays.frameHeld = logo;
     }
     mainwindow::paintWindowOverlays (g, overlays); // frame, shadows, lamps, focus ring, drags (MainOverlays.cpp)
-    if (viewState.helpShown) // the key help, last (MainKeyWiring.cpp)
+    if (viewState.helpShown) // the key help, last (commands/KeyHelpOverlay)
         commands::paintKeyHelp (g, getWidth(), getHeight(), studio.commandTable, consoleFrost.frost,
                                 commands::keyHelpOpacity (helpOpenedAt, theme::nowMs()));
     if (perfOn && perfTickStats.paintStart != 0)

@@ -1,5 +1,6 @@
 #include "studio/Studio.h"
 #include "base/ActivitySink.h"
+#include "studio/PluginRescanItem.h"
 #include "studio/TakeCards.h"
 #include "theme/UiClock.h"
 
@@ -8,6 +9,8 @@ namespace mivodaw::studio
 Studio::Studio (base::ProjectPaths p) : paths (std::move (p)), cards (std::make_unique<CardMaker>())
 {
     addDefaultCommands (commandTable);
+    addDefaultMenus (commandTable); // the six menus' items, bound by their owners as they bind
+    bindPluginRescan (*this);
     agent.setHooks (&agentHooks);
     agent.currentSong = [this] { return songSession.songName; };
     agent.askContext = [this] { return askContext.build(); };

@@ -1,10 +1,12 @@
 // Live play's desk bound over the services alone (no window): MIDI learn
 // armed through the window's operation binds the next controller into the
-// song and says so; a scene key the desk registered refuses a scene past the
-// song's on the status line; the live deck's pot turns the selected lane's
-// voice and writes its value into the song, and the take guard turns it back;
-// its TRACK keys open the rack beside the selected track and point the
-// selection there, and its MASTER fader sets the song's master level.
+// song and says so; a scene key the desk registered waits while the live
+// grid is hidden and refuses a scene past the song's on the status line; the
+// live deck's pot turns the selected lane's voice and writes its value into
+// the song, and the take guard turns it back; its TRACK keys open the rack
+// beside the selected track and point the selection there, and its MASTER
+// fader sets the song's master level; its menu items answer from its own
+// bindings.
 #include "agentlink/AgentVerbs.h"
 #include "lanes/LanesBindings.h"
 #include "lanes/LiveGrid.h"
@@ -51,7 +53,7 @@ struct LiveDeskFixture : BareStudioFixture
         ports.hub = &live.hub;
         live::bindLivePlay (live, ports, studio, actions, window);
         lanes::bindLiveGrid (grid, studio, actions, studio.hookRegistry, root);
-        live::registerLiveKeys (studio.commandTable, actions, roomLog);
+        live::registerLiveKeys (studio.commandTable, actions, roomLog, grid);
     }
 
     ~LiveDeskFixture() override { drainPosted(); }
@@ -70,12 +72,53 @@ TEST_F (LiveDeskFixture, LearnAndSceneKeysReachTheSongAndTheStatusLine)
     EXPECT_EQ (lastStatus(), "learned: CC10 -> Lead.pan");
     EXPECT_FALSE (actions.learnWaiting());
 
-    // The scene keys are the desk's: past the song's scenes the status says so.
+    // The scene keys are the desk's and wait for the grid on show: hidden, a
+    // scene key launches nothing; shown, past the song's scenes the status says so.
+    grid.setVisible (false);
+    EXPECT_FALSE (studio.commandTable.run ("live.scene2"));
+    EXPECT_EQ (grid.currentScene, -1);
+    grid.setVisible (true);
     EXPECT_TRUE (studio.commandTable.run ("live.scene8"));
     EXPECT_EQ (lastStatus(), "no scene 8 - this song has 6 scenes");
     EXPECT_EQ (grid.currentScene, -1);
     studio.commandTable.run ("live.scene2");
     EXPECT_EQ (grid.currentScene, 1);
+}
+
+// The desk's menu items are bound by its own bindings, with no window and no
+// menu registration of the test's: the MIDI bindings' caption counts what
+// learn adds to the song, the clock sub-menu says a box without outputs has
+// none, and the jam's item runs the JAM operation (armed for the next bar
+// while the song plays, ticked while armed; again, back to idle).
+TEST_F (LiveDeskFixture, ItsMenuItemsAreBoundByItsOwnBindings)
+{
+    JamStrip strip;
+    live::JamSession jam { studio, root, strip, live.jam };
+    live::bindJamSession (jam, roomLog, studio, actions, root, {});
+    auto& table = studio.commandTable;
+
+    const auto* bindings = table.findMenuEntry ("settings.midiBindings");
+    ASSERT_NE (bindings, nullptr);
+    EXPECT_EQ (table.captionOf (*bindings), "MIDI Bindings (0)");
+    actions.armMidiLearnAction (1, false);
+    live.midiLearned (12, 0.5f);
+    EXPECT_EQ (table.captionOf (*bindings), "MIDI Bindings (1)");
+    const auto clocks = table.listFor ("clockOutputs");
+    ASSERT_EQ (clocks.size(), 1u);
+    EXPECT_EQ (clocks[0].caption, "(no MIDI outputs on this box)");
+
+    const auto* jamItem = table.findMenuEntry ("view.jam");
+    ASSERT_NE (jamItem, nullptr);
+    EXPECT_FALSE (table.menuEntryTicked (*jamItem));
+    studio.engine.seek (1.0);
+    studio.engine.startPlayback();
+    table.menuEntryAction (*jamItem)();
+    EXPECT_EQ (jam.state(), live::JamSession::State::armed);
+    EXPECT_TRUE (table.menuEntryTicked (*jamItem));
+    table.menuEntryAction (*jamItem)();
+    EXPECT_EQ (jam.state(), live::JamSession::State::idle);
+    EXPECT_FALSE (table.menuEntryTicked (*jamItem));
+    studio.engine.stopPlayback();
 }
 
 // At start every input is enabled and attached, the outputs are told once

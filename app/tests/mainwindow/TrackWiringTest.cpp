@@ -226,7 +226,7 @@ TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
     for (const int selected : { 0, 1 })
     {
         w->laneBinder.selection.selectedTrack = selected;
-        EXPECT_EQ (w->typingTargetTrack(), selected);
+        EXPECT_EQ (w->typingDesk.targetTrack(), selected);
     }
 
     // A song track's lane only logs the refusal while the take is pending.

@@ -1,21 +1,16 @@
-// The menu bar: the window is its model (the six names, each menu built from
-// the command table at its opening by commands/MenuBar), and here every item
-// of the table gets its action, enabled and tick tests and changing caption,
-// and every dynamic sub-menu its list provider.
+// The menu bar and the key path. The window is the menu bar's model (the six
+// names, each menu built from the command table at its opening by
+// commands/MenuBar); the owners register their items, keys and sub-menus in
+// the order the menus and the key walk keep. The window puts the three
+// shortcuts that act even in a text box and the prompt history on itself and
+// on the prompt box; the key path's steps are bound by their owners
+// (commands/KeyPath runs them in its order: one Escape does one thing).
 #include "mainwindow/MainComponent.h"
+#include "commands/KeyPath.h"
 #include "lanes/LaneMenuItems.h"
 #include "live/LiveDesk.h"
 #include "roll/TuneBindings.h"
-#include "agentlink/Importers.h"
-#include "agentlink/Personas.h"
-#include "audioengine/Edit.h"
-#include "audioengine/Engine.h"
-#include "audioengine/DeviceManager.h"
 #include "commands/MenuBar.h"
-#include "commands/PopupMenus.h"
-#include "audioengine/PluginManager.h"
-#include "studio/ConsoleActions.h"
-#include "studio/PluginRescanItem.h"
 #include "studio/KeyMap.h"
 
 using namespace mivodaw;
@@ -28,6 +23,32 @@ juce::StringArray MainComponent::getMenuBarNames()
 juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::String&)
 {
     return commands::buildMenu (studio.commandTable, menuIndex);
+}
+
+void MainComponent::wireKeys()
+{
+    promptBox.addKeyListener (&promptHistKeys);
+    for (auto* c : std::initializer_list<juce::Component*> { this, &promptBox })
+        c->addKeyListener (&globalKeys);
+    setWantsKeyboardFocus (true);
+
+    agentLink.rememberPrompt = [this] (const juce::String& ask) { rememberPrompt (ask); };
+    typingDesk.bind (headerBar.keysButton); // musical typing and the KEYS button's options menu (commands/TypingDesk)
+
+    auto& table = studio.commandTable;
+    viewKeys.registerKeys(); // the score, factory, chart and mix-dock keys (commands/ViewKeys)
+    live::registerLiveKeys (table, actions, roomLog, liveGrid); // the scene keys while the grid shows, the room log
+    producerDesk.registerKeys (table); // the voice mic's two commands
+    // The UI scale's keys, the colour-safe switch, the songs' list, reveals, quit, crash log, about, the
+    // audio and MIDI settings (commands/ProgramMenus); a dialog it opens closes with the window.
+    programMenus.bind (*this, paths, [this] (juce::Component& dialog) { dialogs.keep (dialog); });
+
+    auto& s = keySteps;
+    keyHelp.bind (s); // its steps and its two View items (commands/KeyHelpDesk)
+    handSelection.bindKeySteps (s);
+    live::bindLearnKeys (s, actions, livePlay);
+    typingDesk.bindKeySteps (s);
+    commands::bindServiceSteps (s, studio, actions, frostVeil, promptBox); // the veil, the prompt, the roll, the table's walk
 }
 
 void MainComponent::mouseDown (const juce::MouseEvent& e)
@@ -49,14 +70,12 @@ void MainComponent::wireMenus()
     headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
     exportMenu.exportMaster = [this] { exportMaster(); };
     auto& table = studio.commandTable;
-    studio::addDefaultMenus (table);
     // The items on the selected lane, each lane's sound menu and rack button, the engine's rebuild (lanes/LaneMenuItems).
     lanes::bindLaneMenuItems (laneStack, studio, { commands::deleteTrackCaption, commands::loopRegionUsable,
                                                    [this] (int t) { return buildSoundMenu (t); }, [this] (int t) { openRack (t); } });
 
     // File.
     headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
-    programMenus.registerFileItems (paths); // the songs' list, reveals, quit, crash log, about (commands/ProgramMenus)
     exportMenu.registerCommands (table);
 
     // Edit.
@@ -71,9 +90,6 @@ void MainComponent::wireMenus()
 
     // View.
     viewKeys.registerMenus(); // the pages' ticks (commands/ViewKeys)
-    // The jam's own switch (the JAM button's operation); ticked while a jam is armed or runs.
-    live::registerJamMenu (table, actions, jamSession);
-    keyHelp.registerMenus(); // every gesture, the gesture map (commands/KeyHelpDesk)
 
     // Agent.
     producerDesk.registerCommands (table); // the producer's items and the connectors' (chat/ProducerDesk)
@@ -81,9 +97,6 @@ void MainComponent::wireMenus()
     browserDesk.registerCommands (table);
 
     // Settings.
-    programMenus.registerMenus (*this, [this] (juce::Component& dialog) { dialogs.keep (dialog); }); // commands/ProgramMenus
     studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
                                 [this] (const juce::String& text) { setStatus (text); repaint(); });
-    live::registerSyncMenus (table, livePlay, studio, [this] { repaint(); });
-    studio::bindPluginRescan (studio);
 }
