@@ -8,6 +8,8 @@
 #include "mixer/MixerBindings.h"
 #include "roll/RollBindings.h"
 
+using namespace mivodaw;
+
 void MainComponent::wireCanvas()
 {
     laneStack.canvasWidth = [this] { return mivodaw::lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState()); };
