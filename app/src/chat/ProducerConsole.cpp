@@ -41,6 +41,8 @@ void ProducerDesk::bindConsole (ProducerControls c, ConsoleSeams seams)
 {
     controls = c;
     consoleSeams = std::move (seams);
+    if (consoleSeams.window != nullptr && controls.contextTray != nullptr)
+        consoleSeams.window->addChildComponent (*controls.contextTray);
     auto& agent = studio.agent;
     auto& p = actions.producer;
     p.showAgentConsole = [this] { showAgentConsole(); };

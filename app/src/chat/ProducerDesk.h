@@ -96,6 +96,9 @@ struct PromptSeams
 {
     studio::PromptList list;         // the palette's drop over the box (it shows "@" mentions while the desk lists them)
     std::function<void()> relayout;  // the prompt row's height changed with its text
+    // The palette's source of "@" targets: the desk fills it with its own
+    // hits while the box's last word names any (none: the palette lists commands only).
+    std::function<const std::vector<MentionTarget>*()>* paletteMentions = nullptr;
 };
 
 // The producer's controls on the header's toolbar and the context tray
@@ -199,6 +202,7 @@ public:
     // The producer's console and controls: the model box and what every ask
     // carries, the agent.fable command, the context tray and its pins, the
     // routing preview and its lamp on Send. Bound after the talkback row.
+    // With the window given, the desk seats the context tray in it (waiting).
     void bindConsole (ProducerControls, ConsoleSeams);
     // The console over the window (a second call closes it), and its close.
     void showAgentConsole();
@@ -260,6 +264,9 @@ public:
     void pinMention (int index);
     std::vector<MentionTarget> mentionHits;
     bool mentionMode = false;
+    // Copying THE BLOCK is offered: the talkback does not hold the keys, the
+    // roll is not on show, and the hand selection holds a block.
+    bool canCopyBlock() const;
     // Replaces the box's text without a change message; the caret goes to the end.
     void setPromptText (const juce::String&);
     // Text handed to the talkback (a chat card, a panel): the user goes on typing at its end.

@@ -7,6 +7,7 @@
 #include "chat/ProducerDesk.h"
 #include "base/Env.h"
 #include "studio/AgentRowRules.h"
+#include "studio/SelectionOps.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 #include "theme/UiClock.h"
@@ -18,6 +19,8 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
     promptBox = &box;
     labButton = lab;
     promptSeams = std::move (seams);
+    if (auto* mentions = promptSeams.paletteMentions)
+        *mentions = [this] { return listMentions() ? &mentionHits : nullptr; };
     box.setTitle ("The talkback");
     box.setMultiLine (true, true);
     box.setReturnKeyStartsNewLine (false);
@@ -164,6 +167,13 @@ void ProducerDesk::putTextInTalkback (const juce::String& text)
     setPromptText (text);
     if (promptBox->isShowing())
         promptBox->grabKeyboardFocus();
+}
+
+bool ProducerDesk::canCopyBlock() const
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool promptFocus = promptBox != nullptr && focused != nullptr && (focused == promptBox || promptBox->isParentOf (focused));
+    return studio::canCopyBlock (promptFocus, studio.viewState.roll.shown, studio.currentSelection.blockEmpty());
 }
 
 void ProducerDesk::updatePromptHint()

@@ -8,6 +8,13 @@ StageRails::StageRails (studio::Studio& s, studio::RailCards& r, ActionRail& a, 
 {
 }
 
+void StageRails::bindAgentModeKey (std::function<void (bool on)> stage)
+{
+    if (! stage)
+        stage = [this] (bool on) { studio.viewState.setPanel (studio::Panel::stage, on); };
+    studio.commandTable.bind ("view.agentMode", [this, stage = std::move (stage)] { stage (! studio.viewState.stageShown); });
+}
+
 void StageRails::bind()
 {
     auto& sinks = railCards.sinks;

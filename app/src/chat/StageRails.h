@@ -27,6 +27,10 @@ public:
     // The verdict's card stamp (`stamp`, the chat's own cards) wrapped in
     // place: what it did, then every live card of both rails frozen.
     void settleAfter (std::function<void (int verdict)>& stamp);
+    // "view.agentMode": the stage up or down by its key. `stage` is the
+    // window's stage (the lanes behind the veil, the prompt given the keys);
+    // none: the view's stage switch alone.
+    void bindAgentModeKey (std::function<void (bool on)> stage);
     // The stage comes up: the pointed selection's rack card on the first rail,
     // the chain cards on the second.
     void showStage();

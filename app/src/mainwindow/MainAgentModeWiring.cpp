@@ -1,33 +1,108 @@
+// The producer's side as the window seats it. The desks bind themselves
+// (chat/ProducerDesk: the connectors, the talkback row and the talkback, the
+// console and the context tray, the account, the deck's readings, the
+// conversations; chat/StageRails: the action rails; commands/PaletteDesk
+// under the talkback; browser/RailToggles; rack/InspectorBindings); the
+// window adds its children and fills only the seams that are its own: its
+// header's controls, its overlay fade and close, its frosted picture, where
+// the roll and the lanes stand, the tray's place in its layout, the prompt
+// history, and the take's card components (the roll's and the rack's),
+// whose gestures the take desk binds. The agent-first view is its stage.
+#include "mainwindow/MainComponent.h"
+#include "chat/DeckBindings.h"
+#include "browser/RailToggles.h"
+#include "commands/PaletteBindings.h"
+#include "header/JobInHeader.h"
+#include "rack/InspectorBindings.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
+
+using namespace mivodaw;
+
+void MainComponent::wireConnectors()
+{
+    producerDesk.bindConnectors ({ &headerBar.connectButton, &headerBar.exportButton, this, [this] (juce::Component& overlay) { fadeInOverlay (overlay); },
+                                   {}, [this] { header::giveStatusPlaceToJob (headerBar, *this, layout); } });
+}
+
+void MainComponent::wireGenreAndVerbs()
+{
+    auto& t = headerBar.toolbar;
+    // The inline ask's places: the roll's corner and the lanes' beats in the window.
+    auto askPlaces = [this] (studio::InlineAskInput& in)
+    {
+        in.rollVisible = pianoRoll.isVisible();
+        in.rollSelected = pianoRoll.selection.size();
+        in.rollTopLeft = getLocalPoint (&pianoRoll, juce::Point<int>());
+        in.laneCount = lanes.size();
+        in.laneAt = [this] (int lane, std::optional<double> beat)
+        {
+            auto* l = lanes[lane];
+            return getLocalPoint (l, juce::Point<int> (beat ? (int) l->beatToX (*beat) : l->getWidth() / 2, 0));
+        };
+        in.windowWidth = getWidth();
+        in.windowHeight = getHeight();
+    };
+    producerDesk.bindGenreAndVerbs ({ &t.genreBox, &t.makeButton, &t.humButton, &t.restyleButton, &t.verbButtons, &t.colorButtons,
+                                      &t.sendButton, &t.attachButton, &t.askBox, &t.askOpen },
+                                    { this, {}, {}, {}, {}, std::move (askPlaces) });
+}
+
+void MainComponent::wireConsole()
+{
+    auto& t = headerBar.toolbar;
+    producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray,
+                                &t.producerMenuButton },
+                              { this, &consoleFrost, [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); }, {},
+                                [this] { showRouteGlow(); }, [this] { return bodyLayout.contextTray; } });
+    producerDesk.bindAccount ({ &headerBar.acctButton, this, [this] (juce::AlertWindow& dialog) { dialogs.keep (dialog); } });
+}
+
+// The routing lamp's own check, read back on the window's status line and its second lane.
+juce::String MainComponent::routeLampSelfTest()
+{
+    return producerDesk.routeLampSelfTest ({ [this] { return headerBar.statusLabel.getText(); },
+                                             [this] { return lanes.size() > 1 && lanes[1]->askTarget; } });
+}
+
+void MainComponent::wireDeck()
+{
+    auto& t = headerBar.toolbar;
+    proposalDeck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
+    producerDesk.bindDeckReadouts (proposalDeck, takeCards);
+    producerDesk.bindConversations (takeCards, { &t.chatsButton, [this] (const juce::StringArray& asks) { promptHistoryDesk.refill (asks); } });
+
+    studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+    studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
+    auto& a = takeCards.actions;
+    takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks,
+                              [this] (int verdict) { takeCards.settle (verdict); }, [this] { return takeCards.liveRack(); } });
+}
+
+// The deck and the take's cards follow the stand; the rails' live cards the song on show.
+void MainComponent::refreshProposalDeck()
+{
+    chat::followTakeStand (proposalDeck, takeCards, studio, [this] { resized(); });
+    stageRails.refreshLive();
+}
+
 // The action rails' producers: the agent's receipts and the stage's
 // selection (through the rail sinks the editing wiring calls), the ears'
 // readings and the record band on the second rail, the verdict freezing
 // every live card and the song on show refreshing them.
-#include "mainwindow/MainComponent.h"
-#include "browser/RailToggles.h"
-#include "studio/SelectionOps.h"
-#include "rack/InspectorBindings.h"
-
-using namespace mivodaw;
-
 void MainComponent::wireAgentMode()
 {
     stageRails.bind(); // the rail card desk's cards on the two rails (chat/StageRails)
-
-    // The ears' reading of a mix or a take on the second rail (the producer's desk).
-    producerDesk.bindRailReadings (actionRailB);
+    producerDesk.bindRailReadings (actionRailB); // the ears' reading of a mix or a take on the second rail
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
+    laneBinder.windowSteps.refreshAttachTray = [this] { producerDesk.refreshAttachTray(); }; // the song's inbox as chips
 
-    // Attachments (the producer's desk): the song's inbox shown as chips, pins.
-    laneBinder.windowSteps.refreshAttachTray = [this] { producerDesk.refreshAttachTray(); };
-
-    // The hand selection: a lane header press and the device port.
+    // The hand selection: a lane header press and the device port; what the producer sees of it.
     handSelection.bind();
     laneBinder.notesToggled = [this] { producerDesk.blockToggled(); };
-    producerDesk.bindSelectionContext(); // what the producer sees of it with every ask and in the pins
+    producerDesk.bindSelectionContext();
 
-    // The view and selection commands.
-    auto& commands = studio.commandTable;
-    commands.bind ("view.agentMode", [this] { agentModeKeyAction(); });
+    stageRails.bindAgentModeKey ([this] (bool on) { setAgentMode (on); });
     rack::bindInspectorToggle (inspectorPanel, studio, { [this] (int track) { pointTrack (track, false); }, [this] { resized(); repaint(); } });
 
     // The verdict freezes every live card of both rails (after the chat's own cards).
@@ -57,9 +132,38 @@ void MainComponent::setAgentMode (bool on)
 
 void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, [this] (int t) { pointTrack (t, false); }); }
 
-bool MainComponent::canCopyBlockCheck()
+//==============================================================================
+// The prompt row's children and the rails, seated once; the talkback binds
+// itself (the producer's desk, with its "@" mentions the palette's list
+// shows), the rails' toggles and their part of the ask's context.
+void MainComponent::bindPromptAndRailHooks()
 {
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool promptFocus = focused != nullptr && (focused == &promptBox || promptBox.isParentOf (focused));
-    return studio::canCopyBlock (promptFocus, viewState.roll.shown, laneBinder.selection.blockEmpty());
+    if (promptBox.getParentComponent() == nullptr)
+    {
+        promptHistoryDesk.styleBadge();
+        addChildComponent (promptBox);
+        addChildComponent (promptHistBadge);
+        addChildComponent (paletteDrop);
+        // The rails: the browser rail shows (its room comes with the Files toggle), the preset rail waits.
+        addAndMakeVisible (browserRail);
+        browserRail.setOpaque (true); // its paint fills every pixel, so nothing under it is painted
+        addChildComponent (presetBrowser);
+        addChildComponent (historyPanel);
+        paletteDrop.setAlwaysOnTop (true);
+        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton,
+                                 { paletteDesk.promptList (promptHistoryDesk), [this] { resized(); }, &paletteDesk.mentions });
+
+        // What the ask's context and the pins read of the rack, then of the rail.
+        studio.askContext.contributors.push_back ([this] (UiSelection& ui) { fxRack.fillSelection (ui, fxRack.isVisible()); });
+        browser::addRailToAskContext (browserRail, studio.askContext);
+        browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), actions, [this]
+        {
+            resized();
+            repaint();
+        });
+    }
+
+    commands::bindPalette (paletteDrop, actions, studio.hookRegistry);
+
+    takeDesk.bindHistoryHooks();
 }

@@ -223,7 +223,6 @@ public:
     // The rails' producers, the agent-first view and the inspector (MainAgentModeWiring.cpp).
     bool chainSelected = false; // the master or a bus chain is the selected rack
     void wireAgentMode();
-    void refreshRailCards() { stageRails.refreshLive(); } // every live card follows the song on show
     bool agentMode() const noexcept { return viewState.stageShown; }
     void setAgentMode (bool on);
     void agentModeKeyAction() { setAgentMode (! agentMode()); }
@@ -237,7 +236,7 @@ public:
     void tracksSelectedAction (int track, bool toggle) { handSelection.portSelect (track, toggle); } // the device port: the rail's cards, pins, the status line
     void selectLaneNotes (int track) { handSelection.selectLaneNotes (track); } // the lane's notes as THE BLOCK, the lane pointed
     void selectNotesKeyAction() { handSelection.selectPointedNotes(); }
-    bool canCopyBlockCheck();
+    bool canCopyBlockCheck() { return producerDesk.canCopyBlock(); } // the talkback's focus, the roll, the block
     void attachFiles (const juce::StringArray& files) { producerDesk.attachFiles (files); } // into the song's inbox, then the report
     RoundStrip roundStrip { paths.root };
     mivodaw::ReferencePlayer referencePlayer { paths.root };
@@ -267,7 +266,7 @@ public:
     // The song's conversations (the producer's desk): switching, the replay.
     void switchConversation (const juce::String& id) { producerDesk.switchConversation (id); }
     void loadConversation() { producerDesk.loadConversation(); }
-    // The take's cards in the transcript (MainChatWiring.cpp): live while the
+    // The take's cards in the transcript (MainAgentModeWiring.cpp): live while the
     // take streams or waits, frozen at the verdict, minted from frozen runs.
     mivodaw::chat::TakeCardsFlow takeCards { studio, chatPanel, chatCards };
     // The producer's side of the chat (chat/ProducerDesk.h).
@@ -486,7 +485,7 @@ public:
 
     //==============================================================================
     // The producer's console, context tray, routing lamp, key dialog, account
-    // and producer menu (the producer's desk, seated in MainChatWiring.cpp).
+    // and producer menu (the producer's desk, seated in MainAgentModeWiring.cpp).
     std::unique_ptr<AgentConsole>& agentConsole = producerDesk.agentConsole;
     theme::FrostImages consoleFrost; // the backdrop the console paints
     // The key help over the window (commands/KeyHelpDesk); the window paints it last.
@@ -522,7 +521,7 @@ public:
     void setSectionBrief (const juce::String& section, const juce::String& text) { producerDesk.setSectionBrief (section, text); }
 
     //=======================================================================    // The prompt box and the palette's list over it, the browser and preset
-    // rails, the history panel (MainPromptWiring.cpp).
+    // rails, the history panel (MainAgentModeWiring.cpp, MainPlacement.cpp).
     GrowPromptBox promptBox;
     juce::Label promptHistBadge;
     PaletteDrop paletteDrop;
@@ -592,7 +591,8 @@ private:
     void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireGenreAndVerbs();
     void bindPanelHooks();
-    // The proposal deck over the take stand: its mode, the take it shows, the note box (MainChatWiring.cpp).
+    // The proposal deck over the take stand: its mode, the take it shows, the
+    // note box; the take's cards and the rails' live cards after it.
     void wireDeck();
     void refreshProposalDeck();
     void fadeInOverlay (juce::Component& overlay) { settingsDesk.fadeIn (overlay); }

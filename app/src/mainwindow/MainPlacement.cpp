@@ -3,7 +3,8 @@
 // seated in the proposal deck, and the live view's jam and stop columns (the
 // rectangles of layoutMainArea). The controls the producer menu reaches
 // (model box, Lab, Crate, Chats, SEED, Restyle, the verbs and colour verbs)
-// take no room in the column and stay hidden.
+// take no room in the column and stay hidden. The prompt row, the browser
+// and preset rails and the history panel sit where the passes put them.
 #include "mainwindow/MainComponent.h"
 #include "theme/Fonts.h"
 
@@ -135,4 +136,29 @@ void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
         panel->setBounds (shown ? bounds : juce::Rectangle<int>());
     }
     ghostGlass.setBounds (getLocalBounds());
+}
+
+//==============================================================================
+// The prompt row sits where the body layout put it (the agent column shown).
+void MainComponent::placePromptRow()
+{
+    const bool on = headerBar.agentButton.getToggleState() && ! bodyLayout.promptBox.isEmpty();
+    promptBox.setVisible (on);
+    promptBox.setBounds (on ? bodyLayout.promptBox : juce::Rectangle<int>());
+    if (! on)
+        paletteDrop.setVisible (false);
+    producerDesk.updatePromptHint();
+}
+
+void MainComponent::placeRailsAndHistory (const mainwindow::MainAreaLayout& L)
+{
+    browserRail.setBounds (L.browserRail);
+    browserRail.setVisible (! L.browserRail.isEmpty());
+    presetBrowser.setBounds (L.presetBrowser);
+    presetBrowser.setVisible (! L.presetBrowser.isEmpty());
+    // Over the stage the body's pass seats the panel above the factory port.
+    const bool overStage = ! L.historyShown && bodyLayout.historyShown;
+    const bool shown = L.historyShown || overStage;
+    historyPanel.setVisible (shown);
+    historyPanel.setBounds (L.historyShown ? L.historyPanel : overStage ? bodyLayout.historyPanel : juce::Rectangle<int>());
 }
