@@ -32,12 +32,6 @@ void BrowserDesk::relayout() const
         seams.relayout();
 }
 
-void BrowserDesk::playButton (const juce::String& text) const
-{
-    if (seams.playButtonText)
-        seams.playButtonText (text);
-}
-
 //==============================================================================
 void BrowserDesk::bind()
 {
@@ -116,8 +110,8 @@ void BrowserDesk::bind()
     {
         if (section == "CRATE")
             ops.placeIntoSong (crateFile (item));
-        else if (seams.addTrack)
-            seams.addTrack (section, item, 0.0);
+        else if (actions.railDrops.railTrack) // the track desk's door
+            actions.railDrops.railTrack (section, item, 0.0);
     };
     lib.toLauncher = [this, crateFile] (const juce::String& item) { ops.toLauncherScene (crateFile (item)); };
     lib.auditionCrate = [this, crateFile] (const juce::String& item) { auditionCrateLoop (crateFile (item)); };
@@ -225,7 +219,6 @@ void BrowserDesk::endLoopAudition()
         card->setToggleState (false, juce::dontSendNotification);
     auditionedLoop = -1;
     context.engineLink().stopPlayback();
-    playButton ("Play");
     context.engineLink().rebuildEngine (context.session().song);
     context.status().set ("back to " + context.session().songName);
 }
@@ -245,7 +238,6 @@ void BrowserDesk::auditionLoopSong (const Song& loop, double beats)
 {
     loopAuditionActive = true;
     context.engineLink().auditionSong (loop, beats);
-    playButton ("Stop");
 }
 
 void BrowserDesk::showCrateMenu()
@@ -407,7 +399,6 @@ void BrowserDesk::dismissLoopCards()
     loopAuditionActive = false;
     auditionedLoop = -1;
     context.engineLink().stopPlayback();
-    playButton ("Play");
     context.engineLink().rebuildEngine (context.session().song);
     relayout();
 }

@@ -4,10 +4,10 @@
 // library's placements from the rail, the crate menu and its audition, the
 // roll's pocket (its ticks through the window's operations), the Sounds
 // rail, the chord vote and the loop lab's cards. It binds itself to the
-// services and the window's operations; what only the window can do (lay
-// itself out, show the live grid, add a lane,
-// the chord vote's showing) reaches it through the seams below, each of
-// which may be empty. Message thread.
+// services and the window's operations (a rail item added as a track goes
+// through the track desk's rail door); what only the window can do (lay
+// itself out, show the live grid, the chord vote's showing) reaches it
+// through the seams below, each of which may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/LibraryOps.h"
 #include "studio/WindowActions.h"
@@ -36,13 +36,11 @@ public:
     struct Seams
     {
         std::function<void()> relayout;                         // the window lays out and repaints
-        std::function<void (const juce::String&)> playButtonText; // "Play" / "Stop"
         std::function<juce::StringArray()> pluginNames;         // in place of the engine's known plug-ins (tests)
         std::function<juce::StringArray()> builtinInstruments;  // the rail's catalogue of built-in instruments
         std::function<juce::StringArray()> offeredInstruments;  // the Sounds rail's
         std::function<void (const juce::String& tooltip)> soundsTooltip; // the Sounds button's
         std::function<void()> showLiveGrid;                     // the Live view switched on
-        std::function<void (const juce::String& section, const juce::String& item, double beat)> addTrack;
         std::function<juce::Component*()> crateMenuTarget;      // where the crate menu drops from
         std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
         std::function<void()> showRail;       // the Files button on: the rail is laid out on show
@@ -116,7 +114,6 @@ private:
     // The loop's own edit in place of the song, played whole and looping.
     void auditionLoopSong (const Song& loop, double beats);
     void relayout() const;
-    void playButton (const juce::String& text) const;
 
     studio::PanelContext& context;
     studio::WindowActions& actions;

@@ -5,6 +5,7 @@
 #include "editing/RoutingEdits.h"
 #include "editing/SectionCommands.h"
 #include "editing/SoundEdits.h"
+#include "studio/AgentControls.h" // sectionBrief
 
 namespace mivodaw::editing
 {
@@ -65,7 +66,7 @@ void EditDesk::bind (EditDeskSeams given)
         auto ctx = context();
         sectionCommand (ctx, command, index, [this, token = std::weak_ptr<int> (life)] (const juce::String& name)
         {
-            const auto brief = seams.briefOf ? seams.briefOf (name) : juce::String();
+            const auto brief = sectionBrief (studio.songSession.song, name);
             auto& box = SectionBriefEditor::launch (name, brief, seams.briefArea ? seams.briefArea() : juce::Rectangle<int>(),
                                                     [this, token, name] (const juce::String& text)
             {

@@ -24,9 +24,9 @@ struct EditDeskSeams
     std::vector<SongTempoPoint>* rulerTempo = nullptr; // the ruler's tempo points, committed to the song
     std::vector<SongMeterPoint>* rulerMeter = nullptr; // the ruler's meter points
     std::function<bool()> recordArmed;                // the transport's record button: capture leaves the take to it
-    // The ruler's brief command: the section's standing brief, where on the
-    // screen its editor points, and the window keeping the box to close it with itself.
-    std::function<juce::String (const juce::String& section)> briefOf;
+    // The ruler's brief command (its editor opens on the section's standing
+    // brief in the song): where on the screen the editor points, and the
+    // window keeping the box to close it with itself.
     std::function<juce::Rectangle<int>()> briefArea;
     std::function<void (juce::CallOutBox&)> keepDialog;
 };

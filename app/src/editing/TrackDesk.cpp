@@ -187,7 +187,7 @@ void TrackDesk::openPianoRoll (int track, bool force)
     // The take's record of this track, found by name, before the rows are built.
     auto& song = studio.session().song;
     auto& stand = studio.takes;
-    const bool composing = seams.agentComposing && seams.agentComposing();
+    const bool composing = studio.agentHooks.run.busy; // the producer still composes the take
     const auto name = juce::isPositiveAndBelow (track, (int) song.tracks.size()) ? song.tracks[(size_t) track].name : juce::String();
     stand.rollDeltaPosition = composing || stand.hasPendingTake ? studio::findRollDelta (name, song, stand.takeSong, stand.takeChanges) : -1;
     if (seams.showRoll)
@@ -231,7 +231,7 @@ void TrackDesk::openTakeLayerRoll (int takeTrack)
     layer.notes.clear();
     preview.tracks.push_back (layer);
 
-    const bool composing = seams.agentComposing && seams.agentComposing();
+    const bool composing = studio.agentHooks.run.busy; // the producer still composes the take
     stand.rollDeltaPosition = composing || stand.hasPendingTake ? studio::findRollDelta (layer.name, session.song, take, stand.takeChanges) : -1;
     if (seams.showRoll)
         seams.showRoll (&preview, 0, true, opening.drumLayout, opening.backText);

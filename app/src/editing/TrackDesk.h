@@ -28,9 +28,8 @@ struct TrackDeskSeams
     // The roll page shown on a track of `song` (read-only for a take
     // layer's preview) with the drum layout and the back button's text.
     std::function<void (Song* song, int track, bool readOnly, bool drumLayout, const juce::String& backText)> showRoll;
-    Song* rollPreview = nullptr;          // the one-track song a take layer's roll shows
-    std::function<bool()> agentComposing; // the agent still composes the take
-    std::function<void()> stageDown;      // the stage veil comes down (before a card's roll opens)
+    Song* rollPreview = nullptr;     // the one-track song a take layer's roll shows
+    std::function<void()> stageDown; // the stage veil comes down (before a card's roll opens)
 };
 
 class TrackDesk

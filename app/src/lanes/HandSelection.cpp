@@ -35,9 +35,10 @@ void HandSelection::bindKeySteps (studio::WindowKeySteps& s)
     };
 }
 
-studio::Connection HandSelection::followBlock()
+void HandSelection::followBlock()
 {
-    return binder.selection.listen ([this] (const studio::SelectionChange& change)
+    studio.songSession.selection = &binder.selection;
+    following = binder.selection.listen ([this] (const studio::SelectionChange& change)
     {
         if (! change.has (studio::SelectionChange::block))
             return;

@@ -21,10 +21,11 @@ public:
     // A lane header's press (the binder's hook), the device port's pick
     // (the window operations' hook) and the key on the pointed track's notes.
     void bind();
-    // A change of the block redraws every lane (a transpose changes notes the
-    // selection keeps) and gives each its part of the selection again; the
-    // caller keeps the connection.
-    [[nodiscard]] studio::Connection followBlock();
+    // The binder's selection is the one the session finds again after an
+    // undo or redo; from now on, while the desk lives, a change of the block
+    // redraws every lane (a transpose changes notes the selection keeps) and
+    // gives each its part of the selection again.
+    void followBlock();
 
     // Marks the lanes, then the pins; the first rail shows the tracks' card
     // while the stage is up.
@@ -47,6 +48,7 @@ private:
     LaneBinder& binder;
     juce::OwnedArray<TrackLane>& lanes;
     studio::RailCards& railCards;
+    studio::Connection following; // the lanes' listener to the block
 
     void refreshPins();
     JUCE_DECLARE_NON_COPYABLE (HandSelection)

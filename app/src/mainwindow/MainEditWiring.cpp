@@ -7,7 +7,6 @@
 // its back button).
 #include "mainwindow/MainComponent.h"
 #include "agentlink/PlanTicks.h"
-#include "agentlink/SectionBriefs.h"
 #include "editing/EditDesk.h"
 #include "editing/SectionCommands.h"
 #include "roll/RollBindings.h"
@@ -21,16 +20,6 @@ void MainComponent::wireEditing()
     auto& surface = actions.editSurface;
     surface.gridChoice = [this] { return headerBar.snapBox.getSelectedId(); };
     juce::Component::SafePointer<MainComponent> safe (this);
-    surface.showSelectionCards = [safe] (int) { if (safe != nullptr) safe->showSelectionCards(); };
-    // A track added from the rail or a preset: while the stage is up (the
-    // lanes behind the veil) the first rail shows the selection's rack card.
-    surface.showRackCard = [safe]
-    {
-        if (safe == nullptr || ! safe->agentMode())
-            return;
-        const auto& sel = safe->laneBinder.selection;
-        safe->actionRail.showRackCard (safe->session.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
-    };
     surface.repaintMixer = [safe]
     {
         if (safe == nullptr)
@@ -40,21 +29,19 @@ void MainComponent::wireEditing()
         safe->liveGrid.repaint();
     };
 
-    session.selection = &laneBinder.selection;
     // An edit receipt ticks the steps of the producer's open plan it covers.
     railCardDesk.sinks.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
     {
         if (! tickPlanSteps (chatPanel.planSteps, chatPanel.planDone, tracks, tool).empty())
             chatPanel.repaint();
     };
-    railCardDesk.bind(); // the agent's receipts become rail cards
-    listening.push_back (handSelection.followBlock()); // the lanes redraw with the block (lanes/HandSelection)
+    railCardDesk.bind (surface); // the agent's receipts and the edits' asks become rail cards
+    handSelection.followBlock(); // the session's selection is the lanes', redrawn with the block (lanes/HandSelection)
 
     editing::EditDeskSeams deskSeams;
     deskSeams.rulerTempo = &views.ruler.tempoPoints;
     deskSeams.rulerMeter = &views.ruler.meterPoints;
     deskSeams.recordArmed = [this] { return recordArmed; };
-    deskSeams.briefOf = [this] (const juce::String& section) { return mivodaw::sectionBrief (session.song, section); };
     deskSeams.briefArea = [this]
     {
         const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
@@ -87,6 +74,6 @@ void MainComponent::wireEditing()
     };
     trackDesk.bind ({ [this] { return fxRack.targetLabel(); },
                       [this] { const auto* chain = fxRack.pluginList(); return chain != nullptr ? (int) chain->size() : 0; },
-                      this, showRoll, &rollPreviewSong, [this] { return agentBusy; }, [this] { flushPendingLayout(); } },
+                      this, showRoll, &rollPreviewSong, [this] { flushPendingLayout(); } },
                     laneStack.edits);
 }

@@ -5,8 +5,8 @@
 // scroll and stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
 // gets what only the window does for it (its layout, the rail shown, the
-// play button's text, the built-in instruments' names, the Live view, a
-// lane added from the rail, the crate button, the chord vote's showing),
+// built-in instruments' names, the Live view, the crate button, the chord
+// vote's showing),
 // and the lanes' drops reach the library's operations.
 #include "mainwindow/MainComponent.h"
 #include "commands/SoundMenus.h"
@@ -46,7 +46,6 @@ void MainComponent::wireLibrary()
         resized();
         repaint();
     };
-    seams.playButtonText = [this] (const juce::String& text) { headerBar.playButton.setButtonText (text); };
     seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
     seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
     seams.soundsTooltip = [this] (const juce::String& tip) { headerBar.presetRailButton.setTooltip (tip); };
@@ -58,7 +57,6 @@ void MainComponent::wireLibrary()
             toggleLiveViewAction();
         }
     };
-    seams.addTrack = [this] (const juce::String& section, const juce::String& item, double beat) { addTrackFromRail (section, item, beat); };
     seams.crateMenuTarget = [this]() -> juce::Component* { return &headerBar.toolbar.crateButton; };
     seams.showRail = [this] { headerBar.libraryButton.setToggleState (true, juce::dontSendNotification); };
     seams.chordsVoted = [this]

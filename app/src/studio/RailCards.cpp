@@ -12,6 +12,13 @@ void RailCards::bind()
     studio.agentHooks.onReceipt = [this] (const juce::var& receipt) { showReceipt (receipt); };
 }
 
+void RailCards::bind (WindowActions::EditSurface& surface)
+{
+    bind();
+    surface.showSelectionCards = [this] (int) { showSelection(); };
+    surface.showRackCard = [this] { showRackCard(); };
+}
+
 void RailCards::showReceipt (const juce::var& receipt)
 {
     const auto cards = cardsFromReceipt (receipt, studio.songSession.songName);
@@ -41,5 +48,12 @@ void RailCards::showSelection()
         sinks.layoutFirstRail();
     if (sinks.showChainCards)
         sinks.showChainCards();
+}
+void RailCards::showRackCard()
+{
+    if (! studio.viewState.stageShown || ! sinks.showRackCard)
+        return;
+    const auto& sel = studio.currentSelection;
+    sinks.showRackCard (sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
 }
 } // namespace mivodaw::studio

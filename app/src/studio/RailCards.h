@@ -6,9 +6,12 @@
 // tracks show as "selected" cards on the first rail. The cards describe the
 // take while one streams in or waits on the stand. The rails and the chat
 // take them through the sinks, which the window fills once they exist; each
-// may be empty. Message thread.
+// may be empty. The edits that ask for cards (a track added or duplicated, a
+// sound picked) reach the desk through the operations' edit surface.
+// Message thread.
 #include "agentlink/HandReceipts.h"
 #include "studio/Studio.h"
+#include "studio/WindowActions.h"
 #include <functional>
 #include <set>
 
@@ -35,12 +38,18 @@ public:
     // The agent's receipts reach the rails from now on (until the agent
     // link's seams are cleared).
     void bind();
+    // The same, and the edits' asks for the selection's cards and the rack
+    // card answered by this desk from now on.
+    void bind (WindowActions::EditSurface&);
 
     // One parsed receipt: nothing unless it is an agent receipt of the open song.
     void showReceipt (const juce::var& receipt);
     // The selected tracks' cards replace the first rail's selection cards;
     // the rail lays out again and the second rail shows the chain's cards.
     void showSelection();
+    // While the stage is up, the first rail shows the rack card of the
+    // selected tracks (none when no track is selected).
+    void showRackCard();
 
 private:
     Studio& studio;

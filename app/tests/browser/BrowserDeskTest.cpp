@@ -49,10 +49,12 @@ struct BrowserDeskFixture : BareStudioFixture
         openDemoSong (song);
 
         desk.seams.relayout = [this] { ++layouts; };
-        desk.seams.playButtonText = [this] (const juce::String& t) { playButton = t; };
+        // The play button follows the engine's play state (as the header's does).
+        studio.engine.onPlayStateChanged = [this] (bool playing) { playButton = playing ? "Stop" : "Play"; };
         desk.seams.builtinInstruments = [] { return juce::StringArray { "test_sine" }; };
-        desk.seams.addTrack = [this] (const juce::String& section, const juce::String& item, double) { added.add (section + ":" + item); };
         desk.bind();
+        // The track desk's door for a rail item added as a track.
+        actions.railDrops.railTrack = [this] (const juce::String& section, const juce::String& item, double) { added.add (section + ":" + item); };
         desk.bindLoopItems (studio.agentHooks);
     }
 
@@ -194,7 +196,7 @@ TEST_F (BrowserDeskFixture, TheRailsPlacementsListsAndPocketReachTheSongAndTheSt
     studio::landRailDrop (drop, 0.0, actions.railDrops, studio.statusLine);
     EXPECT_EQ (studio.songSession.song.tracks.size(), tracksBefore + 2);
     EXPECT_EQ (studio.songSession.history.undoTexts.size(), steps + 2);
-    // Any other row: a new lane through the window.
+    // Any other row: a new lane through the track desk's rail door.
     actions.railItemToTracksAction ("INSTRUMENTS", "test_sine");
     EXPECT_EQ (added, juce::StringArray { "INSTRUMENTS:test_sine" });
 

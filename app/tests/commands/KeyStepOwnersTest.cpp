@@ -22,7 +22,6 @@ struct KeyStepOwners : BareStudioFixture
     lanes::LaneStack stack { studio, actions, window };
     studio::RailCards railCards { studio };
     lanes::HandSelection hands { studio, actions, stack.binder, stack.lanes, railCards };
-    studio::Connection following = hands.followBlock();
     theme::FrostImages frost;
     commands::KeyHelpDesk help { studio, window, frost };
     live::LivePlay live { studio, window };
@@ -31,6 +30,7 @@ struct KeyStepOwners : BareStudioFixture
 
     KeyStepOwners()
     {
+        hands.followBlock();
         window.setSize (400, 300);
         studio.engine.createEngine (studio.paths, true);
         auto song = smallSong (3);

@@ -8,6 +8,7 @@
 // in the agent link's file) and its brief editor stores the brief only while
 // the desk lives; the desk's context follows the
 // window's grid chooser and the view, and asks the window's surface to repaint.
+#include "agentlink/SectionBriefs.h"
 #include "editing/EditDesk.h"
 #include "song/SongFile.h"
 #include "../studio/BareStudioFixture.h"
@@ -200,6 +201,7 @@ struct SectionDeskFixture : EditDeskFixture
         auto s = smallSong (2);
         s.lengthBars = 8;
         s.sections = { { "intro", 0 }, { "verse", 4 } };
+        mivodaw::setSectionBrief (s, "verse", "old brief of verse"); // the brief the editor opens on
         const auto file = root.getChildFile ("songs/sections.json");
         EXPECT_TRUE (saveSong (s, file));
         EXPECT_TRUE (session.loadSong (file));
@@ -212,7 +214,6 @@ struct SectionDeskFixture : EditDeskFixture
     void bindWithBriefSeams (editing::EditDesk& d)
     {
         editing::EditDeskSeams seams;
-        seams.briefOf = [] (const juce::String& section) { return "old brief of " + section; };
         seams.briefArea = [] { return juce::Rectangle<int> (100, 100, 4, 4); };
         seams.keepDialog = [this] (juce::CallOutBox& box) { kept = &box; };
         d.bind (seams);

@@ -7,9 +7,11 @@
 // what to do; the swing commit and a rail item reach the song (a rail item
 // dropped on the lanes through its door); the roll
 // opens on a song track (refused while a take waits, unless forced) and
-// read-only on a take layer's one-track preview, and a take card's track
-// opens its roll after the stage veil came down, or says it was retired;
-// without a window seam a
+// read-only on a take layer's one-track preview (the layer's record found
+// while a take waits or the producer still composes it), and a take card's
+// track opens its roll after the stage veil came down, or says it was
+// retired; a new track's rack card shows while the stage is up; without a
+// window seam a
 // lane's edits read the engine's loop and the grid chooser through the studio.
 #include "../studio/BareStudioFixture.h"
 #include "agentlink/AgentVerbs.h"
@@ -18,6 +20,7 @@
 #include "lanes/LaneStack.h"
 #include "song/SongChanges.h"
 #include "song/SongFile.h"
+#include "studio/RailCards.h"
 
 namespace mivodaw::test
 {
@@ -182,6 +185,53 @@ TEST_F (TrackDeskFixture, TheOperationsTrackHooksReachTheSong)
     EXPECT_EQ (stack.lanes.size(), 5); // the lanes follow the song
 }
 
+// A track added from the rail or with a preset is selected; while the stage
+// is up (the lanes behind the veil) the first rail shows its rack card, asked
+// for through the rail card desk bound to the operations' edit surface;
+// with the stage down no card is asked for.
+TEST_F (TrackDeskFixture, ANewTracksRackCardShowsOnTheFirstRailWhileTheStageIsUp)
+{
+    studio::RailCards cards { studio };
+    cards.bind (actions.editSurface);
+    std::vector<std::set<int>> rackCards;
+    cards.sinks.showRackCard = [&rackCards] (const std::set<int>& tracks) { rackCards.push_back (tracks); };
+
+    struct Case
+    {
+        const char* name;
+        bool stageUp;
+        std::function<void()> add;
+        const char* added;
+    };
+    const Case cases[] = {
+        { "a rail item, the stage up", true, [this] { actions.railDrops.railTrack ("KITS", "Boom Kit", 0.0); }, "Boom Kit" },
+        { "a rail item, the stage down", false, [this] { actions.railDrops.railTrack ("KITS", "Boom Kit", 0.0); }, "Boom Kit" },
+        { "a preset, the stage up", true, [this] { actions.railDrops.presetTrack ("vst3:Warm Synth", "Warm Pad"); }, "Warm Pad" },
+        { "a preset, the stage down", false, [this] { actions.railDrops.presetTrack ("vst3:Warm Synth", "Warm Pad"); }, "Warm Pad" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        open();
+        studio.viewState.setPanel (studio::Panel::stage, c.stageUp);
+        rackCards.clear();
+        c.add();
+        ASSERT_EQ (trackNames().size(), 4);
+        EXPECT_EQ (trackNames()[3], c.added);
+        EXPECT_EQ (studio.currentSelection.selectedTrack, 3);
+        if (c.stageUp)
+        {
+            EXPECT_EQ (rackCards, (std::vector<std::set<int>> { { 3 } }));
+        }
+        else
+        {
+            EXPECT_TRUE (rackCards.empty());
+        }
+    }
+    studio.viewState.setPanel (studio::Panel::stage, false);
+    actions.editSurface = {};
+}
+
 // A drop over the lanes: the stack finds the lane and the beat under the
 // pointer and lights the lane; a rail item lands through the door the desk
 // filled (a track at the drop's bar, a preset's track), a groove is refused
@@ -286,6 +336,20 @@ TEST_F (TrackDeskFixture, TheRollOpensOnASongTrackOrReadOnlyOnATakeLayer)
     EXPECT_EQ (studio.takes.rollDeltaPosition, 3);
     desk.openTakeLayerRoll (9); // no such layer
     EXPECT_EQ (shown.size(), 2u);
+    // While the producer still composes the take (no take waits yet) the
+    // layer's record is found too; once the run ends and no take waits, none.
+    studio.takes.hasPendingTake = false;
+    studio.agentHooks.run.busy = true;
+    studio.takes.rollDeltaPosition = -1;
+    desk.openTakeLayerRoll (3);
+    EXPECT_EQ (studio.takes.rollDeltaPosition, 3);
+    studio.agentHooks.run.busy = false;
+    desk.openTakeLayerRoll (3);
+    EXPECT_EQ (studio.takes.rollDeltaPosition, -1);
+    ASSERT_EQ (shown.size(), 4u); // both showed the layer read-only
+    EXPECT_TRUE (shown[2].song == &preview && shown[3].song == &preview && shown[3].readOnly);
+    shown.resize (2);
+    studio.takes.hasPendingTake = true;
 
     // A song track's roll waits for the take, unless forced past the guard.
     desk.openPianoRoll (0, false);

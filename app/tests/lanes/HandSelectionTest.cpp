@@ -18,12 +18,12 @@ struct HandFixture : test::BareStudioFixture
     LaneStack stack { studio, actions, window };
     studio::RailCards railCards { studio };
     HandSelection hands { studio, actions, stack.binder, stack.lanes, railCards };
-    studio::Connection following = hands.followBlock();
     std::vector<std::set<int>> rackCards; // each card the first rail was asked for
     int chainDrops = 0, pinRefreshes = 0;
 
     HandFixture()
     {
+        hands.followBlock();
         studio.engine.createEngine (studio.paths, true);
         railCards.sinks.showRackCard = [this] (const std::set<int>& tracks) { rackCards.push_back (tracks); };
         railCards.sinks.dropChainCards = [this] { ++chainDrops; };
