@@ -66,9 +66,6 @@ public:
         // bindRecButton).
         std::function<void (int track)> pointLane;
         std::function<void (bool on)> pressRec;
-        // A run of the producer's is going (the ghost glass and the menu's
-        // "bring back" ask it).
-        std::function<bool()> agentBusy;
         // The lanes as the ghost glass sees them: each lane's rectangle in
         // the glass's coordinates, whether it shows and whether the take
         // touches it (the names are the desk's), whether something covers
@@ -110,18 +107,16 @@ public:
         // The merged notes pulse in their lanes from the merge's time.
         std::function<void (double stampMs, const std::map<juce::String, std::set<juce::String>>& notesByTrack)> showMergePulse;
 
-        // The review's panels. The hear strip hears a take's render, or the
-        // song's own again; the Loop button's state is read after its click
-        // (the Loop button, the ruler and the roll follow the transport's
-        // loop, the ruler the take's hunk marks and highlight, through the
-        // stand's notices); the roll names the track it shows (empty: none)
-        // and says whether it shows; after the roll's link into the take
-        // changed (the roll drew itself again) the take's cards follow.
+        // The review's panels. The hear strip hears a take's render (the
+        // song's own again through the session's finder of its render); the
+        // Loop button's state is read after its click (the Loop button, the
+        // ruler and the roll follow the transport's loop, the ruler the
+        // take's hunk marks and highlight, through the stand's notices);
+        // after the roll's link into the take changed (the roll drew itself
+        // again) the take's cards follow. (The roll's track and whether it
+        // shows are the view's; whether the producer runs is the agent's.)
         std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
-        std::function<void()> hearSong;
         std::function<bool()> loopButtonOn;
-        std::function<juce::String()> rollTrackName;
-        std::function<bool()> rollVisible;
         std::function<void()> rollChanged;
     } seams;
 
@@ -174,6 +169,8 @@ public:
     HistoryLoader historyLoader;
     HistoryToolJob historyTool;
     std::function<juce::String (const juce::StringArray& args)> historyGit; // git in the project root
+    // The history tool's command line for a song: the project's python on
+    // its script in the project root (empty: no tool).
     std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
     std::function<void (int ms, std::function<void()>)> historyLater;     // the tool's polls
 

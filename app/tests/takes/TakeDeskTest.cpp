@@ -498,8 +498,7 @@ TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpens
     onPass();
     EXPECT_EQ (caption ("settings.bringBack"), "Bring back the last passed take (1 held)");
     EXPECT_TRUE (enabled ("settings.bringBack"));
-    bool busy = true;
-    desk.seams.agentBusy = [&busy] { return busy; };
+    studio.agentHooks.run.busy = true; // the producer's run, as the agent link shows it
     EXPECT_FALSE (enabled ("settings.bringBack")); // not while the producer runs
 
     // The Time Machine item opens the panel; the panel's close shuts it and
@@ -540,8 +539,7 @@ TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
     pulse.tick();
     EXPECT_EQ (layouts, 1); // laid out once per stage
 
-    bool busy = true;
-    desk.seams.agentBusy = [&busy] { return busy; };
+    studio.agentHooks.run.busy = true; // the producer's run, as the agent link shows it
     review.clearTake();
     pulse.tick();
     EXPECT_EQ (glass.phase, 1); // composing
