@@ -60,12 +60,7 @@ void MainComponent::wireTakeStand()
     };
     s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
-    s.showGap = [this] (const mivodaw::takes::GapRecord& gap, const juce::String& blockers)
-    {
-        recordBandBlockers = blockers;
-        if (onRecordBand)
-            onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
-    };
+    s.showGap = [this] (const mivodaw::takes::GapRecord& gap) { stageRails.showRecordBand (proposalDeck, gap.factors); }; // the rail's "RECORD BAND" card
     s.pointLane = [this] (int track) { pointTrack (track, false); };
     s.ghostView = [this]
     {
@@ -94,9 +89,6 @@ void MainComponent::wireTakeStand()
 }
 
 void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (views.scorePage, takeStand, session.song); }
-
-// The take notes held back: marked on the take's cards, and in the roll on its track.
-void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
 
 void MainComponent::followTakeInRoll() { mivodaw::roll::followTake (pianoRoll, rollPreviewSong, takeStand, session.song, [this] { backToSong(); }); }
 

@@ -51,10 +51,11 @@ public:
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
         std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
-        // The take's gap record (with the blockers of its "[frontier] " line)
-        // for the rail's RECORD BAND card, after the deck showed it. (The
-        // deck's readouts go through the stand's `deckFeed`.)
-        std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
+        // The take's gap record for the rail's RECORD BAND card, after the
+        // deck showed it. (The deck's readouts go through the stand's
+        // `deckFeed`; the blockers its "[frontier] " line names are the
+        // desk's `recordBandBlockers`.)
+        std::function<void (const GapRecord&)> showGap;
         // The REC button: the header's toggle (without its action; filled by
         // bindRecButton) follows the recorder; the lanes' scroll follows a
         // longer song.
@@ -207,6 +208,7 @@ public:
     // the preview player; the gap and court records read into the deck when
     // the agent says they changed. Call once the review exists.
     std::unique_ptr<HunkMeasures> hunkMeasures;
+    juce::String recordBandBlockers; // the last "[frontier] " line's text after "blockers:"
     void bindHunks();
     void readTakeRecords (const juce::String& kind, const juce::var& event);
 

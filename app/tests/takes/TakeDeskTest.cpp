@@ -670,8 +670,8 @@ TEST_F (TakeButtonsFixture, TheTakesReadoutsReachTheDeckThroughTheStandsFeed)
     deck.ticked = true; // past the first tick: a new summary flashes
     desk.bindHunks();
     juce::StringArray railCards;
-    desk.seams.showGap = [&railCards] (const studio::GapRecord& gap, const juce::String& blockers)
-    { railCards.add (juce::String (gap.inBand) + "/" + juce::String (gap.judged) + " " + blockers); };
+    desk.seams.showGap = [this, &railCards] (const studio::GapRecord& gap)
+    { railCards.add (juce::String (gap.inBand) + "/" + juce::String (gap.judged) + " " + desk.recordBandBlockers); };
 
     // The staged take's summary and hunk, and the deck coming up for it.
     stageTake();
