@@ -259,10 +259,6 @@ public:
     void loadHistory() { takeDesk.loadHistory(); }
     // A mapped controller's action by name and value (live/ControllerActions.h).
     void dispatchControllerAction (const juce::String& action, float value = 1.0f) { livePlay.dispatchControllerAction (action, value); }
-    // The take's gap record on the action rail (the take desk reads it, MainTakeWiring.cpp).
-    std::function<void (const juce::StringArray& factorLines, const juce::StringArray& blockers)> onRecordBand = // the rail's card
-        [this] (const juce::StringArray& factorLines, const juce::StringArray&) { stageRails.showRecordBand (proposalDeck, factorLines); };
-    juce::String recordBandBlockers; // the record band's card: the "[frontier] " line's text after "blockers:"
     // The song's conversations (the producer's desk): switching, the replay.
     void switchConversation (const juce::String& id) { producerDesk.switchConversation (id); }
     void loadConversation() { producerDesk.loadConversation(); }
@@ -272,8 +268,8 @@ public:
     // The producer's side of the chat (chat/ProducerDesk.h).
     mivodaw::chat::ProducerDesk producerDesk { studio, actions, chatCards, connectorBay };
     void refreshChatFlow() { takeCards.refreshWithHeldNotes(); }
-    // Held-back take notes: marked on the take's cards and in the roll.
-    void markHeldBackNotes();
+    // Held-back take notes: marked on the take's cards (the roll marks its own).
+    void markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
     // The span-jump self-test over the deck's span (MainTakeWiring.cpp).
     juce::String spanJumpSelfTest();
     // The lane view of the song on show in view_state.json (the lane stack's).

@@ -5,7 +5,6 @@
 // live grid, the badge, the score's marks and the tempo readout follow the
 // take stand's notices themselves).
 #include "mainwindow/MainComponent.h"
-#include "agentlink/ExchangeFolder.h"
 #include "agentlink/SongFiles.h"
 #include "roll/RollFollow.h"
 #include "score/TakeMarks.h"
@@ -27,12 +26,9 @@ void MainComponent::wireTakeStand()
     // Loop button, the ruler, the live grid and the badge follow the stand
     // themselves).
     s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
-    s.hearSong = [this] { hearSongRender(); };
     mivodaw::roll::followStand (pianoRoll, studio); // the loop, its link into the take, the held notes
     surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
-    s.rollTrackName = [this] { return pianoRoll.boundTrackName(); };
-    s.rollVisible = [this] { return pianoRoll.isVisible(); };
     s.rollChanged = [this] { markHeldBackNotes(); }; // the take's cards, after the roll
     // The canvas, the hear strip's sketch, the roll, and the parts that follow the deck.
     s.rebuildLanes = [this] { rebuildLanes(); };
@@ -54,10 +50,8 @@ void MainComponent::wireTakeStand()
 
     viewKeys.registerCommands();
 
-    // The time machine's git and history tool run in the project root.
-    const auto root = paths.root;
-    takeDesk.historyGit = [root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
-    takeDesk.historyToolCommand = [root] (const juce::String& song) { return mivodaw::takes::historyToolArgs (mivodaw::pythonExe (root), root, song); };
+    // The time machine's git runs in the project root (the desk's floor has no git of its own).
+    takeDesk.historyGit = [root = paths.root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
 
     s.relayout = [this]
     {
@@ -66,14 +60,8 @@ void MainComponent::wireTakeStand()
     };
     s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
-    s.showGap = [this] (const mivodaw::takes::GapRecord& gap, const juce::String& blockers)
-    {
-        recordBandBlockers = blockers;
-        if (onRecordBand)
-            onRecordBand (gap.factors, gap.blockers); // the action rail's "RECORD BAND" card
-    };
+    s.showGap = [this] (const mivodaw::takes::GapRecord& gap) { stageRails.showRecordBand (proposalDeck, gap.factors); }; // the rail's "RECORD BAND" card
     s.pointLane = [this] (int track) { pointTrack (track, false); };
-    s.agentBusy = [this] { return agentBusy; };
     s.ghostView = [this]
     {
         Desk::Seams::GhostView view;
@@ -92,9 +80,6 @@ void MainComponent::wireTakeStand()
 }
 
 void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (views.scorePage, takeStand, session.song); }
-
-// The take notes held back: marked on the take's cards, and in the roll on its track.
-void MainComponent::markHeldBackNotes() { takeCards.markHeldNotes (takeStand.heldBackNotes); }
 
 void MainComponent::followTakeInRoll() { mivodaw::roll::followTake (pianoRoll, rollPreviewSong, takeStand, session.song, [this] { backToSong(); }); }
 

@@ -7,6 +7,7 @@ TakeDesk::TakeDesk (studio::Studio& c, studio::WindowActions& a, juce::File proj
     : context (c), actions (a), root (std::move (projectRoot)), historyPanel (history)
 {
     historyLater = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
+    historyToolCommand = [r = root] (const juce::String& song) { return historyToolArgs (base::pythonFor (r), r, song); };
 }
 
 TakeDesk::~TakeDesk() { unbind(); }

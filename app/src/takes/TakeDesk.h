@@ -51,10 +51,11 @@ public:
         std::function<void()> rebuildLanes;              // the lanes show the song again
         std::function<void()> repaintChat;               // the chat column shows the new status line
         std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
-        // The take's gap record (with the blockers of its "[frontier] " line)
-        // for the rail's RECORD BAND card, after the deck showed it. (The
-        // deck's readouts go through the stand's `deckFeed`.)
-        std::function<void (const GapRecord&, const juce::String& blockers)> showGap;
+        // The take's gap record for the rail's RECORD BAND card, after the
+        // deck showed it. (The deck's readouts go through the stand's
+        // `deckFeed`; the blockers its "[frontier] " line names are the
+        // desk's `recordBandBlockers`.)
+        std::function<void (const GapRecord&)> showGap;
         // The REC button: the header's toggle (without its action; filled by
         // bindRecButton) follows the recorder; the lanes' scroll follows a
         // longer song.
@@ -66,9 +67,6 @@ public:
         // bindRecButton).
         std::function<void (int track)> pointLane;
         std::function<void (bool on)> pressRec;
-        // A run of the producer's is going (the ghost glass and the menu's
-        // "bring back" ask it).
-        std::function<bool()> agentBusy;
         // The lanes as the ghost glass sees them: each lane's rectangle in
         // the glass's coordinates, whether it shows and whether the take
         // touches it (the names are the desk's), whether something covers
@@ -108,18 +106,16 @@ public:
         // edit, a layer only the take has read-only (`live`: a live card's).
         std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
 
-        // The review's panels. The hear strip hears a take's render, or the
-        // song's own again; the Loop button's state is read after its click
-        // (the Loop button, the ruler and the roll follow the transport's
-        // loop, the ruler the take's hunk marks and highlight, through the
-        // stand's notices); the roll names the track it shows (empty: none)
-        // and says whether it shows; after the roll's link into the take
-        // changed (the roll drew itself again) the take's cards follow.
+        // The review's panels. The hear strip hears a take's render (the
+        // song's own again through the session's finder of its render); the
+        // Loop button's state is read after its click (the Loop button, the
+        // ruler and the roll follow the transport's loop, the ruler the
+        // take's hunk marks and highlight, through the stand's notices);
+        // after the roll's link into the take changed (the roll drew itself
+        // again) the take's cards follow. (The roll's track and whether it
+        // shows are the view's; whether the producer runs is the agent's.)
         std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
-        std::function<void()> hearSong;
         std::function<bool()> loopButtonOn;
-        std::function<juce::String()> rollTrackName;
-        std::function<bool()> rollVisible;
         std::function<void()> rollChanged;
     } seams;
 
@@ -167,6 +163,8 @@ public:
     HistoryLoader historyLoader;
     HistoryToolJob historyTool;
     std::function<juce::String (const juce::StringArray& args)> historyGit; // git in the project root
+    // The history tool's command line for a song: the project's python on
+    // its script in the project root (empty: no tool).
     std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
     std::function<void (int ms, std::function<void()>)> historyLater;     // the tool's polls
 
@@ -203,6 +201,7 @@ public:
     // the preview player; the gap and court records read into the deck when
     // the agent says they changed. Call once the review exists.
     std::unique_ptr<HunkMeasures> hunkMeasures;
+    juce::String recordBandBlockers; // the last "[frontier] " line's text after "blockers:"
     void bindHunks();
     void readTakeRecords (const juce::String& kind, const juce::var& event);
 

@@ -167,7 +167,7 @@ void TakeDesk::bindMenuItems()
     }, {}, [&stand] { return stand.levelMatch; });
     const auto held = [this] { return studio::passedTakes (songsFolder(), context.session().songName).size(); };
     bind ("settings.bringBack", {},
-          [this, &stand, held] { return ! stand.hasPendingTake && ! (seams.agentBusy && seams.agentBusy()) && held() >= 1; }, {},
+          [this, &stand, held] { return ! stand.hasPendingTake && ! context.agentHooks.run.busy && held() >= 1; }, {},
           [held] { return bringBackCaption (held()); });
 }
 
@@ -175,7 +175,7 @@ void TakeDesk::bindMenuItems()
 int TakeDesk::ghostStage() const
 {
     const auto& stand = context.takeStand();
-    return takes::ghostStage (stand.takeHeard(), seams.agentBusy && seams.agentBusy(), stand.hasPendingTake);
+    return takes::ghostStage (stand.takeHeard(), context.agentHooks.run.busy, stand.hasPendingTake);
 }
 
 void TakeDesk::addDuties (studio::Pulse& p)

@@ -52,8 +52,9 @@ void TakeDesk::readTakeRecords (const juce::String& kind, const juce::var& event
         const auto line = event["text"].toString();
         const int blockersAt = line.indexOf ("blockers:");
         stand.deckFeed.band (gap);
+        recordBandBlockers = blockersAt < 0 ? juce::String() : line.substring (blockersAt + 9).trim();
         if (seams.showGap)
-            seams.showGap (gap, blockersAt < 0 ? juce::String() : line.substring (blockersAt + 9).trim());
+            seams.showGap (gap);
     }
     else if (kind == "analysis" && event["which"].toString().containsIgnoreCase ("prop"))
     {

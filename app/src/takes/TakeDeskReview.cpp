@@ -122,11 +122,12 @@ void TakeDesk::bindReviewPanels()
         if (seams.hearTake)
             seams.hearTake (wav, bpm, label);
     };
-    // Without a take the hear strip hears the song's own render again.
+    // Without a take the hear strip hears the song's own render again, as
+    // it does when a song opens.
     h.hearSong = [this]
     {
-        if (seams.hearSong)
-            seams.hearSong();
+        if (auto& hearRender = context.session().hooks.findMasterRender)
+            hearRender();
     };
     // The walk's focus: the Loop button, the ruler and the roll follow the
     // transport's loop, each through its own listener on the stand.
@@ -149,9 +150,14 @@ void TakeDesk::bindReviewPanels()
     };
     // The piano roll follows the take: its link into the take's changes, and
     // the song again when the layer it was open on leaves with the take.
-    // (The bound track's name: a take layer's lives in the roll's preview song.)
-    h.rollTrackName = [this] { return seams.rollTrackName ? seams.rollTrackName() : juce::String(); };
-    h.rollVisible = [this] { return seams.rollVisible && seams.rollVisible(); };
+    // What the roll shows is the view's: the bound track's name (a take
+    // layer's lives in the roll's preview song), and whether its page is up.
+    h.rollTrackName = [&onShow = context.view().roll]
+    {
+        const bool bound = onShow.song != nullptr && juce::isPositiveAndBelow (onShow.track, (int) onShow.song->tracks.size());
+        return bound ? onShow.song->tracks[(size_t) onShow.track].name : juce::String();
+    };
+    h.rollVisible = [&onShow = context.view().roll] { return onShow.shown; };
     h.rollChanged = [this]
     {
         context.takeStand().tell (studio::StandNotice::Kind::rollLinked); // the roll draws its rows and held notes again

@@ -198,7 +198,7 @@ TEST_F (WindowFixture, RailProducersAndThePictureOfBothRails)
     w->railCardDesk.sinks.addCard (0, mix, song, false);
     w->railCardDesk.sinks.addCard (1, master, song, false);
     EXPECT_EQ (w->actionRail.cards[1]->repeats, 2);
-    w->onRecordBand ({ "lufs|-9.4|-12..-10|over", "width|0.4|0.5..0.8|under", "crest|8|6..9|in" }, {});
+    w->stageRails.showRecordBand (w->proposalDeck, { "lufs|-9.4|-12..-10|over", "width|0.4|0.5..0.8|under", "crest|8|6..9|in" });
     ASSERT_EQ (w->actionRailB.cardCount(), 3);
     EXPECT_EQ (w->actionRailB.cards[2]->kind, rails::band);
 

@@ -60,14 +60,16 @@ TEST_F (WindowFixture, HunkReadoutsAndReviewRecordsReachTheDeck)
     root.getChildFile ("eval/frontier_gap.jsonl").replaceWithText (
         "{\"file\": \"songs/_prop_hunks.json\", \"song\": \"hunks\", \"verdict\": {\"in_band\": 5, \"judged\": 7, "
         "\"blockers\": [\"clips\"]}, \"factors\": {\"punch\": {\"v\": 0.5, \"band\": \"lo\", \"st\": \"ok\"}}}\n");
-    juce::StringArray factorLines;
-    w->onRecordBand = [&] (const juce::StringArray& factors, const juce::StringArray&) { factorLines = factors; };
+    const int railCards = w->actionRailB.cardCount();
     w->studio.agentHooks.otherEvent ("frontier", juce::JSON::parse ("{\"text\": \"[frontier] 5/7 in band - blockers:  clips, width \"}"));
-    EXPECT_EQ (w->recordBandBlockers, "clips, width");
+    EXPECT_EQ (w->takeDesk.recordBandBlockers, "clips, width");
     EXPECT_EQ (w->proposalDeck.bandIn, 5);
     EXPECT_EQ (w->proposalDeck.bandJudged, 7);
     EXPECT_EQ (w->proposalDeck.bandLines, juce::StringArray { "clips" });
-    EXPECT_EQ (factorLines, juce::StringArray { "punch|0.50|lo|ok" });
+    // The rail's RECORD BAND card, with the record's factor lines.
+    ASSERT_EQ (w->actionRailB.cardCount(), railCards + 1);
+    EXPECT_EQ (w->actionRailB.cards.getLast()->kind, rails::band);
+    EXPECT_EQ (w->actionRailB.cards.getLast()->bandFactors, juce::StringArray { "punch|0.50|lo|ok" });
 
     root.getChildFile ("telemetry").createDirectory();
     root.getChildFile ("telemetry/court_rounds.jsonl").replaceWithText (

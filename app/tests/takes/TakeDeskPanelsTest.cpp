@@ -61,8 +61,6 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         auto& s = desk.seams;
         s.loopButtonOn = [this] { return bar.loopButton.getToggleState(); };
         s.followTakeDeck = [this] { ++deckFollows; };
-        s.rollTrackName = [this] { return roll.boundTrackName(); };
-        s.rollVisible = [this] { return roll.isVisible(); };
         s.closeRoll = [this] { roll.setVisible (false); };
         s.followTakeInRoll = [this] { roll::followTake (roll, rollPreview, studio.takes, studio.songSession.song, [this] { desk.backToSong(); }); };
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
@@ -170,6 +168,99 @@ TEST_F (TakeDeskPanelsFixture, AStagedTakeHeardThenKeptOrPassedReachesTheSongAnd
         EXPECT_EQ (grid.song, &studio.songSession.song);
         EXPECT_FALSE (grid.showingTake);
         EXPECT_EQ (bar.bpmLabel.getText(), studio::bpmReadoutText (studio.songSession.song.bpm));
+    }
+}
+
+// The desk reads what the roll shows from the view and the producer's run
+// from the agent's hooks, with no seam between: a take heard, then kept or
+// passed, with the roll closed, open on a track the take changes or open on
+// a layer only the take has, while the producer runs or not. The take's link
+// into the roll's track, the song, the status line, whether the verdict
+// takes the roll back to the song, and the ghost glass's stage after it.
+TEST_F (TakeDeskPanelsFixture, TheVerdictFollowsTheRollTheViewShowsAndTheProducersRun)
+{
+    enum class Roll
+    {
+        closed,
+        onSongTrack,
+        onTakeLayer
+    };
+    const struct
+    {
+        const char* name;
+        bool keep;
+        Roll roll;
+        bool busy;
+        int linkedTrack; // the take's record the roll's link points at; -1: none
+        bool rollShownAfter;
+        int ghostStageAfter; // 1 composing, 0 none
+    } cases[] = {
+        { "kept, the roll closed, the producer idle", true, Roll::closed, false, -1, false, 0 },
+        { "kept, the roll on the take's track, the producer running", true, Roll::onSongTrack, true, 0, true, 1 },
+        { "passed, the roll on the take's track, the producer idle", false, Roll::onSongTrack, false, 0, true, 0 },
+        { "passed, the roll closed, the producer running", false, Roll::closed, true, -1, false, 1 },
+        { "passed, the roll on the take's own layer, the producer idle", false, Roll::onTakeLayer, false, 2, false, 0 },
+    };
+    const auto demo = root.getChildFile ("songs/demo.json");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        saveSong (test::smallSong(), demo);
+        ASSERT_TRUE (studio.songSession.loadSong (demo));
+        const auto before = studio.songSession.song;
+        ASSERT_EQ (before.tracks.size(), 2u);
+
+        // The take raises the first note and brings a layer of its own.
+        auto take = before;
+        take.tracks[0].notes[0].pitch = 67;
+        auto layer = before.tracks[1];
+        layer.id = layer.name = "Layer";
+        take.tracks.push_back (layer);
+        saveSong (take, root.getChildFile ("songs/_prop_demo.json"));
+
+        studio.agentHooks.run.busy = c.busy;
+        roll.setVisible (false);
+        roll.bindTrack (nullptr, -1, true);
+        if (c.roll == Roll::onSongTrack)
+            roll::openOnTrack (roll, studio, &studio.songSession.song, 0, false, false);
+        if (c.roll == Roll::onTakeLayer)
+        {
+            rollPreview = {};
+            rollPreview.tracks.push_back (layer);
+            roll::openOnTrack (roll, studio, &rollPreview, 0, true, false);
+        }
+        roll.setVisible (c.roll != Roll::closed);
+        ASSERT_EQ (studio.viewState.roll.shown, c.roll != Roll::closed);
+
+        studio.songSession.hooks.loadTake ("_prop_demo");
+        ASSERT_TRUE (studio.takes.hasPendingTake);
+        EXPECT_EQ (studio.takes.rollDeltaPosition, c.linkedTrack);
+        actions.auditionButtonAction();
+        ASSERT_TRUE (studio.takes.auditioningTake);
+
+        if (c.keep)
+        {
+            keep.onClick();
+            EXPECT_EQ (requestType(), "accept");
+            saveSong (take, studio.songSession.songFile);
+            studio.agentHooks.takeMerged();
+            EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 67);
+            EXPECT_EQ (lastStatus(), takes::TakeReview::keptText ("demo"));
+        }
+        else
+        {
+            pass.onClick();
+            pass.onClick();
+            EXPECT_EQ (requestType(), "reject");
+            EXPECT_EQ (songToText (studio.songSession.song), songToText (before));
+            EXPECT_EQ (lastStatus(), takes::TakeReview::passedText ("demo"));
+        }
+        EXPECT_FALSE (studio.takes.hasPendingTake);
+        EXPECT_FALSE (studio.takes.auditioningTake);
+        EXPECT_EQ (studio.takes.rollDeltaPosition, -1);
+        EXPECT_EQ (roll.isVisible(), c.rollShownAfter);
+        EXPECT_EQ (studio.viewState.roll.shown, c.rollShownAfter);
+        EXPECT_EQ (desk.ghostStage(), c.ghostStageAfter);
     }
 }
 

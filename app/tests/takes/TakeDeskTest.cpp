@@ -499,8 +499,7 @@ TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpens
     onPass();
     EXPECT_EQ (caption ("settings.bringBack"), "Bring back the last passed take (1 held)");
     EXPECT_TRUE (enabled ("settings.bringBack"));
-    bool busy = true;
-    desk.seams.agentBusy = [&busy] { return busy; };
+    studio.agentHooks.run.busy = true; // the producer's run, as the agent link shows it
     EXPECT_FALSE (enabled ("settings.bringBack")); // not while the producer runs
 
     // The Time Machine item opens the panel; the panel's close shuts it and
@@ -541,8 +540,7 @@ TEST_F (TakeButtonsFixture, TheGhostGlassFollowsTheTakesStageOnThePulse)
     pulse.tick();
     EXPECT_EQ (layouts, 1); // laid out once per stage
 
-    bool busy = true;
-    desk.seams.agentBusy = [&busy] { return busy; };
+    studio.agentHooks.run.busy = true; // the producer's run, as the agent link shows it
     review.clearTake();
     pulse.tick();
     EXPECT_EQ (glass.phase, 1); // composing
@@ -673,8 +671,8 @@ TEST_F (TakeButtonsFixture, TheTakesReadoutsReachTheDeckThroughTheStandsFeed)
     deck.ticked = true; // past the first tick: a new summary flashes
     desk.bindHunks();
     juce::StringArray railCards;
-    desk.seams.showGap = [&railCards] (const studio::GapRecord& gap, const juce::String& blockers)
-    { railCards.add (juce::String (gap.inBand) + "/" + juce::String (gap.judged) + " " + blockers); };
+    desk.seams.showGap = [this, &railCards] (const studio::GapRecord& gap)
+    { railCards.add (juce::String (gap.inBand) + "/" + juce::String (gap.judged) + " " + desk.recordBandBlockers); };
 
     // The staged take's summary and hunk, and the deck coming up for it.
     stageTake();
