@@ -93,13 +93,13 @@ void followTakeStand (ProposalDeck& deck, TakeCardsFlow& cards, studio::Studio& 
     cards.refreshWithHeldNotes();
 }
 
-void bindProposalDeck (ProposalDeck& deck, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks, DeckSeams seams)
+void bindProposalDeck (ProposalDeck& deck, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     hooks.bind ("deck.onShowTakeSpan", "showTakeSpanAction", deck.onShowTakeSpan, [&actions] (double a, double b) { actions.showTakeSpanAction (a, b); },
                 0.0, 4.0);
     hooks.bind ("deck.onPassWithReason", "passWithReasonAction", deck.onPassWithReason,
                 [&actions] (const juce::String& r) { actions.passWithReasonAction (r); }, juce::String());
-    hooks.bind ("deck.onRelayout", "", deck.onRelayout, std::move (seams.relayout));
+    hooks.bind ("deck.onRelayout", "", deck.onRelayout, [&context] { context.view().layout.relayout(); });
     // A song opening sweeps the deck busy while it runs.
     context.session().hooks.openingSweep = [&deck] (bool busy) { deck.setBusy (busy); };
     hooks.bind ("deck.onWalkToHunk", "walkToHunkAction", deck.onWalkToHunk, [&actions] (int h) { actions.walkToHunkAction (h); }, 0);

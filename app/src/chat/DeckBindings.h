@@ -13,14 +13,9 @@
 
 namespace mivodaw::chat
 {
-// What the deck asks of the window beside the services: a new layout once
+// The deck asks the window's layout again (the view's layout request) once
 // it came up, went, or changed its height.
-struct DeckSeams
-{
-    std::function<void()> relayout;
-};
-
-void bindProposalDeck (ProposalDeck&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, DeckSeams);
+void bindProposalDeck (ProposalDeck&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
 // The take's readouts the take desk sends through the stand's feed, shown on
 // the deck: the hunk walker, the gap record, the court's rounds and the

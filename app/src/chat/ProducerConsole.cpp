@@ -365,6 +365,15 @@ void ProducerDesk::refreshPins()
     }
 }
 
+void ProducerDesk::followSong()
+{
+    songFollowed = studio.songSession.listen ([this] (const studio::SongChange& change)
+    {
+        if (change.kind == studio::SongChange::Kind::otherSong)
+            refreshPins();
+    });
+}
+
 //==============================================================================
 void ProducerDesk::routeLamp (const RouteAnswer& answer)
 {

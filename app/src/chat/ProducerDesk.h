@@ -229,6 +229,9 @@ public:
     void blockToggled();
     // The tray's pins: the manual ones and those the selection makes.
     void refreshPins();
+    // Another song put in place: the pins lose the old song's bars (bound
+    // where the window's song listeners take their turn, after the lanes').
+    void followSong();
     UiSelection pinSelection() const;
     juce::StringArray manualPins;
     // The manual and automatic pins the tray's were last merged from.
@@ -254,9 +257,9 @@ public:
     void bindPrompt (GrowPromptBox&, juce::Button* labButton, PromptSeams);
     // The mic button's voice ear: its hooks, its folders and its warm-up.
     void bindVoice (VoiceMicButton&);
-    // The attachment tray's hooks and the attach operations; `changed`: the
-    // chips changed their widths (the window lays out again).
-    void bindAttachTray (AttachTray&, std::function<void()> changed);
+    // The attachment tray's hooks and the attach operations; when the chips
+    // change their widths the window lays out again (the view's layout request).
+    void bindAttachTray (AttachTray&);
     // The "@" mentions: the song's targets the box's last "@" word names (the
     // palette's list shows them while there are any; none for a "/" command),
     // and the one picked completed in the box and pinned for the producer.
@@ -331,7 +334,7 @@ private:
     PromptSeams promptSeams;
     VoiceMicButton* micButton = nullptr;
     AttachTray* attachTray = nullptr;
-    std::function<void()> trayChanged;
+    studio::Connection songFollowed;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProducerDesk)
     JUCE_DECLARE_NON_COPYABLE (ProducerDesk)

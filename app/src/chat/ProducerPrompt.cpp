@@ -202,10 +202,9 @@ void ProducerDesk::promptFollowsTextHeight()
 }
 
 //==============================================================================
-void ProducerDesk::bindAttachTray (AttachTray& tray, std::function<void()> changed)
+void ProducerDesk::bindAttachTray (AttachTray& tray)
 {
     attachTray = &tray;
-    trayChanged = std::move (changed);
     auto& hooks = studio.hookRegistry;
     hooks.bind ("attach.onOpen", "", tray.onOpen, [this] (const juce::File& file) { openAttachment (file); }, juce::File());
     hooks.bind ("attach.onRemove", "detachFileAction", tray.onRemove, [this] (const juce::File& file) { actions.detachFileAction (file); },
@@ -213,11 +212,7 @@ void ProducerDesk::bindAttachTray (AttachTray& tray, std::function<void()> chang
     auto& a = actions.attach;
     a.attachFiles = [this] { attachFilesAction(); };
     a.detachFile = [this] (const juce::File& file) { detachFile (file); };
-    tray.onThumbnails = [this] // the chips grew
-    {
-        if (trayChanged)
-            trayChanged();
-    };
+    tray.onThumbnails = [this] { studio.viewState.layout.relayout(); }; // the chips grew
     tray.onRefusedImage = studio.statusLine.logger();
 }
 
@@ -231,8 +226,7 @@ void ProducerDesk::attachFiles (const juce::StringArray& files)
     if (report.names.isEmpty())
         return;
     attachTray->refresh (inbox);
-    if (trayChanged)
-        trayChanged();
+    studio.viewState.layout.relayout();
 }
 
 void ProducerDesk::attachFilesAction()
@@ -265,8 +259,7 @@ void ProducerDesk::detachFile (const juce::File& file)
 {
     file.deleteFile();
     refreshAttachTray();
-    if (trayChanged)
-        trayChanged();
+    studio.viewState.layout.relayout();
     studio.statusLine.set ("! THE INBOX: removed " + file.getFileName());
 }
 //==============================================================================

@@ -40,8 +40,7 @@ void bindRoundStrip (RoundStrip& round, studio::PanelContext& context, studio::W
     hooks.bind ("round.onStatus", "", round.onStatus, context.status().setter(), juce::String());
 }
 
-void bindReferencePlayer (ReferencePlayer& ref, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
-                          ReferenceSeams seams)
+void bindReferencePlayer (ReferencePlayer& ref, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     hooks.bind ("reference.onPlayFile", "auditionSampleAction", ref.onPlayFile,
                 [&actions] (const juce::File& f, float gainDb) { actions.auditionSampleAction (f, gainDb); }, juce::File(), 0.0f);
@@ -59,11 +58,7 @@ void bindReferencePlayer (ReferencePlayer& ref, studio::PanelContext& context, s
         return studio::referenceCurve (ref.loaded(), ref.refBandsValid, ref.refBands.data(), ref.matchOn(), ref.refLufs, ref.mixLufs, bands);
     };
     hooks.bind ("reference.onAsk", "sendTextAction", ref.onAsk, [&actions] (const juce::String& t) { actions.sendTextAction (t); }, juce::String());
-    hooks.bind ("reference.onLayoutChanged", "", ref.onLayoutChanged, [relayout = std::move (seams.relayout)]
-    {
-        if (relayout)
-            relayout();
-    });
+    hooks.bind ("reference.onLayoutChanged", "", ref.onLayoutChanged, [&context] { context.view().layout.relayout(); });
     hooks.bind ("reference.onSeek", "previewSeekAction", ref.onSeek, [&actions] (double f) { actions.previewSeekAction (f); }, 0.0);
 }
 

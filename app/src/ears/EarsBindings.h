@@ -19,16 +19,10 @@ namespace mivodaw::ears
 // A round's take plays through the preview player; its lines go to the status line.
 void bindRoundStrip (RoundStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
-// What the reference deck needs of its owner beyond the services: the
-// window's layout pass, run again when the deck's height changes.
-struct ReferenceSeams
-{
-    std::function<void()> relayout;
-};
-
 // The deck plays through the preview player, silences the master, asks the
-// producer and says its lines on the status line.
-void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, ReferenceSeams);
+// producer and says its lines on the status line; a change of its height
+// asks the window's layout again (the view's layout request).
+void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
 // A press on the strip auditions from its place (a song beat, or a fraction
 // of the song as long as the take when a take is up); its bar lines stand

@@ -42,11 +42,7 @@ void DeviceRowDesk::deltaApplied (const juce::String&) { rebuildShownPanels(); }
 
 void DeviceRowDesk::editRebuilt() { rebuildShownPanels(); }
 
-void DeviceRowDesk::relayout() const
-{
-    if (seams.relayout)
-        seams.relayout();
-}
+void DeviceRowDesk::relayout() const { ctx.view().layout.relayout(); }
 
 void DeviceRowDesk::attach()
 {

@@ -15,8 +15,6 @@ namespace factory
 // What the row needs of the window that no service holds.
 struct DeviceRowSeams
 {
-    // The window lays itself out again.
-    std::function<void()> relayout;
     // The row becomes the window's child (hidden; the layout shows it).
     std::function<void (juce::Component&)> seat;
     // The last layout had no room for the row open (the lanes keep their floor).

@@ -20,8 +20,8 @@ namespace header
 {
 using namespace mivodaw;
 
-HeaderBar::HeaderBar (studio::PanelContext& c, studio::WindowActions& a, juce::Component& w, const HeaderLayout& s)
-    : context (c), actions (a), window (w), seats (s)
+HeaderBar::HeaderBar (studio::Studio& c, studio::WindowActions& a, juce::Component& w, const HeaderLayout& s)
+    : context (c), actions (a), agentRun (c.agentHooks.run), window (w), seats (s)
 {
     recButton.setClickingTogglesState (true);
     agentButton.setClickingTogglesState (true);
@@ -162,6 +162,7 @@ void HeaderBar::bindProducerControls()
     gearButton.setTooltip ("AGENT CONSOLE - model, persona, taste and session, one place");
     gearButton.onClick = [this] { actions.showAgentConsole(); };
     gearButton.isLit = [] { return false; }; // the console arrives with the agent link
+    gearButton.isBusy = [&run = agentRun] { return run.busy; };
 
     for (auto* b : { &t.chatsButton, &t.producerMenuButton, &t.bringSongButton, &t.finishButton, &t.labButton, &t.crateButton,
                      &t.seedButton })

@@ -42,7 +42,7 @@ class HeaderBar
 public:
     // `window`: the component the widgets sit in and that paints the header;
     // `seats`: where its layout pass put the header's parts.
-    HeaderBar (mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, juce::Component& window, const HeaderLayout& seats);
+    HeaderBar (mivodaw::studio::Studio&, mivodaw::studio::WindowActions&, juce::Component& window, const HeaderLayout& seats);
 
     //==============================================================================
     // Transport plate and toolbar row.
@@ -204,6 +204,7 @@ public:
 private:
     mivodaw::studio::PanelContext& context;
     mivodaw::studio::WindowActions& actions;
+    const mivodaw::studio::AgentRun& agentRun; // the producer's run: the gear looks busy while it goes
     juce::Component& window;
     const HeaderLayout& seats;
     std::vector<mivodaw::studio::Connection> listening;

@@ -253,8 +253,7 @@ void JamSession::start()
     button (State::running);
     say ("sound check... (" + genre + " on '" + vibe + "')");
     chatLine (genre + " on '" + vibe + "' - sound check", "jam_live");
-    if (relayout)
-        relayout();
+    context.view().layout.relayout(); // the strip or "-> Song" shows or goes
 }
 
 //==============================================================================
@@ -274,8 +273,8 @@ void JamSession::readEvents()
             break;
     }
     notes.bpm = exchange.bpm;
-    if (any && relayout)
-        relayout();
+    if (any)
+        context.view().layout.relayout();
 }
 
 void JamSession::poll()
@@ -394,8 +393,7 @@ void JamSession::keepTake (const juce::File& sessionSong)
     if (rescanSongs)
         rescanSongs();
     context.agentLink().verbs.keptJamTake = name.startsWith ("jam_") ? name : juce::String();
-    if (relayout)
-        relayout();
+    context.view().layout.relayout(); // the strip or "-> Song" shows or goes
     chatLine ("take kept: " + name + " - '-> Song' merges it here", "jam_live");
     say ("jam take kept: " + name);
 }

@@ -7,8 +7,9 @@
 // kept as a new songs/jam_<genre>_<n>.json.
 //
 // Everything the window shows goes through the hooks it binds (each may be
-// empty), so the session runs in tests without a window. Message thread; the
-// player's render is the only part on the audio thread.
+// empty) and the view's layout request, so the session runs in tests
+// without a window. Message thread; the player's render is the only part on
+// the audio thread.
 #include "live/JamExchange.h"
 #include "live/JamPlayer.h"
 #include "live/JamRules.h"
@@ -38,7 +39,6 @@ public:
     // Bound by the window.
     std::function<void (const juce::String&)> status;     // the status line
     std::function<void (const juce::String&)> showButton; // the JAM button's text
-    std::function<void()> relayout;                       // the strip or "-> Song" shows or goes
     std::function<juce::String()> genreBoxText, vibeBoxText, songGenreBoxText;
     std::function<double()> bandLevel;                    // the band level slider
     std::function<void (const juce::String&)> showVibe;   // select it, no notification

@@ -2,8 +2,9 @@
 // bindX binds its panel's hooks to the operations (WindowActions) and lists
 // them in the hook registry (studio::HookRegistry), so one test can call
 // every hook and see it reach its operation. The window hands over only
-// what it alone has (its layout pass, its seats, a sibling the panel may not
-// include), and binds its own parts: the stage veil's ladder and the frost.
+// what it alone has (its layout pass, as the one listener of the view's
+// layout request; its seats; a sibling the panel may not include), and binds
+// its own parts: the stage veil's ladder and the frost.
 #include "mainwindow/MainComponent.h"
 #include "browser/RailBindings.h"
 #include "chat/BayBindings.h"
@@ -27,14 +28,16 @@ using namespace mivodaw;
 void MainComponent::bindPanelHooks()
 {
     studio.hookRegistry.clear();
+    // Every desk's "lay the window out again", heard until the window leaves the services.
+    listening.push_back (viewState.layout.listen ([this] (bool repaintToo) { resized(); if (repaintToo) repaint(); }));
     factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
     // What the factory page reads of the header's analyser; what the desks'
     // meters read of the ears tap.
     factoryPanel.spectrum = &headerBar.spectrum;
     ears::bindMasterSamples (studio);
-    deviceRowDesk.bind ({ [this] { resized(); }, [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
+    deviceRowDesk.bind ({ [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
                           [this] { return views.area.deviceRowSqueezed; } });
-    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); }, &faceWindows });
+    rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { &faceWindows });
 
     lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
     lanes::bindLaneStack (laneStack, liveGrid, studio, actions,
@@ -51,7 +54,7 @@ void MainComponent::bindPanelHooks()
     auto& chat = chatPanel;
     takeDesk.bindChatTakeHooks ({ chat.onAudition, chat.onKeep, chat.onPass, chat.onPlayRenderedTake, chat.onRetry, chat.onMakeTrack,
                                   chat.onPlayBlindTake, chat.onPickVariant, chat.onCardRemoved }, chatCards);
-    chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry, { [this] { resized(); } });
+    chat::bindProposalDeck (proposalDeck, studio, actions, studio.hookRegistry);
 
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
     roll::bindPocket (pianoRoll, actions);
@@ -79,10 +82,10 @@ void MainComponent::bindPanelHooks()
     wireStage();
     factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
-    roll::bindTune (tunePanel, studio, actions, studio.hookRegistry, { [this] { resized(); repaint(); } });
+    roll::bindTune (tunePanel, studio, actions, studio.hookRegistry);
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
-    ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry, { [this] { resized(); } });
-    producerDesk.bindAttachTray (attachTray, [this] { resized(); });
+    ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry);
+    producerDesk.bindAttachTray (attachTray);
     // The veil renews its frosted picture (factory/FaceWindows) as it comes
     // into view; a click on it (around the face it seats) closes the face window.
     studio.hookRegistry.bind ("frost.onRefresh", "refreshFrostAction", frostVeil.onRefresh, [this] { actions.refreshFrostAction(); });
@@ -99,8 +102,7 @@ void MainComponent::bindPanelHooks()
     browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
                         { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
                           [this] { return headerBar.presetRailButton.getToggleState(); } });
-    rackDesk.bind (actions, { [this] { resized(); },
-                              [this] (int code)
+    rackDesk.bind (actions, { [this] (int code)
                               {
                                   chainSelected = code < 0;
                                   railsFollowRack (actionRail, actionRailB, session.song, code, laneBinder.selection.laneSelection);
@@ -109,5 +111,5 @@ void MainComponent::bindPanelHooks()
 
 void MainComponent::openTuneLab()
 {
-    roll::openTuneLab (tunePanel, studio, actions, [this] { resized(); });
+    roll::openTuneLab (tunePanel, studio, actions);
 }

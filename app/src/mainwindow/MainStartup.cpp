@@ -100,7 +100,7 @@ void MainComponent::finishStatusComponents()
 
     addChildComponent (dropVeil);
     addChildComponent (errorStack);
-    errorStack.onChanged = [this] { resized(); };
+    errorStack.onChanged = [&layout = viewState.layout] { layout.relayout(); };
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
     // The spy hears every press in this window and its children. Not as the

@@ -15,7 +15,6 @@ using namespace mivodaw;
 void MainComponent::wireControls()
 {
     headerBar.bindTransport(); // the transport, the status line, the undo stacks and the play and save commands
-    headerBar.gearButton.isBusy = [this] { return agentBusy; };
 
     browserDesk.bindSongName ([this] (const juce::String& name)
     {
@@ -28,11 +27,7 @@ void MainComponent::wireControls()
     // Another song: the agent's pins lose their bars (the loop's widgets
     // lose the old loop through the take desk, the master rack the old
     // verdict: rack/RackBindings).
-    listening.push_back (session.listen ([this] (const studio::SongChange& change)
-    {
-        if (change.kind == studio::SongChange::Kind::otherSong)
-            refreshPins();
-    }));
+    producerDesk.followSong();
 
     // The controls and the panels' hooks, in the order of the wiring runs
     // (the start-up notices and the audio device settle inside the first).
@@ -46,7 +41,6 @@ void MainComponent::wireControls()
     // The jam: its services (the audio ear's poll rides the jam's: an ear
     // whose tool ended by itself turns MIC off), the layout, the mic seat.
     live::bindJamSession (jamSession, roomLog, studio, actions, paths.root, [this] { audioEar.poll(); });
-    jamSession.relayout = [this] { resized(); };
     live::bindJamEar (jamSession, actions, audioEar.seat);
     headerBar.bindMicSeat (audioEar.seat);
     producerDesk.bindTalkback();

@@ -21,7 +21,7 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
     hooks.bind ("rack.listPlugins", "", r.listPlugins, [&ctx] { return ctx.engineLink().knownPluginNamesAction(); });
     hooks.bind ("rack.logLine", "", r.logLine, [&ctx] (const juce::String& line) { if (line.isNotEmpty()) ctx.logLine (line); }, juce::String());
 
-    actions.closeRackHook = [&r, &ctx, &actions, relayout = std::move (seams.relayout)]
+    actions.closeRackHook = [&r, &ctx, &actions]
     {
         ctx.view().setPanel (studio::Panel::fxRack, false);
         if (r.contextModule != -1) // a closed rack pins no effect
@@ -29,8 +29,7 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
             r.contextModule = -1;
             actions.refreshPinsAction();
         }
-        if (relayout)
-            relayout();
+        ctx.view().layout.relayoutAndRepaint(); // the closed rack leaves its marks behind
     };
     // A slot's face: the rack's chain says which track, bus or master it is on.
     actions.faceHooks.openRackSlot = [&r, faces = seams.faces] (int slot)

@@ -16,8 +16,6 @@ namespace mivodaw::rack
 // What the rack needs of the window that no service holds.
 struct RackSeams
 {
-    // The window lays itself out again and repaints (the rack has closed).
-    std::function<void()> relayout;
     // Where a rack slot's face opens (none: the slot opens no face).
     factory::FaceWindows* faces = nullptr;
 };

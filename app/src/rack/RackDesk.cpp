@@ -47,8 +47,7 @@ void RackDesk::open (FxRackPanel::Kind kind, int index)
         }
         return laneLevel (target);
     };
-    if (seams.relayout)
-        seams.relayout();
+    ctx.view().layout.relayout(); // the rack is seated
     rack.repaint();
     ctx.status().set (openStatusText (rack.targetLabel()));
 }

@@ -14,8 +14,6 @@ namespace mivodaw::rack
 // What opening the rack needs of the window that no service holds.
 struct RackDeskSeams
 {
-    // The window lays itself out again (the rack is seated).
-    std::function<void()> relayout;
     // The action rails follow a selected rack (a track's, or the master's or
     // a bus's when code < 0), once the selection holds it.
     std::function<void (int code)> railsFollow;

@@ -3,7 +3,7 @@
 
 namespace mivodaw::roll
 {
-void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks, TuneSeams seams)
+void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     auto& lab = actions.tuneLab;
     lab.rollTrack = [&ctx] { return ctx.selection().pointedTrack; };
@@ -16,13 +16,17 @@ void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions
     hooks.bind ("tune.onLive", "liveRetuneAction", tune.onLive,
                 [&actions] (bool on, float amount, float ms) { actions.liveRetuneAction (on, amount, ms); }, false, 1.0f, 40.0f);
     hooks.bind ("tune.onHear", "goToBeatWithRunway", tune.onHear, [&actions] (double b) { actions.goToBeatWithRunway (b); }, 0.5);
-    hooks.bind ("tune.onClose", "", tune.onClose, [&ctx, &actions, relayout = std::move (seams.relayout)]
+    hooks.bind ("tune.onClose", "", tune.onClose, [&ctx, &actions]
     {
         actions.tuneLab.closeLab();
         ctx.view().setPanel (studio::Panel::tune, false);
-        if (relayout)
-            relayout();
+        ctx.view().layout.relayoutAndRepaint(); // the closed lab leaves its marks behind
     });
+}
+
+void openTuneLab (TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions)
+{
+    openTuneLab (tune, context, actions, [&context] { context.view().layout.relayout(); });
 }
 
 void openTuneLab (TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions, const std::function<void()>& relayout)

@@ -11,17 +11,13 @@
 
 namespace mivodaw::roll
 {
-// What the panel needs of the window that no service holds.
-struct TuneSeams
-{
-    // The window lays itself out again and repaints (the lab has closed).
-    std::function<void()> relayout;
-};
+// The lab's close lays the window out again and repaints it (the view's layout request).
+void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
-void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, TuneSeams);
-
-// Opens the lab on the pointed track and the panel in the view; `relayout`
-// seats the panel. Nothing opens when the lab refuses (it says why).
+// Opens the lab on the pointed track and the panel in the view; the view's
+// layout request (or `relayout`) seats the panel. Nothing opens when the lab
+// refuses (it says why).
+void openTuneLab (TunePanel&, studio::PanelContext&, studio::WindowActions&);
 void openTuneLab (TunePanel&, studio::PanelContext&, studio::WindowActions&, const std::function<void()>& relayout);
 // The Edit menu's Tune Lab item: it opens the lab while a track is selected.
 void registerTuneMenu (studio::CommandTable&, TunePanel&, studio::PanelContext&, studio::WindowActions&,

@@ -14,6 +14,7 @@
 // leave the score; closing the mixer or the live grid closes the roll too;
 // closing a page otherwise closes only that page, and the canvas comes back
 // once nothing covers it. Message thread.
+#include "studio/LayoutRequest.h"
 #include "studio/Listeners.h"
 #include "studio/RollOnShow.h"
 #include "studio/ViewStateFile.h"
@@ -127,6 +128,9 @@ public:
 
     // What the piano roll shows (kept by the roll's binding, no notice).
     RollOnShow roll;
+
+    // The window's layout pass, asked again (the window listens to it).
+    LayoutRequest layout;
 
     //==============================================================================
     bool isOpen (Page p) const noexcept { return pages.has (p); }

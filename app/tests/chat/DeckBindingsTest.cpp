@@ -19,7 +19,8 @@ TEST_F (TakeFixture, TheDeckBindsItselfOverTheServices)
     ProposalDeck deck { studio };
     studio::WindowActions actions { studio };
     int relayouts = 0;
-    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, { [&relayouts] { ++relayouts; } });
+    const auto layoutHeard = studio.viewState.layout.listen ([&relayouts] (bool) { ++relayouts; });
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
     juce::StringArray rows;
     for (const auto& b : studio.hookRegistry.bindings())
         rows.add (b.hook);

@@ -15,7 +15,7 @@ TEST_F (DeckSweepFixture, TheDeckSweepsBusyWhileASongOpens)
 {
     studio.engine.createEngine (studio.paths, true);
     ProposalDeck deck { studio };
-    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
     const auto good = root.getChildFile ("songs/good.json"), broken = root.getChildFile ("songs/broken.json");
     ASSERT_TRUE (saveSong (smallSong (2), good));
     broken.replaceWithText ("{ not a song");

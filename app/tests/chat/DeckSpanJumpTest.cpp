@@ -27,7 +27,7 @@ struct SpanJumpFixture : test::BareStudioFixture
         desk.review = &review;
         desk.seams.canvas = [] { return takes::TakeDesk::Seams::Canvas { 1000, 96.0, 40.0 }; };
         desk.bindReview();
-        chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+        chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
         // The window's one join: the review names the span with the deck's label.
         review.hooks.spanLabel = [this] { return deck.spanLabel; };
     }
@@ -89,6 +89,6 @@ TEST_F (SpanJumpFixture, TheSelfTestLineIsWhatTheEngineAndTheViewReport)
         EXPECT_EQ (studio::spanJumpSelfTest (chat::spanJumpRig (deck, studio)), c.line);
         EXPECT_EQ (lastStatus(), c.status);
         EXPECT_FALSE (studio.engine.isPlaying()) << "a jump neither starts nor stops playback";
-        chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {}); // the chip wired again
+        chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry); // the chip wired again
     }
 }

@@ -310,7 +310,8 @@ TEST_F (ProducerDeskFixture, TheTalkbacksReturnKeySendsTheAskAndTheVoiceAndTheTr
     AttachTray tray;
     juce::ToggleButton lab;
     int layouts = 0, listed = 0;
-    desk.bindAttachTray (tray, [&layouts] { ++layouts; });
+    const auto layoutHeard = studio.viewState.layout.listen ([&layouts] (bool) { ++layouts; });
+    desk.bindAttachTray (tray);
     desk.bindVoice (mic);
     chat::PromptSeams seams;
     seams.list.followText = [&listed] { ++listed; };

@@ -21,11 +21,13 @@ struct EarsBindingsFixture : BareStudioFixture
     ReferencePlayer reference { root };
     HearStrip hear;
     int relayouts = 0;
+    studio::Connection layoutHeard;
 
     EarsBindingsFixture()
     {
         ears::bindRoundStrip (round, studio, actions, studio.hookRegistry);
-        ears::bindReferencePlayer (reference, studio, actions, studio.hookRegistry, { [this] { ++relayouts; } });
+        layoutHeard = studio.viewState.layout.listen ([this] (bool) { ++relayouts; });
+        ears::bindReferencePlayer (reference, studio, actions, studio.hookRegistry);
         ears::bindHearStrip (hear, studio, actions, studio.hookRegistry);
     }
 };

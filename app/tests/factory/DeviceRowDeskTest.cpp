@@ -19,6 +19,7 @@ struct DeviceRowDeskFixture : BareStudioFixture
     factory::DeviceRowDesk desk { row, page, studio };
     juce::File songFile = root.getChildFile ("songs/row.json");
     int relayouts = 0, seated = 0;
+    studio::Connection layoutHeard;
     bool squeezed = false;
 
     DeviceRowDeskFixture()
@@ -30,7 +31,8 @@ struct DeviceRowDeskFixture : BareStudioFixture
         saveSong (s, songFile);
         EXPECT_TRUE (studio.songSession.loadSong (songFile));
         factory::bindFactory (page, studio, actions, studio.hookRegistry, { studio.paths });
-        desk.bind ({ [this] { ++relayouts; }, [this] (juce::Component&) { ++seated; }, [this] { return squeezed; } });
+        layoutHeard = studio.viewState.layout.listen ([this] (bool) { ++relayouts; });
+        desk.bind ({ [this] (juce::Component&) { ++seated; }, [this] { return squeezed; } });
     }
     ~DeviceRowDeskFixture() override { uiSettingsFile().deleteFile(); }
 

@@ -60,7 +60,7 @@ TEST_F (MeterReadersFixture, TheFactoryAndTheInspectorShowOneReading)
     EXPECT_FLOAT_EQ (right[2], 0.25f);
 
     // The proposal deck binds the last take's loudness; the factory shows it as the deck holds it.
-    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
     deck.earsLufs = -14.2;
     EXPECT_EQ (page.lastTakeText(), studio::loudnessText (-14.2));
     EXPECT_TRUE (page.lastTakeText().isNotEmpty());

@@ -186,8 +186,8 @@ TEST_F (LiveDeskFixture, TheDecksTrackKeysOpenTheRackBesideAndItsMasterFaderSets
 {
     FxRackPanel rackPanel { studio };
     rack::RackDesk rackDesk { rackPanel, studio };
-    rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, { [] {} });
-    rackDesk.bind (actions, { [] {}, [] (int) {} });
+    rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, {});
+    rackDesk.bind (actions, { [] (int) {} });
     live::LiveDeck deck;
     live::bindLiveDeck (deck, studio, actions, studio.hookRegistry, {});
 

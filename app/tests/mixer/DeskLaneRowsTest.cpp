@@ -39,8 +39,8 @@ struct DeskLaneRowsFixture : BareStudioFixture
         mixer::MixerSeams seams;
         seams.laneEdits = &stack.edits;
         mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, std::move (seams));
-        rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, { [] {} });
-        rackDesk.bind (actions, { [] {}, [] (int) {} });
+        rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, {});
+        rackDesk.bind (actions, { [] (int) {} });
         open();
     }
     ~DeskLaneRowsFixture() override

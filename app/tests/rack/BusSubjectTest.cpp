@@ -23,9 +23,9 @@ struct BusSubjectFixture : BareStudioFixture
     BusSubjectFixture()
     {
         studio.songSession.selection = &studio.currentSelection;
-        rack::bindRack (rack, studio, actions, studio.hookRegistry, { [] {} });
+        rack::bindRack (rack, studio, actions, studio.hookRegistry, {});
         // A lane's meter reads its own lane number, so the rack's meter says which row it follows.
-        desk.bind (actions, { [] {}, [] (int) {} });
+        desk.bind (actions, { [] (int) {} });
         studio::readLaneMeters (
             studio.meterReaders, [this] { return (int) (song().tracks.size() + song().buses.size()); },
             [] (int lane) { return (float) lane; }, [this] { return (int) song().buses.size(); });

@@ -14,12 +14,18 @@ struct RackBindingFixture : test::EditingFixture
     studio::WindowActions actions { studio };
     FxRackPanel rack { studio };
     juce::StringArray traced;
-    int relayouts = 0;
+    int relayouts = 0, repaints = 0;
+    studio::Connection layoutHeard;
 
     RackBindingFixture()
     {
         actions.trace = [this] (const char* name) { traced.add (name); };
-        rack::bindRack (rack, studio, actions, studio.hookRegistry, { [this] { ++relayouts; } });
+        layoutHeard = studio.viewState.layout.listen ([this] (bool repaintToo)
+        {
+            ++relayouts;
+            repaints += repaintToo ? 1 : 0;
+        });
+        rack::bindRack (rack, studio, actions, studio.hookRegistry, {});
     }
 };
 } // namespace
@@ -42,6 +48,7 @@ TEST_F (RackBindingFixture, ItsHooksReachTheViewTheSaveAndTheMasterCard)
     EXPECT_EQ (viewChanges, 1);
     EXPECT_EQ (rack.contextModule, -1);
     EXPECT_EQ (relayouts, 1);
+    EXPECT_EQ (repaints, 1);
     EXPECT_TRUE (traced.contains ("closeRackAction"));
 
     // A knob or bypass edit arms the save.
@@ -74,7 +81,7 @@ TEST_F (RackBindingFixture, ASlotsFaceOpensOnTheRacksOwnChain)
     actions.openRackFaceAction (0);
     EXPECT_TRUE (said.isEmpty());
 
-    rack::bindRack (rack, studio, actions, studio.hookRegistry, { [] {}, &faces });
+    rack::bindRack (rack, studio, actions, studio.hookRegistry, { &faces });
     rack.kind = FxRackPanel::Kind::track;
     rack.targetIndex = 7; // no such track
     actions.openRackFaceAction (0);

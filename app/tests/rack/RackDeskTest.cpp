@@ -18,11 +18,13 @@ struct RackDeskFixture : BareStudioFixture
     std::vector<float> laneLevels { -6.0f, -12.0f, -18.0f, -24.0f };
     std::vector<int> railCodes;
     int relayouts = 0;
+    studio::Connection layoutHeard;
 
     RackDeskFixture()
     {
-        rack::bindRack (panel, studio, actions, studio.hookRegistry, { [] {} });
-        desk.bind (actions, { [this] { ++relayouts; }, [this] (int code) { railCodes.push_back (code); } });
+        rack::bindRack (panel, studio, actions, studio.hookRegistry, {});
+        layoutHeard = studio.viewState.layout.listen ([this] (bool) { ++relayouts; });
+        desk.bind (actions, { [this] (int code) { railCodes.push_back (code); } });
         // The lanes' meters, as the lane stack gives them to the studio's readers.
         studio::readLaneMeters (
             studio.meterReaders, [this] { return (int) laneLevels.size(); }, [this] (int l) { return laneLevels[(size_t) l]; },

@@ -31,8 +31,8 @@ struct TrackSubjectsFixture : BareStudioFixture
     {
         // As the window does: the session reselects in the studio's selection.
         studio.songSession.selection = &studio.currentSelection;
-        rack::bindRack (rack, studio, actions, studio.hookRegistry, { [] {} });
-        desk.bind (actions, { [] {}, [] (int) {} });
+        rack::bindRack (rack, studio, actions, studio.hookRegistry, {});
+        desk.bind (actions, { [] (int) {} });
         rack::bindInspector (inspector, studio, actions, studio.hookRegistry);
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
         bindScore (page, studio, actions, studio.hookRegistry);

@@ -13,13 +13,19 @@ struct TuneBindingFixture : test::BareStudioFixture
 {
     TunePanel tune { studio, actions.tuneLab.state };
     juce::StringArray traced;
-    int relayouts = 0;
+    int relayouts = 0, repaints = 0;
+    studio::Connection layoutHeard;
 
     TuneBindingFixture()
     {
         activitySink().clearRecorded();
         actions.trace = [this] (const char* name) { traced.add (name); };
-        roll::bindTune (tune, studio, actions, studio.hookRegistry, { [this] { ++relayouts; } });
+        layoutHeard = studio.viewState.layout.listen ([this] (bool repaintToo)
+        {
+            ++relayouts;
+            repaints += repaintToo ? 1 : 0;
+        });
+        roll::bindTune (tune, studio, actions, studio.hookRegistry);
     }
 
     void open (const Song& s)
@@ -55,6 +61,7 @@ TEST_F (TuneBindingFixture, TheLabFollowsThePointedTrackAndTheCloseLeavesTheView
     EXPECT_FALSE (actions.tuneLab.open);
     EXPECT_FALSE (studio.viewState.tuneOpen);
     EXPECT_EQ (relayouts, 1);
+    EXPECT_EQ (repaints, 1);
 }
 
 // The panel's own tick: the running sweep steps on only while the panel

@@ -667,7 +667,7 @@ TEST_F (TakeButtonsFixture, TheKeepWatchdogOnThePulseGivesTheDeckBackAndTheTakeK
 TEST_F (TakeButtonsFixture, TheTakesReadoutsReachTheDeckThroughTheStandsFeed)
 {
     ProposalDeck deck { studio };
-    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
     deck.ticked = true; // past the first tick: a new summary flashes
     desk.bindHunks();
     juce::StringArray railCards;
@@ -737,7 +737,7 @@ TEST_F (TakeButtonsFixture, TheSurgicalBadgesClickAsksForTheTakesNull)
 TEST_F (TakeButtonsFixture, TheReviewOpensReadsAndDisarmsTheDecksPassNoteThroughTheFeed)
 {
     ProposalDeck deck { studio };
-    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry, {});
+    chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
     const auto before = songToText (studio.songSession.song);
     stageTake();
 
