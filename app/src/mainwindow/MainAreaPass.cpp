@@ -101,7 +101,7 @@ void MainComponent::layoutMainArea()
     placeLiveControls (L);
 
     errorStack.setBounds (L.errorStack);
-    placeRailsAndHistory (L); // the rails and the history panel (MainPromptWiring.cpp)
+    placeRailsAndHistory (L); // the rails and the history panel (MainPlacement.cpp)
     layoutGhostPanes();
 }
 

@@ -97,7 +97,7 @@ void MainComponent::bindPanelHooks()
     headerBar.bindSocketMic (studio.hookRegistry, { [this] { voiceMicButton.triggerClick(); }, [this] { return voiceMicButton.ear.voiceOn; } });
     producerDesk.bindVoice (voiceMicButton);
 
-    // The prompt box, the palette, the rails and the history panel (MainPromptWiring.cpp).
+    // The prompt box, the palette, the rails and the history panel (MainAgentModeWiring.cpp).
     bindPromptAndRailHooks();
     browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
                         { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },

@@ -40,7 +40,7 @@ MainComponent::MainComponent()
     wireEditing();
     wireSongSessions(); // the picker, the song lists, drops and imports (MainLibraryWiring.cpp)
     takeDesk.bindBank (laneStack.edits); // the lanes' banked takes and history items (takes/TakeDesk)
-    wireDeck(); // the proposal deck follows the take stand (MainChatWiring.cpp)
+    wireDeck(); // the proposal deck follows the take stand (MainAgentModeWiring.cpp)
     wireAgentMode(); // the action rails' producers, agent mode, the inspector (MainAgentModeWiring.cpp)
     wireKeys(); // the key path: the window's listeners, the owners' keys and steps (MainKeysAndMenus.cpp)
     live::bindLivePlay (livePlay, midiPorts, studio, actions, *this); // MIDI from every input, controllers, learn, pads and sync (live/LiveDesk)

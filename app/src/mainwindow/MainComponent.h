@@ -503,7 +503,6 @@ public:
     // drops and imports, the hear strip's song and the chord vote.
     void wireSongSessions();
     void openSongPicker() { songPickerSeat.toggle(); }
-    void hearSongRender();
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
     void openTuneLab();
     void closeSongPicker() { songPickerSeat.close(); }

@@ -78,7 +78,7 @@ void MainComponent::layoutBodyBands()
     placeComposerControls (in);
     contextTray.setBounds (B.contextTray); // follows the column as the stage moves it
     contextTray.setVisible (in.agentOn && ! B.contextTray.isEmpty());
-    placePromptRow(); // the prompt box (MainPromptWiring.cpp)
+    placePromptRow(); // the prompt box (MainPlacement.cpp)
 
     stageVeil.setBounds (B.work);
     stageVeil.reveal = stageBlend;

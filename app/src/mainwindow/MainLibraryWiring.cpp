@@ -36,8 +36,6 @@ void MainComponent::wireSongSessions()
     };
 }
 
-void MainComponent::hearSongRender() { ears::hearSongRender (hearStrip, studio, paths.root); }
-
 void MainComponent::wireLibrary()
 {
     auto& seams = browserDesk.seams;
