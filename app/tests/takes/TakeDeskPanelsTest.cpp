@@ -110,6 +110,29 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         f.deleteFile();
         return type;
     }
+
+    // Kept (KEEP asks, the producer merges the take it saved) or passed (PASS
+    // armed, then passed): the request, the song and the status line say which.
+    void judge (bool kept, const Song& take, const Song& before)
+    {
+        if (kept)
+        {
+            keep.onClick();
+            EXPECT_EQ (lastStatus(), takes::TakeReview::keepingText ("demo"));
+            EXPECT_EQ (requestType(), "accept");
+            saveSong (take, studio.songSession.songFile);
+            studio.agentHooks.takeMerged();
+            EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 67);
+            EXPECT_EQ (lastStatus(), takes::TakeReview::keptText ("demo"));
+            return;
+        }
+        pass.onClick();
+        EXPECT_TRUE (studio.takes.passArmed);
+        pass.onClick();
+        EXPECT_EQ (requestType(), "reject");
+        EXPECT_EQ (songToText (studio.songSession.song), songToText (before));
+        EXPECT_EQ (lastStatus(), takes::TakeReview::passedText ("demo"));
+    }
 };
 } // namespace
 
@@ -144,25 +167,7 @@ TEST_F (TakeDeskPanelsFixture, AStagedTakeHeardThenKeptOrPassedReachesTheSongAnd
         EXPECT_TRUE (grid.showingTake);
         EXPECT_EQ (bar.bpmLabel.getText(), studio::bpmReadoutText (take.bpm));
 
-        if (c.keep)
-        {
-            keep.onClick();
-            EXPECT_EQ (lastStatus(), takes::TakeReview::keepingText ("demo"));
-            EXPECT_EQ (requestType(), "accept");
-            saveSong (take, studio.songSession.songFile);
-            studio.agentHooks.takeMerged();
-            EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 67);
-            EXPECT_EQ (lastStatus(), takes::TakeReview::keptText ("demo"));
-        }
-        else
-        {
-            pass.onClick();
-            EXPECT_TRUE (studio.takes.passArmed);
-            pass.onClick();
-            EXPECT_EQ (requestType(), "reject");
-            EXPECT_EQ (songToText (studio.songSession.song), songToText (before));
-            EXPECT_EQ (lastStatus(), takes::TakeReview::passedText ("demo"));
-        }
+        judge (c.keep, take, before);
         EXPECT_FALSE (studio.takes.hasPendingTake);
         EXPECT_FALSE (studio.takes.auditioningTake);
         EXPECT_EQ (grid.song, &studio.songSession.song);
@@ -238,23 +243,7 @@ TEST_F (TakeDeskPanelsFixture, TheVerdictFollowsTheRollTheViewShowsAndTheProduce
         actions.auditionButtonAction();
         ASSERT_TRUE (studio.takes.auditioningTake);
 
-        if (c.keep)
-        {
-            keep.onClick();
-            EXPECT_EQ (requestType(), "accept");
-            saveSong (take, studio.songSession.songFile);
-            studio.agentHooks.takeMerged();
-            EXPECT_EQ (studio.songSession.song.tracks[0].notes[0].pitch, 67);
-            EXPECT_EQ (lastStatus(), takes::TakeReview::keptText ("demo"));
-        }
-        else
-        {
-            pass.onClick();
-            pass.onClick();
-            EXPECT_EQ (requestType(), "reject");
-            EXPECT_EQ (songToText (studio.songSession.song), songToText (before));
-            EXPECT_EQ (lastStatus(), takes::TakeReview::passedText ("demo"));
-        }
+        judge (c.keep, take, before);
         EXPECT_FALSE (studio.takes.hasPendingTake);
         EXPECT_FALSE (studio.takes.auditioningTake);
         EXPECT_EQ (studio.takes.rollDeltaPosition, -1);
