@@ -2,29 +2,28 @@
 
 namespace mivodaw::browser
 {
-void bindRailToggles (juce::Button& files, juce::Button& sounds, const juce::String& soundsTooltip, studio::WindowActions& actions,
-                      std::function<void()> relayout)
+void bindRailToggles (juce::Button& files, juce::Button& sounds, const juce::String& soundsTooltip, studio::PanelContext& ctx,
+                      studio::WindowActions& actions)
 {
+    const auto& layout = ctx.view().layout;
     files.setClickingTogglesState (true);
     files.setToggleState (true, juce::dontSendNotification);
     files.setTooltip ("your library: samples, kits, instruments, loops");
-    files.onClick = [&actions, relayout]
+    files.onClick = [&actions, &layout]
     {
         actions.refreshCrateRail();
-        if (relayout)
-            relayout();
+        layout.relayoutAndRepaint();
     };
     sounds.setClickingTogglesState (true);
     sounds.setToggleState (false, juce::dontSendNotification);
     sounds.setTooltip (soundsTooltip);
-    sounds.onClick = [&files, &sounds, &actions, relayout]
+    sounds.onClick = [&files, &sounds, &actions, &layout]
     {
         const bool on = sounds.getToggleState();
         if (on)
             files.setToggleState (false, juce::dontSendNotification);
         actions.loadPresetLibraryAction (on);
-        if (relayout)
-            relayout();
+        layout.relayoutAndRepaint();
     };
 }
 

@@ -2,7 +2,7 @@
 // The header's two rail toggles: Files (the library rail, on at the start)
 // and Sounds (the preset rail, off). Sounds switched on puts Files off and
 // loads the preset library; a click of Files reads the library rail again.
-// Either lays the window out again (`relayout`, may be empty). Message thread.
+// Either asks for the view's layout and its repaint. Message thread.
 #include "browser/BrowserRail.h"
 #include "studio/AskContextSource.h"
 #include "studio/PanelContext.h"
@@ -11,8 +11,8 @@
 
 namespace mivodaw::browser
 {
-void bindRailToggles (juce::Button& files, juce::Button& sounds, const juce::String& soundsTooltip, studio::WindowActions&,
-                      std::function<void()> relayout);
+void bindRailToggles (juce::Button& files, juce::Button& sounds, const juce::String& soundsTooltip, studio::PanelContext&,
+                      studio::WindowActions&);
 
 // The Sounds rail brought up as its toggle's click would (nothing when it is up already).
 void showSoundsRail (juce::Button& sounds);

@@ -86,10 +86,10 @@ bool followTakeStand (ProposalDeck& deck, const studio::TakeStand& s, bool agent
     return deck.refreshMode (wanted);
 }
 
-void followTakeStand (ProposalDeck& deck, TakeCardsFlow& cards, studio::Studio& studio, const std::function<void()>& relayout)
+void followTakeStand (ProposalDeck& deck, TakeCardsFlow& cards, studio::Studio& studio)
 {
-    if (followTakeStand (deck, studio.takes, studio.agentHooks.run.busy) && relayout)
-        relayout();
+    if (followTakeStand (deck, studio.takes, studio.agentHooks.run.busy))
+        studio.viewState.layout.relayout();
     cards.refreshWithHeldNotes();
 }
 

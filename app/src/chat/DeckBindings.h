@@ -31,7 +31,7 @@ void showTakeSummary (ProposalDeck&, const studio::TakeSummary&);
 // mode; true when the window must lay out again.
 bool followTakeStand (ProposalDeck&, const studio::TakeStand&, bool agentBusy);
 // The deck as above while the producer's run shows (the agent hooks' run
-// state), the window laid out again when it asks for it, then the take's
+// state), the view's layout request when it asks for one, then the take's
 // cards in the transcript with their held-back notes.
-void followTakeStand (ProposalDeck&, TakeCardsFlow&, studio::Studio&, const std::function<void()>& relayout);
+void followTakeStand (ProposalDeck&, TakeCardsFlow&, studio::Studio&);
 } // namespace mivodaw::chat

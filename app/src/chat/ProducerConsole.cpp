@@ -246,10 +246,7 @@ void ProducerDesk::loopLabFlip()
 void ProducerDesk::toggleLoopLabAction()
 {
     studio.statusLine.set (loopLabStatus (controls.labButton->getToggleState()));
-    if (consoleSeams.relayout)
-        consoleSeams.relayout();
-    else if (consoleSeams.window != nullptr)
-        consoleSeams.window->resized();
+    studio.viewState.layout.relayout(); // the Lab's chips came or went
 }
 
 //==============================================================================
@@ -378,8 +375,8 @@ void ProducerDesk::followSong()
 void ProducerDesk::routeLamp (const RouteAnswer& answer)
 {
     const auto lamp = routePreview.lamp (answer, studio.agentHooks.run.busy);
-    if (lamp.litChanged && consoleSeams.routeGlow)
-        consoleSeams.routeGlow();
+    if (lamp.litChanged)
+        actions.showRouteGlow();
     if (! lamp.look || talkbackRow.sendButton == nullptr)
         return;
     auto& send = *talkbackRow.sendButton;

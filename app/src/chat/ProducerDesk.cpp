@@ -16,6 +16,7 @@ namespace mivodaw::chat
 ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const studio::CardIndex<juce::Component>& cards, ConnectorBay& bay)
     : studio (s), actions (a), chatCards (cards), connectorBay (bay)
 {
+    actions.askTargetLit = [this] (bool validTrack, const juce::String& name) { return routePreview.laneLit (validTrack, name); };
 }
 
 void ProducerDesk::addCardPulse (studio::Pulse& pulse)
@@ -229,8 +230,6 @@ void ProducerDesk::bindGenreAndVerbs (TalkbackRow row, TalkbackSeams seams)
                 else
                     window->addChildComponent (c);
             };
-        if (! talkback.relayout)
-            talkback.relayout = [window] { window->resized(); };
         if (! talkback.askClosed)
             talkback.askClosed = [window]
             {
@@ -262,11 +261,7 @@ void ProducerDesk::bindGenreAndVerbs (TalkbackRow row, TalkbackSeams seams)
     t.humButton->onClick = [this] { actions.humToplineAction(); };
     actions.currentTrack = [this] { return studio.currentSelection.pointedTrack; };
     // The kept jam take was sent: its "-> Song" button leaves the layout.
-    studio.agentHooks.onKeptJamCleared = [this]
-    {
-        if (talkback.relayout)
-            talkback.relayout();
-    };
+    studio.agentHooks.onKeptJamCleared = [this] { studio.viewState.layout.relayout(); };
 
     // MAKE A TRACK and RESTYLE read the song's genre box.
     studio.agent.verbs.genreId = [&genreBox] { return genreBox.getSelectedId(); };

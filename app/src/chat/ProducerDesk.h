@@ -76,26 +76,25 @@ struct TalkbackRow
 };
 
 // What the talkback row asks of the window beside the services. With the
-// window given, the desk seats the row's controls in it, lays it out again
-// and hands it the keys back itself; a seam filled replaces that.
+// window given, the desk seats the row's controls in it and hands it the
+// keys back itself; a seam filled replaces that. The kept jam take's
+// "-> Song" leaving the row is the view's layout request.
 struct TalkbackSeams
 {
     juce::Component* window = nullptr;
     std::function<void (juce::Component&, bool shown)> seat; // the window takes a control as its child, shown or waiting
-    std::function<void()> relayout;                           // the kept jam take's "-> Song" left the row
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
     std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message (empty: the desk's talkback)
     std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window, its size
 };
 
 // What the talkback asks of the window beside the services: the palette's
-// list over it ("/" commands and "@" mentions), the prompt history, the
-// layout (the row's height is the desk's). A run's busy state is the agent
-// hooks' (studio::AgentRun), which the desk reads itself.
+// list over it ("/" commands and "@" mentions), the prompt history. The
+// row's height is the desk's, a new one the view's layout request; a run's
+// busy state is the agent hooks' (studio::AgentRun), which the desk reads itself.
 struct PromptSeams
 {
     studio::PromptList list;         // the palette's drop over the box (it shows "@" mentions while the desk lists them)
-    std::function<void()> relayout;  // the prompt row's height changed with its text
     // The palette's source of "@" targets: the desk fills it with its own
     // hits while the box's last word names any (none: the palette lists commands only).
     std::function<const std::vector<MentionTarget>*()>* paletteMentions = nullptr;
@@ -113,14 +112,14 @@ struct ProducerControls
     juce::Component* producerMenuButton = nullptr; // the producer menu ("...") opens at it
 };
 
-// What the console, the pins and the routing lamp ask of the window.
+// What the console, the pins and the routing lamp ask of the window. The
+// Loop Lab's chips coming or going are the view's layout request; the lanes'
+// glow follows the lamp through the operations (`askTargetLit`, `showRouteGlow`).
 struct ConsoleSeams
 {
     juce::Component* window = nullptr;                              // the console covers it; the gear's place is read in it
     theme::FrostImages* frost = nullptr;                            // where the window's frosted picture goes, shared with the key help (none: plain)
     std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close (false: nothing was open)
-    std::function<void()> relayout;                                 // the Loop Lab's chips came or went (none: the window's layout)
-    std::function<void()> routeGlow;                                // the lanes follow what the routed ask names
     std::function<juce::Rectangle<int>()> trayArea;                 // the context tray's place in the window's layout (none: hidden)
 };
 

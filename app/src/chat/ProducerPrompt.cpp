@@ -197,8 +197,7 @@ void ProducerDesk::promptFollowsTextHeight()
     if (h == promptHeight)
         return;
     promptHeight = h;
-    if (promptSeams.relayout)
-        promptSeams.relayout();
+    studio.viewState.layout.relayout();
 }
 
 //==============================================================================

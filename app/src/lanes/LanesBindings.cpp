@@ -14,11 +14,15 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     stack.hearStripFollows = std::move (seams.hearStripFollows);
     stack.summaryFollows = std::move (seams.summaryFollows);
     binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);
-    binder.afterRebuild = [&stack, glow = std::move (seams.routeGlow)]
+    actions.routeGlowHook = [&stack, &actions]
     {
-        if (glow)
-            glow();          // new lanes keep the glow
-        stack.applyFolds(); // a take that landed or went may open or close families
+        stack.glowAskTargets ([&actions] (bool validTrack, const juce::String& name)
+                              { return actions.askTargetLit && actions.askTargetLit (validTrack, name); });
+    };
+    binder.afterRebuild = [&stack, &actions]
+    {
+        actions.showRouteGlow(); // new lanes keep the glow
+        stack.applyFolds();      // a take that landed or went may open or close families
     };
     // While a take is on the stand a header's keys and fold only say so.
     stack.previewRefusal = [say = context.status().setter()] { say (LaneBinder::standMessage); };

@@ -23,14 +23,14 @@ class LaneStack;
 
 // What of the stack lies on the window's side: the canvas width less the
 // side columns, the hear strip and the song summary following the canvas,
-// the producer's route glow kept on new lanes, and the window's overlays
-// raised over the lanes a rebuild added. Each may be empty.
+// and the window's overlays raised over the lanes a rebuild added. Each may
+// be empty. The producer's route glow is the operations' (the stack glows
+// the lanes `askTargetLit` names, and new lanes keep it).
 struct LaneStackSeams
 {
     std::function<int()> canvasWidth;
     std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
     std::function<void()> summaryFollows;
-    std::function<void()> routeGlow;
     std::function<void()> raiseOverlays;
 };
 

@@ -21,7 +21,7 @@ using namespace mivodaw;
 
 void MainComponent::wireConnectors()
 {
-    producerDesk.bindConnectors ({ &headerBar.connectButton, &headerBar.exportButton, this, [this] (juce::Component& overlay) { fadeInOverlay (overlay); },
+    producerDesk.bindConnectors ({ &headerBar.connectButton, &headerBar.exportButton, this, [this] (juce::Component& overlay) { settingsDesk.fadeIn (overlay); },
                                    {}, [this] { header::giveStatusPlaceToJob (headerBar, *this, layout); } });
 }
 
@@ -45,7 +45,7 @@ void MainComponent::wireGenreAndVerbs()
     };
     producerDesk.bindGenreAndVerbs ({ &t.genreBox, &t.makeButton, &t.humButton, &t.restyleButton, &t.verbButtons, &t.colorButtons,
                                       &t.sendButton, &t.attachButton, &t.askBox, &t.askOpen },
-                                    { this, {}, {}, {}, {}, std::move (askPlaces) });
+                                    { this, {}, {}, {}, std::move (askPlaces) });
 }
 
 void MainComponent::wireConsole()
@@ -53,8 +53,8 @@ void MainComponent::wireConsole()
     auto& t = headerBar.toolbar;
     producerDesk.bindConsole ({ &t.modelBox, &t.modelChoices, &t.seedButton, &t.labButton, &headerBar.gearButton, &t.labChips, &contextTray,
                                 &t.producerMenuButton },
-                              { this, &consoleFrost, [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); }, {},
-                                [this] { showRouteGlow(); }, [this] { return bodyLayout.contextTray; } });
+                              { this, &consoleFrost, [this] (std::unique_ptr<juce::Component> overlay) { return dismissOverlay (std::move (overlay)); },
+                                [this] { return bodyLayout.contextTray; } });
     producerDesk.bindAccount ({ &headerBar.acctButton, this, [this] (juce::AlertWindow& dialog) { dialogs.keep (dialog); } });
 }
 
@@ -82,7 +82,7 @@ void MainComponent::wireDeck()
 // The deck and the take's cards follow the stand; the rails' live cards the song on show.
 void MainComponent::refreshProposalDeck()
 {
-    chat::followTakeStand (proposalDeck, takeCards, studio, [this] { resized(); });
+    chat::followTakeStand (proposalDeck, takeCards, studio);
     stageRails.refreshLive();
 }
 
@@ -103,7 +103,7 @@ void MainComponent::wireAgentMode()
     producerDesk.bindSelectionContext();
 
     stageRails.bindAgentModeKey ([this] (bool on) { setAgentMode (on); });
-    rack::bindInspectorToggle (inspectorPanel, studio, { [this] (int track) { pointTrack (track, false); }, [this] { resized(); repaint(); } });
+    rack::bindInspectorToggle (inspectorPanel, studio, [this] (int track) { pointTrack (track, false); });
 
     // The verdict freezes every live card of both rails (after the chat's own cards).
     if (takeReview != nullptr)
@@ -150,17 +150,12 @@ void MainComponent::bindPromptAndRailHooks()
         addChildComponent (presetBrowser);
         addChildComponent (historyPanel);
         paletteDrop.setAlwaysOnTop (true);
-        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton,
-                                 { paletteDesk.promptList (promptHistoryDesk), [this] { resized(); }, &paletteDesk.mentions });
+        producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, { paletteDesk.promptList (promptHistoryDesk), &paletteDesk.mentions });
 
         // What the ask's context and the pins read of the rack, then of the rail.
         studio.askContext.contributors.push_back ([this] (UiSelection& ui) { fxRack.fillSelection (ui, fxRack.isVisible()); });
         browser::addRailToAskContext (browserRail, studio.askContext);
-        browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), actions, [this]
-        {
-            resized();
-            repaint();
-        });
+        browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), studio, actions);
     }
 
     commands::bindPalette (paletteDrop, actions, studio.hookRegistry);

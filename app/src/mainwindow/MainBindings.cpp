@@ -43,7 +43,7 @@ void MainComponent::bindPanelHooks()
     lanes::bindLaneStack (laneStack, liveGrid, studio, actions,
                           { [this] { return lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState()); },
                             [this] (double length, std::pair<double, double> shown) { hearStrip.followCanvas (length, shown); },
-                            headerBar.songSummaryFollower (views.songSummaryLabel), [this] { showRouteGlow(); }, [this] { raiseOverlays(); } });
+                            headerBar.songSummaryFollower (views.songSummaryLabel), [this] { raiseOverlays(); } });
     browserDesk.bindLoopItems (studio.agentHooks); // the agent's loop variations become the desk's cards
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
     // The socket row's sync lamps show and choose the live play's clock source, as the connector bay's do.

@@ -510,7 +510,6 @@ public:
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
     void refreshPins() { producerDesk.refreshPins(); }
     void routeLamp (const mivodaw::RouteAnswer& answer) { producerDesk.routeLamp (answer); }
-    void showRouteGlow() { laneStack.glowAskTargets ([this] (bool valid, const juce::String& name) { return producerDesk.routePreview.laneLit (valid, name); }); }
     void pollParsePreview() { producerDesk.pollParsePreview(); }
     juce::String routeLampSelfTest();
     void setSectionBrief (const juce::String& section, const juce::String& text) { producerDesk.setSectionBrief (section, text); }
@@ -590,7 +589,6 @@ private:
     // note box; the take's cards and the rails' live cards after it.
     void wireDeck();
     void refreshProposalDeck();
-    void fadeInOverlay (juce::Component& overlay) { settingsDesk.fadeIn (overlay); }
 
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).

@@ -34,8 +34,7 @@ void bindInspector (InspectorPanel& i, studio::PanelContext& ctx, studio::Window
     actions.stripRepaint.inspector = [&i] { i.repaint(); };
 }
 
-void toggleInspector (InspectorPanel& i, studio::PanelContext& ctx, const std::function<void (int track)>& pointTrack,
-                      const std::function<void()>& relayout)
+void toggleInspector (InspectorPanel& i, studio::PanelContext& ctx, const std::function<void (int track)>& pointTrack)
 {
     auto& view = ctx.view();
     view.togglePanel (studio::Panel::inspector);
@@ -46,14 +45,13 @@ void toggleInspector (InspectorPanel& i, studio::PanelContext& ctx, const std::f
     const auto& sel = ctx.selection();
     if (view.inspectorOpen && sel.laneSelection.empty() && tracks > 0 && pointTrack)
         pointTrack (juce::jlimit (0, tracks - 1, sel.pointedTrack));
-    if (relayout)
-        relayout();
+    view.layout.relayoutAndRepaint();
     ctx.status().set (view.inspectorOpen ? "INSPECTOR - the pointed lane's cards (I closes)" : "inspector closed");
 }
 
-void bindInspectorToggle (InspectorPanel& i, studio::Studio& s, InspectorToggleSeams seams)
+void bindInspectorToggle (InspectorPanel& i, studio::Studio& s, std::function<void (int track)> pointTrack)
 {
-    s.commandTable.bind ("view.inspector", [&i, &s, seams = std::move (seams)] { toggleInspector (i, s, seams.pointTrack, seams.relayout); },
+    s.commandTable.bind ("view.inspector", [&i, &s, pointTrack = std::move (pointTrack)] { toggleInspector (i, s, pointTrack); },
                          [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; });
 }
 } // namespace mivodaw::rack

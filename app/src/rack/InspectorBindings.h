@@ -16,17 +16,11 @@ void bindInspector (InspectorPanel&, studio::PanelContext&, studio::WindowAction
 
 // The inspector column opened or closed (the I key): it comes over the chat
 // that shares its column; opened with no lane selected, it points the pointed
-// track (kept within the song) through `pointTrack`. `relayout` lays the
-// window out again before the status line says which.
-void toggleInspector (InspectorPanel&, studio::PanelContext&, const std::function<void (int track)>& pointTrack,
-                      const std::function<void()>& relayout);
+// track (kept within the song) through `pointTrack`. The view's layout
+// (and its repaint) is asked for before the status line says which.
+void toggleInspector (InspectorPanel&, studio::PanelContext&, const std::function<void (int track)>& pointTrack);
 
 // The I key's command ("view.inspector") runs the toggle above while no text
-// box has the keys; the window lends where a track is pointed and its layout.
-struct InspectorToggleSeams
-{
-    std::function<void (int track)> pointTrack;
-    std::function<void()> relayout;
-};
-void bindInspectorToggle (InspectorPanel&, studio::Studio&, InspectorToggleSeams);
+// box has the keys; the window lends where a track is pointed.
+void bindInspectorToggle (InspectorPanel&, studio::Studio&, std::function<void (int track)> pointTrack);
 } // namespace mivodaw::rack

@@ -132,6 +132,12 @@ public:
         std::function<void()> briefsChanged;
     } producer;
     ModelChooser models;
+    // The lanes glow on the track the routed ask names: the producer's desk
+    // says which lane is lit (none: no lane), the lane stack's binding
+    // glows them, on each change of the lamp and after every rebuild.
+    std::function<bool (bool validTrack, const juce::String& trackName)> askTargetLit;
+    std::function<void()> routeGlowHook;
+    void showRouteGlow() { run (routeGlowHook); }
     void showAgentConsole() { traced ("showAgentConsole"); run (producer.showAgentConsole); }
     void promptForKey() { traced ("promptForKey"); run (producer.promptForKey); }
     void showProducerMenu() { traced ("showProducerMenu"); run (producer.showProducerMenu); }

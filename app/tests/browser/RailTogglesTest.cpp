@@ -16,7 +16,8 @@ TEST_F (BareStudioFixture, TheRailTogglesKeepOneRailAndAskForItsList)
     int railReads = 0, soundsReads = 0, layouts = 0;
     actions.refreshRail = [&railReads] { ++railReads; };
     actions.loadPresetLibrary = [&soundsReads] { ++soundsReads; };
-    browser::bindRailToggles (files, sounds, "sounds: 12 presets", actions, [&layouts] { ++layouts; });
+    const auto layoutHeard = studio.viewState.layout.listen ([&layouts] (bool) { ++layouts; });
+    browser::bindRailToggles (files, sounds, "sounds: 12 presets", studio, actions);
     EXPECT_TRUE (files.getToggleState());
     EXPECT_FALSE (sounds.getToggleState());
     EXPECT_EQ (sounds.getTooltip(), "sounds: 12 presets");
@@ -50,7 +51,8 @@ TEST_F (BareStudioFixture, TheSoundsRailBroughtUpIsItsToggleClickedOnce)
     juce::TextButton files, sounds;
     int soundsReads = 0, layouts = 0;
     actions.loadPresetLibrary = [&soundsReads] { ++soundsReads; };
-    browser::bindRailToggles (files, sounds, {}, actions, [&layouts] { ++layouts; });
+    const auto layoutHeard = studio.viewState.layout.listen ([&layouts] (bool) { ++layouts; });
+    browser::bindRailToggles (files, sounds, {}, studio, actions);
     for (int i = 0; i < 2; ++i) // the second time it is up already: nothing
     {
         browser::showSoundsRail (sounds);
@@ -69,7 +71,7 @@ TEST_F (BareStudioFixture, ATracksBrowsePresetsPointsItWhenTheSongHoldsItThenSho
     juce::TextButton files, sounds;
     int soundsReads = 0;
     actions.loadPresetLibrary = [&soundsReads] { ++soundsReads; };
-    browser::bindRailToggles (files, sounds, {}, actions, {});
+    browser::bindRailToggles (files, sounds, {}, studio, actions);
     struct Case { int track; std::vector<int> pointed; int soundsReads; };
     const Case cases[] = {
         { 1, { 1 }, 1 },     // the Sounds rail comes up with the track pointed

@@ -112,7 +112,6 @@ TEST_F (ProducerDeskFixture, TheTalkbackRowsVerbsWriteRequestsAndTheAskBoxHandsO
     int asksClosed = 0;
     chat::TalkbackSeams seams;
     seams.seat = [&] (juce::Component& c, bool shown) { (shown ? seated : waiting).add (&c); };
-    seams.relayout = [] {};
     seams.askClosed = [&asksClosed] { ++asksClosed; };
     seams.setPromptText = [&prompts] (const juce::String& t) { prompts.add (t); };
     desk.bindGenreAndVerbs (row, std::move (seams));
@@ -240,6 +239,8 @@ TEST_F (ProducerDeskFixture, TheTalkbackRowSeatsItselfInTheWindowItIsGiven)
         void resized() override { ++layouts; }
     } window;
     window.setSize (1200, 800);
+    // The window hears the view's layout request, as the main window does.
+    const auto layoutHeard = studio.viewState.layout.listen ([&window] (bool) { window.resized(); });
     HeaderControls h;
     chat::TalkbackSeams talk;
     talk.window = &window;
@@ -364,9 +365,8 @@ TEST_F (ProducerDeskFixture, ThePromptRowsHeightFollowsItsTextAndLaysTheWindowOu
     juce::ToggleButton lab;
     int layouts = 0;
     desk.bindVoice (mic);
-    chat::PromptSeams seams;
-    seams.relayout = [&layouts] { ++layouts; };
-    desk.bindPrompt (box, &lab, std::move (seams));
+    const auto layoutHeard = studio.viewState.layout.listen ([&layouts] (bool) { ++layouts; });
+    desk.bindPrompt (box, &lab, {});
     box.setSize (400, 50);
     ASSERT_TRUE (box.onTextChange != nullptr);
 
@@ -404,9 +404,8 @@ TEST_F (ProducerDeskFixture, TheContextTrayPinsTheLampLightsSendAndTheModelComma
 
     HeaderControls h;
     int glows = 0;
-    chat::ConsoleSeams seams;
-    seams.routeGlow = [&glows] { ++glows; };
-    bindHeader (h, std::move (seams));
+    actions.routeGlowHook = [&glows] { ++glows; };
+    bindHeader (h);
     auto& choices = h.choices;
     auto& tray = h.tray;
     auto& models = h.models;
@@ -715,7 +714,7 @@ TEST_F (ProducerDeskFixture, TheTrayFollowsTheWindowsLayoutAndTheLampsOwnCheckPa
     chat::ConsoleSeams seams;
     seams.window = &window;
     seams.trayArea = [&window] { return juce::Rectangle<int> (0, window.getHeight() - 30, window.getWidth() / 2, 30); };
-    seams.routeGlow = [this, &secondLit] { secondLit = desk.routePreview.laneLit (true, "bass"); };
+    actions.routeGlowHook = [this, &secondLit] { secondLit = actions.askTargetLit (true, "bass"); };
     bindHeader (h, std::move (seams));
 
     // Rows: the transcript shown or not, the window's size; the tray's place and whether it shows.
@@ -795,7 +794,7 @@ TEST_F (ProducerDeskFixture, ARunsBusyStateShowsOnEveryDeskThatReadsItAndClearsA
     chat::TakeCardsFlow flow { studio, chat, cards };
     ProposalDeck deck { studio };
     int layouts = 0;
-    auto relayout = [&layouts] { ++layouts; };
+    const auto layoutHeard = studio.viewState.layout.listen ([&layouts] (bool) { ++layouts; });
 
     juce::uint32 now = 50000;
     theme::setClockForTesting ([&now] { return now; });
@@ -820,7 +819,7 @@ TEST_F (ProducerDeskFixture, ARunsBusyStateShowsOnEveryDeskThatReadsItAndClearsA
         EXPECT_EQ (stopRun->enabled(), look.busy) << when;
         EXPECT_EQ (desk.agentConsole->isRunActive(), look.busy) << when;
         deck.runClockShown = true;
-        chat::followTakeStand (deck, flow, studio, relayout);
+        chat::followTakeStand (deck, flow, studio);
         EXPECT_EQ (deck.runClockShown, look.busy) << when; // the deck's clock only while a run goes
     };
     expectLook ({ false, nullptr }, "before the run");

@@ -59,7 +59,7 @@ TEST_F (ProducerDeskFixture, TheTalkbackOverThePaletteRunsACommandAndPinsAMentio
                         desk.mentionHits.clear();
                     },
                     [&palette] { palette.followPrompt(); }, [this] { desk.voiceLedger.reset ({}); } });
-    desk.bindPrompt (row.box, &h.lab, { palette.promptList (row.history), {}, &palette.mentions });
+    desk.bindPrompt (row.box, &h.lab, { palette.promptList (row.history), &palette.mentions });
     ASSERT_TRUE (row.box.onTextChange != nullptr);
     const auto type = [&row] (const juce::String& text)
     {

@@ -38,7 +38,7 @@ struct PromptRowFixture : test::ProducerDeskFixture
         window.addChildComponent (badge);
 
         bindHeader (header); // the tray shows the pins
-        desk.bindPrompt (box, &header.lab, { palette.promptList (history), {} }); // the window's join
+        desk.bindPrompt (box, &header.lab, { palette.promptList (history) }); // the window's join
         palette.mentions = [this] { return desk.listMentions() ? &desk.mentionHits : nullptr; };
         palette.bind ({ [this] (const juce::String& text) { desk.setPromptText (text); },
                         [this]

@@ -77,8 +77,8 @@ TEST_F (InspectorBindingFixture, TheToggleOpensTheColumnPointsATrackAndSaysWhich
         std::vector<int> pointedTo;
         juce::StringArray order;
         const auto before = lastStatus();
-        rack::toggleInspector (inspector, studio, [&] (int t) { pointedTo.push_back (t); order.add ("point"); },
-                               [&] { order.add ("layout:" + lastStatus()); });
+        const auto layoutHeard = studio.viewState.layout.listen ([&] (bool) { order.add ("layout:" + lastStatus()); });
+        rack::toggleInspector (inspector, studio, [&] (int t) { pointedTo.push_back (t); order.add ("point"); });
         EXPECT_EQ (studio.viewState.inspectorOpen, c.open) << c.status;
         EXPECT_EQ (inspector.isVisible(), c.open) << c.status;
         EXPECT_EQ (pointedTo, c.pointedTo) << c.status;
@@ -97,7 +97,8 @@ TEST_F (InspectorBindingFixture, TheIKeysCommandIsTheInspectorsOwnToggle)
     inspector.setVisible (false);
     std::vector<int> pointedTo;
     int layouts = 0;
-    rack::bindInspectorToggle (inspector, studio, { [&] (int t) { pointedTo.push_back (t); }, [&] { ++layouts; } });
+    const auto layoutHeard = studio.viewState.layout.listen ([&layouts] (bool) { ++layouts; });
+    rack::bindInspectorToggle (inspector, studio, [&] (int t) { pointedTo.push_back (t); });
     ASSERT_TRUE (studio.commandTable.isEnabled ("view.inspector"));
 
     struct Case { bool open; std::vector<int> pointedTo; const char* status; };
