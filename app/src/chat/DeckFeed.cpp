@@ -106,4 +106,9 @@ void stepProposalDeck (ProposalDeck& d, juce::uint32 now, bool snapshot)
     if (step.repaint)
         d.repaint();
 }
+
+void addDeckFeed (studio::Pulse& p, ProposalDeck& deck, bool snapshot)
+{
+    p.addPart ("deck, badge, breathing", studio::Pulse::everyTick(), [&deck, snapshot] (juce::uint32 now) { stepProposalDeck (deck, now, snapshot); });
+}
 } // namespace mivodaw::chat

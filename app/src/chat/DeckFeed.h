@@ -4,6 +4,7 @@
 // completes, its hook called once), the glow's decay, and how often a deck at
 // rest is repainted. Each is a step from the state at one tick to the next
 // over wall time, so a slow tick shortens nothing. Message thread.
+#include "studio/Pulse.h"
 #include <juce_core/juce_core.h>
 #include <functional>
 
@@ -57,4 +58,8 @@ DeckStep stepDeck (DeckFeed&, juce::uint32 now, bool snapshot);
 // stepDeck over its fields, sets its alpha when that moved, calls its closed
 // hook when due and repaints it when the step asks (snapshot: no fade in).
 void stepProposalDeck (ProposalDeck&, juce::uint32 now, bool snapshot);
+
+// That step on every tick, the deck's part of the frame's "deck, badge,
+// breathing" duty (before the window's part).
+void addDeckFeed (studio::Pulse&, ProposalDeck&, bool snapshot);
 } // namespace mivodaw::chat

@@ -78,4 +78,10 @@ void feedPort (FactoryPort& p, mivodaw::studio::PanelContext& context, const Por
         p.screenDirty = true;
     p.repaint();
 }
+
+void addPortFeed (mivodaw::studio::Pulse& p, FactoryPort& port, mivodaw::studio::PanelContext& context, PortFeedSeams seams)
+{
+    p.addPart ("flip panel, rails, wires, stage", mivodaw::studio::Pulse::everyTick(),
+               [&port, &context, seams = std::move (seams)] (juce::uint32) { feedPort (port, context, seams); });
+}
 } // namespace factory

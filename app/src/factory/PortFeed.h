@@ -6,6 +6,7 @@
 // only when what it shows moved. Message thread.
 #include "factory/FactoryPort.h"
 #include "studio/PanelContext.h"
+#include "studio/Pulse.h"
 #include <functional>
 
 namespace factory
@@ -29,4 +30,8 @@ struct PortFeedSeams
 };
 
 void feedPort (FactoryPort&, mivodaw::studio::PanelContext&, const PortFeedSeams&);
+
+// That feed on every tick, the panel's part of the frame's "flip panel,
+// rails, wires, stage" duty (before the window's rails, wires and stage).
+void addPortFeed (mivodaw::studio::Pulse&, FactoryPort&, mivodaw::studio::PanelContext&, PortFeedSeams);
 } // namespace factory

@@ -1,6 +1,6 @@
 // The header's watches: the status strip's machine readouts, the song file
-// written by another window, and the header's part of the engine's side of
-// each tick. Each repaints only what moved.
+// written by another window, the header's part of the engine's side of each
+// tick, and the export button's return once an export job ends. Each repaints only what moved.
 #include "header/HeaderBar.h"
 #include "theme/Shown.h"
 #include "theme/UiClock.h"
@@ -31,6 +31,7 @@ void HeaderBar::addWatchDuties (studio::Pulse& p, studio::ServiceWatches& watche
     });
     p.add ("cross-window sync", Pulse::every (45), [this] (juce::uint32) { crossWindowSync(); });
     watches.followEngineSide ([this] (int m, bool playing) { engineSideStep (m, playing); });
+    watches.exportEnded = [this] { exportButton.setEnabled (true); };
 }
 
 void HeaderBar::machineReadoutsStep()

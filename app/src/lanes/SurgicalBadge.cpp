@@ -1,5 +1,6 @@
 #include "lanes/SurgicalBadge.h"
 #include "base/SnapshotSwitch.h"
+#include "studio/ServiceWatches.h"
 #include "studio/TakeStand.h"
 #include "studio/Verification.h"
 #include "studio/WindowActions.h"
@@ -57,6 +58,11 @@ float SurgicalBadge::progress() const
     const juce::uint32 now = theme::nowMs();
     const float t = (float) ((double) (juce::uint32) (now - shownAtMs) / entranceMs);
     return t > 1.0f ? 1.0f : t * t * (3.0f - 2.0f * t);
+}
+
+void SurgicalBadge::followEngineSide (studio::ServiceWatches& watches)
+{
+    watches.followEngineSide ([this] (int, bool) { pulseStep(); });
 }
 
 void SurgicalBadge::pulseStep()

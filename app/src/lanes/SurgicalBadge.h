@@ -12,6 +12,7 @@ namespace mivodaw
 {
 namespace studio
 {
+class ServiceWatches;
 class TakeStand;
 class WindowActions;
 }
@@ -49,6 +50,8 @@ public:
     // One tick of the window's pulse: the entrance runs from the first tick
     // on, at the pulse's rate, and the badge repaints only while it lasts.
     void pulseStep();
+    // That step on the engine's side of every tick.
+    void followEngineSide (studio::ServiceWatches&);
     // A click asks for the null test of the take (the window's operation).
     void bindClick (studio::WindowActions&);
     // The chip: the bounds moved down 4 px and 8 px lower, never negative.

@@ -85,9 +85,9 @@ void MainComponent::addDutiesAfterTheAdvance()
 
     live::addLiveDuties (p, livePlay, jamSession);
     live::addLiveViewDuties (p, jamStrip, jamSession, padGrid);
-    p.add ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
+    chat::addDeckFeed (p, proposalDeck, mivodaw::snapshotMode());
+    p.addPart ("deck, badge, breathing", Pulse::everyTick(), [this] (juce::uint32 now)
     {
-        chat::stepProposalDeck (proposalDeck, now, mivodaw::snapshotMode());
         const float level = mainwindow::breathLevelAt (now);
         if (std::abs (level - breathLevel) > 0.05f)
         {
@@ -97,10 +97,9 @@ void MainComponent::addDutiesAfterTheAdvance()
     });
     factory::addPotFollow (p, "master pot follow", masterPot, masterPotFollowed);
     producerDesk.addCardPulse (p);
-    const factory::PortFeedSeams portFeed { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } };
-    p.add ("flip panel, rails, wires, stage", Pulse::everyTick(), [this, portFeed] (juce::uint32 now)
+    factory::addPortFeed (p, factoryPort, studio, { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } });
+    p.addPart ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
     {
-        factory::feedPort (factoryPort, studio, portFeed);
         actionRail.step (now);
         actionRailB.step (now);
         patchWiresStep();
@@ -119,14 +118,12 @@ void MainComponent::addDutiesAfterTheAdvance()
     deviceRowDesk.addPanelPolls (p);
     tooltips.addDuty (p);
     rackDesk.addDuties (p);
-    serviceWatches.addDuties (p, { [this] { return deviceCare.get(); }, [this] { headerBar.exportButton.setEnabled (true); },
-                                   [this] (const juce::File& audio, const juce::String& title)
-                                   { hearStrip.request (audio, title, paths.root, session.song.bpm); },
-                                   juce::Component::SafePointer<juce::Component> (this) });
+    serviceWatches.addDuties (p, { [this] { return deviceCare.get(); }, juce::Component::SafePointer<juce::Component> (this) });
+    ears::hearExports (serviceWatches, hearStrip, paths.root, session);
     headerBar.addWatchDuties (p, serviceWatches, paths.root, [this] { return agentBusy; });
     laneStack.followEngineSide (serviceWatches);
     roll::followPlayhead (serviceWatches, pianoRoll, engineLink);
-    serviceWatches.followEngineSide ([this] (int, bool) { surgicalBadge.pulseStep(); });
+    surgicalBadge.followEngineSide (serviceWatches);
     ears::followPlayhead (serviceWatches, hearStrip, engineLink, [this] { return songLengthBeats(); });
     serviceWatches.afterEngineSide = [this] (int m) { if (perfOn) perfLines (m); };
 }

@@ -37,6 +37,25 @@ void Pulse::add (juce::String name, Cadence cadence, std::function<void (juce::u
     place ({ std::move (name), cadence, std::move (duty), false });
 }
 
+void Pulse::addPart (juce::String name, Cadence cadence, std::function<void (juce::uint32)> part)
+{
+    const auto held = std::find_if (table.begin(), table.end(), [&name] (const Entry& e) { return ! e.advance && e.name == name; });
+    if (held == table.end())
+    {
+        add (std::move (name), cadence, std::move (part));
+        return;
+    }
+    jassert (held->cadence.every == cadence.every && held->cadence.phase == cadence.phase && held->cadence.times == cadence.times);
+    // Joined once, here: a tick calls the parts through one entry as before.
+    held->duty = [before = std::move (held->duty), after = std::move (part)] (juce::uint32 now)
+    {
+        if (before)
+            before (now);
+        if (after)
+            after (now);
+    };
+}
+
 void Pulse::addAdvance()
 {
     place ({ "advance", everyTick(), {}, true });

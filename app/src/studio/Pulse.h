@@ -50,6 +50,11 @@ public:
 
     void add (juce::String name, Cadence, std::function<void (juce::uint32 now)> duty);
 
+    // One owner's part of a duty several owners share under one name: the
+    // first part takes the duty's place, a later one runs right after the
+    // parts added before it, as the same entry (the same cadence).
+    void addPart (juce::String name, Cadence, std::function<void (juce::uint32 now)> part);
+
     // The place where the tick count advances.
     void addAdvance();
 

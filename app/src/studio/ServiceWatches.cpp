@@ -86,8 +86,8 @@ void ServiceWatches::exportJobStep()
     if (! finished.ended)
         return;
 
-    if (seams.exportEnded)
-        seams.exportEnded();
+    if (exportEnded)
+        exportEnded();
 
     if (finished.verdict.failed)
     {
@@ -101,8 +101,8 @@ void ServiceWatches::exportJobStep()
     auto& session = studio.songSession;
     const auto audio = finished.file;
     studio.logLine ("[ui] export done -> songs/" + audio.getFileName());
-    if (seams.exportDone)
-        seams.exportDone (audio, "EXPORT - " + session.songName);
+    if (exportDone)
+        exportDone (audio, "EXPORT - " + session.songName);
 
     // The sheet is built off the message thread; only a message comes back,
     // and only while the window exists.

@@ -9,8 +9,9 @@
 // ("engine side"): the song's deferred opening phase, the idle play head, the
 // panels that follow the transport (each adds its own step), the auto-stop
 // past the end of the song on show. What only the window has (the device
-// care, the export button, the hear strip) it hands in as seams. Message
-// thread.
+// care, the sheet's window) it hands in as seams; the panels that answer a
+// finished export (the export button, the hear strip) set their own steps.
+// Message thread.
 #include "studio/Pulse.h"
 #include "studio/StallGuard.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,9 +36,6 @@ public:
     struct Seams
     {
         std::function<AudioDeviceCare*()> deviceCare; // heals a dead output (none: nothing to heal)
-        std::function<void()> exportEnded;            // the export job ended, either way
-        // A master export done: the file to hear, its title ("EXPORT - <song>").
-        std::function<void (const juce::File& audio, const juce::String& title)> exportDone;
         // The delivery sheet goes to the chat while this component exists (none: no sheet).
         juce::Component::SafePointer<juce::Component> sheetWindow;
     };
@@ -49,6 +47,10 @@ public:
     void followEngineSide (EngineSideStep);
     // Last on the engine's side, after the auto-stop (the tick's cost lines).
     std::function<void (int m)> afterEngineSide;
+    // The export job ended, either way (set by the panel that started it).
+    std::function<void()> exportEnded;
+    // A master export done: the file to hear, its title ("EXPORT - <song>").
+    std::function<void (const juce::File& audio, const juce::String& title)> exportDone;
     // A panel's look after the agent's polls, on their ticks (the XRUN chip).
     void followAgentPolls (std::function<void()>);
 

@@ -20,11 +20,10 @@ struct WatchesFixture : BareStudioFixture
 
     void addWatches()
     {
-        studio::ServiceWatches::Seams seams;
-        seams.exportEnded = [this] { ++ended; };
-        seams.exportDone = [this] (const juce::File& audio, const juce::String& title) { heard.add (audio.getFileName() + "|" + title); };
+        watches.exportEnded = [this] { ++ended; };
+        watches.exportDone = [this] (const juce::File& audio, const juce::String& title) { heard.add (audio.getFileName() + "|" + title); };
         studio.pulse.addAdvance();
-        watches.addDuties (studio.pulse, std::move (seams));
+        watches.addDuties (studio.pulse, {});
         // A duty the order puts after the export job: it runs unless the tick ends early.
         studio.pulse.add ("connector job", studio::Pulse::everyTick(), [this] (juce::uint32) { ran.add ("connector job"); });
     }

@@ -73,6 +73,28 @@ TEST (Pulse, ADutyCanEndTheTickEarly)
     EXPECT_EQ (after, 0);
 }
 
+// A duty several owners share keeps its one name and place: each owner's
+// part runs there, in the order the parts were added.
+TEST (Pulse, PartsOfASharedDutyRunAsOneEntryInTheOrderAdded)
+{
+    Pulse pulse;
+    juce::StringArray ran;
+    auto record = [&] (const char* what) { return [&ran, what] (juce::uint32) { ran.add (what); }; };
+    pulse.add ("pads", Pulse::everyTick(), record ("pads"));
+    pulse.addPart ("jam strip", Pulse::every (2), record ("strip: first part"));
+    pulse.addAdvance();
+    pulse.add ("window exposure", Pulse::everyTick(), record ("window exposure"));
+    pulse.addPart ("jam strip", Pulse::every (2), record ("strip: second part"));
+
+    juce::StringArray names;
+    for (const auto& e : pulse.entries())
+        names.add (e.name);
+    EXPECT_EQ (names, juce::StringArray ({ "window exposure", "advance", "jam strip", "pads" }));
+    pulse.tick(); // the strip sees the count after the advance: 1, not its tick
+    pulse.tick();
+    EXPECT_EQ (ran, juce::StringArray ({ "window exposure", "pads", "window exposure", "strip: first part", "strip: second part", "pads" }));
+}
+
 // Owners add their duties when they are bound, in whatever order the
 // program binds them: the program's duties still run in the one order, the
 // advance among them, and a name the order does not hold keeps its place.
