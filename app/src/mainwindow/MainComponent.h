@@ -343,7 +343,6 @@ public:
     void rtStatusAction (const juce::String& line);
     static const char* const firstRunWelcome;
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
-    void setStatus (const juce::String& text) { studio.statusLine.set (text); } // the status line (studio::StatusLine): the status label, then the transport display
     void showStatusLine();
 
     //==============================================================================
@@ -595,8 +594,6 @@ private:
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).
     mivodaw::audio::Plugin* findEarsTap() const { return studio.earsTap.find(); }
-    // A control of the header by its member name (the hints table's keys): the header's, and the song box.
-    juce::Component* controlNamed (const juce::String& name) { return name == "songPickBox" ? &songPickBox : headerBar.controlNamed (name); }
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;

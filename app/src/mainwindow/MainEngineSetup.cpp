@@ -75,5 +75,5 @@ void MainComponent::settleAudioDevice()
         std::_Exit (0);
     }
 
-    setStatus ("audio " + juce::String ((juce::int64) setup.sampleRate) + " Hz / " + juce::String (setup.bufferSize) + " samples");
+    studio.statusLine.set ("audio " + juce::String ((juce::int64) setup.sampleRate) + " Hz / " + juce::String (setup.bufferSize) + " samples");
 }

@@ -116,7 +116,7 @@ void MainComponent::seatPage (Page page, bool shown)
     resized();
     repaint();
     if (! score)
-        setStatus (factoryPanel.pageLine());
+        studio.statusLine.set (factoryPanel.pageLine());
 }
 
 // What the view keys leave to the window: the seats, the roll, the stage and

@@ -229,7 +229,7 @@ TEST_F (HistoryWindow, AVersionGoesOnTheStandAndBackToNowLeavesNothingBehind)
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to NOW - the working state of " + song);
 
     // NOW with no preview does nothing.
-    w->setStatus ("untouched");
+    w->studio.statusLine.set ("untouched");
     w->historyPanel.onPick ({}, {});
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "untouched");
 }
