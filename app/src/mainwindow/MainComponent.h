@@ -57,15 +57,12 @@
 #include "takes/GhostGlass.h"
 #include "live/LiveDeck.h"
 #include "roll/TunePanel.h"
-#include "takes/TakeReview.h"
 #include "commands/SettingsVault.h"
 #include "commands/SettingsDesk.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
 #include "header/TipKeeper.h"
-#include "host/AudioDeviceCare.h"
-#include "host/BoxMonitor.h"
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/SurgicalBadge.h"
@@ -81,7 +78,6 @@
 #include "mainwindow/MainViews.h"
 #include "mainwindow/WindowExposure.h"
 #include "mainwindow/StageVeil.h"
-#include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
 #include "commands/TypingDesk.h"
@@ -106,6 +102,12 @@
 #include "theme/MivoLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+
+// Held, not built here: the device care (MainEngineSetup.cpp), the box
+// monitor (MainStartup.cpp) and the overlays a paint asks for (MainOverlays.cpp).
+namespace mivodaw { class AudioDeviceCare; }
+namespace mivodaw::box { class Monitor; }
+namespace mainwindow { struct WindowOverlays; }
 
 class MainComponent : public juce::Component,
                       public juce::DragAndDropContainer,

@@ -3,6 +3,7 @@
 // start-up notices, and the audio device (healed, buffer size, last good
 // output, probe, status line).
 #include "mainwindow/MainComponent.h"
+#include "host/AudioDeviceCare.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/Threads.h"

@@ -2,6 +2,7 @@
 // that cover it (score, factory, piano roll, mixer, live grid), the stage,
 // the docked mixer, and the keyboard focus ring drawn over the children.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/WindowOverlays.h"
 #include "commands/KeyHelpOverlay.h"
 #include "factory/FactoryBindings.h"
 #include "mainwindow/MainPaint.h"

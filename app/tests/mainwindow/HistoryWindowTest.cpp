@@ -6,6 +6,7 @@
 // picked version inside the project. Pictures go to MIVODAW_SHOT_DIR.
 #include "MainWindowTestSupport.h"
 #include "agentlink/SongFiles.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::shoot;

@@ -10,6 +10,7 @@
 #include "studio/Positions.h"
 #include "studio/TempoEdits.h"
 #include "song/SongFile.h"
+#include "takes/TakeReview.h"
 #include <map>
 #include <optional>
 
