@@ -314,7 +314,7 @@ juce::Component* HeaderBar::controlNamed (const juce::String& name)
         { "addTrackButton", &addTrackButton }, { "exportButton", &exportButton },
         { "auditionButton", &toolbar.auditionButton }, { "keepButton", &toolbar.keepButton },
         { "passButton", &toolbar.passButton }, { "snapBox", &snapBox },
-        { "newSongButton", &newSongButton },
+        { "newSongButton", &newSongButton }, { "songPickBox", songBox },
     };
     for (auto [n, c] : controls)
         if (name == n)
@@ -322,11 +322,12 @@ juce::Component* HeaderBar::controlNamed (const juce::String& name)
     return nullptr;
 }
 
-void HeaderBar::applyControlHints (const std::function<juce::Component* (const juce::String&)>& named)
+void HeaderBar::applyControlHints (juce::Component& box)
 {
+    songBox = &box;
     for (const auto& h : headerControlHints())
     {
-        auto* c = named (h.control);
+        auto* c = controlNamed (h.control);
         jassert (c != nullptr);
         if (c == nullptr)
             continue;

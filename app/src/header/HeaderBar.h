@@ -106,9 +106,10 @@ public:
     // the window's operations know where that genre came from.
     void bindGenreRestore();
     // The hints, titles and style IDs of the table (ControlHints.h), over
-    // the controls it names; `named` finds each by its member name.
-    void applyControlHints (const std::function<juce::Component* (const juce::String&)>& named);
-    // A control of the header by its member name; null for another name.
+    // the controls it names: the header's and the window's song box (the
+    // table names it too; the header keeps where it is).
+    void applyControlHints (juce::Component& songBox);
+    // A control of the table by its member name; null for another name.
     juce::Component* controlNamed (const juce::String& name);
 
     // The socket row's hooks (HeaderSockets.cpp). The bridges socket opens
@@ -209,6 +210,7 @@ private:
     const HeaderLayout& seats;
     std::vector<mivodaw::studio::Connection> listening;
     juce::File machineRoot; // the disk the strip's readout measures
+    juce::Component* songBox = nullptr; // the window's song box, once the hints are applied
 
     void bindSnapBox();
     void bindModelBox();

@@ -16,6 +16,7 @@
 #include "rack/InspectorBindings.h"
 #include "rack/RackCard.h"
 #include "roll/MidiCard.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 

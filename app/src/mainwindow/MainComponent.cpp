@@ -3,6 +3,8 @@
 // engine (MainEngineSetup.cpp), the wiring (MainWiring.cpp) and the start-up
 // sequence (MainStartup.cpp).
 #include "mainwindow/MainComponent.h"
+#include "host/BoxMonitor.h"
+#include "host/AudioDeviceCare.h"
 #include "base/AppRoot.h"
 #include "base/Env.h"
 #include "base/UiKeys.h"

@@ -57,15 +57,12 @@
 #include "takes/GhostGlass.h"
 #include "live/LiveDeck.h"
 #include "roll/TunePanel.h"
-#include "takes/TakeReview.h"
 #include "commands/SettingsVault.h"
 #include "commands/SettingsDesk.h"
 #include "ears/HearStrip.h"
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
 #include "header/TipKeeper.h"
-#include "host/AudioDeviceCare.h"
-#include "host/BoxMonitor.h"
 #include "host/RealtimeDoor.h"
 #include "lanes/LiveGrid.h"
 #include "lanes/SurgicalBadge.h"
@@ -81,7 +78,6 @@
 #include "mainwindow/MainViews.h"
 #include "mainwindow/WindowExposure.h"
 #include "mainwindow/StageVeil.h"
-#include "mainwindow/WindowOverlays.h" // the overlays over the children (MainOverlays.cpp)
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
 #include "base/ScopeGuard.h"
 #include "commands/TypingDesk.h"
@@ -106,6 +102,12 @@
 #include "theme/MivoLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+
+// Held, not built here: the device care (MainEngineSetup.cpp), the box
+// monitor (MainStartup.cpp) and the overlays a paint asks for (MainOverlays.cpp).
+namespace mivodaw { class AudioDeviceCare; }
+namespace mivodaw::box { class Monitor; }
+namespace mainwindow { struct WindowOverlays; }
 
 class MainComponent : public juce::Component,
                       public juce::DragAndDropContainer,
@@ -343,7 +345,6 @@ public:
     void rtStatusAction (const juce::String& line);
     static const char* const firstRunWelcome;
     void notify (int level, const juce::String& text, const juce::String& actionLabel = {}, std::function<void()> action = {});
-    void setStatus (const juce::String& text) { studio.statusLine.set (text); } // the status line (studio::StatusLine): the status label, then the transport display
     void showStatusLine();
 
     //==============================================================================
@@ -593,8 +594,6 @@ private:
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).
     mivodaw::audio::Plugin* findEarsTap() const { return studio.earsTap.find(); }
-    // A control of the header by its member name (the hints table's keys): the header's, and the song box.
-    juce::Component* controlNamed (const juce::String& name) { return name == "songPickBox" ? &songPickBox : headerBar.controlNamed (name); }
     // Surgical badge: seated in the proposal deck, hidden until a take with a
     // verdict lands; a click plays the null test.
     mivodaw::SurgicalBadge surgicalBadge;

@@ -93,7 +93,7 @@ void MainComponent::itemDroppedAt (const juce::String& description, juce::Point<
     const bool onCanvas = ruler.isVisible() && at.y > ruler.getBottom() && at.x >= ruler.getX()
                        && (hearStrip.getHeight() <= 0 || hearStrip.getWidth() <= 0 || at.y < hearStrip.getY());
     if (! onCanvas)
-        return setStatus (commands::outsideCanvasText);
+        return studio.statusLine.set (commands::outsideCanvasText);
 
     studio::landRailDrop (commands::railDropFor (description, paths.root), laneStack.railDropBeat (at.x), actions.railDrops,
                           studio.statusLine);

@@ -3,6 +3,7 @@
 // start-up notices, and the audio device (healed, buffer size, last good
 // output, probe, status line).
 #include "mainwindow/MainComponent.h"
+#include "host/AudioDeviceCare.h"
 #include "base/ActivitySink.h"
 #include "base/Env.h"
 #include "base/Threads.h"
@@ -75,5 +76,5 @@ void MainComponent::settleAudioDevice()
         std::_Exit (0);
     }
 
-    setStatus ("audio " + juce::String ((juce::int64) setup.sampleRate) + " Hz / " + juce::String (setup.bufferSize) + " samples");
+    studio.statusLine.set ("audio " + juce::String ((juce::int64) setup.sampleRate) + " Hz / " + juce::String (setup.bufferSize) + " samples");
 }

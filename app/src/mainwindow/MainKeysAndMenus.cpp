@@ -86,7 +86,7 @@ void MainComponent::wireMenus()
                         [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
                         [this] { voiceLedger.reset ({}); } });
     commands::registerMenuCommands (table, [this] { paletteDesk.open(); }, headerBar.snapBox,
-                                    [this] (const juce::String& text) { setStatus (text); });
+                                    studio.statusLine.setter());
 
     // View.
     viewKeys.registerMenus(); // the pages' ticks (commands/ViewKeys)
@@ -98,5 +98,5 @@ void MainComponent::wireMenus()
 
     // Settings.
     studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
-                                [this] (const juce::String& text) { setStatus (text); repaint(); });
+                                [this] (const juce::String& text) { studio.statusLine.set (text); repaint(); });
 }

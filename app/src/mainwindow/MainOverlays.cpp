@@ -4,6 +4,7 @@
 // lane-reorder marker; and the overlays' stacking kept over the lanes a
 // rebuild added.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/WindowOverlays.h"
 #include "lanes/Marquee.h"
 #include "theme/Shown.h"
 

@@ -2,6 +2,7 @@
 // that cover it (score, factory, piano roll, mixer, live grid), the stage,
 // the docked mixer, and the keyboard focus ring drawn over the children.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/WindowOverlays.h"
 #include "commands/KeyHelpOverlay.h"
 #include "factory/FactoryBindings.h"
 #include "mainwindow/MainPaint.h"
@@ -116,7 +117,7 @@ void MainComponent::seatPage (Page page, bool shown)
     resized();
     repaint();
     if (! score)
-        setStatus (factoryPanel.pageLine());
+        studio.statusLine.set (factoryPanel.pageLine());
 }
 
 // What the view keys leave to the window: the seats, the roll, the stage and

@@ -4,6 +4,8 @@
 // monitor and the 30 Hz pulse. The start-up switches follow once the window
 // stands (startup/StartupSwitches).
 #include "mainwindow/MainComponent.h"
+#include "host/BoxMonitor.h"
+#include "host/AudioDeviceCare.h"
 #include "theme/StatusLed.h"
 #include "base/Threads.h"
 #include "base/Env.h"

@@ -32,7 +32,7 @@ void MainComponent::wireControls()
     // The controls and the panels' hooks, in the order of the wiring runs
     // (the start-up notices and the audio device settle inside the first).
     wireHeaderControls();
-    headerBar.applyControlHints ([this] (const juce::String& name) { return controlNamed (name); });
+    headerBar.applyControlHints (songPickBox);
     headerBar.bindTransportPlate();
     browserDesk.bindSongBox();
     headerBar.bindSongReadouts (views.songSummaryLabel);

@@ -10,6 +10,7 @@
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
 #include "song/SongChanges.h"
+#include "takes/TakeReview.h"
 #include "theme/StatusLed.h"
 #include <cstdio>
 #include <iostream>

@@ -6,6 +6,7 @@
 #include "rigs/SnapStaging.h"
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
+#include "takes/TakeReview.h"
 #include <cstdio>
 #include <memory>
 

@@ -6,6 +6,7 @@
 #include "rigs/SnapshotHarness.h"
 #include "rigs/TakeRigKit.h"
 #include "mainwindow/MainComponent.h"
+#include "takes/TakeReview.h"
 #include "theme/UiClock.h"
 #include <cstdio>
 #include <iostream>

@@ -9,6 +9,7 @@
 #include "rigs/TakeRigStaging.h"
 #include "mainwindow/MainComponent.h"
 #include "takes/TakeHunks.h"
+#include "takes/TakeReview.h"
 #include <cmath>
 #include <cstdio>
 

@@ -5,6 +5,7 @@
 #include "rigs/ScratchSong.h"
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
+#include "takes/TakeReview.h"
 #include <cstdio>
 #include <iostream>
 

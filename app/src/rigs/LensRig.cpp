@@ -7,6 +7,7 @@
 #include "mainwindow/MainComponent.h"
 #include "song/SongChanges.h"
 #include "takes/TakeHunks.h"
+#include "takes/TakeReview.h"
 #include <cstdio>
 
 namespace mivodaw

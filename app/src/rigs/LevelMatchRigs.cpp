@@ -6,6 +6,7 @@
 #include "rigs/SnapshotHarness.h"
 #include "rigs/TakeRigStaging.h"
 #include "mainwindow/MainComponent.h"
+#include "takes/TakeReview.h"
 #include <cmath>
 #include <cstdio>
 

@@ -6,6 +6,7 @@
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
 #include "base/Env.h"
+#include "takes/TakeReview.h"
 #include <cstdio>
 
 namespace mivodaw

@@ -11,6 +11,7 @@
 #include "mainwindow/MainComponent.h"
 #include "song/SongFile.h"
 #include "base/AudioReaderGuard.h"
+#include "takes/TakeReview.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdio>
 

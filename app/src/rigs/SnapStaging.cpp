@@ -7,6 +7,7 @@
 #include "base/Env.h"
 #include "song/SongChanges.h"
 #include "takes/TakeHunks.h"
+#include "takes/TakeReview.h"
 #include "theme/StatusLed.h"
 #include <cstdio>
 

@@ -104,7 +104,7 @@ TEST_F (WindowFixture, InspectorPointsATrackAndSaysSo)
 TEST_F (WindowFixture, TypingMenuSetsVelocityAndBaseNoteSilently)
 {
     auto w = openWindow();
-    w->setStatus ("before");
+    w->studio.statusLine.set ("before");
     const struct
     {
         const char* what;
@@ -152,7 +152,7 @@ TEST_F (WindowFixture, LaneNotesKeyAndTheBlockCopyTest)
     EXPECT_TRUE (w->canCopyBlockCheck());
 
     // Past the end: nothing changes.
-    w->setStatus ("before");
+    w->studio.statusLine.set ("before");
     w->rollTrackIndex = (int) song.tracks.size();
     w->selectNotesKeyAction();
     EXPECT_EQ (status (*w), "before");

@@ -194,7 +194,7 @@ TEST_F (WindowFixture, AttachButtonCopiesChosenFilesWholeIntoTheSongsInbox)
     EXPECT_TRUE (inbox.getChildFile ("late.txt").hasIdenticalContentTo (late));
 
     // A cancelled dialog does nothing at all.
-    w->setStatus ("before");
+    w->studio.statusLine.set ("before");
     click ({}, nextPick);
     EXPECT_EQ (statusOf (*w), "before");
     EXPECT_EQ (dialogs, 5);

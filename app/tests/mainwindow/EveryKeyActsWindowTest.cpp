@@ -5,6 +5,7 @@
 // parts of the window's state it must change are named.
 #include "MainWindowTestSupport.h"
 #include "studio/Clipboard.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

@@ -132,7 +132,7 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
     EXPECT_TRUE (w->contextTray.shownPins.contains ("track#1|" + name (1))) << w->contextTray.shownPins.joinIntoString (";");
 
     // Tracks outside the song change nothing and say nothing.
-    w->setStatus ("before");
+    w->studio.statusLine.set ("before");
     for (const int bad : { -1, (int) song.tracks.size() })
     {
         port.onSelectTrack (bad, false);
@@ -173,12 +173,12 @@ TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
     for (auto gesture : { std::function<void()> ([&] { lane.onNoteToggled (0); }), std::function<void()> ([&] { lane.onClipClicked (0, false); }),
                           std::function<void()> ([&] { lane.onClipClicked (0, true); }) })
     {
-        w->setStatus ("before");
+        w->studio.statusLine.set ("before");
         gesture();
         EXPECT_EQ (shownStatus (*w), guard);
         EXPECT_TRUE (sel.blockEmpty());
     }
-    w->setStatus ("before");
+    w->studio.statusLine.set ("before");
     lane.onLaneClicked (false);
     EXPECT_EQ (sel.laneSelection, std::set<int> ({ 3 }));
     EXPECT_EQ (w->rollTrackIndex, 3);

@@ -38,7 +38,7 @@ TEST_F (WindowFixture, HeaderHintsShowOverTheirControls)
                               "undoButton", "redoButton", "addTrackButton", "exportButton", "snapBox", "songPickBox", "newSongButton" })
     {
         SCOPED_TRACE (name);
-        auto* c = w->controlNamed (name);
+        auto* c = w->headerBar.controlNamed (name);
         ASSERT_NE (c, nullptr);
         if (! c->isVisible() || c->getBounds().isEmpty())
             continue;

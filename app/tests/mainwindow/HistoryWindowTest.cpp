@@ -6,6 +6,7 @@
 // picked version inside the project. Pictures go to MIVODAW_SHOT_DIR.
 #include "MainWindowTestSupport.h"
 #include "agentlink/SongFiles.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::shoot;
@@ -229,7 +230,7 @@ TEST_F (HistoryWindow, AVersionGoesOnTheStandAndBackToNowLeavesNothingBehind)
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "back to NOW - the working state of " + song);
 
     // NOW with no preview does nothing.
-    w->setStatus ("untouched");
+    w->studio.statusLine.set ("untouched");
     w->historyPanel.onPick ({}, {});
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "untouched");
 }

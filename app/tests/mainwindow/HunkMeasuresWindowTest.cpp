@@ -3,6 +3,7 @@
 // and the producer's gap and court records land in the deck's checks.
 // Pictures go to MIVODAW_SHOT_DIR when it is set.
 #include "MainWindowTestSupport.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

@@ -3,6 +3,7 @@
 // is taken away in one undo step, saved; and the open column follows the
 // track pointed.
 #include "MainWindowTestSupport.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

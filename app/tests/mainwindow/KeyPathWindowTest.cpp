@@ -79,7 +79,7 @@ TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
     selection.selectAll (w->session.song);
     w->actions.armMidiLearnAction (1, true);
     ASSERT_TRUE (w->actions.learnWaiting());
-    w->setStatus ("-");
+    w->studio.statusLine.set ("-");
     EXPECT_TRUE (w->keyPressed (escape));
     EXPECT_FALSE (w->actions.learnWaiting());
     EXPECT_EQ (w->livePlay.learn.learnTrack, -1);

@@ -6,6 +6,7 @@
 // lanes scrolls as it does on them. Pictures go to MIVODAW_SHOT_DIR when it
 // is set.
 #include "MainWindowTestSupport.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

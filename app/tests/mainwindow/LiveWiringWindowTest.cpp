@@ -116,7 +116,7 @@ TEST_F (LiveWindow, SceneKeysPastTheSongsScenesSaySo)
     EXPECT_EQ (w->liveGrid.currentScene, 3);
     for (const char c : { '5', '8' })
     {
-        w->setStatus ("-");
+        w->studio.statusLine.set ("-");
         EXPECT_TRUE (key (c));
         EXPECT_EQ (status(), "no scene " + juce::String::charToString (c) + " - this song has 4 scenes");
         EXPECT_EQ (w->liveGrid.currentScene, 3) << "nothing launched";

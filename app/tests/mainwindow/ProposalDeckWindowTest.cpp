@@ -3,6 +3,7 @@
 // and its note box arms, disarms and sends PASS.
 #include "MainWindowTestSupport.h"
 #include "base/ActivitySink.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

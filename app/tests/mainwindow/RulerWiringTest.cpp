@@ -5,6 +5,7 @@
 #include "Support/FakeClocks.h"
 #include "agentlink/SectionBriefs.h"
 #include "song/SongChanges.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using namespace mivodaw::test;

@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 #include "base/UiSettings.h"
 #include "browser/SongPicker.h"
+#include "mainwindow/WindowOverlays.h"
 #include "song/SongFile.h"
 #include "theme/UiClock.h"
 

@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 #include "studio/TempoEdits.h"
 #include "takes/TakeHunks.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

@@ -4,6 +4,7 @@
 // Pictures go to MIVODAW_SHOT_DIR when it is set.
 #include "MainWindowTestSupport.h"
 #include "roll/MidiCard.h"
+#include "takes/TakeReview.h"
 
 using namespace mivodaw;
 using test::WindowFixture;

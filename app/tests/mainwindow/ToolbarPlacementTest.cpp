@@ -3,6 +3,7 @@
 // the rectangles of the layout functions, without overlaps, at the common
 // window sizes.
 #include "MainWindowTestSupport.h"
+#include "takes/TakeReview.h"
 #include "theme/Fonts.h"
 
 using namespace mivodaw;

@@ -46,7 +46,7 @@ TEST_F (WindowFixture, ASaveFailureStaysOnTheStatusLineUntilASaveGoesThrough)
     EXPECT_EQ (session.saveFailure, failure);
 
     // A routine status (a block edit's, a verb's) does not hide it.
-    w->setStatus ("transposed up");
+    w->studio.statusLine.set ("transposed up");
     EXPECT_EQ (w->headerBar.statusLabel.getText(), failure + "  |  transposed up");
     // The line is cut on screen; its whole text stays reachable.
     EXPECT_EQ (w->headerBar.statusLabel.getTooltip(), w->headerBar.statusLabel.getText());
@@ -54,7 +54,7 @@ TEST_F (WindowFixture, ASaveFailureStaysOnTheStatusLineUntilASaveGoesThrough)
     ASSERT_TRUE (session.songFile.setReadOnly (false));
     EXPECT_TRUE (session.saveSongAndJournal());
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "saved " + session.songName);
-    w->setStatus ("transposed up");
+    w->studio.statusLine.set ("transposed up");
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "transposed up");
 }
 

@@ -97,7 +97,7 @@ TEST_F (WindowFixture, EveryViewKeyAndPageButtonLeavesItsPagesUp)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.what);
-        w->setStatus ("-");
+        w->studio.statusLine.set ("-");
         step.act();
         const auto s = shownBy (*w);
         EXPECT_EQ (s.score, step.after.score);
@@ -158,7 +158,7 @@ TEST_F (WindowFixture, TheDockKeyShowsTheDockOrSaysWhyItCannot)
         c.setUp();
         pump (20);
         ASSERT_FALSE (w->views.mixDockPanel.isVisible());
-        w->setStatus ("-");
+        w->studio.statusLine.set ("-");
         EXPECT_TRUE (w->studio.commandTable.run ("view.mixdock"));
         EXPECT_EQ (w->headerBar.statusLabel.getText(), c.status);
         EXPECT_TRUE (w->viewState.mixDockOn) << "the choice stays";

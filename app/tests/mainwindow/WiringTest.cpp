@@ -10,6 +10,7 @@
 #include "studio/Positions.h"
 #include "studio/TempoEdits.h"
 #include "song/SongFile.h"
+#include "takes/TakeReview.h"
 #include <map>
 #include <optional>
 
@@ -461,7 +462,7 @@ TEST_F (WindowFixture, HeaderHintsTitlesAndStylesAreExact)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.control);
-        auto* c = w->controlNamed (r.control);
+        auto* c = w->headerBar.controlNamed (r.control);
         ASSERT_NE (c, nullptr);
         EXPECT_EQ (tooltipText (c), r.hint);
         EXPECT_EQ (c->getTitle(), r.title);
@@ -595,11 +596,11 @@ TEST_F (WindowFixture, TheDisplaysSecondLineFollowsTheStatusLabel)
         const char* label;
     };
     const std::vector<Step> steps {
-        { "the window's status", [] (MainComponent& m) { m.setStatus ("first words"); }, "first words" },
+        { "the window's status", [] (MainComponent& m) { m.studio.statusLine.set ("first words"); }, "first words" },
         { "the label set directly", [] (MainComponent& m) { m.headerBar.statusLabel.setText ("second words", juce::dontSendNotification); }, "second words" },
         { "the label's value", [] (MainComponent& m) { m.headerBar.statusLabel.getTextValue() = "third words"; }, "third words" },
         { "cleared", [] (MainComponent& m) { m.headerBar.statusLabel.setText ({}, juce::dontSendNotification); }, "" },
-        { "the same text again", [] (MainComponent& m) { m.setStatus ("first words"); m.setStatus ("first words"); }, "first words" },
+        { "the same text again", [] (MainComponent& m) { m.studio.statusLine.set ("first words"); m.studio.statusLine.set ("first words"); }, "first words" },
     };
     for (const auto& step : steps)
     {

@@ -4,6 +4,7 @@
 #include "startup/DisplayCheck.h"
 #include "startup/MivoDawApp.h"
 #include "mainwindow/MainComponent.h"
+#include "host/BoxMonitor.h"
 #include "song/SongFile.h"
 #include "studio/SongJournal.h"
 #include "theme/Palette.h"
