@@ -26,11 +26,8 @@ BrowserDesk::~BrowserDesk()
         host.removeChildComponent (card);
 }
 
-void BrowserDesk::relayout() const
-{
-    if (seams.relayout)
-        seams.relayout();
-}
+// The window lays itself out and repaints: the loop cards or the rail came or went.
+void BrowserDesk::relayout() const { context.view().layout.relayoutAndRepaint(); }
 
 //==============================================================================
 void BrowserDesk::bind()
@@ -50,6 +47,8 @@ void BrowserDesk::bind()
 
     ops.status = context.status().setter();
     actions.railDrops.crateLoop = [this] (const juce::File& loop) { ops.placeIntoSong (loop); }; // a crate loop dropped on the canvas
+    actions.railDrops.laneItem = [this] (int track, const juce::String& kind, const juce::String& name, double beat)
+    { ops.laneDrop (track, kind, name, beat); };
     ops.refreshRail = [this] { actions.refreshCrateRail(); };
     ops.endAudition = [this] { endLoopAudition(); };
     ops.showLiveGrid = [this]

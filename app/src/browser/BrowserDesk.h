@@ -5,9 +5,10 @@
 // roll's pocket (its ticks through the window's operations), the Sounds
 // rail, the chord vote and the loop lab's cards. It binds itself to the
 // services and the window's operations (a rail item added as a track goes
-// through the track desk's rail door); what only the window can do (lay
-// itself out, show the live grid, the chord vote's showing) reaches it
-// through the seams below, each of which may be empty. Message thread.
+// through the track desk's rail door) and asks the view's layout request
+// itself when its cards or the rail come or go; what only the window can do
+// (show the live grid, the chord vote's showing) reaches it through the
+// seams below, each of which may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/LibraryOps.h"
 #include "studio/WindowActions.h"
@@ -35,7 +36,6 @@ public:
 
     struct Seams
     {
-        std::function<void()> relayout;                         // the window lays out and repaints
         std::function<juce::StringArray()> pluginNames;         // in place of the engine's known plug-ins (tests)
         std::function<juce::StringArray()> builtinInstruments;  // the rail's catalogue of built-in instruments
         std::function<juce::StringArray()> offeredInstruments;  // the Sounds rail's

@@ -4,10 +4,9 @@
 // imports are the imports' desk's (editing/ImportDesk, lent the window's
 // scroll and stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
-// gets what only the window does for it (its layout, the rail shown, the
-// built-in instruments' names, the Live view, the crate button, the chord
-// vote's showing),
-// and the lanes' drops reach the library's operations.
+// gets what only the window does for it (the rail shown, the built-in
+// instruments' names, the Live view, the crate button, the chord vote's
+// showing) and asks the window's layout itself.
 #include "mainwindow/MainComponent.h"
 #include "commands/SoundMenus.h"
 #include "ears/EarsBindings.h"
@@ -39,11 +38,6 @@ void MainComponent::wireSongSessions()
 void MainComponent::wireLibrary()
 {
     auto& seams = browserDesk.seams;
-    seams.relayout = [this]
-    {
-        resized();
-        repaint();
-    };
     seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
     seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
     seams.soundsTooltip = [this] (const juce::String& tip) { headerBar.presetRailButton.setTooltip (tip); };
@@ -62,13 +56,5 @@ void MainComponent::wireLibrary()
         rulerDesk.refreshCopies(); // the chord lane shows the vote
         pianoRoll.repaint();  // and so do the roll's chord names
     };
-    browserDesk.bind();
-
-    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
-    {
-        if (bind)
-            bind (lane, track);
-        lane.onItemDropped = [this, track] (const juce::String& kind, const juce::String& name, double beat)
-        { browserDesk.ops.laneDrop (track, kind, name, beat); };
-    };
+    browserDesk.bind(); // its doors too: what lands on a lane is the library's (lanes/LaneStackEdits)
 }

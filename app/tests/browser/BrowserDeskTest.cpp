@@ -40,7 +40,8 @@ struct BrowserDeskFixture : BareStudioFixture
     browser::BrowserDesk desk { studio, actions, studio.paths, rail, songBox, sounds, host };
     juce::String playButton;
     juce::StringArray added;
-    int layouts = 0;
+    int layouts = 0; // the window's layout asked with its repaint
+    studio::Connection layoutHeard;
 
     BrowserDeskFixture()
     {
@@ -48,7 +49,7 @@ struct BrowserDeskFixture : BareStudioFixture
         song.lengthBars = 8;
         openDemoSong (song);
 
-        desk.seams.relayout = [this] { ++layouts; };
+        layoutHeard = studio.viewState.layout.listen ([this] (bool repaintToo) { layouts += repaintToo ? 1 : 0; });
         // The play button follows the engine's play state (as the header's does).
         studio.engine.onPlayStateChanged = [this] (bool playing) { playButton = playing ? "Stop" : "Play"; };
         desk.seams.builtinInstruments = [] { return juce::StringArray { "test_sine" }; };
@@ -293,7 +294,8 @@ TEST_F (BrowserDeskFixture, ALaneDropLandsThroughTheDesksOperationsAndItsGuards)
         c.arrange();
         const auto steps = studio.songSession.history.undoTexts.size();
 
-        desk.ops.laneDrop (c.track, c.kind, c.item, 6.7); // the lane's drop hook
+        ASSERT_TRUE (actions.railDrops.laneItem != nullptr);
+        actions.railDrops.laneItem (c.track, c.kind, c.item, 6.7); // the lane's drop, through the library's door
 
         EXPECT_EQ ((int) (studio.songSession.history.undoTexts.size() - steps), c.steps);
         const auto& notes = studio.songSession.song.tracks[1].notes;
@@ -355,7 +357,7 @@ TEST_F (BrowserDeskFixture, TheDescribeSelfTestShowsTheRailAndLaysOutAroundTheCh
         steps.add ("rail");
         rail.setSize (220, 400);
     };
-    desk.seams.relayout = [&] { steps.add ("layout over '" + rail.filterBox.getText() + "'"); };
+    const auto heard = studio.viewState.layout.listen ([&] (bool) { steps.add ("layout over '" + rail.filterBox.getText() + "'"); });
     rail.model.instruments = { "bass_warm", "organ" };
     EXPECT_EQ (desk.describeSelfTest(), "[describe] header=1 rows=2 cleared=1 ok=1");
     EXPECT_EQ (steps, juce::StringArray ({ "rail", "layout over ''", "layout over 'warm analog bass'" }));
