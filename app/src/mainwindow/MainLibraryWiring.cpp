@@ -25,14 +25,8 @@ void MainComponent::wireSongSessions()
     importDesk.seams.leaveStage = [this] { setAgentMode (false); };
     importDesk.bind();
 
-    auto& hooks = session.hooks;
     headerBar.bindGenreRestore();
     ears::bindSongRender (hearStrip, studio, paths.root);
-    hooks.reloadHistory = [this]
-    {
-        if (viewState.historyOpen)
-            loadHistory();
-    };
 }
 
 void MainComponent::wireLibrary()
