@@ -2,7 +2,7 @@
 // opens the picker (browser/SongPickerSeat) over a frosted picture of the
 // window, the window's overlay close and its ghost panes lent there; the
 // imports are the imports' desk's (editing/ImportDesk, lent the window's
-// scroll and stage), the genre restored the header's, the hear strip's song
+// stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
 // gets what only the window does for it (the rail shown, the built-in
 // instruments' names, the Live view, the crate button, the chord vote's
@@ -20,8 +20,7 @@ void MainComponent::wireSongSessions()
                            [this] { layoutGhostPanes(); } });
 
     // The imports' desk sets a track's source and joins a finished import;
-    // the window lends it the scroll and the stage.
-    importDesk.seams.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    // the window lends it the stage.
     importDesk.seams.leaveStage = [this] { setAgentMode (false); };
     importDesk.bind();
 
