@@ -14,8 +14,8 @@
 namespace mivodaw::browser
 {
 BrowserDesk::BrowserDesk (studio::PanelContext& c, studio::WindowActions& a, base::ProjectPaths p, BrowserRail& r, SongPickBox& box,
-                          PresetBrowser& s, juce::Component& h)
-    : ops (c, p.root), context (c), actions (a), paths (std::move (p)), rail (r), songBox (box), sounds (s), host (h)
+                          PresetBrowser& s, juce::Component& h, RailButtons b)
+    : ops (c, p.root), context (c), actions (a), paths (std::move (p)), rail (r), songBox (box), sounds (s), host (h), buttons (b)
 {
 }
 
@@ -131,8 +131,7 @@ void BrowserDesk::bindLoopItems (studio::StudioAgentHooks& agent)
 
 juce::String BrowserDesk::describeSelfTest()
 {
-    if (seams.showRail)
-        seams.showRail();
+    buttons.files.setToggleState (true, juce::dontSendNotification); // the rail on show
     relayout();
     const auto line = rail.describeSelfCheck();
     relayout();
@@ -199,8 +198,7 @@ void BrowserDesk::chordVoteStep (juce::uint32 now)
 void BrowserDesk::fillSoundsRail()
 {
     sounds.setSounds (readSounds (paths.root, seams.offeredInstruments ? seams.offeredInstruments() : juce::StringArray()));
-    if (seams.soundsTooltip)
-        seams.soundsTooltip (soundsRailTooltip());
+    buttons.sounds.setTooltip (soundsRailTooltip());
 }
 
 juce::String BrowserDesk::soundsRailTooltip() const
@@ -264,10 +262,7 @@ void BrowserDesk::showCrateMenu()
         });
         menu.addSubMenu (f.getFileNameWithoutExtension(), sub);
     }
-    auto options = juce::PopupMenu::Options();
-    if (auto* target = seams.crateMenuTarget ? seams.crateMenuTarget() : nullptr)
-        options = options.withTargetComponent (target);
-    menu.showMenuAsync (options);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&buttons.crate));
 }
 
 void BrowserDesk::showPocketMenu()

@@ -4,9 +4,9 @@
 // imports are the imports' desk's (editing/ImportDesk, lent the window's
 // stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
-// gets what only the window does for it (the rail shown, the built-in
-// instruments' names, the Live view, the crate button, the chord vote's
-// showing) and asks the window's layout itself.
+// gets what only the window does for it (the built-in instruments' names,
+// the Live view, the chord vote's showing); the header's rail buttons and
+// the window's layout it works itself.
 #include "mainwindow/MainComponent.h"
 #include "commands/SoundMenus.h"
 #include "ears/EarsBindings.h"
@@ -33,7 +33,6 @@ void MainComponent::wireLibrary()
     auto& seams = browserDesk.seams;
     seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
     seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
-    seams.soundsTooltip = [this] (const juce::String& tip) { headerBar.presetRailButton.setTooltip (tip); };
     seams.showLiveGrid = [this]
     {
         if (! views.liveViewButton.getToggleState())
@@ -42,8 +41,6 @@ void MainComponent::wireLibrary()
             toggleLiveViewAction();
         }
     };
-    seams.crateMenuTarget = [this]() -> juce::Component* { return &headerBar.toolbar.crateButton; };
-    seams.showRail = [this] { headerBar.libraryButton.setToggleState (true, juce::dontSendNotification); };
     seams.chordsVoted = [this]
     {
         rulerDesk.refreshCopies(); // the chord lane shows the vote
