@@ -14,8 +14,8 @@
 namespace mivodaw::browser
 {
 BrowserDesk::BrowserDesk (studio::PanelContext& c, studio::WindowActions& a, base::ProjectPaths p, BrowserRail& r, SongPickBox& box,
-                          PresetBrowser& s, juce::Component& h)
-    : ops (c, p.root), context (c), actions (a), paths (std::move (p)), rail (r), songBox (box), sounds (s), host (h)
+                          PresetBrowser& s, juce::Component& h, RailButtons b)
+    : ops (c, p.root), context (c), actions (a), paths (std::move (p)), rail (r), songBox (box), sounds (s), host (h), buttons (b)
 {
 }
 
@@ -26,11 +26,8 @@ BrowserDesk::~BrowserDesk()
         host.removeChildComponent (card);
 }
 
-void BrowserDesk::relayout() const
-{
-    if (seams.relayout)
-        seams.relayout();
-}
+// The window lays itself out and repaints: the loop cards or the rail came or went.
+void BrowserDesk::relayout() const { context.view().layout.relayoutAndRepaint(); }
 
 //==============================================================================
 void BrowserDesk::bind()
@@ -50,6 +47,8 @@ void BrowserDesk::bind()
 
     ops.status = context.status().setter();
     actions.railDrops.crateLoop = [this] (const juce::File& loop) { ops.placeIntoSong (loop); }; // a crate loop dropped on the canvas
+    actions.railDrops.laneItem = [this] (int track, const juce::String& kind, const juce::String& name, double beat)
+    { ops.laneDrop (track, kind, name, beat); };
     ops.refreshRail = [this] { actions.refreshCrateRail(); };
     ops.endAudition = [this] { endLoopAudition(); };
     ops.showLiveGrid = [this]
@@ -132,8 +131,7 @@ void BrowserDesk::bindLoopItems (studio::StudioAgentHooks& agent)
 
 juce::String BrowserDesk::describeSelfTest()
 {
-    if (seams.showRail)
-        seams.showRail();
+    buttons.files.setToggleState (true, juce::dontSendNotification); // the rail on show
     relayout();
     const auto line = rail.describeSelfCheck();
     relayout();
@@ -200,8 +198,7 @@ void BrowserDesk::chordVoteStep (juce::uint32 now)
 void BrowserDesk::fillSoundsRail()
 {
     sounds.setSounds (readSounds (paths.root, seams.offeredInstruments ? seams.offeredInstruments() : juce::StringArray()));
-    if (seams.soundsTooltip)
-        seams.soundsTooltip (soundsRailTooltip());
+    buttons.sounds.setTooltip (soundsRailTooltip());
 }
 
 juce::String BrowserDesk::soundsRailTooltip() const
@@ -265,10 +262,7 @@ void BrowserDesk::showCrateMenu()
         });
         menu.addSubMenu (f.getFileNameWithoutExtension(), sub);
     }
-    auto options = juce::PopupMenu::Options();
-    if (auto* target = seams.crateMenuTarget ? seams.crateMenuTarget() : nullptr)
-        options = options.withTargetComponent (target);
-    menu.showMenuAsync (options);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&buttons.crate));
 }
 
 void BrowserDesk::showPocketMenu()

@@ -5,9 +5,11 @@
 // roll's pocket (its ticks through the window's operations), the Sounds
 // rail, the chord vote and the loop lab's cards. It binds itself to the
 // services and the window's operations (a rail item added as a track goes
-// through the track desk's rail door); what only the window can do (lay
-// itself out, show the live grid, the chord vote's showing) reaches it
-// through the seams below, each of which may be empty. Message thread.
+// through the track desk's rail door), works the header's rail buttons and
+// asks the view's layout request itself when its cards or the rail come or
+// go; what only the window can do (show the live grid, the chord vote's
+// showing, the built-in designs' names) reaches it through the seams below,
+// each of which may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/LibraryOps.h"
 #include "studio/WindowActions.h"
@@ -25,25 +27,31 @@ namespace mivodaw::browser
 {
 struct SongFileEntry;
 
+// The header's buttons the desk works: the Files button (on: the rail is
+// laid out on show), the Sounds button (its tooltip counts the Sounds
+// rail) and the crate button (the crate menu drops from it).
+struct RailButtons
+{
+    juce::Button& files;
+    juce::Button& sounds;
+    juce::Component& crate;
+};
+
 class BrowserDesk
 {
 public:
     // The loop cards are children of `host` (the window lays them out).
     BrowserDesk (studio::PanelContext&, studio::WindowActions&, base::ProjectPaths, BrowserRail&, SongPickBox&, PresetBrowser&,
-                 juce::Component& host);
+                 juce::Component& host, RailButtons);
     ~BrowserDesk();
 
     struct Seams
     {
-        std::function<void()> relayout;                         // the window lays out and repaints
         std::function<juce::StringArray()> pluginNames;         // in place of the engine's known plug-ins (tests)
         std::function<juce::StringArray()> builtinInstruments;  // the rail's catalogue of built-in instruments
         std::function<juce::StringArray()> offeredInstruments;  // the Sounds rail's
-        std::function<void (const juce::String& tooltip)> soundsTooltip; // the Sounds button's
         std::function<void()> showLiveGrid;                     // the Live view switched on
-        std::function<juce::Component*()> crateMenuTarget;      // where the crate menu drops from
         std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
-        std::function<void()> showRail;       // the Files button on: the rail is laid out on show
     } seams;
 
     // Fills the window's operations of the rail, the library, the crate, the
@@ -122,6 +130,7 @@ private:
     SongPickBox& songBox;
     PresetBrowser& sounds;
     juce::Component& host;
+    RailButtons buttons;
     juce::var songCatalog; // songs/.catalog/index.json, read once a run
     bool songCatalogRead = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

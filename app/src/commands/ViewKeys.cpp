@@ -166,7 +166,7 @@ void ViewKeys::toggleMixDock()
         return context.status().set (why());
     v.togglePanel (studio::Panel::mixDock);
     setUiValue ("mixDock", v.mixDockOn);
-    call (seats.layout);
+    v.layout.relayoutAndRepaint(); // the dock takes its place under the lanes, or gives it back
     if (v.mixDockOn && ! seated())
         context.status().set (why());
 }

@@ -6,7 +6,8 @@
 // open (studio::pagesAfter's rule), and set the view state's pages; the
 // window seats what the value says (which page component shows, the canvas
 // and its ruler uncovered) through `seats`, and takes the piano roll, the
-// stage and the score's chart face its own way. Message thread.
+// stage and the score's chart face its own way; the docked mixer's key asks
+// the view's layout request itself. Message thread.
 #include "studio/PanelContext.h"
 #include "studio/ViewState.h"
 #include <functional>
@@ -28,7 +29,6 @@ public:
         std::function<void (bool raise)> stage; // the stage raised over the lanes, or lowered
         std::function<void()> flipChart;    // the score page between notation and the chart
         std::function<bool()> dockSeated;   // the docked mixer found a place under the lanes
-        std::function<void()> layout;       // the window laid out again
     } seats;
 
     explicit ViewKeys (studio::PanelContext&);

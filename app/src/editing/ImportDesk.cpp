@@ -24,11 +24,11 @@ void ImportDesk::placeAudio (const juce::File& source, const juce::File& audio, 
     h.root = paths.root;
     const auto& roll = context.view().roll;
     h.rollTrack = roll.showsOver (context.session().song) ? roll.track : -2;
-    h.revealLane = seams.revealLane;
+    h.revealLane = actions.laneDoors.reveal;
     h.notify = context.status().notifier();
     h.backToArrangement = seams.backToArrangement;
-    if (placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0 && seams.landedOnLane)
-        seams.landedOnLane (lane);
+    if (placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0 && actions.laneDoors.openFamilyOf)
+        actions.laneDoors.openFamilyOf (lane); // seen where it landed
 }
 
 EditContext ImportDesk::editContext() const
@@ -55,8 +55,8 @@ FileDropHooks ImportDesk::dropHooks()
     h.freshSongFile = [root = paths.root] (const juce::String& name) { return freshSongFileFor (root, name); };
     h.syncHorizontalScroll = [this]
     {
-        if (seams.syncHorizontalScroll)
-            seams.syncHorizontalScroll();
+        if (actions.laneDoors.syncScroll)
+            actions.laneDoors.syncScroll();
     };
     h.leaveStage = [this]
     {

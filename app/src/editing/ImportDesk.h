@@ -4,10 +4,11 @@
 // them heard by the tempo probe and placed on its lane at its beat, a
 // finished import's lanes joined into the open song, and a track's source set
 // from the rail or the library. It binds itself to the services and the window's
-// operations and makes its edit context over them; what only the window has
-// (the pages and the lanes' folds and scroll, the agent's stage) reaches it
-// through the seams below, each of which may be empty; the roll on show is
-// the view's value. Message thread.
+// operations and makes its edit context over them; the lanes' reveal, folds
+// and scroll are the lane stack's doors among the operations; what only the
+// window has (the pages, the agent's stage) reaches it through the seams
+// below, each of which may be empty; the roll on show is the view's value.
+// Message thread.
 #include "base/ProjectPaths.h"
 #include "editing/FileDrops.h"
 #include "studio/DropJobs.h"
@@ -24,15 +25,12 @@ public:
     {
         // An audio file's road in place of the tempo probe's jobs (empty: the jobs').
         std::function<void (const juce::File&, int lane, double beat)> importAudio;
-        std::function<void()> syncHorizontalScroll;
         std::function<void()> leaveStage; // the lanes back from behind the agent's stage
         // Where dropped audio lands (on the roll's track while it shows
         // over the open song): the arrangement brought back (the roll, the
-        // mixer and the live grid closed), the lane revealed, and a lane
-        // landed on whose folded family opens.
+        // mixer and the live grid closed) before the lane stack's doors
+        // reveal the lane and open the folded family of a lane landed on.
         std::function<void()> backToArrangement;
-        std::function<void (int lane)> revealLane;
-        std::function<void (int lane)> landedOnLane;
     } seams;
 
     // Audio drops: the tempo probe's jobs, tied to the song they were

@@ -246,6 +246,8 @@ void HeaderBar::bindSnapBox()
     for (int i = 0; i < studio::snapItems.size(); ++i)
         snapBox.addItem (studio::snapItems[i], i + 1);
     snapBox.setSelectedId (studio::defaultSnapId, juce::dontSendNotification);
+    // The edits snap to the box's grid as it stands.
+    actions.editSurface.gridChoice = [this] { return snapBox.getSelectedId(); };
     // The roll's grid and the knob follow the box.
     snapBox.onChange = [this]
     {

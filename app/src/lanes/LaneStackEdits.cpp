@@ -1,7 +1,8 @@
 // The lanes' song edits: every new lane's editing callbacks bound to the
-// stack's `edits` (filled by the editing side), the block drag's release
-// with the track lanes' geometry, a bus row's automation copy kept with the
-// song, and the modulation menus at their rows' lanes.
+// stack's `edits` (filled by the editing side) and its rail drops to the
+// library's door, the block drag's release with the track lanes' geometry,
+// a bus row's automation copy kept with the song, and the modulation menus
+// at their rows' lanes.
 #include "lanes/LaneStack.h"
 
 namespace mivodaw::lanes
@@ -88,7 +89,12 @@ void LaneStack::bindTrackEdits (TrackLane& lane, int track)
     if (auto f = command (&studio::LaneEdits::history))
         lane.onHistory = f;
     if (e.modsMenu)
-        lane.onModsChip = [this, track] { modsMenu (track); };
+        lane.onModsChip = [this, track] { modsMenu (track); };    // A rail item dropped on the lane lands through the library's door.
+    lane.onItemDropped = [this, track] (const juce::String& kind, const juce::String& name, double beat)
+    {
+        if (actions.railDrops.laneItem)
+            actions.railDrops.laneItem (track, kind, name, beat);
+    };
 }
 
 void LaneStack::bindBusEdits (TrackLane& lane, int bus, int row)

@@ -55,6 +55,9 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
         }
     };
     binder.openFace = [&actions] (int t, int s) { actions.openFace (t, s); };
+    actions.laneDoors.reveal = [&stack] (int lane) { stack.revealLane (lane); };
+    actions.laneDoors.openFamilyOf = [&stack] (int lane) { stack.openFamilyOf (lane); };
+    actions.laneDoors.syncScroll = [&stack] { stack.syncHorizontalScroll(); };
     actions.liveGridHooks.relightPads = [&binder, &grid, &context] { binder.refreshPadLights (grid.song, context.engineLink().getEdit()); };
     // The canvas's home, zoom and fit keys, the folds and the lens are the stack's.
     stack.addCanvasCommands();

@@ -8,7 +8,8 @@
 //
 // The lane stack itself: its meters are the studio's lane readers (every
 // desk reads a lane's level there); the operations' mute, solo, note
-// selection, lane redraw and face hooks run on its binder; the pads relight
+// selection, lane redraw and face hooks run on its binder, their lane doors
+// (reveal, a landing's family opened, the viewport sync) on it; the pads relight
 // from the grid's song; the canvas's and the lens's keys are registered; a
 // header's keys refused while the take is heard say so on the status line;
 // the folds apply again after every rebuild; a page that zooms itself (the

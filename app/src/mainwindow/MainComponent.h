@@ -536,7 +536,8 @@ public:
     mivodaw::PresetBrowser presetBrowser;
     // The browser's desk: the rail's lists, the song lists, the library, the
     // crate, the pocket and the loop lab's cards (browser/BrowserDesk).
-    mivodaw::browser::BrowserDesk browserDesk { studio, actions, paths, browserRail, songPickBox, presetBrowser, *this };
+    mivodaw::browser::BrowserDesk browserDesk { studio, actions, paths, browserRail, songPickBox, presetBrowser, *this,
+                                                { headerBar.libraryButton, headerBar.presetRailButton, headerBar.toolbar.crateButton } };
     HistoryPanel historyPanel;
     // The take desk (takes/TakeDesk): the take review (KEEP, PASS, audition), the time machine; its seams (MainTakeWiring.cpp).
     mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };

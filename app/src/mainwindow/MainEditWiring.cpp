@@ -2,7 +2,7 @@
 // (the surface hooks the editing desks make their context over), the plan
 // ticks of the agent's receipts, the rail cards, the lanes' marks of the
 // block, the edit desk's window seams (the ruler's maps, where the brief
-// editor points), where dropped audio lands on the window, and the track
+// editor points), the arrangement brought back for dropped audio, and the track
 // desk seated over the window's own (the rack's subject, the roll page with
 // its back button).
 #include "mainwindow/MainComponent.h"
@@ -16,9 +16,8 @@ using namespace mivodaw;
 
 void MainComponent::wireEditing()
 {
-    // What an edit reads of the window and asks of it afterwards.
+    // What an edit asks of the window afterwards (its grid is the header's snap box).
     auto& surface = actions.editSurface;
-    surface.gridChoice = [this] { return headerBar.snapBox.getSelectedId(); };
     juce::Component::SafePointer<MainComponent> safe (this);
     surface.repaintMixer = [safe]
     {
@@ -50,10 +49,8 @@ void MainComponent::wireEditing()
     deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
     editDesk.bind (deskSeams);
 
-    // Where dropped audio lands (the imports' desk places it).
-    auto& drops = importDesk.seams;
-    drops.revealLane = [this] (int lane) { laneStack.revealLane (lane); };
-    drops.backToArrangement = [this]
+    // Where dropped audio lands (the imports' desk places it; the lane stack reveals it).
+    importDesk.seams.backToArrangement = [this]
     {
         if (viewState.isOpen (studio::Page::pianoRoll))
             closePianoRoll();
@@ -61,7 +58,6 @@ void MainComponent::wireEditing()
         viewState.setPages (viewState.pages.without (studio::Page::mixer).without (studio::Page::live));
         seatPages();
     };
-    drops.landedOnLane = [this] (int lane) { laneStack.openFamilyOf (lane); };
 
     // The track desk opens the roll on a track (roll/RollBindings); the page,
     // its back button and the take cards' held notes are the window's.

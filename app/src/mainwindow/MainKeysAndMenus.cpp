@@ -81,7 +81,7 @@ void MainComponent::wireMenus()
     // Edit.
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
-    roll::registerTuneMenu (table, tunePanel, studio, actions, [this] { resized(); });
+    roll::registerTuneMenu (table, tunePanel, studio, actions);
     paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); },
                         [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
                         [this] { voiceLedger.reset ({}); } });

@@ -2,12 +2,11 @@
 // opens the picker (browser/SongPickerSeat) over a frosted picture of the
 // window, the window's overlay close and its ghost panes lent there; the
 // imports are the imports' desk's (editing/ImportDesk, lent the window's
-// scroll and stage), the genre restored the header's, the hear strip's song
+// stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
-// gets what only the window does for it (its layout, the rail shown, the
-// built-in instruments' names, the Live view, the crate button, the chord
-// vote's showing),
-// and the lanes' drops reach the library's operations.
+// gets what only the window does for it (the built-in instruments' names,
+// the Live view, the chord vote's showing); the header's rail buttons and
+// the window's layout it works itself.
 #include "mainwindow/MainComponent.h"
 #include "commands/SoundMenus.h"
 #include "ears/EarsBindings.h"
@@ -21,32 +20,19 @@ void MainComponent::wireSongSessions()
                            [this] { layoutGhostPanes(); } });
 
     // The imports' desk sets a track's source and joins a finished import;
-    // the window lends it the scroll and the stage.
-    importDesk.seams.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
+    // the window lends it the stage.
     importDesk.seams.leaveStage = [this] { setAgentMode (false); };
     importDesk.bind();
 
-    auto& hooks = session.hooks;
     headerBar.bindGenreRestore();
     ears::bindSongRender (hearStrip, studio, paths.root);
-    hooks.reloadHistory = [this]
-    {
-        if (viewState.historyOpen)
-            loadHistory();
-    };
 }
 
 void MainComponent::wireLibrary()
 {
     auto& seams = browserDesk.seams;
-    seams.relayout = [this]
-    {
-        resized();
-        repaint();
-    };
     seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
     seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
-    seams.soundsTooltip = [this] (const juce::String& tip) { headerBar.presetRailButton.setTooltip (tip); };
     seams.showLiveGrid = [this]
     {
         if (! views.liveViewButton.getToggleState())
@@ -55,20 +41,10 @@ void MainComponent::wireLibrary()
             toggleLiveViewAction();
         }
     };
-    seams.crateMenuTarget = [this]() -> juce::Component* { return &headerBar.toolbar.crateButton; };
-    seams.showRail = [this] { headerBar.libraryButton.setToggleState (true, juce::dontSendNotification); };
     seams.chordsVoted = [this]
     {
         rulerDesk.refreshCopies(); // the chord lane shows the vote
         pianoRoll.repaint();  // and so do the roll's chord names
     };
-    browserDesk.bind();
-
-    laneBinder.bindEditHooks = [bind = laneBinder.bindEditHooks, this] (TrackLane& lane, int track)
-    {
-        if (bind)
-            bind (lane, track);
-        lane.onItemDropped = [this, track] (const juce::String& kind, const juce::String& name, double beat)
-        { browserDesk.ops.laneDrop (track, kind, name, beat); };
-    };
+    browserDesk.bind(); // its doors too: what lands on a lane is the library's (lanes/LaneStackEdits)
 }

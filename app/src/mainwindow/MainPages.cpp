@@ -136,11 +136,6 @@ void MainComponent::seatViewKeys()
     s.stage = [this] (bool raise) { raise ? showStageVeil (true) : flushPendingLayout(); };
     s.flipChart = [this] { flipScoreChart (views.scorePage); };
     s.dockSeated = [this] { return views.mixDockPanel.isVisible(); };
-    s.layout = [this]
-    {
-        resized();
-        repaint();
-    };
 }
 
 void MainComponent::showPianoRoll (bool show)

@@ -26,23 +26,16 @@ void bindTune (TunePanel& tune, studio::PanelContext& ctx, studio::WindowActions
 
 void openTuneLab (TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions)
 {
-    openTuneLab (tune, context, actions, [&context] { context.view().layout.relayout(); });
-}
-
-void openTuneLab (TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions, const std::function<void()>& relayout)
-{
     if (! actions.tuneLab.openLab())
         return;
     context.view().setPanel (studio::Panel::tune, true);
-    if (relayout)
-        relayout();
+    context.view().layout.relayout(); // the panel is seated
     tune.repaint();
 }
 
-void registerTuneMenu (studio::CommandTable& table, TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions,
-                       std::function<void()> relayout)
+void registerTuneMenu (studio::CommandTable& table, TunePanel& tune, studio::PanelContext& context, studio::WindowActions& actions)
 {
-    const bool known = table.bindMenu ("edit.tuneLab", [&tune, &context, &actions, relayout] { openTuneLab (tune, context, actions, relayout); },
+    const bool known = table.bindMenu ("edit.tuneLab", [&tune, &context, &actions] { openTuneLab (tune, context, actions); },
                                        [&context]
                                        {
                                            return juce::isPositiveAndBelow (context.selection().selectedTrack,

@@ -15,13 +15,11 @@ namespace mivodaw::roll
 void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
 // Opens the lab on the pointed track and the panel in the view; the view's
-// layout request (or `relayout`) seats the panel. Nothing opens when the lab
-// refuses (it says why).
+// layout request seats the panel. Nothing opens when the lab refuses (it
+// says why).
 void openTuneLab (TunePanel&, studio::PanelContext&, studio::WindowActions&);
-void openTuneLab (TunePanel&, studio::PanelContext&, studio::WindowActions&, const std::function<void()>& relayout);
 // The Edit menu's Tune Lab item: it opens the lab while a track is selected.
-void registerTuneMenu (studio::CommandTable&, TunePanel&, studio::PanelContext&, studio::WindowActions&,
-                       std::function<void()> relayout);
+void registerTuneMenu (studio::CommandTable&, TunePanel&, studio::PanelContext&, studio::WindowActions&);
 
 // The panel's own tick: while it shows and the lab runs, the running sweep
 // steps on and the two areas it draws are repainted.

@@ -2,7 +2,8 @@
 // An item of the program's own rails dropped on the canvas ("<rail>\n<item>"):
 // what it becomes, and the doors it lands through. Each door is filled by its
 // owner when it binds (the track desk adds the tracks, the browser places a
-// crate loop); a door left empty takes nothing. Message thread.
+// crate loop and whatever lands on a track lane); a door left empty takes
+// nothing. Message thread.
 #include "studio/StatusLine.h"
 #include <juce_core/juce_core.h>
 #include <functional>
@@ -30,6 +31,8 @@ struct RailDropDoors
     std::function<void (const juce::String& plugin, const juce::String& preset)> presetTrack;
     std::function<void (const juce::String& rail, const juce::String& item, double beat)> railTrack;
     std::function<void (const juce::File& loop)> crateLoop;
+    // An item dropped on a track's own lane (the lane parsed its kind and beat).
+    std::function<void (int track, const juce::String& kind, const juce::String& name, double beat)> laneItem;
 };
 
 // The drop through its door, at `beat` on the canvas; a refusal says why on the status line.

@@ -313,6 +313,15 @@ public:
     // A track's lane draws its notes again (an edit made beside it, as the roll's on another kit track).
     std::function<void (int track)> redrawLaneHook;
     void redrawLaneAction (int t) { traced ("redrawLaneAction"); if (redrawLaneHook) redrawLaneHook (t); }
+    // The lane stack's own doors (lanes/LanesBindings fills them): a lane
+    // brought into view and marked, the folded family of a lane something
+    // landed on opened, and the canvas's viewport published again to every
+    // part that shows it. Each may be empty.
+    struct LaneDoors
+    {
+        std::function<void (int lane)> reveal, openFamilyOf;
+        std::function<void()> syncScroll;
+    } laneDoors;
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).
     juce::String sceneNameAction (int scene);

@@ -152,8 +152,8 @@ public:
 
     //==============================================================================
     // The time machine. Binds the window's time machine operations, PASS on a
-    // staged version, and the session's take and song-name hooks (over the
-    // ones already set); call once the review exists.
+    // staged version, the session's take and song-name hooks (over the ones
+    // already set) and its history reload; call once the review exists.
     void bindHistory();
     // Leaves the stand's listener (before the panels the stand reaches go).
     void unbind();

@@ -88,6 +88,12 @@ void TakeDesk::bindHistory()
         if (context.view().historyOpen && name != historyPanel.model.songName)
             loadHistory();
     };
+    // A song opened or joined: the open panel reads its rows again.
+    session.hooks.reloadHistory = [this]
+    {
+        if (context.view().historyOpen)
+            loadHistory();
+    };
 }
 
 juce::StringArray TakeDesk::historyLaneNames() const

@@ -37,10 +37,12 @@ struct BrowserDeskFixture : BareStudioFixture
     SongPickBox songBox { studio };
     PresetBrowser sounds;
     juce::Component host;
-    browser::BrowserDesk desk { studio, actions, studio.paths, rail, songBox, sounds, host };
+    juce::TextButton filesButton, soundsButton, crateButton; // the header's
+    browser::BrowserDesk desk { studio, actions, studio.paths, rail, songBox, sounds, host, { filesButton, soundsButton, crateButton } };
     juce::String playButton;
     juce::StringArray added;
-    int layouts = 0;
+    int layouts = 0; // the window's layout asked with its repaint
+    studio::Connection layoutHeard;
 
     BrowserDeskFixture()
     {
@@ -48,7 +50,7 @@ struct BrowserDeskFixture : BareStudioFixture
         song.lengthBars = 8;
         openDemoSong (song);
 
-        desk.seams.relayout = [this] { ++layouts; };
+        layoutHeard = studio.viewState.layout.listen ([this] (bool repaintToo) { layouts += repaintToo ? 1 : 0; });
         // The play button follows the engine's play state (as the header's does).
         studio.engine.onPlayStateChanged = [this] (bool playing) { playButton = playing ? "Stop" : "Play"; };
         desk.seams.builtinInstruments = [] { return juce::StringArray { "test_sine" }; };
@@ -293,7 +295,8 @@ TEST_F (BrowserDeskFixture, ALaneDropLandsThroughTheDesksOperationsAndItsGuards)
         c.arrange();
         const auto steps = studio.songSession.history.undoTexts.size();
 
-        desk.ops.laneDrop (c.track, c.kind, c.item, 6.7); // the lane's drop hook
+        ASSERT_TRUE (actions.railDrops.laneItem != nullptr);
+        actions.railDrops.laneItem (c.track, c.kind, c.item, 6.7); // the lane's drop, through the library's door
 
         EXPECT_EQ ((int) (studio.songSession.history.undoTexts.size() - steps), c.steps);
         const auto& notes = studio.songSession.song.tracks[1].notes;
@@ -345,19 +348,32 @@ TEST_F (BrowserDeskFixture, ANewProjectOpensAndTheListsFollow)
     EXPECT_TRUE (rail.model.projects.contains ("untitled_1"));
 }
 
-// The describe self-check: the window shows the rail, lays out, the check
-// runs on the rail, and the window lays out again over its answer.
+// The Sounds button on reads the Sounds rail again, and the button's tooltip
+// counts what it holds.
+TEST_F (BrowserDeskFixture, TheSoundsRailReadAgainCountsItsSoundsOnTheSoundsButton)
+{
+    desk.seams.offeredInstruments = [] { return juce::StringArray { "pluck", "organ_soul" }; };
+    actions.loadPresetLibraryAction (true);
+    ASSERT_GT (sounds.soundCount(), 0);
+    EXPECT_EQ (soundsButton.getTooltip(), desk.soundsRailTooltip());
+    EXPECT_TRUE (soundsButton.getTooltip().contains (juce::String (sounds.soundCount()) + " sounds"));
+}
+
+// The describe self-check: the Files button shows the rail, the window lays
+// out, the check runs on the rail, and the window lays out again over its answer.
 TEST_F (BrowserDeskFixture, TheDescribeSelfTestShowsTheRailAndLaysOutAroundTheCheck)
 {
     juce::StringArray steps;
-    desk.seams.showRail = [&]
+    filesButton.setToggleState (false, juce::dontSendNotification);
+    const auto heard = studio.viewState.layout.listen ([&] (bool)
     {
-        steps.add ("rail");
-        rail.setSize (220, 400);
-    };
-    desk.seams.relayout = [&] { steps.add ("layout over '" + rail.filterBox.getText() + "'"); };
+        const bool railOn = filesButton.getToggleState();
+        if (railOn)
+            rail.setSize (220, 400); // the window's layout seats the rail while its button is on
+        steps.add ("layout over '" + rail.filterBox.getText() + "'" + (railOn ? ", rail on" : ", rail off"));
+    });
     rail.model.instruments = { "bass_warm", "organ" };
     EXPECT_EQ (desk.describeSelfTest(), "[describe] header=1 rows=2 cleared=1 ok=1");
-    EXPECT_EQ (steps, juce::StringArray ({ "rail", "layout over ''", "layout over 'warm analog bass'" }));
+    EXPECT_EQ (steps, juce::StringArray ({ "layout over '', rail on", "layout over 'warm analog bass', rail on" }));
 }
 } // namespace mivodaw::test

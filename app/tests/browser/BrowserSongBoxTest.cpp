@@ -19,7 +19,8 @@ struct SongBoxFixture : BareStudioFixture
     SongPickBox songBox { studio };
     PresetBrowser sounds;
     juce::Component host;
-    browser::BrowserDesk desk { studio, actions, studio.paths, rail, songBox, sounds, host };
+    juce::TextButton filesButton, soundsButton, crateButton; // the header's
+    browser::BrowserDesk desk { studio, actions, studio.paths, rail, songBox, sounds, host, { filesButton, soundsButton, crateButton } };
     juce::StringArray titles;
     int pickerAsks = 0;
 

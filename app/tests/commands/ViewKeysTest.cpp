@@ -18,6 +18,7 @@ struct ViewKeysFixture : BareStudioFixture
     juce::StringArray seated; // the seat steps, in order
     int chartFlips = 0;
     bool dockHasPlace = true;
+    studio::Connection layoutHeard;
 
     ViewKeysFixture()
     {
@@ -44,7 +45,8 @@ struct ViewKeysFixture : BareStudioFixture
         };
         s.flipChart = [this] { ++chartFlips; };
         s.dockSeated = [this] { return studio.viewState.mixDockOn && dockHasPlace; };
-        s.layout = [this] { seated.add ("layout"); };
+        // The window's layout, as the view asks it (with its repaint).
+        layoutHeard = view.layout.listen ([this] (bool repaintToo) { seated.add (repaintToo ? "layout" : "layout, no repaint"); });
         keys.registerKeys();
         keys.registerCommands();
     }

@@ -113,8 +113,8 @@ TEST_F (ImportDeskFixture, AudioDroppedAtALanesBeatLandsThereWithOneUndoStep)
     desk.seams.importAudio = {}; // the desk's own drop jobs
     int backs = 0, folds = -9, revealed = -9;
     desk.seams.backToArrangement = [&backs] { ++backs; };
-    desk.seams.landedOnLane = [&folds] (int lane) { folds = lane; };
-    desk.seams.revealLane = [&revealed] (int lane) { revealed = lane; };
+    actions.laneDoors.openFamilyOf = [&folds] (int lane) { folds = lane; };
+    actions.laneDoors.reveal = [&revealed] (int lane) { revealed = lane; };
 
     struct Case
     {
@@ -183,7 +183,7 @@ TEST_F (ImportDeskFixture, AudioDroppedIntoAFoldedFamilyOpensItOnTheLanes)
     window.setBounds (0, 0, 1200, 600);
     lanes::LaneStack stack { studio, actions, window };
     const auto following = stack.followSong ([] {});
-    desk.seams.landedOnLane = [&stack] (int lane) { stack.openFamilyOf (lane); };
+    actions.laneDoors.openFamilyOf = [&stack] (int lane) { stack.openFamilyOf (lane); }; // as the stack's binding fills it
 
     auto song = familySong(); // sixteen lanes: the tracks fall into families
     song.tracks[1].sourceKind = "audio";

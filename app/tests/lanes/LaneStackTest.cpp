@@ -167,6 +167,23 @@ TEST_F (StackFixture, WhileATakeIsHeardTheLanesSayWhyOnTheStatusLine)
     EXPECT_DOUBLE_EQ (studio.songSession.song.tracks[1].gainDb, gain);
 }
 
+// A rail item dropped on a track lane lands through the library's door with
+// the lane's track; with the door empty it lands nowhere.
+TEST_F (StackFixture, ARailItemDroppedOnATrackLaneGoesThroughTheLibrarysDoor)
+{
+    openSong (test::smallSong (3));
+    ASSERT_EQ (stack.lanes.size(), 3);
+    auto& lane = *stack.lanes[2];
+    ASSERT_TRUE (lane.onItemDropped != nullptr);
+    lane.onItemDropped ("CRATE", "kept-1", 6.5);
+
+    juce::StringArray landed;
+    actions.railDrops.laneItem = [&landed] (int track, const juce::String& kind, const juce::String& name, double beat)
+    { landed.add (juce::String (track) + " " + kind + " " + name + " @ " + juce::String (beat)); };
+    lane.onItemDropped ("GROOVES", "mpc", 6.5);
+    EXPECT_EQ (landed, juce::StringArray ({ "2 GROOVES mpc @ 6.5" }));
+}
+
 TEST_F (StackFixture, TheEnginesNoticesKeepTheMetersAttachedUntilTheStackLetsGo)
 {
     openSong (test::smallSong (2));

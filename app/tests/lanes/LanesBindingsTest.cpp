@@ -91,6 +91,26 @@ struct StackBindingsFixture : BareStudioFixture
 };
 } // namespace
 
+// The operations' lane doors are the stack's: a landing opens the folded
+// family it fell in (the other stays folded), a reveal opens its family
+// too and marks the lane.
+TEST_F (StackBindingsFixture, TheLaneDoorsOpenTheFamilyALandingFellInAndRevealALane)
+{
+    open (smallSong (8));
+    auto& doors = actions.laneDoors;
+    ASSERT_TRUE (doors.reveal && doors.openFamilyOf && doors.syncScroll);
+    const std::vector<studio::LaneFamily> families { { "keys", 0, 4 }, { "drums", 4, 4 } };
+    stack.laneFamilies = families;
+    stack.foldedFamilies = { "keys", "drums" };
+    doors.openFamilyOf (1);
+    EXPECT_EQ (stack.foldedFamilies, std::set<juce::String> { "drums" });
+
+    stack.laneFamilies = families;
+    doors.reveal (6);
+    EXPECT_TRUE (stack.foldedFamilies.empty());
+    EXPECT_TRUE (stack.lanes[6]->dropHover);
+}
+
 TEST_F (StackBindingsFixture, AMergeOnTheStandPulsesTheNotesItBroughtInOnTheLanes)
 {
     open (smallSong (2));

@@ -96,8 +96,7 @@ TEST_F (TuneBindingFixture, TheTuneLabMenuItemOpensTheLabOnceATrackIsSelected)
     open (test::smallSong (2));
     auto& table = studio.commandTable;
     studio::addDefaultMenus (table);
-    int seated = 0;
-    roll::registerTuneMenu (table, tune, studio, actions, [&seated] { ++seated; });
+    roll::registerTuneMenu (table, tune, studio, actions);
     const auto* item = table.findMenuEntry ("edit.tuneLab");
     ASSERT_NE (item, nullptr);
 
@@ -110,5 +109,5 @@ TEST_F (TuneBindingFixture, TheTuneLabMenuItemOpensTheLabOnceATrackIsSelected)
     EXPECT_TRUE (actions.tuneLab.open);
     EXPECT_EQ (actions.tuneLab.state.trackName, "T1");
     EXPECT_TRUE (studio.viewState.tuneOpen);
-    EXPECT_EQ (seated, 1);
+    EXPECT_EQ (relayouts, 1); // the window seats it
 }

@@ -107,6 +107,21 @@ TEST_F (TakeDeskFixture, TheTimeMachineStagesAPastVersionAndGoesBackToNow)
     EXPECT_EQ (lastStatus(), takes::backToNowStatus ("demo"));
 }
 
+// A song opened or joined reads the history again while its panel is open;
+// a closed panel reads nothing.
+TEST_F (TakeDeskFixture, TheSessionsHistoryReloadReadsOnlyWhileThePanelIsOpen)
+{
+    int reads = 0;
+    desk.historyGit = [&reads] (const juce::StringArray&) { ++reads; return juce::String(); };
+    const auto& reload = studio.songSession.hooks.reloadHistory;
+    ASSERT_TRUE (reload != nullptr);
+    reload();
+    EXPECT_EQ (reads, 0);
+    studio.viewState.setPanel (studio::Panel::history, true);
+    reload();
+    EXPECT_EQ (reads, 1);
+}
+
 TEST_F (TakeDeskFixture, TheTimeMachineRefusesWhatItCannotStage)
 {
     versions["0a1b2c:songs/demo.json"] = songToText (test::smallSong (2, 96.0));
