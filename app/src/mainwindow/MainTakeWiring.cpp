@@ -53,12 +53,6 @@ void MainComponent::wireTakeStand()
     // The time machine's git runs in the project root (the desk's floor has no git of its own).
     takeDesk.historyGit = [root = paths.root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
 
-    s.relayout = [this]
-    {
-        resized();
-        repaint();
-    };
-    s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
     s.showGap = [this] (const mivodaw::takes::GapRecord& gap) { stageRails.showRecordBand (proposalDeck, gap.factors); }; // the rail's "RECORD BAND" card
     s.pointLane = [this] (int track) { pointTrack (track, false); };

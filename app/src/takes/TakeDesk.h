@@ -45,11 +45,9 @@ public:
 
     struct Seams
     {
-        std::function<void()> relayout;                  // the window lays itself out again and repaints
         std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action (bindReviewButtons)
         std::function<bool()> historyButtonOn;
         std::function<void()> rebuildLanes;              // the lanes show the song again
-        std::function<void()> repaintChat;               // the chat column shows the new status line
         std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
         // The take's gap record for the rail's RECORD BAND card, after the
         // deck showed it. (The deck's readouts go through the stand's
