@@ -25,7 +25,6 @@ void MainComponent::wireTakeStand()
     // The review's panels: the hear strip, the roll, the take's cards (the
     // Loop button, the ruler, the live grid and the badge follow the stand
     // themselves).
-    s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
     mivodaw::roll::followStand (pianoRoll, studio); // the loop, its link into the take, the held notes
     surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
@@ -34,7 +33,6 @@ void MainComponent::wireTakeStand()
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
     s.canvas = [this] { return Desk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
-    s.showSketch = [this] (mivodaw::takes::TakeSketch k) { hearStrip.setSketch (std::move (k.levels), std::move (k.onsets), k.seconds, k.bpm, k.title); };
     s.closeRoll = [this] { closePianoRoll(); };
     s.followTakeInRoll = [this] { followTakeInRoll(); };
     s.followTakeDeck = [this]

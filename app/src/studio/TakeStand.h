@@ -141,6 +141,8 @@ public:
     MatchIndicator matchChip;
     // The take's readouts on the proposal deck (the take desk's to the deck's).
     ProposalFeed deckFeed;
+    // A take's render and sketch on the hear strip (the take desk's to the strip's).
+    HearFeed hearFeed;
     // What the ruler shows of the take: its hunks, and a highlighted range
     // ((-1, -1): none; a card under the pointer lights its first hunk).
     HunkMarks hunkMarks;
