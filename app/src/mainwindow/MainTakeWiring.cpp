@@ -25,7 +25,8 @@ void MainComponent::wireTakeStand()
     // The review's panels: the hear strip, the roll, the take's cards (the
     // Loop button, the ruler, the live grid and the badge follow the stand
     // themselves).
-    mivodaw::roll::followStand (pianoRoll, studio); // the loop, its link into the take, the held notes
+    // The loop, its link into the take, the held notes, a take that arrived.
+    mivodaw::roll::followStand (pianoRoll, studio, rollPreviewSong, [this] { backToSong(); });
     surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
     s.rollChanged = [this] { markHeldBackNotes(); }; // the take's cards, after the roll
@@ -34,7 +35,6 @@ void MainComponent::wireTakeStand()
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
     s.canvas = [this] { return Desk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
     s.closeRoll = [this] { closePianoRoll(); };
-    s.followTakeInRoll = [this] { followTakeInRoll(); };
     s.followTakeDeck = [this]
     {
         // The deck takes its place in the layout while a take is shown; the

@@ -80,6 +80,7 @@ struct StandNotice
         highlighted, // the stand's `highlight`
         rollLinked,  // the roll's link into the take's changes moved
         merged,      // the stand's `mergedNotes`, from `mergedAtMs`
+        takeArrived, // a take came or changed while one is pending or streaming: an open roll follows it
     };
     Kind kind = Kind::deckShown;
 };

@@ -86,7 +86,8 @@ public:
                                                    const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched);
         // The take review's window side: the canvas's width in pixels and its
         // reach in beats (the song's or the take's, and what shows now); the
-        // roll closes, and follows a take that arrived; the window's parts that follow the deck (the
+        // roll closes (a take that arrived it follows through the stand's
+        // notice); the window's parts that follow the deck (the
         // deck, the held notes, the layout), after the panels that follow
         // the stand's notice themselves.
         struct Canvas
@@ -96,7 +97,6 @@ public:
         };
         std::function<Canvas()> canvas;
         std::function<void()> closeRoll;
-        std::function<void()> followTakeInRoll;
         std::function<void()> followTakeDeck;
         // A take card's track opens in the roll: a track of the song as an
         // edit, a layer only the take has read-only (`live`: a live card's).

@@ -107,8 +107,8 @@ void TakeDesk::bindReview()
         showTakeDeck();
         if (seams.rebuildLanes)
             seams.rebuildLanes();
-        if ((stand.hasPendingTake || stand.takeStreaming) && seams.followTakeInRoll)
-            seams.followTakeInRoll(); // a take arrived: the open roll follows it
+        if (stand.hasPendingTake || stand.takeStreaming)
+            stand.tell (studio::StandNotice::Kind::takeArrived); // the open roll follows it
     };
 }
 
