@@ -1,7 +1,8 @@
 // The take desk's window side: the header's review row seated, and the
 // panels the desk reaches through its seams, one line a seat (the desk binds
 // the review, its hooks and its buttons itself: takes/TakeDesk; the roll
-// follows the take through roll/RollFollow; the Loop button, the ruler, the
+// follows the take through roll/RollFollow, the hear strip through the
+// stand's hear feed (ears/EarsBindings); the Loop button, the ruler, the
 // live grid, the badge, the score's marks and the tempo readout follow the
 // take stand's notices themselves).
 #include "mainwindow/MainComponent.h"

@@ -7,8 +7,10 @@
 // show (the header's review row, the chat's take cards, the history panel),
 // the menu items and the pulse duties that go with them.
 // It binds itself to the services and the window's operations, and follows
-// the header's toggles it is handed (History, REC); what only the window can
-// do (its layout, the lanes, the roll, the chat column) goes through `seams`,
+// the header's toggles it is handed (History, REC); it asks the window's
+// layout pass through the view's layout request, and reaches the hear strip
+// and the roll's take follow through the stand. What only the window can do
+// (the lanes, the roll's page, the deck's window parts) goes through `seams`,
 // filled in by the window. Each seam may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/HookRules.h"
