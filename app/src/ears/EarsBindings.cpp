@@ -77,6 +77,11 @@ void bindHearStrip (HearStrip& strip, studio::PanelContext& context, studio::Win
         const auto& stand = context.takeStand();
         return studio::barsToBeats (stand.auditioningTake ? stand.takeSong : context.song(), bar);
     }, 2);
+    // The take review's sketch of a take, until its render is there.
+    context.takeStand().hearFeed.showSketch = [&strip] (studio::TakeSketch k)
+    {
+        strip.setSketch (std::move (k.levels), std::move (k.onsets), k.seconds, k.bpm, k.title);
+    };
 }
 
 void hearSongRender (HearStrip& strip, studio::PanelContext& context, const juce::File& root)
@@ -102,5 +107,9 @@ void hearSongRender (HearStrip& strip, studio::PanelContext& context, const juce
 void bindSongRender (HearStrip& strip, studio::PanelContext& context, const juce::File& root)
 {
     context.session().hooks.findMasterRender = [&strip, &context, root] { hearSongRender (strip, context, root); };
+    context.takeStand().hearFeed.hearTake = [&strip, root] (const juce::File& wav, double bpm, const juce::String& label)
+    {
+        strip.request (wav, label, root, bpm);
+    };
 }
 } // namespace mivodaw::ears

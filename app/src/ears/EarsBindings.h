@@ -26,7 +26,8 @@ void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::Windo
 
 // A press on the strip auditions from its place (a song beat, or a fraction
 // of the song as long as the take when a take is up); its bar lines stand
-// where the song heard (the take while it is auditioned) puts them.
+// where the song heard (the take while it is auditioned) puts them; it shows
+// the sketch of a take the take review hands it (the stand's hear feed).
 void bindHearStrip (HearStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
 // The meters' reader of the master's latest samples: the ears tap on the
@@ -36,6 +37,8 @@ void bindMasterSamples (studio::PanelContext&);
 // The strip on the open song's master render (the one on disk, or one asked
 // for; none in a song without either): the strip hears the song, not a take.
 void hearSongRender (HearStrip&, studio::PanelContext&, const juce::File& projectRoot);
-// The session finds the song's render this way each time a song opens or is adopted.
+// The session finds the song's render this way each time a song opens or is
+// adopted; a take's render the take review hands it (the stand's hear feed)
+// is heard under the same root.
 void bindSongRender (HearStrip&, studio::PanelContext&, const juce::File& projectRoot);
 } // namespace mivodaw::ears

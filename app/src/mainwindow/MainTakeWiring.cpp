@@ -1,7 +1,8 @@
 // The take desk's window side: the header's review row seated, and the
 // panels the desk reaches through its seams, one line a seat (the desk binds
 // the review, its hooks and its buttons itself: takes/TakeDesk; the roll
-// follows the take through roll/RollFollow; the Loop button, the ruler, the
+// follows the take through roll/RollFollow, the hear strip through the
+// stand's hear feed (ears/EarsBindings); the Loop button, the ruler, the
 // live grid, the badge, the score's marks and the tempo readout follow the
 // take stand's notices themselves).
 #include "mainwindow/MainComponent.h"
@@ -25,8 +26,8 @@ void MainComponent::wireTakeStand()
     // The review's panels: the hear strip, the roll, the take's cards (the
     // Loop button, the ruler, the live grid and the badge follow the stand
     // themselves).
-    s.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label) { hearStrip.request (wav, label, paths.root, bpm); };
-    mivodaw::roll::followStand (pianoRoll, studio); // the loop, its link into the take, the held notes
+    // The loop, its link into the take, the held notes, a take that arrived.
+    mivodaw::roll::followStand (pianoRoll, studio, rollPreviewSong, [this] { backToSong(); });
     surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
     s.rollChanged = [this] { markHeldBackNotes(); }; // the take's cards, after the roll
@@ -34,9 +35,7 @@ void MainComponent::wireTakeStand()
     s.rebuildLanes = [this] { rebuildLanes(); };
     s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
     s.canvas = [this] { return Desk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
-    s.showSketch = [this] (mivodaw::takes::TakeSketch k) { hearStrip.setSketch (std::move (k.levels), std::move (k.onsets), k.seconds, k.bpm, k.title); };
     s.closeRoll = [this] { closePianoRoll(); };
-    s.followTakeInRoll = [this] { followTakeInRoll(); };
     s.followTakeDeck = [this]
     {
         // The deck takes its place in the layout while a take is shown; the
@@ -53,12 +52,6 @@ void MainComponent::wireTakeStand()
     // The time machine's git runs in the project root (the desk's floor has no git of its own).
     takeDesk.historyGit = [root = paths.root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
 
-    s.relayout = [this]
-    {
-        resized();
-        repaint();
-    };
-    s.repaintChat = [this] { chatPanel.repaint(); };
     s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
     s.showGap = [this] (const mivodaw::takes::GapRecord& gap) { stageRails.showRecordBand (proposalDeck, gap.factors); }; // the rail's "RECORD BAND" card
     s.pointLane = [this] (int track) { pointTrack (track, false); };

@@ -57,9 +57,9 @@ void showHeldBack (PianoRollEditor& roll, const studio::TakeStand& stand)
 {
     roll.setHeldBack (heldAddedNotes (roll.proposalChanges(), roll.boundTrackName(), stand.heldBackNotes));
 }
-void followStand (PianoRollEditor& roll, studio::PanelContext& context)
+void followStand (PianoRollEditor& roll, studio::PanelContext& context, mivodaw::Song& preview, std::function<void()> backToSong)
 {
-    roll.standFollow = context.takeStand().listen ([&roll, &context] (const studio::StandNotice& notice)
+    roll.standFollow = context.takeStand().listen ([&roll, &context, &preview, back = std::move (backToSong)] (const studio::StandNotice& notice)
     {
         using Kind = studio::StandNotice::Kind;
         const auto& stand = context.takeStand();
@@ -75,6 +75,8 @@ void followStand (PianoRollEditor& roll, studio::PanelContext& context)
         }
         else if (notice.kind == Kind::deckShown)
             showHeldBack (roll, stand);
+        else if (notice.kind == Kind::takeArrived)
+            followTake (roll, preview, stand, context.session().song, back);
     });
 }
 } // namespace mivodaw::roll

@@ -32,7 +32,8 @@ void showHeldBack (PianoRollEditor&, const studio::TakeStand&);
 
 // From now on the roll follows the take stand's notices: its highlighted
 // range the transport's loop the review moved; its rows and held-back notes
-// when its link into the take moved or the take's deck came up or went (the
-// roll keeps the connection for its life).
-void followStand (PianoRollEditor&, studio::PanelContext&);
+// when its link into the take moved or the take's deck came up or went; a
+// take that arrived as followTake says, over `preview` and `backToSong` (the
+// roll keeps the connection for its life; `preview` outlives it).
+void followStand (PianoRollEditor&, studio::PanelContext&, mivodaw::Song& preview, std::function<void()> backToSong);
 } // namespace mivodaw::roll

@@ -4,9 +4,12 @@
 // the take's change summary (a chip per changed track, the totals, the bar
 // span). The take desk (takes/) makes them and the deck (chat/) shows them;
 // neither panel folder includes the other, so they meet here, through the
-// stand's `ProposalFeed`. Message thread.
+// stand's `ProposalFeed`. The hear strip (ears/) hears a take's render and
+// shows its sketch the same way, through the stand's `HearFeed`. Message
+// thread.
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace mivodaw::studio
@@ -93,6 +96,38 @@ private:
     {
         if (slot)
             slot (value);
+    }
+};
+//==============================================================================
+// A take drawn from its notes for the hear strip, until its render is there:
+// band levels and onsets per column (takes/TakeSketch draws it).
+struct TakeSketch
+{
+    static constexpr int bands = 14;
+    std::vector<std::vector<int>> levels; // bands rows (row 0 the lowest) of 0..9 per column
+    std::vector<int> onsets;              // 0..9 per column
+    double seconds = 0.0, bpm = 120.0;
+    juce::String title;
+    int columns() const noexcept { return (int) onsets.size(); }
+};
+
+// The hear strip's side of the take review: the strip's binder fills both
+// slots once; the take desk hands it a take's render to hear and a take's
+// sketch to show. An empty slot does nothing.
+struct HearFeed
+{
+    std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
+    std::function<void (TakeSketch)> showSketch;
+
+    void hear (const juce::File& wav, double bpm, const juce::String& label) const
+    {
+        if (hearTake)
+            hearTake (wav, bpm, label);
+    }
+    void sketch (TakeSketch k) const
+    {
+        if (showSketch)
+            showSketch (std::move (k));
     }
 };
 } // namespace mivodaw::studio

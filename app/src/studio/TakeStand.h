@@ -80,6 +80,7 @@ struct StandNotice
         highlighted, // the stand's `highlight`
         rollLinked,  // the roll's link into the take's changes moved
         merged,      // the stand's `mergedNotes`, from `mergedAtMs`
+        takeArrived, // a take came or changed while one is pending or streaming: an open roll follows it
     };
     Kind kind = Kind::deckShown;
 };
@@ -141,6 +142,8 @@ public:
     MatchIndicator matchChip;
     // The take's readouts on the proposal deck (the take desk's to the deck's).
     ProposalFeed deckFeed;
+    // A take's render and sketch on the hear strip (the take desk's to the strip's).
+    HearFeed hearFeed;
     // What the ruler shows of the take: its hunks, and a highlighted range
     // ((-1, -1): none; a card under the pointer lights its first hunk).
     HunkMarks hunkMarks;

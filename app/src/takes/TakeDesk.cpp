@@ -23,11 +23,8 @@ void TakeDesk::unbind()
     otherSongHeard.disconnect();
 }
 
-void TakeDesk::relayout()
-{
-    if (seams.relayout)
-        seams.relayout();
-}
+// The window lays itself out again and repaints (the view's layout request).
+void TakeDesk::relayout() { context.view().layout.relayoutAndRepaint(); }
 
 void TakeDesk::later (int ms, std::function<void()> fn)
 {

@@ -7,8 +7,10 @@
 // show (the header's review row, the chat's take cards, the history panel),
 // the menu items and the pulse duties that go with them.
 // It binds itself to the services and the window's operations, and follows
-// the header's toggles it is handed (History, REC); what only the window can
-// do (its layout, the lanes, the roll, the chat column) goes through `seams`,
+// the header's toggles it is handed (History, REC); it asks the window's
+// layout pass through the view's layout request, and reaches the hear strip
+// and the roll's take follow through the stand. What only the window can do
+// (the lanes, the roll's page, the deck's window parts) goes through `seams`,
 // filled in by the window. Each seam may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/HookRules.h"
@@ -45,11 +47,9 @@ public:
 
     struct Seams
     {
-        std::function<void()> relayout;                  // the window lays itself out again and repaints
         std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action (bindReviewButtons)
         std::function<bool()> historyButtonOn;
         std::function<void()> rebuildLanes;              // the lanes show the song again
-        std::function<void()> repaintChat;               // the chat column shows the new status line
         std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
         // The take's gap record for the rail's RECORD BAND card, after the
         // deck showed it. (The deck's readouts go through the stand's
@@ -88,8 +88,8 @@ public:
                                                    const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched);
         // The take review's window side: the canvas's width in pixels and its
         // reach in beats (the song's or the take's, and what shows now); the
-        // hear strip shows a take's sketch; the roll closes, and follows a
-        // take that arrived; the window's parts that follow the deck (the
+        // roll closes (a take that arrived it follows through the stand's
+        // notice); the window's parts that follow the deck (the
         // deck, the held notes, the layout), after the panels that follow
         // the stand's notice themselves.
         struct Canvas
@@ -98,23 +98,21 @@ public:
             double songBeats = 0.0, visibleBeats = 0.0;
         };
         std::function<Canvas()> canvas;
-        std::function<void (TakeSketch)> showSketch;
         std::function<void()> closeRoll;
-        std::function<void()> followTakeInRoll;
         std::function<void()> followTakeDeck;
         // A take card's track opens in the roll: a track of the song as an
         // edit, a layer only the take has read-only (`live`: a live card's).
         std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
 
-        // The review's panels. The hear strip hears a take's render (the
-        // song's own again through the session's finder of its render); the
+        // The review's panels. (The hear strip hears a take's render and
+        // shows its sketch through the stand's hear feed, the song's own
+        // again through the session's finder of its render.) The
         // Loop button's state is read after its click (the Loop button, the
         // ruler and the roll follow the transport's loop, the ruler the
         // take's hunk marks and highlight, through the stand's notices);
         // after the roll's link into the take changed (the roll drew itself
         // again) the take's cards follow. (The roll's track and whether it
         // shows are the view's; whether the producer runs is the agent's.)
-        std::function<void (const juce::File& wav, double bpm, const juce::String& label)> hearTake;
         std::function<bool()> loopButtonOn;
         std::function<void()> rollChanged;
     } seams;
@@ -129,9 +127,9 @@ public:
     // in): its commands, the session's take, its status line and deferred
     // calls, the preview player, the note selection, the canvas brought to a
     // range, the ghost glass, the way back to the song, the hear strip's
-    // sketch of a take, the header's review row following the stand, a take
-    // that changed, and the panels it reaches through `seams` (the hear
-    // strip, the ruler's marks, the roll); the loop's widgets hear the
+    // sketch and render of a take (the stand's hear feed), the header's
+    // review row following the stand, a take that changed, and the panels
+    // it reaches through `seams` (the ruler's marks, the roll); the loop's widgets hear the
     // stand's notice, also when another song comes and the old loop goes. Call once, before bindHistory.
     void bindReview();
     // The ruler's marks of the take's hunks: their spans, the inaudible ones

@@ -185,11 +185,7 @@ void TakeDesk::applyHistoryLog (const juce::String& gitText, bool async)
     const auto count = (int) log.rows.size();
     historyPanel.setRows (std::move (log.rows), song, historyAllSongs, log.summary, historyLaneNames());
     if (count == 0)
-    {
-        status (emptyHistoryStatus (song));
-        if (seams.repaintChat)
-            seams.repaintChat();
-    }
+        status (emptyHistoryStatus (song)); // the header's status label follows the line itself
     else
         startHistoryStats();
     if (base::envIsSet ("MIVODAW_SNAP_HISTORYASYNC"))

@@ -107,8 +107,8 @@ void TakeDesk::bindReview()
         showTakeDeck();
         if (seams.rebuildLanes)
             seams.rebuildLanes();
-        if ((stand.hasPendingTake || stand.takeStreaming) && seams.followTakeInRoll)
-            seams.followTakeInRoll(); // a take arrived: the open roll follows it
+        if (stand.hasPendingTake || stand.takeStreaming)
+            stand.tell (studio::StandNotice::Kind::takeArrived); // the open roll follows it
     };
 }
 
@@ -117,10 +117,9 @@ void TakeDesk::bindReview()
 void TakeDesk::bindReviewPanels()
 {
     auto& h = review->hooks;
-    h.hearTake = [this] (const juce::File& wav, double bpm, const juce::String& label)
+    h.hearTake = [&stand = context.takeStand()] (const juce::File& wav, double bpm, const juce::String& label)
     {
-        if (seams.hearTake)
-            seams.hearTake (wav, bpm, label);
+        stand.hearFeed.hear (wav, bpm, label); // the hear strip's, through the stand
     };
     // Without a take the hear strip hears the song's own render again, as
     // it does when a song opens.
@@ -219,8 +218,7 @@ void TakeDesk::sketchTakeForHearStrip()
 {
     auto& stand = context.takeStand();
     const auto& session = context.session();
-    if (seams.showSketch)
-        seams.showSketch (sketchTake (stand.takeSong, session.song, session.songName));
+    stand.hearFeed.sketch (sketchTake (stand.takeSong, session.song, session.songName));
     stand.hearStripSource = 1;
 }
 

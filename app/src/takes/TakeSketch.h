@@ -28,15 +28,7 @@ TakeSummary summarizeTake (const SongChanges& changes, const Song& song, const S
 int barIndexAt (const Song& song, double beat);
 
 //==============================================================================
-struct TakeSketch
-{
-    static constexpr int bands = 14;
-    std::vector<std::vector<int>> levels; // bands rows (row 0 the lowest) of 0..9 per column
-    std::vector<int> onsets;              // 0..9 per column
-    double seconds = 0.0, bpm = 120.0;
-    juce::String title;
-    int columns() const noexcept { return (int) onsets.size(); }
-};
+using studio::TakeSketch;
 
 // The take drawn from its unmuted tracks' notes: 64 columns up to 64 beats,
 // one per beat beyond, at most 256. Hats and cymbals

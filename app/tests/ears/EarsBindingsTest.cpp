@@ -1,7 +1,8 @@
 // The ears' panels bound over the services alone (no window): the strips'
 // and the deck's lines reach the status line, the deck's height change runs
-// its owner's layout, and the hear strip's bar lines stand where the song
-// heard puts them (the take's while it is auditioned).
+// its owner's layout, the hear strip's bar lines stand where the song
+// heard puts them (the take's while it is auditioned), and the take review's
+// sketch reaches the strip through the stand.
 #include "ears/EarsBindings.h"
 #include "ears/HearStrip.h"
 #include "ears/HearStripPulse.h"
@@ -79,6 +80,28 @@ TEST_F (EarsBindingsFixture, AnOpenedSongPutsTheStripOnTheSong)
     EXPECT_EQ (studio.takes.hearStripSource, 0);
     EXPECT_EQ (hear.pendingAudio, juce::File());
     EXPECT_EQ (hear.pendingSong, juce::File());
+}
+// The take review reaches the strip through the stand's hear feed: a take's
+// sketch shows whole, under its title; a take render that is not on disk
+// asks for nothing.
+TEST_F (EarsBindingsFixture, TheStandsHearFeedReachesTheStrip)
+{
+    ears::bindSongRender (hear, studio, root);
+    studio::TakeSketch sketch;
+    sketch.levels.assign (studio::TakeSketch::bands, std::vector<int> (4, 3));
+    sketch.onsets = { 9, 0, 5, 0 };
+    sketch.seconds = 2.0;
+    sketch.bpm = 96.0;
+    sketch.title = "take sketch";
+    studio.takes.hearFeed.sketch (sketch);
+    EXPECT_EQ (hear.grid, sketch.levels);
+    EXPECT_EQ (hear.onsets, sketch.onsets);
+    EXPECT_EQ (hear.caption, "take sketch");
+    EXPECT_DOUBLE_EQ (hear.tempo, 96.0);
+
+    studio.takes.hearFeed.hear (root.getChildFile ("songs/missing.wav"), 120.0, "take render");
+    EXPECT_EQ (hear.caption, "take sketch");
+    EXPECT_EQ (hear.pendingAudio, juce::File());
 }
 // On the engine's side of the pulse the hear strip takes the song's length
 // and the playhead as a fraction of it while playing, none while stopped.

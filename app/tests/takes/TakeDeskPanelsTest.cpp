@@ -56,13 +56,12 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         // window binds them; then the seams as the window fills them, one
         // line a seat.
         bindScore (score, studio, actions, studio.hookRegistry);
-        roll::followStand (roll, studio);
+        roll::followStand (roll, studio, rollPreview, [this] { desk.backToSong(); });
         badge.followStand (studio.takes);
         auto& s = desk.seams;
         s.loopButtonOn = [this] { return bar.loopButton.getToggleState(); };
         s.followTakeDeck = [this] { ++deckFollows; };
         s.closeRoll = [this] { roll.setVisible (false); };
-        s.followTakeInRoll = [this] { roll::followTake (roll, rollPreview, studio.takes, studio.songSession.song, [this] { desk.backToSong(); }); };
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
         desk.bindRecButton (bar.recButton);
         desk.historyLoader.launch = [] (auto job) { job(); };

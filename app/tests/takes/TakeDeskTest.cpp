@@ -32,6 +32,9 @@ struct TakeDeskFixture : test::BareStudioFixture
     HistoryPanel panel;
     takes::TakeDesk desk { studio, actions, root, panel };
     juce::StringArray seamCalls;
+    // The window's layout pass, as the view's layout request asks it.
+    std::function<juce::String()> relayoutLine = [] { return juce::String ("relayout"); };
+    studio::Connection relayouts = studio.viewState.layout.listen ([this] (bool) { seamCalls.add (relayoutLine()); });
     std::map<juce::String, juce::String> versions; // "sha:path" -> the song text git shows
 
     TakeDeskFixture()
@@ -51,7 +54,6 @@ struct TakeDeskFixture : test::BareStudioFixture
             return found != versions.end() ? found->second : juce::String();
         };
         auto& s = desk.seams;
-        s.relayout = [this] { seamCalls.add ("relayout"); };
         s.showHistoryButton = [this] (bool on) { seamCalls.add (on ? "button on" : "button off"); };
         s.rebuildLanes = [this] { seamCalls.add ("lanes"); };
         desk.bindHistory();
@@ -520,7 +522,7 @@ TEST_F (TakeButtonsFixture, TheMenusSayWhenNoTakeIsPendingAndTheTimeMachineOpens
     // The Time Machine item opens the panel; the panel's close shuts it and
     // puts the header's button off.
     // (The relayout names the History button's state it lays out.)
-    desk.seams.relayout = [this] { seamCalls.add (history.getToggleState() ? "relayout, button on" : "relayout, button off"); };
+    relayoutLine = [this] { return juce::String (history.getToggleState() ? "relayout, button on" : "relayout, button off"); };
     seamCalls.clear();
     table.findMenuEntry ("edit.timeMachine")->action();
     EXPECT_TRUE (studio.viewState.historyOpen);
