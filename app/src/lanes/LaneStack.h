@@ -41,6 +41,7 @@ public:
     // heights or folds change; `actions`: the window's operations.
     LaneStack (studio::Studio&, studio::WindowActions& actions, juce::Component& window);
     ~LaneStack() override;
+    juce::Component& seat() const { return window; } // the component the lanes are seated in
 
     // The canvas's widgets (the window seats them).
     Ruler ruler;

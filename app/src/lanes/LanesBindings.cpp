@@ -58,6 +58,20 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     actions.laneDoors.reveal = [&stack] (int lane) { stack.revealLane (lane); };
     actions.laneDoors.openFamilyOf = [&stack] (int lane) { stack.openFamilyOf (lane); };
     actions.laneDoors.syncScroll = [&stack] { stack.syncHorizontalScroll(); };
+    actions.laneDoors.rebuild = [&stack] { stack.rebuild(); };
+    actions.laneDoors.canvas = [&stack] { return studio::WindowActions::LaneDoors::Canvas { stack.canvasW(), stack.songLengthBeats(), stack.visibleBeats() }; };
+    actions.laneDoors.anchor = [&stack] (int lane) -> juce::Component*
+    {
+        if (juce::isPositiveAndBelow (lane, stack.lanes.size()))
+            return stack.lanes[lane];
+        return &stack.seat();
+    };
+    // The hand selection's pointing (lanes/HandSelection fills the binder's hook).
+    actions.laneDoors.point = [&binder] (int lane)
+    {
+        if (binder.pointTrack)
+            binder.pointTrack (lane, false);
+    };
     actions.liveGridHooks.relightPads = [&binder, &grid, &context] { binder.refreshPadLights (grid.song, context.engineLink().getEdit()); };
     // The canvas's home, zoom and fit keys, the folds and the lens are the stack's.
     stack.addCanvasCommands();

@@ -31,10 +31,8 @@ void MainComponent::wireTakeStand()
     surgicalBadge.followStand (takeStand);
     s.loopButtonOn = [this] { return headerBar.loopButton.getToggleState(); };
     s.rollChanged = [this] { markHeldBackNotes(); }; // the take's cards, after the roll
-    // The canvas, the hear strip's sketch, the roll, and the parts that follow the deck.
-    s.rebuildLanes = [this] { rebuildLanes(); };
-    s.syncHorizontalScroll = [this] { syncHorizontalScroll(); };
-    s.canvas = [this] { return Desk::Seams::Canvas { laneStack.canvasW(), songLengthBeats(), visibleBeats() }; };
+    // The roll, and the parts that follow the deck (the lanes and the canvas
+    // are the lane stack's doors, filled before: lanes/LanesBindings).
     s.closeRoll = [this] { closePianoRoll(); };
     s.followTakeDeck = [this]
     {
@@ -52,9 +50,7 @@ void MainComponent::wireTakeStand()
     // The time machine's git runs in the project root (the desk's floor has no git of its own).
     takeDesk.historyGit = [root = paths.root] (const juce::StringArray& args) { return mivodaw::runGit (root, args); };
 
-    s.laneAnchor = [this] (int track) { return juce::isPositiveAndBelow (track, lanes.size()) ? static_cast<juce::Component*> (lanes[track]) : this; };
     s.showGap = [this] (const mivodaw::takes::GapRecord& gap) { stageRails.showRecordBand (proposalDeck, gap.factors); }; // the rail's "RECORD BAND" card
-    s.pointLane = [this] (int track) { pointTrack (track, false); };
     s.ghostView = [this]
     {
         Desk::Seams::GhostView view;

@@ -315,12 +315,23 @@ public:
     void redrawLaneAction (int t) { traced ("redrawLaneAction"); if (redrawLaneHook) redrawLaneHook (t); }
     // The lane stack's own doors (lanes/LanesBindings fills them): a lane
     // brought into view and marked, the folded family of a lane something
-    // landed on opened, and the canvas's viewport published again to every
-    // part that shows it. Each may be empty.
+    // landed on opened, the canvas's viewport published again to every
+    // part that shows it, the lanes remade from the song on show, the
+    // canvas's figures (its width in pixels, the song's reach in beats, the
+    // song's or the take's, and the beats that show now), where a lane's menu
+    // opens (the lanes' window for a lane there is none of) and a lane pointed
+    // at as a click on its header would. Each may be empty.
     struct LaneDoors
     {
-        std::function<void (int lane)> reveal, openFamilyOf;
-        std::function<void()> syncScroll;
+        std::function<void (int lane)> reveal, openFamilyOf, point;
+        std::function<void()> syncScroll, rebuild;
+        struct Canvas
+        {
+            int width = 0;
+            double songBeats = 0.0, visibleBeats = 0.0;
+        };
+        std::function<Canvas()> canvas;
+        std::function<juce::Component* (int lane)> anchor;
     } laneDoors;
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).

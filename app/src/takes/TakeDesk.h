@@ -10,8 +10,9 @@
 // the header's toggles it is handed (History, REC); it asks the window's
 // layout pass through the view's layout request, and reaches the hear strip
 // and the roll's take follow through the stand. What only the window can do
-// (the lanes, the roll's page, the deck's window parts) goes through `seams`,
-// filled in by the window. Each seam may be empty. Message thread.
+// (the roll's page, the deck's window parts) goes through `seams`; the lanes
+// through the lane stack's doors (`actions.laneDoors`). Each seam and door
+// may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "studio/HookRules.h"
 #include "studio/LaneEdits.h"
@@ -49,23 +50,20 @@ public:
     {
         std::function<void (bool on)> showHistoryButton; // the header's History toggle, without its action (bindReviewButtons)
         std::function<bool()> historyButtonOn;
-        std::function<void()> rebuildLanes;              // the lanes show the song again
-        std::function<juce::Component*(int track)> laneAnchor; // where a lane's menu opens
+        // (The lanes shown again, a lane's menu anchor, the canvas's figures,
+        // the viewport's sync and a lane pointed at are the lane stack's
+        // doors, `actions.laneDoors`.)
         // The take's gap record for the rail's RECORD BAND card, after the
         // deck showed it. (The deck's readouts go through the stand's
         // `deckFeed`; the blockers its "[frontier] " line names are the
         // desk's `recordBandBlockers`.)
         std::function<void (const GapRecord&)> showGap;
         // The REC button: the header's toggle (without its action; filled by
-        // bindRecButton) follows the recorder; the lanes' scroll follows a
-        // longer song.
+        // bindRecButton) follows the recorder.
         std::function<void (bool on)> setRecButton;
         std::function<bool()> recButtonOn;
-        std::function<void()> syncHorizontalScroll;
-        // The audio recording rig's hands: a lane pointed at as a click on
-        // it would, and the REC button pressed on or off (with its action;
-        // bindRecButton).
-        std::function<void (int track)> pointLane;
+        // The audio recording rig's hand on the REC button: pressed on or
+        // off (with its action; bindRecButton).
         std::function<void (bool on)> pressRec;
         // The lanes as the ghost glass sees them: each lane's rectangle in
         // the glass's coordinates, whether it shows and whether the take
@@ -86,18 +84,10 @@ public:
         // height, touched as `touched` says of its index; names left empty.
         static std::vector<GhostLane> lanesSeenBy (const juce::Component& glass, const juce::Component& from,
                                                    const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched);
-        // The take review's window side: the canvas's width in pixels and its
-        // reach in beats (the song's or the take's, and what shows now); the
-        // roll closes (a take that arrived it follows through the stand's
-        // notice); the window's parts that follow the deck (the
-        // deck, the held notes, the layout), after the panels that follow
-        // the stand's notice themselves.
-        struct Canvas
-        {
-            int width = 0;
-            double songBeats = 0.0, visibleBeats = 0.0;
-        };
-        std::function<Canvas()> canvas;
+        // The take review's window side: the roll closes (a take that
+        // arrived it follows through the stand's notice); the window's parts
+        // that follow the deck (the deck, the held notes, the layout), after
+        // the panels that follow the stand's notice themselves.
         std::function<void()> closeRoll;
         std::function<void()> followTakeDeck;
         // A take card's track opens in the roll: a track of the song as an

@@ -299,8 +299,8 @@ void TakeDesk::backToNow()
     historyPreviewCommit.clear();
     historyPanel.setCurrentSha ({});
     engine.rebuildEngine (context.session().song);
-    if (seams.rebuildLanes)
-        seams.rebuildLanes();
+    if (actions.laneDoors.rebuild)
+        actions.laneDoors.rebuild();
     status (backToNowStatus (song));
 }
 } // namespace mivodaw::takes

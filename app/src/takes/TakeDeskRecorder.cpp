@@ -24,13 +24,13 @@ void TakeDesk::bindRecorder()
     h.stopPlayback = [this] { context.engineLink().stopPlayback(); };
     h.rebuildLanes = [this]
     {
-        if (seams.rebuildLanes)
-            seams.rebuildLanes();
+        if (actions.laneDoors.rebuild)
+            actions.laneDoors.rebuild();
     };
     h.syncHorizontalScroll = [this]
     {
-        if (seams.syncHorizontalScroll)
-            seams.syncHorizontalScroll();
+        if (actions.laneDoors.syncScroll)
+            actions.laneDoors.syncScroll();
     };
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     actions.record = [this] (bool on)
@@ -61,8 +61,8 @@ void TakeDesk::recordAudioRig (std::function<void()> done)
     std::fflush (stdout);
     if (lane >= 0)
     {
-        if (seams.pointLane)
-            seams.pointLane (lane);
+        if (actions.laneDoors.point)
+            actions.laneDoors.point (lane);
         if (seams.pressRec)
             seams.pressRec (true);
     }

@@ -27,8 +27,8 @@ void TakeDesk::bindReview()
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     h.rebuildLanes = [this]
     {
-        if (seams.rebuildLanes)
-            seams.rebuildLanes();
+        if (actions.laneDoors.rebuild)
+            actions.laneDoors.rebuild();
     };
     h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
     h.sketchTake = [this] { sketchTakeForHearStrip(); };
@@ -54,19 +54,19 @@ void TakeDesk::bindReview()
             passButton->setButtonText ("PASS");
     };
 
-    const auto canvas = [this] { return seams.canvas ? seams.canvas() : Seams::Canvas {}; };
+    const auto canvas = [this] { return actions.laneDoors.canvas ? actions.laneDoors.canvas() : studio::WindowActions::LaneDoors::Canvas {}; };
     const auto followScroll = [this]
     {
-        if (seams.syncHorizontalScroll)
-            seams.syncHorizontalScroll();
+        if (actions.laneDoors.syncScroll)
+            actions.laneDoors.syncScroll();
     };
     h.showBeatRange = [this, canvas, followScroll] (double start, double length)
     {
         auto& view = context.viewState;
         view.setViewport (start, length > 0 ? canvas().width / length : view.pixelsPerBeat);
         followScroll();
-        if (seams.rebuildLanes)
-            seams.rebuildLanes();
+        if (actions.laneDoors.rebuild)
+            actions.laneDoors.rebuild();
     };
     // The walk's focus: a range off screen while zoomed in is brought into view.
     h.bringIntoView = [this, canvas, followScroll] (double start, double end)
@@ -105,8 +105,8 @@ void TakeDesk::bindReview()
         if ((stand.hasPendingTake || stand.takeStreaming) && stand.hearStripSource != 2)
             sketchTakeForHearStrip();
         showTakeDeck();
-        if (seams.rebuildLanes)
-            seams.rebuildLanes();
+        if (actions.laneDoors.rebuild)
+            actions.laneDoors.rebuild();
         if (stand.hasPendingTake || stand.takeStreaming)
             stand.tell (studio::StandNotice::Kind::takeArrived); // the open roll follows it
     };
@@ -233,8 +233,8 @@ void TakeDesk::backToSong()
     // unless a page covers them, the scroll bar only while zoomed past fit.
     if (seams.closeRoll)
         seams.closeRoll();
-    if (seams.rebuildLanes)
-        seams.rebuildLanes();
+    if (actions.laneDoors.rebuild)
+        actions.laneDoors.rebuild();
 }
 void TakeDesk::showTakeSummary()
 {

@@ -25,7 +25,7 @@ struct SpanJumpFixture : test::BareStudioFixture
         studio.engine.createEngine (studio.paths, true);
         review.hooks.setStatus = studio.statusLine.setter();
         desk.review = &review;
-        desk.seams.canvas = [] { return takes::TakeDesk::Seams::Canvas { 1000, 96.0, 40.0 }; };
+        actions.laneDoors.canvas = [] { return studio::WindowActions::LaneDoors::Canvas { 1000, 96.0, 40.0 }; };
         desk.bindReview();
         chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
         // The window's one join: the review names the span with the deck's label.

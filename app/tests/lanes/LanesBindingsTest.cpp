@@ -111,6 +111,40 @@ TEST_F (StackBindingsFixture, TheLaneDoorsOpenTheFamilyALandingFellInAndRevealAL
     EXPECT_TRUE (stack.lanes[6]->dropHover);
 }
 
+// The doors the take desk reaches the lanes through: the lanes remade, the
+// canvas's figures as the stack has them, a lane's menu anchored on its lane
+// (on the lanes' window when there is no such lane), a lane pointed at
+// through the binder's pointing, plain.
+TEST_F (StackBindingsFixture, TheLaneDoorsRebuildMeasureAnchorAndPointTheLanes)
+{
+    open (smallSong (3));
+    auto& doors = actions.laneDoors;
+    ASSERT_TRUE (doors.rebuild && doors.canvas && doors.anchor && doors.point);
+
+    auto song = studio.songSession.song;
+    song.tracks.push_back (song.tracks[0]);
+    song.tracks.back().name = "extra";
+    studio.songSession.song = song; // put in place without a notice: only the door remakes the lanes
+    ASSERT_EQ (stack.lanes.size(), 3);
+    doors.rebuild();
+    ASSERT_EQ (stack.lanes.size(), 4);
+
+    const auto c = doors.canvas();
+    EXPECT_EQ (c.width, stack.canvasW());
+    EXPECT_DOUBLE_EQ (c.songBeats, stack.songLengthBeats());
+    EXPECT_DOUBLE_EQ (c.visibleBeats, stack.visibleBeats());
+
+    const struct { int lane; const juce::Component* anchor; } anchors[] {
+        { 0, stack.lanes[0] }, { 3, stack.lanes[3] }, { 4, &window }, { -1, &window } };
+    for (const auto& a : anchors)
+        EXPECT_EQ (doors.anchor (a.lane), a.anchor) << a.lane;
+
+    std::vector<std::pair<int, bool>> pointed;
+    stack.binder.pointTrack = [&pointed] (int lane, bool toggle) { pointed.emplace_back (lane, toggle); };
+    doors.point (2);
+    EXPECT_EQ (pointed, (std::vector<std::pair<int, bool>> { { 2, false } }));
+}
+
 TEST_F (StackBindingsFixture, AMergeOnTheStandPulsesTheNotesItBroughtInOnTheLanes)
 {
     open (smallSong (2));

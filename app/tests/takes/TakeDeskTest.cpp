@@ -55,7 +55,7 @@ struct TakeDeskFixture : test::BareStudioFixture
         };
         auto& s = desk.seams;
         s.showHistoryButton = [this] (bool on) { seamCalls.add (on ? "button on" : "button off"); };
-        s.rebuildLanes = [this] { seamCalls.add ("lanes"); };
+        actions.laneDoors.rebuild = [this] { seamCalls.add ("lanes"); };
         desk.bindHistory();
 
         const auto f = root.getChildFile ("songs/demo.json");
@@ -292,7 +292,7 @@ TEST_F (TakeDeskFixture, TheAudioRecordingRigRecordsTheFirstAudioLaneThroughTheR
     juce::StringArray hands;
     desk.seams.setRecButton = [&button] (bool on) { button = on; };
     desk.seams.recButtonOn = [&button] { return button; };
-    desk.seams.pointLane = [&] (int track)
+    actions.laneDoors.point = [&] (int track)
     {
         hands.add ("point " + juce::String (track));
         studio.currentSelection.laneSelection = { track };
@@ -634,7 +634,7 @@ TEST_F (TakeButtonsFixture, TheReviewRowFollowsTheStandAndTheCanvasAndBackToSong
     EXPECT_EQ (lastStatus(), takes::TakeReview::keepingText ("demo"));
 
     // The review shows a range: the canvas's viewport takes it, the lanes follow.
-    desk.seams.canvas = [] { return takes::TakeDesk::Seams::Canvas { 800, 32.0, 16.0 }; };
+    actions.laneDoors.canvas = [] { return studio::WindowActions::LaneDoors::Canvas { 800, 32.0, 16.0 }; };
     seamCalls.clear();
     review.hooks.showBeatRange (8.0, 4.0);
     EXPECT_DOUBLE_EQ (studio.viewState.viewStartBeat, 8.0);
