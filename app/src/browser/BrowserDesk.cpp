@@ -8,6 +8,7 @@
 #include "browser/SongCatalogue.h"
 #include "browser/SongFolder.h"
 #include "browser/SongPickBox.h"
+#include "studio/InstrumentNames.h"
 #include "studio/PluginNames.h"
 #include <cstdio>
 
@@ -51,11 +52,7 @@ void BrowserDesk::bind()
     { ops.laneDrop (track, kind, name, beat); };
     ops.refreshRail = [this] { actions.refreshCrateRail(); };
     ops.endAudition = [this] { endLoopAudition(); };
-    ops.showLiveGrid = [this]
-    {
-        if (seams.showLiveGrid)
-            seams.showLiveGrid();
-    };
+    ops.showLiveGrid = [this] { context.view().pageAsks.show (studio::Page::live); }; // the view keys open it as its toggle would
     ops.takeAuditioned = [this] { return context.takeStand().auditioningTake; };
     ops.setTrackSource = [this] (int t, const juce::String& kind, const juce::String& name)
     {
@@ -71,7 +68,7 @@ void BrowserDesk::bind()
     actions.refreshRail = [this]
     {
         const auto plugins = seams.pluginNames ? seams.pluginNames() : studio::knownPluginNames (context.engineLink());
-        const auto lists = readLibraryLists (paths.root, seams.builtinInstruments ? seams.builtinInstruments() : juce::StringArray());
+        const auto lists = readLibraryLists (paths.root, seams.builtinInstruments ? seams.builtinInstruments() : studio::builtinInstrumentNames());
         auto& m = rail.model;
         m.instruments = lists.instruments;
         m.kits = lists.kits;
@@ -190,14 +187,13 @@ void BrowserDesk::chordVoteStep (juce::uint32 now)
 {
     std::vector<SongChord> chords;
     if (context.agentLink().tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()
-        && context.session().song.chords.empty()
-        && seams.chordsVoted)
-        seams.chordsVoted();
+        && context.session().song.chords.empty())
+        context.session().chordsVoted();
 }
 
 void BrowserDesk::fillSoundsRail()
 {
-    sounds.setSounds (readSounds (paths.root, seams.offeredInstruments ? seams.offeredInstruments() : juce::StringArray()));
+    sounds.setSounds (readSounds (paths.root, seams.offeredInstruments ? seams.offeredInstruments() : studio::offeredInstrumentNames()));
     buttons.sounds.setTooltip (soundsRailTooltip());
 }
 

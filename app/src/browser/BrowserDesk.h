@@ -7,9 +7,11 @@
 // services and the window's operations (a rail item added as a track goes
 // through the track desk's rail door), works the header's rail buttons and
 // asks the view's layout request itself when its cards or the rail come or
-// go; what only the window can do (show the live grid, the chord vote's
-// showing, the built-in designs' names) reaches it through the seams below,
-// each of which may be empty. Message thread.
+// go. The live grid it asks of the view (the view keys open it), a vote that
+// found chords it tells the song session (the ruler and the roll follow),
+// and the built-in designs' names it reads from the studio's catalogue; the
+// seams below stand in for the engine's and the catalogue's lists in tests
+// and may be empty. Message thread.
 #include "base/ProjectPaths.h"
 #include "browser/LibraryOps.h"
 #include "studio/WindowActions.h"
@@ -48,10 +50,8 @@ public:
     struct Seams
     {
         std::function<juce::StringArray()> pluginNames;         // in place of the engine's known plug-ins (tests)
-        std::function<juce::StringArray()> builtinInstruments;  // the rail's catalogue of built-in instruments
-        std::function<juce::StringArray()> offeredInstruments;  // the Sounds rail's
-        std::function<void()> showLiveGrid;                     // the Live view switched on
-        std::function<void()> chordsVoted;    // the ruler's chord lane and the roll show the vote
+        std::function<juce::StringArray()> builtinInstruments;  // in place of the built-in designs on the rail (tests)
+        std::function<juce::StringArray()> offeredInstruments;  // in place of those the Sounds rail offers (tests)
     } seams;
 
     // Fills the window's operations of the rail, the library, the crate, the

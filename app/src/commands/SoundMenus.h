@@ -6,18 +6,17 @@
 // menus only choose; the window adds the track or changes its source.
 // Plain functions; message thread.
 #include "song/Song.h"
+#include "studio/InstrumentNames.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <map>
 
 namespace mivodaw::commands
 {
-// Every built-in design by name (138), instruments and effects, in their
-// fixed order.
-const juce::StringArray& builtinInstrumentNames();
-// The designs offered as instruments: without the "fx_" effects,
-// "master_limiter" and "test_sine" (109).
-juce::StringArray offeredInstrumentNames();
+// The built-in designs' names, all of them and those offered as
+// instruments (the studio's catalogue, studio/InstrumentNames.h).
+using studio::builtinInstrumentNames;
+using studio::offeredInstrumentNames;
 
 // The kit folders under <root>/kits (folders only, hidden ones too), in listing order.
 juce::StringArray kitFolderNames (const juce::File& projectRoot);

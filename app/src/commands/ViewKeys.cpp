@@ -16,7 +16,21 @@ namespace
     }
 } // namespace
 
-ViewKeys::ViewKeys (studio::PanelContext& c) : context (c) {}
+ViewKeys::ViewKeys (studio::PanelContext& c) : context (c)
+{
+    pagesAsked = view().pageAsks.listen ([this] (Page page) { pageAsked (page); });
+}
+
+void ViewKeys::pageAsked (Page page)
+{
+    if (view().isOpen (page))
+        return;
+    if (page == Page::mixer || page == Page::live)
+        pageButton (page, true);
+    else if (page == Page::score || page == Page::factory)
+        showPage (page, true);
+    // The piano roll opens on a track, which an ask does not name.
+}
 
 studio::ViewState& ViewKeys::view() { return context.view(); }
 

@@ -7,7 +7,8 @@
 // window seats what the value says (which page component shows, the canvas
 // and its ruler uncovered) through `seats`, and takes the piano roll, the
 // stage and the score's chart face its own way; the docked mixer's key asks
-// the view's layout request itself. Message thread.
+// the view's layout request itself. A page a desk asks the view for
+// (studio::PageAsks) they open the way its own switch would. Message thread.
 #include "studio/PanelContext.h"
 #include "studio/ViewState.h"
 #include <functional>
@@ -61,6 +62,9 @@ public:
 
 private:
     studio::ViewState& view();
+    // A page a desk asked the view for (studio::PageAsks), opened by its own switch's way unless it is open.
+    void pageAsked (studio::Page);
+    studio::Connection pagesAsked;
     void closeTogglePages (studio::PageSet kept);
     studio::PanelContext& context;
 };

@@ -62,6 +62,8 @@ void RulerDesk::bind (studio::HookRegistry& hooks, Seams s)
         if (change.kind == studio::SongChange::Kind::sections || change.remakesLanes())
             refreshCopies();
     });
+    // A chord vote that found chords for the open song: the chord lane shows them.
+    votesHeard = ctx.session().listenChordVote ([this] (const juce::String&) { refreshCopies(); });
 }
 
 void RulerDesk::bind (studio::HookRegistry& hooks, LaneStack& stack)

@@ -4,7 +4,7 @@
 // window's operations (studio/WindowActions), and its copies of the song's
 // sections, tempo and meter points, chords, loop and briefed sections are
 // refreshed from the song on show (a section edit, a new song, an edit, a
-// take heard or put away). The energy curve is measured from the song file
+// take heard or put away, a chord vote that found chords). The energy curve is measured from the song file
 // by the project's tool, again for another song or another version of the
 // file. What only the window knows (how long the song on show reaches)
 // comes through the seam. Every hook is listed in the hook registry.
@@ -68,6 +68,7 @@ private:
     Seams seams;
     juce::String energySongKey; // song name @ file time of the last energy run
     studio::Connection sectionsHeard;
+    studio::Connection votesHeard; // a chord vote that found chords for the open song
     studio::Connection standHeard; // the take stand's loop, hunk and highlight notices
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 

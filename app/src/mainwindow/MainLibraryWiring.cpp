@@ -4,11 +4,10 @@
 // imports are the imports' desk's (editing/ImportDesk, lent the window's
 // stage), the genre restored the header's, the hear strip's song
 // the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
-// gets what only the window does for it (the built-in instruments' names,
-// the Live view, the chord vote's showing); the header's rail buttons and
-// the window's layout it works itself.
+// binds itself: the Live view it asks of the view, the chord vote's showing
+// it tells the song session, the header's rail buttons and the window's
+// layout it works itself.
 #include "mainwindow/MainComponent.h"
-#include "commands/SoundMenus.h"
 #include "ears/EarsBindings.h"
 
 using namespace mivodaw;
@@ -30,21 +29,5 @@ void MainComponent::wireSongSessions()
 
 void MainComponent::wireLibrary()
 {
-    auto& seams = browserDesk.seams;
-    seams.builtinInstruments = [] { return commands::builtinInstrumentNames(); };
-    seams.offeredInstruments = [] { return commands::offeredInstrumentNames(); };
-    seams.showLiveGrid = [this]
-    {
-        if (! views.liveViewButton.getToggleState())
-        {
-            views.liveViewButton.setToggleState (true, juce::dontSendNotification);
-            toggleLiveViewAction();
-        }
-    };
-    seams.chordsVoted = [this]
-    {
-        rulerDesk.refreshCopies(); // the chord lane shows the vote
-        pianoRoll.repaint();  // and so do the roll's chord names
-    };
     browserDesk.bind(); // its doors too: what lands on a lane is the library's (lanes/LaneStackEdits)
 }

@@ -20,6 +20,8 @@ public:
     mivodaw::Song takeReference;
     // What the binding listens to (roll/RollBindings), for the roll's life.
     mivodaw::studio::Connection listening;
+    // The chord vote's findings the roll's chord names show (roll/RollBindings).
+    mivodaw::studio::Connection chordVoteHeard;
     // The take stand's notices the roll follows (roll/RollFollow).
     mivodaw::studio::Connection standFollow;
 

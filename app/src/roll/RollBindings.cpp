@@ -50,6 +50,8 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
         const auto& vote = context.agentLink().tools.chordVote;
         return onEditedSong (roll, context) && vote.votedSong == context.session().songName ? &vote.voted : nullptr;
     };
+    // A vote that found chords for the open song: the chord names are drawn again.
+    roll.chordVoteHeard = context.session().listenChordVote ([&roll] (const juce::String&) { roll.repaint(); });
     // The roll's proposal notes: the take's record of its track, found by
     // name whenever the roll opens or the take changes.
     roll.proposal = [&context]() -> const TrackChanges*

@@ -149,6 +149,16 @@ public:
     // own step): the edit's notice says where every track went. Several
     // such steps in one edit add up; the edit's finish sends them.
     void tracksChanged (IndexChange);
+    // The chord vote ended with chords for the open song, which has none of
+    // its own (the browser's desk says so): whatever shows chords (the
+    // ruler's chord lane, the roll's chord names) shows the vote. The
+    // listener hears the song's name; the chords are the vote's
+    // (agentlink/ChordVote).
+    Connection listenChordVote (std::function<void (const juce::String& songName)> listener)
+    {
+        return chordVotes.add (std::move (listener));
+    }
+    void chordsVoted() const { chordVotes.broadcast (songName); }
     // The sections or their briefs were changed (the section commands say so).
     void sectionsChanged() { listeners.broadcast ({ SongChange::Kind::sections, {}, AfterEdit::Lanes::none }); }
     // The block changed, or the notes under it moved: the selection's
@@ -370,6 +380,7 @@ private:
     TakeStand& takes;
     base::ProjectPaths paths;
     Listeners<SongChange> listeners;
+    Listeners<juce::String> chordVotes;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SongSession)
     JUCE_DECLARE_NON_COPYABLE (SongSession)

@@ -74,6 +74,21 @@ bool canvasCovered (PageSet open);
 // "score", "factory", "roll", "mixer", "live".
 const char* pageName (Page);
 
+// "This page up, the way its own switch would open it", asked by a desk
+// that wants a page shown (the library placing loops onto the live grid).
+// The view keys (commands/ViewKeys) answer it; a page already open stays as
+// it is. With no one listening (a studio without the view keys) an ask does
+// nothing. Message thread.
+class PageAsks
+{
+public:
+    Connection listen (std::function<void (Page)> listener) { return asks.add (std::move (listener)); }
+    void show (Page page) const { asks.broadcast (page); }
+
+private:
+    Listeners<Page> asks;
+};
+
 // What changed in the view; one notice may say several.
 struct ViewChange
 {
@@ -131,6 +146,8 @@ public:
 
     // The window's layout pass, asked again (the window listens to it).
     LayoutRequest layout;
+    // A page asked up by a desk (the view keys listen to it).
+    PageAsks pageAsks;
 
     //==============================================================================
     bool isOpen (Page p) const noexcept { return pages.has (p); }

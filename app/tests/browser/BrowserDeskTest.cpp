@@ -5,8 +5,8 @@
 // the rail's placements, its lists and the roll's pocket reach the song, the
 // rail and the status line through the window's operations; a drop on a
 // lane lands through the desk's bound operations and its guards; a new
-// project opens and the lists follow; the describe self-check runs with the
-// rail on show.
+// project opens and the lists follow; a chord vote that finds chords tells
+// the session once; the describe self-check runs with the rail on show.
 #include "base/ActivitySink.h"
 #include "browser/BrowserDesk.h"
 #include "browser/BrowserRail.h"
@@ -16,6 +16,7 @@
 #include "browser/SongPicker.h"
 #include "roll/RollPocket.h"
 #include "song/SongFile.h"
+#include "../agentlink/FakeTools.h"
 #include "../studio/BareStudioFixture.h"
 
 namespace mivodaw::test
@@ -350,6 +351,27 @@ TEST_F (BrowserDeskFixture, ANewProjectOpensAndTheListsFollow)
 
 // The Sounds button on reads the Sounds rail again, and the button's tooltip
 // counts what it holds.
+// A song without chords starts the chord vote; the vote's step that ends
+// with chords tells the session once, and the steps after it say nothing.
+TEST_F (BrowserDeskFixture, AChordVoteThatFindsChordsIsToldOnceToTheSessionsFollowers)
+{
+    ASSERT_TRUE (root.getChildFile ("tools").createDirectory());
+    root.getChildFile ("tools/chordvote.py")
+        .replaceWithText ("import json\nprint('CHORDS_JSON ' + json.dumps({'chords': [{'bar': 1, 'chord': 'Dm'}]}))\n");
+    juce::StringArray heard;
+    const auto follower = studio.songSession.listenChordVote ([&heard] (const juce::String& song) { heard.add (song); });
+    ASSERT_TRUE (studio.songSession.song.chords.empty());
+    studio.songSession.hooks.refreshChords();
+    auto& vote = studio.agentLink().tools.chordVote;
+    ASSERT_TRUE (test::waitUntil ([&vote] { return ! vote.process.isRunning(); }, 30000));
+    for (juce::uint32 now = 0; now < 20 * ChordVote::pollMs && heard.isEmpty(); now += ChordVote::pollMs)
+        desk.chordVoteStep (studio.nowMs() + now);
+    EXPECT_EQ (heard, juce::StringArray ({ "demo" }));
+    EXPECT_EQ (vote.voted.size(), 1u);
+    desk.chordVoteStep (studio.nowMs() + 100000);
+    EXPECT_EQ (heard.size(), 1) << "one notice a vote";
+}
+
 TEST_F (BrowserDeskFixture, TheSoundsRailReadAgainCountsItsSoundsOnTheSoundsButton)
 {
     desk.seams.offeredInstruments = [] { return juce::StringArray { "pluck", "organ_soul" }; };

@@ -1,7 +1,8 @@
 // The view keys over a bare studio (no window): each key, pick and toggle
 // leaves the view state's pages as the page rule says, closing what it
 // closes in its own order through the window's seats; the dock key flips
-// the docked mixer and stores it, or says why the dock has no place.
+// the docked mixer and stores it, or says why the dock has no place; a page
+// a desk asks the view for opens by its switch's way.
 #include "commands/ViewKeys.h"
 #include "../studio/BareStudioFixture.h"
 #include "base/UiSettings.h"
@@ -118,6 +119,40 @@ TEST_F (ViewKeysFixture, EveryKeyPickAndToggleLeavesThePagesTheRuleSays)
     }
     EXPECT_EQ (chartFlips, 1);
     EXPECT_FALSE (studio.commandTable.isEnabled ("view.backToSong")) << "Back only while the roll is up";
+}
+
+// A desk that wants a page up asks the view (the library placing onto the
+// live grid); the keys open it the way its switch would, and leave an open
+// page as it is.
+TEST_F (ViewKeysFixture, APageAskedOfTheViewOpensAsItsSwitchWouldUnlessItIsOpen)
+{
+    auto& view = studio.viewState;
+    const auto rollUp = [&view] { view.open (Page::pianoRoll); };
+    const struct
+    {
+        const char* what;
+        std::function<void()> before;
+        Page asked;
+        const char* pages; // open afterwards
+        const char* steps; // the seat steps, in order
+    } cases[] {
+        { "the live grid from the lanes", {}, Page::live, "live", "pages" },
+        { "the live grid again stays", {}, Page::live, "live", "" },
+        { "the mixer swaps the live grid out", {}, Page::mixer, "mixer", "pages" },
+        { "the live grid closes the roll first", rollUp, Page::live, "live", "roll closed,pages" },
+        { "the score", {}, Page::score, "score", "pages,score shown" },
+        { "the roll names no track", {}, Page::pianoRoll, "score", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.before)
+            c.before();
+        seated.clear();
+        view.pageAsks.show (c.asked);
+        EXPECT_EQ (openPages(), c.pages);
+        EXPECT_EQ (seated.joinIntoString (","), c.steps);
+    }
 }
 
 TEST_F (ViewKeysFixture, TheDockKeyFlipsAndStoresTheDockOrSaysWhyItHasNoPlace)

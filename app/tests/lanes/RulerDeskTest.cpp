@@ -3,8 +3,9 @@
 // the engine's, a marker dragged past the others becomes the song's last
 // section (saved) unless the take guard refuses it, and the energy curve
 // comes from the project's tool (a stand-in script in the scratch project),
-// the later run winning; a song replaced whole reaches the ruler by itself,
-// and over the lane stack the copies follow its rebuilds.
+// the later run winning; a song replaced whole and a chord vote that found
+// chords reach the ruler by themselves, and over the lane stack the copies
+// follow its rebuilds.
 #include "lanes/RulerDesk.h"
 #include "lanes/LaneStack.h"
 #include "agentlink/SectionBriefs.h"
@@ -115,6 +116,20 @@ TEST_F (RulerDeskFixture, ASongReplacedWholeOrAnEditThatRemakesTheLanesReachesTh
     steps.lanes = studio::AfterEdit::Lanes::none;
     ASSERT_TRUE (session.commit (quiet, "tempo", steps));
     EXPECT_DOUBLE_EQ (ruler.baseBpm, 100.0) << "an edit that leaves the lanes leaves the copies";
+}
+
+TEST_F (RulerDeskFixture, AChordVoteThatFoundChordsReachesTheChordLane)
+{
+    auto& vote = studio.agentLink().tools.chordVote;
+    vote.votedSong = "demo";
+    vote.voted = { { 1.0, 0, 0, "C" }, { 5.0, 0, 0, "Am" } };
+    EXPECT_TRUE (ruler.chords.empty()) << "the vote's chords wait for its notice";
+    studio.songSession.chordsVoted();
+    ASSERT_EQ (ruler.chords.size(), 2u);
+    EXPECT_DOUBLE_EQ (ruler.chords[0].beat, 0.0);
+    EXPECT_EQ (ruler.chords[0].symbol, "C");
+    EXPECT_DOUBLE_EQ (ruler.chords[1].beat, 16.0); // bar 5 of four beats a bar
+    EXPECT_EQ (ruler.chords[1].symbol, "Am");
 }
 
 TEST_F (RulerDeskFixture, AMarkerDraggedBecomesTheSongsSectionUnlessTheTakeGuardRefuses)
