@@ -27,8 +27,8 @@ void ImportDesk::placeAudio (const juce::File& source, const juce::File& audio, 
     h.revealLane = actions.laneDoors.reveal;
     h.notify = context.status().notifier();
     h.backToArrangement = seams.backToArrangement;
-    if (placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0 && actions.laneDoors.openFamilyOf)
-        actions.laneDoors.openFamilyOf (lane); // seen where it landed
+    if (placeDroppedAudio (ctx, source, audio, lane, beat, probe, h) && lane >= 0)
+        actions.laneDoors.openFamily (lane); // seen where it landed
 }
 
 EditContext ImportDesk::editContext() const
@@ -53,11 +53,7 @@ FileDropHooks ImportDesk::dropHooks()
         return startImport (context.agentLink().tools.connectors, importPlan (paths.root, tool, file));
     };
     h.freshSongFile = [root = paths.root] (const juce::String& name) { return freshSongFileFor (root, name); };
-    h.syncHorizontalScroll = [this]
-    {
-        if (actions.laneDoors.syncScroll)
-            actions.laneDoors.syncScroll();
-    };
+    h.syncHorizontalScroll = [this] { actions.laneDoors.syncViewport(); };
     h.leaveStage = [this]
     {
         if (seams.leaveStage)

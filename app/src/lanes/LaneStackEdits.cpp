@@ -89,7 +89,8 @@ void LaneStack::bindTrackEdits (TrackLane& lane, int track)
     if (auto f = command (&studio::LaneEdits::history))
         lane.onHistory = f;
     if (e.modsMenu)
-        lane.onModsChip = [this, track] { modsMenu (track); };    // A rail item dropped on the lane lands through the library's door.
+        lane.onModsChip = [this, track] { modsMenu (track); };
+    // A rail item dropped on the lane lands through the library's door.
     lane.onItemDropped = [this, track] (const juce::String& kind, const juce::String& name, double beat)
     {
         if (actions.railDrops.laneItem)

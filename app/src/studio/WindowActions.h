@@ -332,6 +332,14 @@ public:
         };
         std::function<Canvas()> canvas;
         std::function<juce::Component* (int lane)> anchor;
+
+        // Each door, or nothing while it is empty (no figures, no anchor).
+        void rebuildLanes() const { if (rebuild) rebuild(); }
+        void syncViewport() const { if (syncScroll) syncScroll(); }
+        void pointLane (int lane) const { if (point) point (lane); }
+        void openFamily (int lane) const { if (openFamilyOf) openFamilyOf (lane); }
+        Canvas canvasNow() const { return canvas ? canvas() : Canvas {}; }
+        juce::Component* anchorOf (int lane) const { return anchor ? anchor (lane) : nullptr; }
     } laneDoors;
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).

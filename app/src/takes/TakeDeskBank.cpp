@@ -47,7 +47,7 @@ void TakeDesk::takesMenu (int track)
             menu.addItem (i + 1, item.text, item.kind != TakesMenuItem::live);
     }
     auto options = juce::PopupMenu::Options();
-    if (auto* anchor = actions.laneDoors.anchor ? actions.laneDoors.anchor (track) : nullptr)
+    if (auto* anchor = actions.laneDoors.anchorOf (track))
         options = options.withTargetComponent (anchor);
     menu.showMenuAsync (options, [weak = std::weak_ptr<bool> (alive), this, items, track] (int result)
     {

@@ -299,8 +299,7 @@ void TakeDesk::backToNow()
     historyPreviewCommit.clear();
     historyPanel.setCurrentSha ({});
     engine.rebuildEngine (context.session().song);
-    if (actions.laneDoors.rebuild)
-        actions.laneDoors.rebuild();
+    actions.laneDoors.rebuildLanes();
     status (backToNowStatus (song));
 }
 } // namespace mivodaw::takes

@@ -22,16 +22,8 @@ void TakeDesk::bindRecorder()
     h.recButtonOn = [this] { return seams.recButtonOn && seams.recButtonOn(); };
     h.selectedLane = [this] { return selectedLane(); };
     h.stopPlayback = [this] { context.engineLink().stopPlayback(); };
-    h.rebuildLanes = [this]
-    {
-        if (actions.laneDoors.rebuild)
-            actions.laneDoors.rebuild();
-    };
-    h.syncHorizontalScroll = [this]
-    {
-        if (actions.laneDoors.syncScroll)
-            actions.laneDoors.syncScroll();
-    };
+    h.rebuildLanes = [this] { actions.laneDoors.rebuildLanes(); };
+    h.syncHorizontalScroll = [this] { actions.laneDoors.syncViewport(); };
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     actions.record = [this] (bool on)
     {
@@ -61,8 +53,7 @@ void TakeDesk::recordAudioRig (std::function<void()> done)
     std::fflush (stdout);
     if (lane >= 0)
     {
-        if (actions.laneDoors.point)
-            actions.laneDoors.point (lane);
+        actions.laneDoors.pointLane (lane);
         if (seams.pressRec)
             seams.pressRec (true);
     }

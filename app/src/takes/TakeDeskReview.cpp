@@ -27,8 +27,7 @@ void TakeDesk::bindReview()
     h.later = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     h.rebuildLanes = [this]
     {
-        if (actions.laneDoors.rebuild)
-            actions.laneDoors.rebuild();
+        actions.laneDoors.rebuildLanes();
     };
     h.previewPlayer = [this] { return actions.ensurePreviewPlayer(); };
     h.sketchTake = [this] { sketchTakeForHearStrip(); };
@@ -54,19 +53,14 @@ void TakeDesk::bindReview()
             passButton->setButtonText ("PASS");
     };
 
-    const auto canvas = [this] { return actions.laneDoors.canvas ? actions.laneDoors.canvas() : studio::WindowActions::LaneDoors::Canvas {}; };
-    const auto followScroll = [this]
-    {
-        if (actions.laneDoors.syncScroll)
-            actions.laneDoors.syncScroll();
-    };
+    const auto canvas = [this] { return actions.laneDoors.canvasNow(); };
+    const auto followScroll = [this] { actions.laneDoors.syncViewport(); };
     h.showBeatRange = [this, canvas, followScroll] (double start, double length)
     {
         auto& view = context.viewState;
         view.setViewport (start, length > 0 ? canvas().width / length : view.pixelsPerBeat);
         followScroll();
-        if (actions.laneDoors.rebuild)
-            actions.laneDoors.rebuild();
+        actions.laneDoors.rebuildLanes();
     };
     // The walk's focus: a range off screen while zoomed in is brought into view.
     h.bringIntoView = [this, canvas, followScroll] (double start, double end)
@@ -105,8 +99,7 @@ void TakeDesk::bindReview()
         if ((stand.hasPendingTake || stand.takeStreaming) && stand.hearStripSource != 2)
             sketchTakeForHearStrip();
         showTakeDeck();
-        if (actions.laneDoors.rebuild)
-            actions.laneDoors.rebuild();
+        actions.laneDoors.rebuildLanes();
         if (stand.hasPendingTake || stand.takeStreaming)
             stand.tell (studio::StandNotice::Kind::takeArrived); // the open roll follows it
     };
@@ -233,8 +226,7 @@ void TakeDesk::backToSong()
     // unless a page covers them, the scroll bar only while zoomed past fit.
     if (seams.closeRoll)
         seams.closeRoll();
-    if (actions.laneDoors.rebuild)
-        actions.laneDoors.rebuild();
+    actions.laneDoors.rebuildLanes();
 }
 void TakeDesk::showTakeSummary()
 {
