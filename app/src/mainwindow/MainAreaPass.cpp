@@ -2,8 +2,10 @@
 // one view that fills it, the lanes and the error toasts. The rectangles
 // come from layoutMainArea (MainAreaLayout.h); this applies them.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/Seats.h"
 
 using namespace mivodaw;
+using mainwindow::SeatRule;
 
 namespace
 {
@@ -66,30 +68,24 @@ void MainComponent::layoutMainArea()
     const auto L = mainwindow::layoutMainArea (in);
     views.area = L;
 
-    fxRack.setVisible (L.fxRackShown);
-    fxRack.setBounds (L.fxRack);
+    mainwindow::applySeat ({ &fxRack, L.fxRack, L.fxRackShown }, SeatRule::keepWhenHidden);
     views.mixDockPanel.setVisible (false);
     deviceRow.setVisible (false);
     headerBar.jogWheel.setBounds ({});
     headerBar.jogLabel.setBounds ({});
 
     views.backButton.setBounds (L.backButton);
-    // The pages: each in its room, shown while the view has it open.
+    // The pages: each in its room, shown while the view has it open; the
+    // hear strip over the lanes of the arrangement.
     using mivodaw::studio::Page;
-    const std::tuple<juce::Component*, juce::Rectangle<int>, bool> pageSeats[] {
+    mainwindow::applySeats ({
         { &pianoRoll, L.pianoRoll, viewState.isOpen (Page::pianoRoll) },
         { &views.mixerPanel, L.mixerPanel, viewState.isOpen (Page::mixer) },
         { &factoryPanel, L.factoryPanel, viewState.isOpen (Page::factory) },
         { &views.scorePage, L.scorePage, viewState.isOpen (Page::score) },
         { &liveGrid, L.liveGrid, viewState.isOpen (Page::live) },
-    };
-    for (const auto& [page, bounds, shown] : pageSeats)
-    {
-        page->setBounds (bounds);
-        page->setVisible (shown);
-    }
-    hearStrip.setBounds (L.hearStrip);
-    hearStrip.setVisible (in.view == mainwindow::MainView::arrangement && L.lanesShown);
+        { &hearStrip, L.hearStrip, in.view == mainwindow::MainView::arrangement && L.lanesShown },
+    }, SeatRule::placeFirst);
     if (in.view == mainwindow::MainView::arrangement)
         applyArrangement (L);
     else
@@ -127,11 +123,8 @@ void MainComponent::applyArrangement (const mainwindow::MainAreaLayout& L)
     }
 
     deviceRowDesk.followLayout (L.deviceRowSqueezed);
-    deviceRow.setBounds (L.deviceRow);
-    deviceRow.setVisible (L.deviceRowShown);
-
-    views.mixDockPanel.setVisible (L.mixDockShown);
-    views.mixDockPanel.setBounds (L.mixDockPanel);
+    mainwindow::applySeat ({ &deviceRow, L.deviceRow, L.deviceRowShown }, SeatRule::placeFirst);
+    mainwindow::applySeat ({ &views.mixDockPanel, L.mixDockPanel, L.mixDockShown }, SeatRule::keepWhenHidden);
     views.hScrollBar.setBounds (L.hScrollBar);
     views.dropZoneRect = L.dropZoneRect;
     views.lanesRect = L.lanesRect;
@@ -167,11 +160,7 @@ void MainComponent::applyLanes (const mainwindow::MainAreaLayout& L)
 
     laneStack.refreshGroupBars(); // the mute and solo sets may have moved since
     for (int i = 0; i < views.familyHeaders.size(); ++i) // the group rebuild makes one bar per family
-    {
-        auto* header = views.familyHeaders[i];
-        header->setBounds (i < (int) L.familyHeaders.size() ? L.familyHeaders[(size_t) i] : juce::Rectangle<int>());
-        header->setVisible (L.lanesShown);
-    }
+        mainwindow::applySeat ({ views.familyHeaders[i], mainwindow::seatAt (L.familyHeaders, i), L.lanesShown }, SeatRule::placeFirst);
     for (auto* c : std::initializer_list<juce::Component*> { &views.shorterRowsButton, &views.fitRowsButton, &views.tallerRowsButton,
                                                              &views.ruler, &views.navigator, &views.songSummaryLabel })
         c->setVisible (L.lanesShown);

@@ -635,6 +635,7 @@ private:
     void applyArrangement (const mainwindow::MainAreaLayout&);
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
+    void seatCanvas (bool shown); // the ruler, lanes and scroll bar shown or covered, the window laid out again
     void stageVeilFeed (int m);
     // Feeds of the panels the hooks reach (MainFeeds.cpp).
     // What the stage's chord lines were last made from.

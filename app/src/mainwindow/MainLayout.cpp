@@ -6,6 +6,7 @@
 #include "theme/PaintKey.h"
 #include "header/HeaderMeters.h"
 #include "mainwindow/MainPaint.h"
+#include "mainwindow/Seats.h"
 #include "theme/UiClock.h"
 #include "theme/Fonts.h"
 #include "theme/Hardware.h"
@@ -61,23 +62,21 @@ void MainComponent::layoutBodyBands()
     bodyLayout = mainwindow::layoutBody (in);
     const auto& B = bodyLayout;
 
-    proposalDeck.setVisible (in.deckShown);
-    proposalDeck.setBounds (B.deck);
-    roundStrip.setVisible (in.roundRunning);
-    roundStrip.setBounds (B.roundStrip);
     dropVeilRect = B.dropVeilRect;
     agentCardRect = B.agentCardRect;
-    chatPanel.setVisible (in.agentOn);
-    chatPanel.setBounds (B.chatPanel);
+    using mainwindow::SeatRule;
+    mainwindow::applySeats ({ { &proposalDeck, B.deck, in.deckShown },
+                              { &roundStrip, B.roundStrip, in.roundRunning },
+                              { &chatPanel, B.chatPanel, in.agentOn } },
+                            SeatRule::keepWhenHidden);
     takeCards.resizeCards(); // the take's cards follow the chat's width
-    headerBar.portalFoot.setVisible (B.portalFootShown);
-    headerBar.portalFoot.setBounds (B.portalFoot);
+    mainwindow::applySeat ({ &headerBar.portalFoot, B.portalFoot, B.portalFootShown }, SeatRule::keepWhenHidden);
     if (in.inspectorOpen)
         inspectorPanel.setBounds (B.inspectorPanel);
 
     placeComposerControls (in);
-    contextTray.setBounds (B.contextTray); // follows the column as the stage moves it
-    contextTray.setVisible (in.agentOn && ! B.contextTray.isEmpty());
+    // The context tray follows the column as the stage moves it.
+    mainwindow::applySeat ({ &contextTray, B.contextTray, in.agentOn && ! B.contextTray.isEmpty() }, SeatRule::placeFirst);
     placePromptRow(); // the prompt box (MainPlacement.cpp)
 
     stageVeil.setBounds (B.work);

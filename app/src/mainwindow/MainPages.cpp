@@ -73,14 +73,17 @@ void MainComponent::seatPages()
 }
 
 // Every closing operation ends here: the canvas comes back unless another
-// page still covers it, with its scroll bar only while zoomed past fit.
-void MainComponent::returnToCanvas()
+// page still covers it.
+void MainComponent::returnToCanvas() { seatCanvas (! studio::canvasCovered (viewState.pages)); }
+
+// The canvas shown or covered (its scroll bar only while zoomed past fit),
+// then the window laid out and painted again.
+void MainComponent::seatCanvas (bool shown)
 {
-    const bool canvas = ! studio::canvasCovered (viewState.pages);
-    views.ruler.setVisible (canvas);
+    views.ruler.setVisible (shown);
     for (auto* lane : lanes)
-        lane->setVisible (canvas);
-    views.hScrollBar.setVisible (canvas && viewState.pixelsPerBeat > laneStack.fitPixelsPerBeat());
+        lane->setVisible (shown);
+    views.hScrollBar.setVisible (shown && viewState.pixelsPerBeat > laneStack.fitPixelsPerBeat());
     resized();
     repaint();
 }
@@ -110,12 +113,7 @@ void MainComponent::seatPage (Page page, bool shown)
     {
         factory::factoryPageOpened (factoryPanel);
     }
-    views.ruler.setVisible (false);
-    views.hScrollBar.setVisible (false);
-    for (auto* lane : lanes)
-        lane->setVisible (false);
-    resized();
-    repaint();
+    seatCanvas (false);
     if (! score)
         studio.statusLine.set (factoryPanel.pageLine());
 }
@@ -152,12 +150,7 @@ void MainComponent::showPianoRoll (bool show)
     viewState.open (Page::pianoRoll); // the mixer and the live grid close, their toggles quietly
     seatPages();
     views.backButton.setVisible (true);
-    views.ruler.setVisible (false);
-    views.hScrollBar.setVisible (false);
-    for (auto* lane : lanes)
-        lane->setVisible (false);
-    resized();
-    repaint();
+    seatCanvas (false);
     if (pianoRoll.isShowing())
         pianoRoll.grabKeyboardFocus();
 }

@@ -6,7 +6,10 @@
 // take no room in the column and stay hidden. The prompt row, the browser
 // and preset rails and the history panel sit where the passes put them.
 #include "mainwindow/MainComponent.h"
+#include "mainwindow/Seats.h"
 #include "theme/Fonts.h"
+
+using mainwindow::SeatRule;
 
 void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
 {
@@ -22,45 +25,26 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     for (auto* b : t.colorButtons)
         b->setVisible (false);
 
-    const std::pair<juce::Component*, juce::Rectangle<int>> rows[] {
-        { &t.sendButton, B.sendButton },       { &t.attachButton, B.attachButton }, { &t.genreBox, B.genreBox },
-        { &t.makeButton, B.makeButton },       { &t.humButton, B.humButton },       { &t.bringSongButton, B.bringSongButton },
-        { &t.finishButton, B.finishButton },   { &t.producerMenuButton, B.producerMenuButton },
+    // A row the column has no room for is left out: hidden, not squeezed (it
+    // keeps its rectangle while the column shows). Then the column's panels:
+    // the stage's flip panel, the reference player, the mic, the attachments.
+    const bool promptRow = on && B.promptRowShown, verbRow = on && B.verbRowShown;
+    const mainwindow::Seat column[] {
+        { &t.sendButton, B.sendButton, promptRow },           { &t.attachButton, B.attachButton, promptRow },
+        { &t.genreBox, B.genreBox, verbRow },                 { &t.makeButton, B.makeButton, verbRow },
+        { &t.humButton, B.humButton, verbRow },               { &t.bringSongButton, B.bringSongButton, verbRow },
+        { &t.finishButton, B.finishButton, verbRow },         { &t.producerMenuButton, B.producerMenuButton, verbRow },
+        { &factoryPort, B.factoryPort, on && B.factoryPortShown },
+        { &referencePlayer, B.referencePlayer, on && ! B.referencePlayer.isEmpty() },
+        { &voiceMicButton, B.voiceMicButton, promptRow },     { &attachTray, B.attachTray, on && B.attachTrayShown },
     };
-    // A row the column has no room for is left out: hidden, not squeezed.
-    for (const auto& [control, bounds] : rows)
-    {
-        const bool promptRow = control == &t.sendButton || control == &t.attachButton;
-        control->setVisible (on && (promptRow ? B.promptRowShown : B.verbRowShown));
-        control->setBounds (on ? bounds : juce::Rectangle<int>());
-    }
-
-    // The column's panels: the stage's flip panel, the reference player, the
-    // mic, the attachments.
-    factoryPort.setVisible (on && B.factoryPortShown);
-    factoryPort.setBounds (on ? B.factoryPort : juce::Rectangle<int>());
-    const std::pair<juce::Component*, juce::Rectangle<int>> panels[] {
-        { &referencePlayer, B.referencePlayer }, { &voiceMicButton, B.voiceMicButton } };
-    for (const auto& [panel, bounds] : panels)
-    {
-        panel->setVisible (on && (panel == &referencePlayer ? ! bounds.isEmpty() : B.promptRowShown));
-        panel->setBounds (on ? bounds : juce::Rectangle<int>());
-    }
-    attachTray.setVisible (on && B.attachTrayShown);
-    attachTray.setBounds (on ? B.attachTray : juce::Rectangle<int>());
+    for (const auto& s : column) // the column off, every one lies empty
+        mainwindow::applySeat ({ s.component, on ? s.bounds : juce::Rectangle<int>(), s.shown }, SeatRule::keepWhenHidden);
 
     for (int i = 0; i < browserDesk.loopCards.size(); ++i) // the loop lab's cards
-    {
-        const bool shown = on && i < (int) B.loopCards.size();
-        browserDesk.loopCards[i]->setVisible (shown);
-        browserDesk.loopCards[i]->setBounds (shown ? B.loopCards[(size_t) i] : juce::Rectangle<int>());
-    }
+        mainwindow::applySeat ({ browserDesk.loopCards[i], mainwindow::seatAt (B.loopCards, i), on && i < (int) B.loopCards.size() });
     for (int i = 0; i < t.labChips.size(); ++i)
-    {
-        const bool shown = on && in.labOn && i < (int) B.labChips.size();
-        t.labChips[i]->setVisible (shown);
-        t.labChips[i]->setBounds (shown ? B.labChips[(size_t) i] : juce::Rectangle<int>());
-    }
+        mainwindow::applySeat ({ t.labChips[i], mainwindow::seatAt (B.labChips, i), on && in.labOn && i < (int) B.labChips.size() });
 
     // The take review buttons sit in the deck's own slots while it shows,
     // those the review wants (no audition on a first take, only the listen
@@ -81,22 +65,18 @@ void MainComponent::placeComposerControls (const mainwindow::BodyInputs& in)
     slots.earsShown = proposalDeck.earsShown;
     slots.itemsBarShown = proposalDeck.itemsBar.isVisible();
     const auto seats = mivodaw::chat::layoutDeck (slots);
-    const std::tuple<juce::Button*, juce::Rectangle<int>, bool> takeButtons[] {
-        { &t.keepButton, seats.keep, wanted[0] }, { &t.passButton, seats.pass, wanted[1] },
+    const mainwindow::Seat deckSeats[] {
+        { &t.keepButton, seats.keep, wanted[0] },         { &t.passButton, seats.pass, wanted[1] },
         { &t.auditionButton, seats.audition, wanted[2] }, { &t.explainButton, seats.explain, wanted[3] },
+        { &surgicalBadge, badgeWanted ? seats.badge : juce::Rectangle<int>(), badgeWanted },
     };
-    for (const auto& [button, bounds, shown] : takeButtons)
+    for (const auto& s : deckSeats)
     {
-        button->setVisible (in.deckShown && shown && ! bounds.isEmpty());
-        button->setBounds (in.deckShown ? bounds : juce::Rectangle<int>());
-        if (button->isVisible())
-            button->toFront (false);
+        mainwindow::applySeat ({ s.component, in.deckShown ? s.bounds : juce::Rectangle<int>(), in.deckShown && s.shown && ! s.bounds.isEmpty() },
+                               SeatRule::keepWhenHidden);
+        if (s.component->isVisible())
+            s.component->toFront (false);
     }
-    const auto badge = badgeWanted ? seats.badge : juce::Rectangle<int>();
-    surgicalBadge.setVisible (! badge.isEmpty());
-    surgicalBadge.setBounds (badge);
-    if (surgicalBadge.isVisible())
-        surgicalBadge.toFront (false);
     // The deck's painted row ends where the buttons now sit: its own layout
     // ran when its bounds moved, before they were shown or hidden here.
     proposalDeck.resized();
@@ -107,7 +87,7 @@ void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
 {
     auto& t = headerBar.toolbar;
     const bool live = L.liveControlsShown;
-    const std::tuple<juce::Component*, juce::Rectangle<int>, bool> controls[] {
+    mainwindow::applySeats ({
         { &t.jamGenreBox, L.jamGenreBox, live },
         { &t.jamVibeBox, L.jamVibeBox, live },
         { &t.jamButton, L.jamButton, live },
@@ -117,24 +97,11 @@ void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
         { &t.stopAllButton, L.stopAllButton, live },
         { &t.padBankPrevButton, L.padBankPrevButton, live && L.padPagingShown },
         { &t.padBankNextButton, L.padBankNextButton, live && L.padPagingShown },
-    };
-    for (const auto& [control, bounds, shown] : controls)
-    {
-        control->setVisible (shown);
-        control->setBounds (shown ? bounds : juce::Rectangle<int>());
-    }
-
-    const std::tuple<juce::Component*, juce::Rectangle<int>, bool> panels[] {
-        { &padGrid, L.padGrid, live },
+        { &padGrid, L.padGrid, live }, // the panels
         { &jamStrip, L.jamStrip, live && L.jamStripShown },
         { &liveDeck, L.liveDeck, live && L.liveDeckShown },
         { &tunePanel, L.tunePanel, L.tunePanelShown },
-    };
-    for (const auto& [panel, bounds, shown] : panels)
-    {
-        panel->setVisible (shown);
-        panel->setBounds (shown ? bounds : juce::Rectangle<int>());
-    }
+    });
     ghostGlass.setBounds (getLocalBounds());
 }
 
@@ -143,8 +110,7 @@ void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
 void MainComponent::placePromptRow()
 {
     const bool on = headerBar.agentButton.getToggleState() && ! bodyLayout.promptBox.isEmpty();
-    promptBox.setVisible (on);
-    promptBox.setBounds (on ? bodyLayout.promptBox : juce::Rectangle<int>());
+    mainwindow::applySeat ({ &promptBox, bodyLayout.promptBox, on });
     if (! on)
         paletteDrop.setVisible (false);
     producerDesk.updatePromptHint();
@@ -152,13 +118,10 @@ void MainComponent::placePromptRow()
 
 void MainComponent::placeRailsAndHistory (const mainwindow::MainAreaLayout& L)
 {
-    browserRail.setBounds (L.browserRail);
-    browserRail.setVisible (! L.browserRail.isEmpty());
-    presetBrowser.setBounds (L.presetBrowser);
-    presetBrowser.setVisible (! L.presetBrowser.isEmpty());
+    mainwindow::applySeats ({ { &browserRail, L.browserRail, ! L.browserRail.isEmpty() },
+                              { &presetBrowser, L.presetBrowser, ! L.presetBrowser.isEmpty() } },
+                            SeatRule::placeFirst);
     // Over the stage the body's pass seats the panel above the factory port.
     const bool overStage = ! L.historyShown && bodyLayout.historyShown;
-    const bool shown = L.historyShown || overStage;
-    historyPanel.setVisible (shown);
-    historyPanel.setBounds (L.historyShown ? L.historyPanel : overStage ? bodyLayout.historyPanel : juce::Rectangle<int>());
+    mainwindow::applySeat ({ &historyPanel, L.historyShown ? L.historyPanel : bodyLayout.historyPanel, L.historyShown || overStage });
 }

@@ -5,6 +5,7 @@
 // cards to the flip panel, and from the prompt while a take streams).
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/Feeds.h"
+#include "mainwindow/Seats.h"
 #include "mixer/RailWires.h"
 #include "theme/TrackColour.h"
 #include "theme/UiClock.h"
@@ -33,8 +34,7 @@ void MainComponent::placeStage (bool agentOn)
 {
     const auto& B = bodyLayout;
     const bool field = agentOn && B.patchFieldShown;
-    patchField.setVisible (field);
-    patchField.setBounds (field ? B.patchField : juce::Rectangle<int>());
+    mainwindow::applySeat ({ &patchField, B.patchField, field });
     if (field)
         patchField.toBehind (&chatPanel); // above the veil, under the column and the rails
 
@@ -42,11 +42,9 @@ void MainComponent::placeStage (bool agentOn)
         keepMainAreaUnderTheVeil();
 
     const bool rails = agentOn && B.railsShown;
-    const std::pair<ActionRail*, juce::Rectangle<int>> placed[] { { &actionRail, B.actionRail }, { &actionRailB, B.actionRailB } };
-    for (const auto& [rail, bounds] : placed)
+    for (const auto& [rail, bounds] : { std::pair { &actionRail, B.actionRail }, std::pair { &actionRailB, B.actionRailB } })
     {
-        rail->setVisible (rails);
-        rail->setBounds (rails ? bounds : juce::Rectangle<int>());
+        mainwindow::applySeat ({ rail, bounds, rails });
         rail->setAlpha (rails ? B.stageEase : 1.0f);
     }
 }
