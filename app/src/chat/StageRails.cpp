@@ -1,5 +1,7 @@
 #include "chat/StageRails.h"
+#include "chat/ChatPanel.h"
 #include "chat/ProposalDeck.h"
+#include "studio/AgentControls.h"
 
 namespace mivodaw::chat
 {
@@ -76,5 +78,14 @@ void StageRails::showRecordBand (const ProposalDeck& deck, const juce::StringArr
     card->bandFactors = factorLines;
     second.layoutCards(); // its height counts the lines outside the band
     card->dataChanged();
+}
+
+void tickPlanOnReceipts (studio::RailCards& cards, ChatPanel& chat)
+{
+    cards.sinks.tickPlanSteps = [&chat] (const juce::StringArray& tracks, const juce::String& tool)
+    {
+        if (! tickPlanSteps (chat.planSteps, chat.planDone, tracks, tool).empty())
+            chat.repaint();
+    };
 }
 } // namespace mivodaw::chat

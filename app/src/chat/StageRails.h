@@ -9,6 +9,7 @@
 #include "chat/ActionRail.h"
 #include "studio/RailCards.h"
 
+class ChatPanel;
 class ProposalDeck;
 
 namespace mivodaw::chat
@@ -46,4 +47,8 @@ private:
     bool& chainSelected;
     JUCE_DECLARE_NON_COPYABLE (StageRails)
 };
+
+// An edit receipt the desk takes ticks the steps of the chat's open plan it
+// covers; the chat redraws when it ticked any.
+void tickPlanOnReceipts (studio::RailCards&, ChatPanel&);
 } // namespace mivodaw::chat

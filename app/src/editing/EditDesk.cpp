@@ -9,6 +9,15 @@
 
 namespace mivodaw::editing
 {
+std::function<juce::Rectangle<int>()> briefAreaUnder (const juce::Component& ruler)
+{
+    return [&ruler]
+    {
+        const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
+        return SectionBriefEditor::targetArea (mouseX, ruler.getScreenBounds().getBottom());
+    };
+}
+
 EditDesk::EditDesk (studio::Studio& s, studio::WindowActions& a)
     : studio (s), actions (a)
 {

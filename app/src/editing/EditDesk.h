@@ -31,6 +31,10 @@ struct EditDeskSeams
     std::function<void (juce::CallOutBox&)> keepDialog;
 };
 
+// The brief editor's place over a desk's ruler: under the ruler's bottom
+// edge, where the mouse is across the screen (a desk's briefArea seam).
+std::function<juce::Rectangle<int>()> briefAreaUnder (const juce::Component& ruler);
+
 class EditDesk
 {
 public:

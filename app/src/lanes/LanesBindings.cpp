@@ -91,6 +91,14 @@ void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::Window
     actions.liveGridHooks.stepScene = [&grid, &actions] (int step) { actions.launchSceneAction (grid::steppedScene (grid.currentScene, step, grid.sceneCount())); };
     actions.liveGridHooks.stopAll = [&grid] { grid.stopAll(); };
     actions.repaintLiveGrid = [&grid] { grid.repaint(); };
+    // After an edit the grid redraws, with whatever else the edit surface already repaints.
+    actions.editSurface.repaintMixer = [shown = juce::Component::SafePointer<LiveGrid> (&grid), before = std::move (actions.editSurface.repaintMixer)]
+    {
+        if (before)
+            before();
+        if (shown != nullptr)
+            shown->repaint();
+    };
     hooks.bind ("grid.onSongEdited", "songEditedAction", grid.onSongEdited, [&actions] { actions.songEditedAction(); });
     hooks.bind ("grid.onLaunch", "playAction", grid.onLaunch, [&actions] { actions.playAction(); });
     hooks.bind ("grid.getPlayheadBeats", "", grid.getPlayheadBeats, [&context]

@@ -37,6 +37,7 @@ struct LaneStackSeams
 
 void bindLaneStack (LaneStack&, LiveGrid&, studio::PanelContext&, studio::WindowActions&, LaneStackSeams = {});
 
-// `projectRoot`: the folder the slots' relative audio files are below.
+// `projectRoot`: the folder the slots' relative audio files are below. The
+// grid redraws after every edit (it joins the operations' edit surface).
 void bindLiveGrid (LiveGrid&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, const juce::File& projectRoot);
 } // namespace mivodaw::lanes

@@ -47,7 +47,7 @@ MainComponent::MainComponent()
     wireKeys(); // the key path: the window's listeners, the owners' keys and steps (MainKeysAndMenus.cpp)
     live::bindLivePlay (livePlay, midiPorts, studio, actions, *this); // MIDI from every input, controllers, learn, pads and sync (live/LiveDesk)
     wireMenus(); // the menu bar's items and sub-menus (MainKeysAndMenus.cpp)
-    wireLibrary(); // the rail's lists, the crate and the drops, over the lanes' edit hooks (MainLibraryWiring.cpp)
+    browserDesk.bind(); // the library binds itself: the rail's lists, the crate, its doors on the lanes (browser/BrowserDesk)
     // Key map: the user's rebinds over the chosen dialect, once every command is in the table.
     studio::buildKeymap (studio.commandTable, studio::userKeymapFile(), studio::shippedKeymapFolder(),
                          [this] (const juce::String& line) { logLine (line); });

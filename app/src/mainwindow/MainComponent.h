@@ -279,9 +279,6 @@ public:
     // Restores the overlays' stacking after the lanes were rebuilt (MainOverlays.cpp).
     void raiseOverlays();
     void raiseWindowOverlays(); // the song picker and the console stay over every seat a layout pass raises
-    // The library's song edits (crate, rail, lane and slot drops) that only
-    // the window reaches: the lanes' drops (MainLibraryWiring.cpp).
-    void wireLibrary();
     // The rail's describe self-check with the rail on show, the window laid out after.
     juce::String describeSelfTest() { return browserDesk.describeSelfTest(); }
     // Leaves the piano roll for the song: saved, stopped, the song in the

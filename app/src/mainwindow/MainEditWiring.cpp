@@ -6,9 +6,7 @@
 // desk seated over the window's own (the rack's subject, the roll page with
 // its back button).
 #include "mainwindow/MainComponent.h"
-#include "agentlink/PlanTicks.h"
 #include "editing/EditDesk.h"
-#include "editing/SectionCommands.h"
 #include "roll/RollBindings.h"
 #include "studio/HeaderRules.h"
 
@@ -16,24 +14,10 @@ using namespace mivodaw;
 
 void MainComponent::wireEditing()
 {
-    // What an edit asks of the window afterwards (its grid is the header's snap box).
+    // What an edit asks of the window afterwards (its grid is the header's
+    // snap box; the mixer's desks and the live grid repaint from their own binds).
     auto& surface = actions.editSurface;
-    juce::Component::SafePointer<MainComponent> safe (this);
-    surface.repaintMixer = [safe]
-    {
-        if (safe == nullptr)
-            return;
-        safe->views.mixerPanel.repaint();
-        safe->views.mixDockPanel.repaint();
-        safe->liveGrid.repaint();
-    };
-
-    // An edit receipt ticks the steps of the producer's open plan it covers.
-    railCardDesk.sinks.tickPlanSteps = [this] (const juce::StringArray& tracks, const juce::String& tool)
-    {
-        if (! tickPlanSteps (chatPanel.planSteps, chatPanel.planDone, tracks, tool).empty())
-            chatPanel.repaint();
-    };
+    chat::tickPlanOnReceipts (railCardDesk, chatPanel); // an edit receipt ticks the producer's open plan
     railCardDesk.bind (surface); // the agent's receipts and the edits' asks become rail cards
     handSelection.followBlock(); // the session's selection is the lanes', redrawn with the block (lanes/HandSelection)
 
@@ -41,11 +25,7 @@ void MainComponent::wireEditing()
     deskSeams.rulerTempo = &views.ruler.tempoPoints;
     deskSeams.rulerMeter = &views.ruler.meterPoints;
     deskSeams.recordArmed = [this] { return recordArmed; };
-    deskSeams.briefArea = [this]
-    {
-        const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt().x;
-        return editing::SectionBriefEditor::targetArea (mouseX, views.ruler.getScreenBounds().getBottom());
-    };
+    deskSeams.briefArea = editing::briefAreaUnder (views.ruler);
     deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
     editDesk.bind (deskSeams);
 

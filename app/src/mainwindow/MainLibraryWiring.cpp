@@ -3,10 +3,8 @@
 // window, the window's overlay close and its ghost panes lent there; the
 // imports are the imports' desk's (editing/ImportDesk, lent the window's
 // stage), the genre restored the header's, the hear strip's song
-// the ears' (ears/EarsBindings). The browser's desk (browser/BrowserDesk)
-// binds itself: the Live view it asks of the view, the chord vote's showing
-// it tells the song session, the header's rail buttons and the window's
-// layout it works itself.
+// the ears' (ears/EarsBindings). The browser's desk binds itself, from the
+// window's constructor (browser/BrowserDesk).
 #include "mainwindow/MainComponent.h"
 #include "ears/EarsBindings.h"
 
@@ -25,9 +23,4 @@ void MainComponent::wireSongSessions()
 
     headerBar.bindGenreRestore();
     ears::bindSongRender (hearStrip, studio, paths.root);
-}
-
-void MainComponent::wireLibrary()
-{
-    browserDesk.bind(); // its doors too: what lands on a lane is the library's (lanes/LaneStackEdits)
 }

@@ -102,6 +102,17 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     if (base::envIsSet ("MIVODAW_SNAP_MIXSIGNAL"))
         m.signalOpen = true;
     actions.stripRepaint.mixerPage = [&m] { m.repaint(); };
+    // After an edit both desks redraw, with whatever else the edit surface already repaints.
+    actions.editSurface.repaintMixer = [page = juce::Component::SafePointer<MixerPanel> (&m),
+                                        docked = juce::Component::SafePointer<MixerPanel> (&dock),
+                                        before = std::move (actions.editSurface.repaintMixer)]
+    {
+        if (before)
+            before();
+        for (auto* desk : { page.getComponent(), docked.getComponent() })
+            if (desk != nullptr)
+                desk->repaint();
+    };
     // A family's M or S (or any other surface's) shows on both desks.
     for (auto* desk : { &m, &dock })
         desk->muteSoloFollow = followMuteSolo (*desk, ctx);

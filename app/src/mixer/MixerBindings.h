@@ -10,7 +10,8 @@
 // (studio/WindowActions); their hints to the status line. Every hook is
 // listed in the hook registry. The docked desk shares the page's lanes and
 // most of its hooks; it has no MIDI learn, face, undo steps, send commit,
-// new bus or signal view. Message thread.
+// new bus or signal view. Both desks redraw after every edit (they join the
+// operations' edit surface). Message thread.
 #include "mixer/MixerPanel.h"
 #include "studio/HookRegistry.h"
 #include "studio/LaneEdits.h"
