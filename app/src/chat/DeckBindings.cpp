@@ -35,6 +35,7 @@ void bindTakeReadouts (ProposalDeck& deck, studio::ProposalFeed& feed)
     feed.showSummary = [&deck] (const studio::TakeSummary& summary) { showTakeSummary (deck, summary); };
     feed.openNote = [&deck] { deck.openNote(); };
     feed.noteText = [&deck] { return deck.noteBox.getText(); };
+    feed.spanLabel = [&deck] { return deck.spanLabel; };
     deck.onNoteClosed = [&feed]
     {
         if (feed.noteClosed)

@@ -76,6 +76,8 @@ void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
     e.modsMenu = [this] (int track, int bus, juce::Component* target) { modsMenu (track, bus, target); };
     e.openRoll = [this] (int track) { openPianoRoll (track, false); };
     e.openLayerRoll = [this] (int takeTrack) { openTakeLayerRoll (takeTrack); };
+    // A take card's track (the take desk's cards open it through the operations).
+    actions.openCardTrack = [this] (int index, const juce::String& name, bool live) { openCardTrack (index, name, live); };
 
     // A bus row: the automation points' drag takes one undo step.
     auto busAutomation = std::make_shared<BusAutomationEditor>();

@@ -4,8 +4,9 @@
 // clips, drum steps, header commands and mute; a bus row's mute, automation
 // points and deletion; the header drag's move, the block drag, the family
 // trim, the modulation menus), the window's operations for the rack's chain
-// edits, the preset browser's source, the swing commit and the mixer's
-// rename dialog, and adds tracks from the rail and from a preset. Each edit
+// edits, the preset browser's source, the swing commit, the mixer's rename
+// dialog and a take card's track, and adds tracks from the rail and from a
+// preset. Each edit
 // runs over the studio's edit context as it stands (editContextNow: the
 // grid chooser, the playhead, the view and the engine's loop through the
 // operations' edit surface). The window fills the seams that are its own

@@ -100,6 +100,7 @@ void HeaderBar::bindTransport()
     // A controller's record and loop buttons click REC and Loop.
     actions.liveControls.toggleRecord = [this] { recButton.setToggleState (! recButton.getToggleState(), juce::sendNotificationSync); };
     actions.liveControls.toggleLoop = [this] { loopButton.setToggleState (! loopButton.getToggleState(), juce::sendNotificationSync); };
+    actions.loopButtonOn = [this] { return loopButton.getToggleState(); }; // the review reads it after the Loop button's click
     playButton.setButtonText ("Play");
     playButton.onClick = [&engine] { engine.togglePlayAction(); };
     engine.onPlayStateChanged = [this] (bool playing)

@@ -66,6 +66,10 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
             return stack.lanes[lane];
         return &stack.seat();
     };
+    actions.laneDoors.sight = [&stack] (const juce::Component& over)
+    {
+        return lanesSeenBy (over, stack.seat(), { stack.lanes.begin(), stack.lanes.end() }, [&stack] (int i) { return stack.laneTouchedByTake (i); });
+    };
     // The hand selection's pointing (lanes/HandSelection fills the binder's hook).
     actions.laneDoors.point = [&binder] (int lane)
     {
@@ -76,6 +80,20 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     // The canvas's home, zoom and fit keys, the folds and the lens are the stack's.
     stack.addCanvasCommands();
     stack.addLensCommands();
+}
+
+std::vector<studio::WindowActions::LaneDoors::Sight> lanesSeenBy (const juce::Component& over, const juce::Component& from,
+                                                                  const std::vector<const juce::Component*>& lanes,
+                                                                  const std::function<bool (int)>& touched)
+{
+    std::vector<studio::WindowActions::LaneDoors::Sight> seen;
+    seen.reserve (lanes.size());
+    for (int i = 0; i < (int) lanes.size(); ++i)
+    {
+        const auto* lane = lanes[(size_t) i];
+        seen.push_back ({ over.getLocalArea (&from, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, touched && touched (i) });
+    }
+    return seen;
 }
 
 void bindLiveGrid (LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,

@@ -9,7 +9,8 @@
 // The lane stack itself: its meters are the studio's lane readers (every
 // desk reads a lane's level there); the operations' mute, solo, note
 // selection, lane redraw and face hooks run on its binder, their lane doors
-// (reveal, a landing's family opened, the viewport sync) on it; the pads relight
+// (reveal, a landing's family opened, the viewport sync, the lanes as the
+// ghost glass sees them) on it; the pads relight
 // from the grid's song; the canvas's and the lens's keys are registered; a
 // header's keys refused while the take is heard say so on the status line;
 // the folds apply again after every rebuild; a page that zooms itself (the
@@ -36,6 +37,14 @@ struct LaneStackSeams
 };
 
 void bindLaneStack (LaneStack&, LiveGrid&, studio::PanelContext&, studio::WindowActions&, LaneStackSeams = {});
+
+// The lanes as `over` sees them: each lane's rectangle (in `from`'s
+// coordinates) in `over`'s, shown while it is visible and has some height,
+// touched as `touched` says of its index (nothing touched without it). The
+// stack's `laneDoors.sight` over its lanes in its seat.
+std::vector<studio::WindowActions::LaneDoors::Sight> lanesSeenBy (const juce::Component& over, const juce::Component& from,
+                                                                  const std::vector<const juce::Component*>& lanes,
+                                                                  const std::function<bool (int)>& touched);
 
 // `projectRoot`: the folder the slots' relative audio files are below. The
 // grid redraws after every edit (it joins the operations' edit surface).

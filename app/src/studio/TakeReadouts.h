@@ -79,6 +79,9 @@ struct ProposalFeed
     std::function<void()> openNote;
     std::function<juce::String()> noteText;
     std::function<void()> noteClosed;
+    // The deck's label of the take's span ("b3-4"), as its chip names it
+    // (the deck fills it; empty: no label).
+    std::function<juce::String()> spanLabel;
 
     void walker (const HunkReadout& r) const { call (showWalker, r); }
     void band (const GapRecord& g) const { call (showBand, g); }

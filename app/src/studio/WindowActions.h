@@ -286,6 +286,13 @@ public:
     void hearTheNullAction() { traced ("hearTheNullAction"); run (hearTheNull); }
     void showTakeSpanAction (double a, double b) { traced ("showTakeSpanAction"); if (auto* t = takeActions()) t->showTakeSpanAction (a, b); }
     void loopButtonAction() { traced ("loopButtonAction"); if (auto* t = takeActions()) t->loopButtonAction(); }
+    // The header's Loop toggle as it stands after its click (the header
+    // fills it; empty: no toggle to read).
+    std::function<bool()> loopButtonOn;
+    // A take card's track opened in the roll: a track of the song as an
+    // edit, a layer only the take has read-only (`live`: a live card's; the
+    // track desk fills it).
+    std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
     void loopRangeAction (double a, double b) { traced ("loopRangeAction"); if (auto* t = takeActions()) t->loopRangeAction (a, b); }
     void auditionFromBarAction (double b) { traced ("auditionFromBarAction"); if (auto* t = takeActions()) t->auditionFromBarAction (b); }
     void crateToSlotAction (int t, int slot, const juce::String& kind, const juce::String& name)
@@ -332,14 +339,24 @@ public:
         };
         std::function<Canvas()> canvas;
         std::function<juce::Component* (int lane)> anchor;
+        // The lanes as `over` sees them (the ghost glass): each lane's
+        // rectangle in its coordinates, shown while visible and of some
+        // height, touched while the take on the stand changes it.
+        struct Sight
+        {
+            juce::Rectangle<int> bounds;
+            bool shown = false, touched = false;
+        };
+        std::function<std::vector<Sight> (const juce::Component& over)> sight;
 
-        // Each door, or nothing while it is empty (no figures, no anchor).
+        // Each door, or nothing while it is empty (no figures, no anchor, no lanes).
         void rebuildLanes() const { if (rebuild) rebuild(); }
         void syncViewport() const { if (syncScroll) syncScroll(); }
         void pointLane (int lane) const { if (point) point (lane); }
         void openFamily (int lane) const { if (openFamilyOf) openFamilyOf (lane); }
         Canvas canvasNow() const { return canvas ? canvas() : Canvas {}; }
         juce::Component* anchorOf (int lane) const { return anchor ? anchor (lane) : nullptr; }
+        std::vector<Sight> lanesSeenBy (const juce::Component& over) const { return sight ? sight (over) : std::vector<Sight> {}; }
     } laneDoors;
     void takePreviewNoticeAction() { traced ("takePreviewNoticeAction"); if (auto* t = takeActions()) t->takePreviewNoticeAction(); }
     // The scene's stored name, else "Scene " and its number (from 1).

@@ -1,4 +1,5 @@
 #include "takes/TakeDesk.h"
+#include "studio/ProjectGit.h"
 #include "takes/TakeReview.h"
 
 namespace mivodaw::takes
@@ -8,6 +9,7 @@ TakeDesk::TakeDesk (studio::Studio& c, studio::WindowActions& a, juce::File proj
 {
     historyLater = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     historyToolCommand = [r = root] (const juce::String& song) { return historyToolArgs (base::pythonFor (r), r, song); };
+    historyGit = [r = root] (const juce::StringArray& args) { return studio::projectGit (r, args); };
 }
 
 TakeDesk::~TakeDesk() { unbind(); }

@@ -65,45 +65,38 @@ public:
         // The audio recording rig's hand on the REC button: pressed on or
         // off (with its action; bindRecButton).
         std::function<void (bool on)> pressRec;
-        // The lanes as the ghost glass sees them: each lane's rectangle in
-        // the glass's coordinates, whether it shows and whether the take
-        // touches it (the names are the desk's), whether something covers
-        // the lanes (another view, the device deck, the console, the song
-        // picker), the canvas in the glass's coordinates and how far the
-        // stage veil is in.
+        // What only the window knows of the ghost glass's view: whether
+        // something covers the lanes (another view, the device deck, the
+        // console, the song picker), the canvas in the glass's coordinates
+        // and how far the stage veil is in. (The lanes as the glass sees
+        // them are the lane stack's door, `actions.laneDoors.sight`.)
         struct GhostView
         {
-            std::vector<GhostLane> lanes;
             bool covered = false;
             juce::Rectangle<int> canvas;
             float veilReveal = 0.0f;
         };
         std::function<GhostView()> ghostView;
-        // The lanes as `glass` sees them: each lane's rectangle (in `from`'s
-        // coordinates) in the glass's, shown while it is visible and has some
-        // height, touched as `touched` says of its index; names left empty.
-        static std::vector<GhostLane> lanesSeenBy (const juce::Component& glass, const juce::Component& from,
-                                                   const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched);
         // The take review's window side: the roll closes (a take that
         // arrived it follows through the stand's notice); the window's parts
         // that follow the deck (the deck, the held notes, the layout), after
         // the panels that follow the stand's notice themselves.
         std::function<void()> closeRoll;
         std::function<void()> followTakeDeck;
-        // A take card's track opens in the roll: a track of the song as an
-        // edit, a layer only the take has read-only (`live`: a live card's).
-        std::function<void (int index, const juce::String& name, bool live)> openCardTrack;
+        // (A take card's track opens in the roll through the track desk's
+        // operation, `actions.openCardTrack`.)
 
         // The review's panels. (The hear strip hears a take's render and
         // shows its sketch through the stand's hear feed, the song's own
-        // again through the session's finder of its render.) The
-        // Loop button's state is read after its click (the Loop button, the
-        // ruler and the roll follow the transport's loop, the ruler the
-        // take's hunk marks and highlight, through the stand's notices);
-        // after the roll's link into the take changed (the roll drew itself
-        // again) the take's cards follow. (The roll's track and whether it
-        // shows are the view's; whether the producer runs is the agent's.)
-        std::function<bool()> loopButtonOn;
+        // again through the session's finder of its render; the Loop
+        // button's state after its click is the header's
+        // `actions.loopButtonOn`; the Loop button, the ruler and the roll
+        // follow the transport's loop, the ruler the take's hunk marks and
+        // highlight, through the stand's notices; the deck's span label
+        // comes through the stand's deck feed.) After the roll's link into
+        // the take changed (the roll drew itself again) the take's cards
+        // follow. (The roll's track and whether it shows are the view's;
+        // whether the producer runs is the agent's.)
         std::function<void()> rollChanged;
     } seams;
 
@@ -150,7 +143,7 @@ public:
     bool historyAllSongs = false;
     HistoryLoader historyLoader;
     HistoryToolJob historyTool;
-    std::function<juce::String (const juce::StringArray& args)> historyGit; // git in the project root
+    std::function<juce::String (const juce::StringArray& args)> historyGit; // git in the project root (studio::projectGit unless replaced)
     // The history tool's command line for a song: the project's python on
     // its script in the project root (empty: no tool).
     std::function<juce::StringArray (const juce::String& song)> historyToolCommand;
@@ -229,10 +222,10 @@ public:
     void bindChatTakeHooks (ChatTakeHooks, studio::CardIndex<juce::Component>& cards);
     // The take's cards in the transcript: the slots of their gestures (the
     // card flow's) and what the verdict does to them. A card's track opens
-    // through `seams.openCardTrack`; its hear button, a held-back note and
-    // the pointer over a live or frozen card reach the take review; the
-    // verdict settles the cards after its record (with the live rack card)
-    // is written. Call once the review exists.
+    // through the track desk's `actions.openCardTrack`; its hear button, a
+    // held-back note and the pointer over a live or frozen card reach the
+    // take review; the verdict settles the cards after its record (with the
+    // live rack card) is written. Call once the review exists.
     struct TakeCardSlots
     {
         std::function<void (int, const juce::String&)> &openTrack, &openFrozenTrack;
@@ -251,6 +244,9 @@ public:
     void bindMenuItems();
     // The ghost glass the desk steps (the window owns and seats it).
     GhostGlass* ghostGlass = nullptr;
+    // The lanes as the lane stack's door sees them, as the glass's lanes:
+    // names left empty (the desk names them after the tracks).
+    static std::vector<GhostLane> ghostLanesOf (const std::vector<studio::WindowActions::LaneDoors::Sight>&);
     // 0 none, 1 composing, 2 pending, 3 heard.
     int ghostStage() const;
     // The panes over the lanes on screen the take on the stand touches,

@@ -58,13 +58,13 @@ void TakeDesk::bindTakeCards (TakeCardSlots cards)
 {
     cards.openTrack = [this] (int index, const juce::String& name)
     {
-        if (seams.openCardTrack)
-            seams.openCardTrack (index, name, true);
+        if (actions.openCardTrack)
+            actions.openCardTrack (index, name, true);
     };
     cards.openFrozenTrack = [this] (int index, const juce::String& name)
     {
-        if (seams.openCardTrack)
-            seams.openCardTrack (index, name, false);
+        if (actions.openCardTrack)
+            actions.openCardTrack (index, name, false);
     };
     // The take review's hunk actions show a track's first hunk while the
     // pointer is over its card (a live card, or a frozen one):

@@ -9,17 +9,13 @@
 
 namespace mivodaw::takes
 {
-std::vector<GhostLane> TakeDesk::Seams::lanesSeenBy (const juce::Component& glass, const juce::Component& from,
-                                                     const std::vector<const juce::Component*>& lanes, const std::function<bool (int)>& touched)
+std::vector<GhostLane> TakeDesk::ghostLanesOf (const std::vector<studio::WindowActions::LaneDoors::Sight>& sights)
 {
-    std::vector<GhostLane> seen;
-    seen.reserve (lanes.size());
-    for (int i = 0; i < (int) lanes.size(); ++i)
-    {
-        const auto* lane = lanes[(size_t) i];
-        seen.push_back ({ glass.getLocalArea (&from, lane->getBounds()), lane->isVisible() && lane->getHeight() > 0, touched && touched (i), {} });
-    }
-    return seen;
+    std::vector<GhostLane> lanes;
+    lanes.reserve (sights.size());
+    for (const auto& seen : sights)
+        lanes.push_back ({ seen.bounds, seen.shown, seen.touched, {} });
+    return lanes;
 }
 
 void TakeDesk::layoutGhostPanes()
@@ -28,16 +24,17 @@ void TakeDesk::layoutGhostPanes()
         return;
     auto& glass = *ghostGlass;
     const int stage = ghostStage();
-    auto view = seams.ghostView();
+    const auto view = seams.ghostView();
+    auto lanes = ghostLanesOf (actions.laneDoors.lanesSeenBy (glass));
     const auto& stand = context.takeStand();
     const auto& song = context.session().song;
-    for (size_t i = 0; i < view.lanes.size(); ++i)
+    for (size_t i = 0; i < lanes.size(); ++i)
     {
         // A pane is named after the song's track (the take's past its end).
         const auto& named = i < song.tracks.size() ? song.tracks : stand.takeSong.tracks;
-        view.lanes[i].name = i < named.size() ? named[i].name : juce::String();
+        lanes[i].name = i < named.size() ? named[i].name : juce::String();
     }
-    auto set = collectGhostPanes (stand.hasPendingTake, view.covered, view.lanes, view.canvas, view.veilReveal);
+    auto set = collectGhostPanes (stand.hasPendingTake, view.covered, lanes, view.canvas, view.veilReveal);
     const auto now = theme::nowMs();
     mergeGhostArrivals (glass.arrivedAt, set.names, now);
     glass.panes = std::move (set.panes);

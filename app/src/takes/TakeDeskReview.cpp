@@ -125,7 +125,7 @@ void TakeDesk::bindReviewPanels()
     // transport's loop, each through its own listener on the stand.
     h.loopChanged = [this] { context.takeStand().tell (studio::StandNotice::Kind::loopMoved); };
     // The Loop button's state after its click (without one, the loop flips).
-    h.loopButtonOn = [this] { return seams.loopButtonOn ? seams.loopButtonOn() : ! context.engineLink().loopOn; };
+    h.loopButtonOn = [this] { return actions.loopButtonOn ? actions.loopButtonOn() : ! context.engineLink().loopOn; };
     // The ruler marks the take's hunks, the looped one and a hovered card's:
     // the stand holds them and the ruler follows its notice.
     h.hunkMarks = [this] (const std::vector<TakeHunk>& hunks, int focused)
@@ -150,6 +150,8 @@ void TakeDesk::bindReviewPanels()
         return bound ? onShow.song->tracks[(size_t) onShow.track].name : juce::String();
     };
     h.rollVisible = [&onShow = context.view().roll] { return onShow.shown; };
+    // The deck's chip names the span it jumps to.
+    h.spanLabel = [&feed = context.takeStand().deckFeed] { return feed.spanLabel ? feed.spanLabel() : juce::String(); };
     h.rollChanged = [this]
     {
         context.takeStand().tell (studio::StandNotice::Kind::rollLinked); // the roll draws its rows and held notes again

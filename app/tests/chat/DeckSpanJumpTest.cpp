@@ -27,9 +27,7 @@ struct SpanJumpFixture : test::BareStudioFixture
         desk.review = &review;
         actions.laneDoors.canvas = [] { return studio::WindowActions::LaneDoors::Canvas { 1000, 96.0, 40.0 }; };
         desk.bindReview();
-        chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry);
-        // The window's one join: the review names the span with the deck's label.
-        review.hooks.spanLabel = [this] { return deck.spanLabel; };
+        chat::bindProposalDeck (deck, studio, actions, studio.hookRegistry); // the review names the span with the deck's label
     }
 
     ~SpanJumpFixture() override

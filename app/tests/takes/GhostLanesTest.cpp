@@ -1,6 +1,7 @@
-// The lanes as the ghost glass sees them: a lane's rectangle moved into the
-// glass's coordinates, shown only while visible and of some height, touched
-// as the take says.
+// The lanes as the ghost glass sees them (the lane stack's sight, as the
+// desk's lanes): a lane's rectangle moved into the glass's coordinates,
+// shown only while visible and of some height, touched as the take says.
+#include "lanes/LanesBindings.h"
 #include "takes/TakeDesk.h"
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST (GhostLanes, EachLaneIsSeenInTheGlasssCoordinatesAndShowsOnlyWithHeight)
         { "a hidden lane", { 20, 70, 300, 40 }, false, false },
         { "a lane of no height the take touches", { 20, 110, 300, 0 }, false, true },
     };
-    const auto seen = takes::TakeDesk::Seams::lanesSeenBy (glass, window, { &shown, &hidden, &flat }, [] (int i) { return i != 1; });
+    const auto seen = takes::TakeDesk::ghostLanesOf (lanes::lanesSeenBy (glass, window, { &shown, &hidden, &flat }, [] (int i) { return i != 1; }));
     ASSERT_EQ (seen.size(), std::size (cases));
     for (size_t i = 0; i < seen.size(); ++i)
     {
@@ -39,5 +40,5 @@ TEST (GhostLanes, EachLaneIsSeenInTheGlasssCoordinatesAndShowsOnlyWithHeight)
         EXPECT_TRUE (seen[i].name.isEmpty());
     }
     // Without a way to tell, no lane is touched.
-    EXPECT_FALSE (takes::TakeDesk::Seams::lanesSeenBy (glass, window, { &shown }, {})[0].touched);
+    EXPECT_FALSE (lanes::lanesSeenBy (glass, window, { &shown }, {})[0].touched);
 }

@@ -59,7 +59,7 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         roll::followStand (roll, studio, rollPreview, [this] { desk.backToSong(); });
         badge.followStand (studio.takes);
         auto& s = desk.seams;
-        s.loopButtonOn = [this] { return bar.loopButton.getToggleState(); };
+        actions.loopButtonOn = [this] { return bar.loopButton.getToggleState(); }; // as the header's transport binding fills it
         s.followTakeDeck = [this] { ++deckFollows; };
         s.closeRoll = [this] { roll.setVisible (false); };
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);

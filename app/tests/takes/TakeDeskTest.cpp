@@ -453,7 +453,7 @@ TEST_F (TakeButtonsFixture, TheTakeCardsGesturesReachTheReviewAndTheVerdictSettl
     std::function<void (const juce::String&)> hearCard;
     std::function<void (const juce::String&, bool)> flowHunks, frozenHunks;
     juce::StringArray calls;
-    desk.seams.openCardTrack = [&calls] (int index, const juce::String& name, bool live)
+    actions.openCardTrack = [&calls] (int index, const juce::String& name, bool live)
     { calls.add ("open " + juce::String (index) + " " + name + (live ? " live" : " frozen")); };
     desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks,
                           [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); },
@@ -575,9 +575,14 @@ TEST_F (TakeButtonsFixture, TheGhostPanesFollowThePendingTakeOverTheLanesItTouch
         takes::TakeDesk::Seams::GhostView view;
         view.covered = covered;
         view.canvas = { 0, 0, 800, 300 };
-        for (int i = 0; i < 3; ++i)
-            view.lanes.push_back ({ { 0, 20 + 60 * i, 900, 50 }, true, i != 1, {} });
         return view;
+    };
+    actions.laneDoors.sight = [] (const juce::Component&)
+    {
+        std::vector<studio::WindowActions::LaneDoors::Sight> lanes;
+        for (int i = 0; i < 3; ++i)
+            lanes.push_back ({ { 0, 20 + 60 * i, 900, 50 }, true, i != 1 });
+        return lanes;
     };
     desk.layoutGhostPanes();
     EXPECT_TRUE (glass.panes.empty()); // no take: no panes
