@@ -266,6 +266,8 @@ public:
     void pinMention (int index);
     std::vector<MentionTarget> mentionHits;
     bool mentionMode = false;
+    // The palette's "/" side took the box: the "@" side's hits go.
+    void leaveMentions() { mentionMode = false; mentionHits.clear(); }
     // Copying THE BLOCK is offered: the talkback does not hold the keys, the
     // roll is not on show, and the hand selection holds a block.
     bool canCopyBlock() const;

@@ -2,11 +2,11 @@
 
 namespace mivodaw::chat
 {
-void addRunClockDuty (studio::Pulse& p, ProposalDeck& deck, std::function<std::optional<juce::uint32>()> runStart)
+void addRunClockDuty (studio::Pulse& p, ProposalDeck& deck, const studio::AgentRun& run)
 {
-    p.add ("agent run clock", studio::Pulse::every (30), [&deck, runStart = std::move (runStart)] (juce::uint32 now)
+    p.add ("agent run clock", studio::Pulse::every (30), [&deck, &run] (juce::uint32 now)
     {
-        runClockStep (deck, runStart ? runStart() : std::nullopt, now);
+        runClockStep (deck, run.busy ? std::optional<juce::uint32> ((juce::uint32) run.startMs) : std::nullopt, now);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "commands/KeyPath.h"
 #include "commands/PaletteDrop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 
 namespace mivodaw::commands
 {
@@ -18,6 +19,9 @@ public:
     // The prompt box's key listener: true when the history or the palette took the key.
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void remember (const juce::String& prompt);
+    // The hook an ask goes through as it is sent (the agent link's): the
+    // history remembers it. Whoever owns the hook empties it at shutdown.
+    void bindRemember (std::function<void (const juce::String&)>& hook) { hook = [this] (const juce::String& ask) { remember (ask); }; }
     // Shown over the prompt box while a recall is being browsed, else hidden.
     void showBadge();
     // The badge's look (once, as the window seats it).

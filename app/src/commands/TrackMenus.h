@@ -31,6 +31,8 @@ public:
 
     // The add-track menu at the mouse; a pick adds its track.
     void showAddTrackMenu();
+    // The header's "+ Track" button opens it.
+    void bindAddButton (juce::Button& button) { button.onClick = [this] { showAddTrackMenu(); }; }
     void addFromMenu (int id, const std::map<int, std::function<SongTrack()>>& factories);
     // Track `track`'s sound menu: a pick sets its source; "browse" opens the Sounds rail on it.
     juce::PopupMenu soundMenu (int track);

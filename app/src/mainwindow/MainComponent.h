@@ -74,6 +74,7 @@
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
 #include "mainwindow/FrameRules.h"
+#include "mainwindow/PerfLines.h"
 #include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
 #include "mainwindow/WindowExposure.h"
@@ -303,13 +304,7 @@ public:
     theme::StatusStripPicture statusStripPicture; // the status strip as last painted
 
     juce::Rectangle<int> dropVeilRect, agentCardRect;
-    struct PerfTickStats
-    {
-        double tickSumMs = 0, tickMaxMs = 0, paintSumMs = 0, paintMaxMs = 0;
-        int ticks = 0, paints = 0;
-        juce::int64 tickStart = 0, paintStart = 0;
-        mainwindow::PlayEditWindow playEdit; // armed by the play bench's live edit
-    } perfTickStats;
+    mainwindow::PerfTickStats perfTickStats; // the PERF lines (MIVODAW_PERF)
     factory::PotFollowed masterPotFollowed; // the master pot's follow on the pulse (a gesture on the pot forgets it)
     float breathLevel = 0.0f; // the logo's breathing, 0..1 over 3.2 s
     bool focusRingShown = false;
@@ -619,7 +614,6 @@ private:
     // the panels read as not shown; the engine and the tails go on.
     void exposureStep (int n);
     mainwindow::WindowExposure windowExposure;
-    void perfLines (int m);
 
     void wireEditing(); // the editing commands, undo and redo
     mivodaw::editing::EditDesk editDesk { studio, actions }; // undo, redo, the block commands, the operations' edits
@@ -633,15 +627,6 @@ private:
     void applyLanes (const mainwindow::MainAreaLayout&);
     void returnToCanvas();
     void seatCanvas (bool shown); // the ruler, lanes and scroll bar shown or covered, the window laid out again
-    void stageVeilFeed (int m);
-    // Feeds of the panels the hooks reach (MainFeeds.cpp).
-    // What the stage's chord lines were last made from.
-    struct StageChordKey
-    {
-        juce::String songName;
-        int tracks = -1, sections = -1;
-        std::uint64_t inputs = 0;
-    } stageChordKey;
     void stageFadeStep();
 
     void timerCallback() override;

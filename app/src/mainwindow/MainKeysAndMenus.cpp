@@ -32,7 +32,7 @@ void MainComponent::wireKeys()
         c->addKeyListener (&globalKeys);
     setWantsKeyboardFocus (true);
 
-    agentLink.rememberPrompt = [this] (const juce::String& ask) { rememberPrompt (ask); };
+    promptHistoryDesk.bindRemember (agentLink.rememberPrompt);
     typingDesk.bind (headerBar.keysButton); // musical typing and the KEYS button's options menu (commands/TypingDesk)
 
     auto& table = studio.commandTable;
@@ -67,7 +67,7 @@ void MainComponent::wireMenus()
     trackMenus.soundCount = [this] { return browser::thousands (presetBrowser.soundCount()); };
     trackMenus.browseSounds = [this] (int track) { browsePresetsAction (track); };
     trackDesk.bindMenus (trackMenus.edits);
-    headerBar.addTrackButton.onClick = [this] { addTrackMenu(); };
+    trackMenus.bindAddButton (headerBar.addTrackButton);
     exportMenu.exportMaster = [this] { exportMaster(); };
     auto& table = studio.commandTable;
     // The items on the selected lane, each lane's sound menu and rack button, the engine's rebuild (lanes/LaneMenuItems).
@@ -82,9 +82,8 @@ void MainComponent::wireMenus()
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
     roll::registerTuneMenu (table, tunePanel, studio, actions);
-    paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); },
-                        [this] { mentionMode = false; mentionHits.clear(); }, [this] { updatePalette(); },
-                        [this] { voiceLedger.reset ({}); } });
+    paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); }, [this] { producerDesk.leaveMentions(); },
+                        [this] { paletteDesk.followPrompt(); }, [this] { producerDesk.voiceLedger.reset ({}); } });
     commands::registerMenuCommands (table, [this] { paletteDesk.open(); }, headerBar.snapBox,
                                     studio.statusLine.setter());
 
@@ -97,6 +96,6 @@ void MainComponent::wireMenus()
     browserDesk.registerCommands (table);
 
     // Settings.
-    studio::registerKeymapMenu (table, [this] (const juce::String& line) { logLine (line); },
+    studio::registerKeymapMenu (table, studio.statusLine.logger(),
                                 [this] (const juce::String& text) { studio.statusLine.set (text); repaint(); });
 }

@@ -16,7 +16,6 @@
 #include "base/Env.h"
 #include "bridge/BridgeRoutines.h"
 #include "theme/UiClock.h"
-#include <cstdio>
 
 using namespace mivodaw;
 using studio::Pulse;
@@ -63,7 +62,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
     p.add ("perf start", Pulse::everyTick(), [this] (juce::uint32)
     {
         if (perfOn)
-            perfTickStats.tickStart = juce::Time::getHighResolutionTicks();
+            perfTickStats.startTick();
     });
     producerDesk.addParsePreview (p);
     deviceRowDesk.addPointedTrackDuty (p, [this] (juce::uint32 now)
@@ -71,7 +70,7 @@ void MainComponent::addDutiesBeforeTheAdvance()
         if (now - (juce::uint32) livePlay.hub.midiInMs.load() <= 399)
             repaint (layout.headerInfoRect);
     });
-    chat::addRunClockDuty (p, proposalDeck, [this] { return agentBusy ? std::optional<juce::uint32> ((juce::uint32) askStartMs) : std::nullopt; });
+    chat::addRunClockDuty (p, proposalDeck, studio.agentHooks.run);
     headerBar.addDuties (p, [this] { return shownExposure == mainwindow::Exposure::shown; });
     takeDesk.addDuties (p);
     roll::addTuneDuty (p, tunePanel);
@@ -103,7 +102,8 @@ void MainComponent::addDutiesAfterTheAdvance()
         actionRail.step (now);
         actionRailB.step (now);
         patchWiresStep();
-        stageVeilFeed (studio.pulse.timerTicks);
+        stageVeil.follow (studio.songOnShow(), session.songName, engineLink.getEdit() != nullptr ? engineLink.playheadBeat() : -1.0,
+                          studio.pulse.timerTicks);
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();
     });
@@ -125,7 +125,7 @@ void MainComponent::addDutiesAfterTheAdvance()
     roll::followPlayhead (serviceWatches, pianoRoll, engineLink);
     surgicalBadge.followEngineSide (serviceWatches);
     ears::followPlayhead (serviceWatches, hearStrip, engineLink, [this] { return songLengthBeats(); });
-    serviceWatches.afterEngineSide = [this] (int m) { if (perfOn) perfLines (m); };
+    serviceWatches.afterEngineSide = [this] (int) { if (perfOn) perfTickStats.endTick(); };
 }
 
 //==============================================================================
@@ -164,33 +164,4 @@ void MainComponent::stageFadeStep()
     stageVeil.setOpaque (false);
     resized();
     stageVeil.repaint();
-}
-
-void MainComponent::perfLines (int)
-{
-    auto& s = perfTickStats;
-    if (s.tickStart == 0)
-        return;
-
-    const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - s.tickStart) * 1000.0;
-    s.tickSumMs += ms;
-    s.tickMaxMs = std::max (s.tickMaxMs, ms);
-    if (s.playEdit.start != 0)
-    {
-        const double windowMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - s.playEdit.start) * 1000.0;
-        if (const auto line = mainwindow::playEditTick (s.playEdit, ms, windowMs); line.isNotEmpty())
-        {
-            std::printf ("%s\n", line.toRawUTF8());
-            std::fflush (stdout);
-        }
-    }
-    if (s.ticks++ >= 149)
-    {
-        std::printf ("PERF tick mean=%.2fms max=%.2fms n=%d | paint mean=%.2fms max=%.2fms n=%d\n", s.tickSumMs / s.ticks,
-                     s.tickMaxMs, s.ticks, s.paints > 0 ? s.paintSumMs / s.paints : 0.0, s.paintMaxMs, s.paints);
-        std::fflush (stdout);
-        const auto playEdit = s.playEdit; // the play-edit window runs across the PERF lines
-        s = {};
-        s.playEdit = playEdit;
-    }
 }

@@ -5,6 +5,8 @@
 #include "theme/Palette.h"
 #include "theme/Plates.h"
 #include "theme/SheetStore.h"
+#include "base/SameText.h"
+#include "song/SongSections.h"
 #include <cmath>
 
 StageVeil::StageVeil() { setInterceptsMouseClicks (true, false); }
@@ -280,3 +282,51 @@ void StageVeil::pressAt (juce::Point<float> p)
 }
 
 void StageVeil::mouseDown (const juce::MouseEvent& e) { pressAt (e.position); }
+
+// Compared field by field first: a tick where nothing moved builds nothing.
+// The sections' arithmetic is the song's (song/SongSections.h).
+void StageVeil::follow (const mivodaw::Song& song, const juce::String& name, double beat, int m)
+{
+    using mivodaw::base::sameText;
+    const int section = mivodaw::currentSectionIndex (song, beat);
+    const int bars = (int) std::lround (song.lengthBars);
+    const int tracks = (int) song.tracks.size();
+    const auto sameNames = [&]
+    {
+        if (sectionNames.size() != (int) song.sections.size())
+            return false;
+        for (size_t i = 0; i < song.sections.size(); ++i)
+            if (! sameText (sectionNames.getReference ((int) i), song.sections[i].name))
+                return false;
+        return true;
+    };
+    if (! sameText (songName, name) || ! sameText (key, song.key) || bpm != song.bpm || lengthBars != bars
+        || trackCount != tracks || currentSection != section || ! sameNames())
+    {
+        songName = name;
+        key = song.key;
+        bpm = song.bpm;
+        lengthBars = bars;
+        trackCount = tracks;
+        currentSection = section;
+        sectionNames.clearQuick();
+        for (const auto& s : song.sections)
+            sectionNames.add (s.name);
+        if (reveal > 0.01f)
+            repaint();
+    }
+    mivodaw::sectionStartBeatsInto (song, sectionStarts);
+
+    // Lines made of the same chords and sections are the lines the veil
+    // holds, so those are not made again.
+    auto& k = chordKey;
+    const int sections = (int) song.sections.size();
+    const bool signatureMoved = ! sameText (k.songName, name) || k.tracks != tracks || k.sections != sections;
+    if (isVisible() && (signatureMoved || m % 30 == 0))
+    {
+        const auto inputs = mivodaw::chordLinesKey (song, sectionStarts);
+        if (signatureMoved || inputs != k.inputs)
+            sectionNotes = mivodaw::sectionChordLines (song);
+        k = { name, tracks, sections, inputs };
+    }
+}

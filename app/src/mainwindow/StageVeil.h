@@ -8,8 +8,11 @@
 // reports its start). The static stage is cached and re-rendered only when its
 // inputs change; the card is drawn live over it.
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+namespace mivodaw { struct Song; }
 
 class StageVeil : public juce::Component
 {
@@ -39,6 +42,13 @@ public:
     void paintSongCard (juce::Graphics&);
     void mouseDown (const juce::MouseEvent&) override;
 
+    // The card follows the song on show, on the pulse: its fields and the
+    // section starts on every tick, the chord lines when the song's name,
+    // track or section count moves and once a second (tick m % 30 == 0) its
+    // chords; only what changed is repainted. `beat` is the playhead's, -1
+    // with no edit.
+    void follow (const mivodaw::Song& song, const juce::String& name, double beat, int m);
+
     // Handles a press at a local position (what mouseDown does).
     void pressAt (juce::Point<float> position);
 
@@ -49,5 +59,13 @@ public:
     static juce::Colour sectionColour (const juce::String& name);
 
 private:
+    // What the chord lines were last made from.
+    struct ChordKey
+    {
+        juce::String songName;
+        int tracks = -1, sections = -1;
+        std::uint64_t inputs = 0;
+    } chordKey;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageVeil)
 };
