@@ -1,4 +1,5 @@
 #include "chat/StageRails.h"
+#include "chat/DeckBindings.h"
 #include "chat/ProposalDeck.h"
 
 namespace mivodaw::chat
@@ -44,6 +45,12 @@ void StageRails::refreshLive()
     const auto& song = studio.songOnShow();
     for (auto* rail : { &first, &second })
         rail->refreshLiveCards (song);
+}
+
+void StageRails::followStand (ProposalDeck& deck, TakeCardsFlow& cards)
+{
+    followTakeStand (deck, cards, studio);
+    refreshLive();
 }
 
 void StageRails::settleLive (int verdict)

@@ -4,7 +4,8 @@
 // link's plug-ins, the transcript), the master check's outcome to its card,
 // the song's notices to the rack (it stays on its track when tracks move, come
 // or go, and on its bus when buses come or go) and another song to a card
-// without the old verdict. Every hook is listed
+// without the old verdict; the take's rack cards in the transcript are made
+// as the rack's. Every hook is listed
 // in the hook registry. Message thread.
 #include "factory/FaceWindows.h"
 #include "rack/FxRackPanel.h"
