@@ -9,11 +9,11 @@
 // in its layout, the prompt history, and the take's cards' gestures, which
 // the take desk binds. The agent-first view is its stage.
 #include "mainwindow/MainComponent.h"
-#include "chat/DeckBindings.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
 #include "header/JobInHeader.h"
 #include "rack/InspectorBindings.h"
+#include "rack/RackBindings.h"
 #include "roll/RollBindings.h"
 #include "takes/TakeReview.h"
 
@@ -134,7 +134,7 @@ void MainComponent::bindPromptAndRailHooks()
         producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, { paletteDesk.promptList (promptHistoryDesk), &paletteDesk.mentions });
 
         // What the ask's context and the pins read of the rack, then of the rail.
-        studio.askContext.contributors.push_back ([this] (UiSelection& ui) { fxRack.fillSelection (ui, fxRack.isVisible()); });
+        rack::addRackToAskContext (fxRack, studio.askContext);
         browser::addRailToAskContext (browserRail, studio.askContext);
         browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), studio, actions);
     }

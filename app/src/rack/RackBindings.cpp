@@ -73,4 +73,9 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
         r.repaint();
     });
 }
+
+void addRackToAskContext (const FxRackPanel& r, studio::AskContextSource& context)
+{
+    context.contributors.push_back ([&r] (UiSelection& ui) { r.fillSelection (ui, r.isVisible()); });
+}
 } // namespace mivodaw::rack

@@ -9,6 +9,7 @@
 // in the hook registry. Message thread.
 #include "factory/FaceWindows.h"
 #include "rack/FxRackPanel.h"
+#include "studio/AskContextSource.h"
 #include "studio/HookRegistry.h"
 #include "studio/WindowActions.h"
 
@@ -22,4 +23,8 @@ struct RackSeams
 };
 
 void bindRack (FxRackPanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&, RackSeams);
+
+// What every ask carries of the rack: its chain and the slot it points at,
+// and whether it shows.
+void addRackToAskContext (const FxRackPanel&, studio::AskContextSource&);
 } // namespace mivodaw::rack
