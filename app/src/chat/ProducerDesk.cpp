@@ -328,6 +328,11 @@ void ProducerDesk::askAboutSelectedNotes()
     studio::InlineAskInput in;
     in.song = &studio.songSession.song;
     in.block = &studio.currentSelection.noteSelection;
+    if (talkback.window != nullptr)
+    {
+        in.windowWidth = talkback.window->getWidth();
+        in.windowHeight = talkback.window->getHeight();
+    }
     if (talkback.askPlaces)
         talkback.askPlaces (in);
     const auto ask = studio::inlineAskFor (in);

@@ -85,7 +85,7 @@ struct TalkbackSeams
     std::function<void (juce::Component&, bool shown)> seat; // the window takes a control as its child, shown or waiting
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
     std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message (empty: the desk's talkback)
-    std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window, its size
+    std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window (its size is `window`'s)
 };
 
 // What the talkback asks of the window beside the services: the palette's
@@ -275,6 +275,8 @@ public:
     void setPromptText (const juce::String&);
     // Text handed to the talkback (a chat card, a panel): the user goes on typing at its end.
     void putTextInTalkback (const juce::String&);
+    // The talkback takes the keys while it shows (the agent-first view came up).
+    void focusPrompt();
     // The placeholder says which kind of ask the box takes now.
     void updatePromptHint();
     // The prompt row grows or shrinks with the box's text (studio's

@@ -165,7 +165,12 @@ void ProducerDesk::setPromptText (const juce::String& text)
 void ProducerDesk::putTextInTalkback (const juce::String& text)
 {
     setPromptText (text);
-    if (promptBox->isShowing())
+    focusPrompt();
+}
+
+void ProducerDesk::focusPrompt()
+{
+    if (promptBox != nullptr && promptBox->isShowing())
         promptBox->grabKeyboardFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "chat/StageRails.h"
 #include "chat/ChatPanel.h"
+#include "chat/DeckBindings.h"
 #include "chat/ProposalDeck.h"
 #include "studio/AgentControls.h"
 
@@ -46,6 +47,12 @@ void StageRails::refreshLive()
     const auto& song = studio.songOnShow();
     for (auto* rail : { &first, &second })
         rail->refreshLiveCards (song);
+}
+
+void StageRails::followStand (ProposalDeck& deck, TakeCardsFlow& cards)
+{
+    followTakeStand (deck, cards, studio);
+    refreshLive();
 }
 
 void StageRails::settleLive (int verdict)

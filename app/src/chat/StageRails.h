@@ -14,6 +14,8 @@ class ProposalDeck;
 
 namespace mivodaw::chat
 {
+class TakeCardsFlow;
+
 class StageRails
 {
 public:
@@ -23,6 +25,9 @@ public:
     void bind();
     // Every live card of both rails follows the song on show.
     void refreshLive();
+    // The deck and the take's cards follow the take stand (chat/DeckBindings),
+    // then every live card of both rails the song on show.
+    void followStand (ProposalDeck&, TakeCardsFlow&);
     // The take's verdict (1 kept, 2 passed, 0 none) freezes every live card of both rails.
     void settleLive (int verdict);
     // The verdict's card stamp (`stamp`, the chat's own cards) wrapped in

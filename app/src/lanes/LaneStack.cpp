@@ -587,6 +587,12 @@ void LaneStack::navigatorStep (int m)
         refreshNavigator();
 }
 
+void LaneStack::hideLanes()
+{
+    for (auto* lane : lanes)
+        lane->setVisible (false);
+}
+
 TrackLane* LaneStack::laneNearest (juce::Point<int> p, juce::Rectangle<int> lanesArea) const
 {
     if (! lanesArea.contains (p))

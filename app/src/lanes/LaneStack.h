@@ -22,6 +22,7 @@
 #include "lanes/Navigator.h"
 #include "lanes/Ruler.h"
 #include "studio/LaneCanvas.h"
+#include "studio/InlineAsk.h"
 #include "studio/LaneEdits.h"
 #include "studio/ServiceWatches.h"
 #include "studio/Studio.h"
@@ -147,6 +148,9 @@ public:
     // lanes take the playhead while playing (none while stopped, no fades
     // in snapshot mode), then the ruler and the navigator follow.
     void followEngineSide (studio::ServiceWatches&);
+    // The lanes step back (the agent-first view, behind the stage veil); the
+    // arrangement's next layout pass shows them again.
+    void hideLanes();
     // The visible lane nearest a point of the window inside the lanes' area, or null.
     TrackLane* laneNearest (juce::Point<int>, juce::Rectangle<int> lanesArea) const;
     // The canvas's scroll bars moved (the window hears them): the lanes' own
@@ -168,6 +172,10 @@ public:
     // whether it names a track of the song, and its name); only the lanes
     // whose flag changed repaint.
     void glowAskTargets (const std::function<bool (bool validTrack, const juce::String& trackName)>& lit);
+    bool askTargetLit (int lane) const; // false for a lane the stack does not hold
+    // The inline ask's reading of the lanes: how many, and a beat's point on
+    // one in the coordinates of the component they are seated in.
+    void placeAsk (studio::InlineAskInput&) const;
 
     //==============================================================================
     // The lane view of the song on show in view_state.json: folds, lane

@@ -1,6 +1,8 @@
 // The lanes as a drop's target: which lane the pointer is over, the beat
 // under it, and the lane lit while files hover (the arithmetic is
-// LaneGeometry.h's; the window dispatches the drop by screen area).
+// LaneGeometry.h's; the window dispatches the drop by screen area); and as
+// the producer's ask reads them: the lanes it names glow, where the inline
+// ask opens beside them.
 #include "lanes/LaneStack.h"
 #include "lanes/TrackLane.h"
 
@@ -54,5 +56,20 @@ void LaneStack::glowAskTargets (const std::function<bool (bool validTrack, const
             lane->repaint();
         }
     }
+}
+
+bool LaneStack::askTargetLit (int lane) const
+{
+    return juce::isPositiveAndBelow (lane, lanes.size()) && lanes[lane]->askTarget;
+}
+
+void LaneStack::placeAsk (studio::InlineAskInput& in) const
+{
+    in.laneCount = lanes.size();
+    in.laneAt = [this] (int lane, std::optional<double> beat)
+    {
+        auto* l = lanes[lane];
+        return window.getLocalPoint (l, juce::Point<int> (beat ? (int) l->beatToX (*beat) : l->getWidth() / 2, 0));
+    };
 }
 } // namespace mivodaw::lanes

@@ -5,17 +5,16 @@
 // under the talkback; browser/RailToggles; rack/InspectorBindings); the
 // window adds its children and fills only the seams that are its own: its
 // header's controls, its overlay fade and close, its frosted picture, where
-// the roll and the lanes stand, the tray's place in its layout, the prompt
-// history, and the take's card components (the roll's and the rack's),
-// whose gestures the take desk binds. The agent-first view is its stage.
+// the roll and the lanes stand (each tells its own part), the tray's place
+// in its layout, the prompt history, and the take's cards' gestures, which
+// the take desk binds. The agent-first view is its stage.
 #include "mainwindow/MainComponent.h"
-#include "chat/DeckBindings.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
 #include "header/JobInHeader.h"
 #include "rack/InspectorBindings.h"
-#include "rack/RackCard.h"
-#include "roll/MidiCard.h"
+#include "rack/RackBindings.h"
+#include "roll/RollBindings.h"
 #include "takes/TakeReview.h"
 
 using namespace mivodaw;
@@ -29,20 +28,11 @@ void MainComponent::wireConnectors()
 void MainComponent::wireGenreAndVerbs()
 {
     auto& t = headerBar.toolbar;
-    // The inline ask's places: the roll's corner and the lanes' beats in the window.
+    // The inline ask's places in the window: the roll's corner, the lanes' beats.
     auto askPlaces = [this] (studio::InlineAskInput& in)
     {
-        in.rollVisible = pianoRoll.isVisible();
-        in.rollSelected = pianoRoll.selection.size();
-        in.rollTopLeft = getLocalPoint (&pianoRoll, juce::Point<int>());
-        in.laneCount = lanes.size();
-        in.laneAt = [this] (int lane, std::optional<double> beat)
-        {
-            auto* l = lanes[lane];
-            return getLocalPoint (l, juce::Point<int> (beat ? (int) l->beatToX (*beat) : l->getWidth() / 2, 0));
-        };
-        in.windowWidth = getWidth();
-        in.windowHeight = getHeight();
+        roll::placeAsk (pianoRoll, *this, in);
+        laneStack.placeAsk (in);
     };
     producerDesk.bindGenreAndVerbs ({ &t.genreBox, &t.makeButton, &t.humButton, &t.restyleButton, &t.verbButtons, &t.colorButtons,
                                       &t.sendButton, &t.attachButton, &t.askBox, &t.askOpen },
@@ -63,7 +53,7 @@ void MainComponent::wireConsole()
 juce::String MainComponent::routeLampSelfTest()
 {
     return producerDesk.routeLampSelfTest ({ [this] { return headerBar.statusLabel.getText(); },
-                                             [this] { return lanes.size() > 1 && lanes[1]->askTarget; } });
+                                             [this] { return laneStack.askTargetLit (1); } });
 }
 
 void MainComponent::wireDeck()
@@ -73,18 +63,10 @@ void MainComponent::wireDeck()
     producerDesk.bindDeckReadouts (proposalDeck, takeCards);
     producerDesk.bindConversations (takeCards, { &t.chatsButton, [this] (const juce::StringArray& asks) { promptHistoryDesk.refill (asks); } });
 
-    studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
-    studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
+    // The take's cards are the roll's and the rack's (their bindings make them).
     auto& a = takeCards.actions;
     takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks,
                               [this] (int verdict) { takeCards.settle (verdict); }, [this] { return takeCards.liveRack(); } });
-}
-
-// The deck and the take's cards follow the stand; the rails' live cards the song on show.
-void MainComponent::refreshProposalDeck()
-{
-    chat::followTakeStand (proposalDeck, takeCards, studio);
-    stageRails.refreshLive();
 }
 
 // The action rails' producers: the agent's receipts and the stage's
@@ -120,13 +102,11 @@ void MainComponent::setAgentMode (bool on)
         return;
     if (! on)
         return flushPendingLayout(); // the lanes come back; the pulse fades the veil out
-    for (auto* lane : lanes)
-        lane->setVisible (false);
+    laneStack.hideLanes();
     stageVeil.setVisible (true);
     showStageVeil (true); // the Agent button on, the rails' selection cards, the layout
     stageRails.showStage();
-    if (promptBox.isShowing())
-        promptBox.grabKeyboardFocus();
+    producerDesk.focusPrompt();
     resized();
     repaint();
 }
@@ -154,7 +134,7 @@ void MainComponent::bindPromptAndRailHooks()
         producerDesk.bindPrompt (promptBox, &headerBar.toolbar.labButton, { paletteDesk.promptList (promptHistoryDesk), &paletteDesk.mentions });
 
         // What the ask's context and the pins read of the rack, then of the rail.
-        studio.askContext.contributors.push_back ([this] (UiSelection& ui) { fxRack.fillSelection (ui, fxRack.isVisible()); });
+        rack::addRackToAskContext (fxRack, studio.askContext);
         browser::addRailToAskContext (browserRail, studio.askContext);
         browser::bindRailToggles (headerBar.libraryButton, headerBar.presetRailButton, browserDesk.soundsRailTooltip(), studio, actions);
     }

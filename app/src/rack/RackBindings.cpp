@@ -1,10 +1,12 @@
 #include "rack/RackBindings.h"
+#include "rack/RackCard.h"
 
 namespace mivodaw::rack
 {
 void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions& actions, studio::HookRegistry& hooks, RackSeams seams)
 {
     r.song = &ctx.session().song;
+    ctx.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); }; // the take's rack cards in the transcript
     hooks.bind ("rack.onChainRebuild", "rackChainChangedAction", r.onChainRebuild, [&actions] { actions.rackChainChangedAction(); });
     hooks.bind ("rack.onSongChanged", "armSaveCountdownAction", r.onSongChanged, [&actions] { actions.armSaveCountdownAction(); });
     hooks.bind ("rack.pluginAt", "", r.pluginAt, [&r, &ctx] (int i)
@@ -70,5 +72,10 @@ void bindRack (FxRackPanel& r, studio::PanelContext& ctx, studio::WindowActions&
         r.masterReport = juce::var();
         r.repaint();
     });
+}
+
+void addRackToAskContext (const FxRackPanel& r, studio::AskContextSource& context)
+{
+    context.contributors.push_back ([&r] (UiSelection& ui) { r.fillSelection (ui, r.isVisible()); });
 }
 } // namespace mivodaw::rack

@@ -1,4 +1,5 @@
 #include "roll/RollBindings.h"
+#include "roll/MidiCard.h"
 #include "roll/RollRows.h"
 #include "studio/BlockClipboard.h"
 
@@ -36,6 +37,8 @@ bool zoomWhileShown (PianoRollEditor& roll, double factor)
 void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
     roll.sharedClipboard = &studio::blockClipboard().clipboardNotes; // one copy with the lanes
+    // The take's MIDI cards in the transcript are the roll's small kin.
+    context.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
     // What the roll shows is the view's value, for the desks that act on the
     // roll's track; the keys that give way to the roll's own ask it too.
     auto& onShow = context.view().roll;
@@ -117,5 +120,11 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
                 [&actions] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0,
                 juce::String());
     hooks.bind ("roll.onNotesCopied", "rollNotesCopiedAction", roll.onNotesCopied, [&actions] { actions.rollNotesCopiedAction(); });
+}
+void placeAsk (const PianoRollEditor& roll, const juce::Component& top, studio::InlineAskInput& in)
+{
+    in.rollVisible = roll.isVisible();
+    in.rollSelected = roll.selection.size();
+    in.rollTopLeft = top.getLocalPoint (&roll, juce::Point<int>());
 }
 } // namespace mivodaw::roll

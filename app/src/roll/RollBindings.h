@@ -8,9 +8,11 @@
 // track moved and the song replaced whole. Each hook is a row of the hook
 // registry. What the roll shows (shown or hidden, its song and track) is
 // kept as the view's RollOnShow, and the roll-hidden key condition reads it.
+// The take's MIDI cards in the transcript are made as the roll's kin.
 // Message thread.
 #include "roll/PianoRollEditor.h"
 #include "studio/HookRegistry.h"
+#include "studio/InlineAsk.h"
 #include "studio/PanelContext.h"
 #include "studio/WindowActions.h"
 
@@ -28,4 +30,8 @@ void openOnTrack (PianoRollEditor&, studio::PanelContext&, Song* song, int track
 // The zoom keys while the roll shows: a step by `factor` about the middle, or
 // 0 to fit the whole song from its start. False (nothing done) while hidden.
 bool zoomWhileShown (PianoRollEditor&, double factor);
+
+// The inline ask's reading of the roll: shown or not, its selected notes and
+// its top-left corner in `top`'s coordinates (any ancestor of the roll).
+void placeAsk (const PianoRollEditor&, const juce::Component& top, studio::InlineAskInput&);
 } // namespace mivodaw::roll

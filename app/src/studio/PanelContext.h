@@ -53,7 +53,7 @@ public:
     // The clock every animation and timeout reads.
     virtual juce::uint32 nowMs() const = 0;
 
-    // The card maker: the take's MIDI and rack card components (the window installs it).
+    // The card maker: the take's MIDI and rack card components (the roll's and the rack's bindings fill it).
     virtual CardMaker& cardMaker() = 0;
 
     // The notes played lately on the computer keyboard or a MIDI input (capture reads them).

@@ -2,7 +2,8 @@
 // track (lanes marked, pins, the first rail's card in the agent view), the
 // device port selects without emptying (status line, cards in either view,
 // the chain cards gone), a ctrl-clicked note reports and pins, and the take
-// guard refuses notes and clips but not a header press.
+// guard refuses notes and clips but not a header press; the inline ask
+// opens beside the notes it asks about.
 #include "MainWindowTestSupport.h"
 #include "studio/SelectionOps.h"
 
@@ -278,4 +279,38 @@ TEST_F (WindowFixture, TheEmptiedPointedLaneKeepsItsMarkThroughARebuild)
     w->laneBinder.rebuild();
     EXPECT_FALSE (w->lanes[2]->laneSelected);
     EXPECT_TRUE (w->lanes[3]->laneSelected);
+}
+
+// The inline ask opens beside the notes in the window's coordinates: over
+// the block's earliest note on its lane, or at the roll's corner while the
+// roll shows its own selection.
+TEST_F (WindowFixture, TheInlineAskOpensBesideTheNotesItAsksAbout)
+{
+    auto w = openWindow();
+    w->setBounds (0, 0, 1600, 900);
+    const auto& notes = w->session.song.tracks.at (3).notes;
+    ASSERT_GE (notes.size(), 2u);
+    auto& box = w->headerBar.toolbar.askBox;
+    auto askAt = [&]
+    {
+        EXPECT_TRUE (w->studio.commandTable.run ("ask.inline"));
+        EXPECT_TRUE (box.isVisible());
+        const auto at = box.getPosition();
+        box.onEscapeKey();
+        return at;
+    };
+
+    auto& lane = *w->lanes[3];
+    lane.onNoteToggled (0);
+    lane.onNoteToggled (1);
+    const auto noteTop = w->getLocalPoint (&lane, juce::Point<int> ((int) lane.beatToX (std::min (notes[0].start, notes[1].start)), 0));
+    // Away from the window's edges, where the box would be pushed inside.
+    ASSERT_TRUE (noteTop.x >= 56 && noteTop.x <= w->getWidth() - 410) << noteTop.toString();
+    ASSERT_TRUE (noteTop.y - 33 > 59 && noteTop.y - 33 <= w->getHeight() - 120) << noteTop.toString();
+    EXPECT_EQ (askAt(), noteTop - juce::Point<int> (0, 33));
+
+    w->openPianoRoll (3, true);
+    ASSERT_TRUE (w->pianoRoll.isVisible());
+    w->pianoRoll.selection = { 0, 1 };
+    EXPECT_EQ (askAt(), w->getLocalPoint (&w->pianoRoll, juce::Point<int>()) + juce::Point<int> (56, 34));
 }
