@@ -77,6 +77,13 @@ void StageRails::showStage()
     first.showRackCard (studio.songSession.song, sel.selectedTrack >= 0 ? sel.laneSelection : std::set<int> {});
     second.showChainCards (studio.songSession.song, chainSelected);
 }
+
+void StageRails::followRack (int code)
+{
+    chainSelected = code < 0;
+    railsFollowRack (first, second, studio.songSession.song, code, studio.selection().laneSelection);
+}
+
 void StageRails::showRecordBand (const ProposalDeck& deck, const juce::StringArray& factorLines)
 {
     auto* card = second.addCard (rails::band, "frontier", "RECORD BAND", {}, studio.songOnShow());

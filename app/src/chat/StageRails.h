@@ -43,6 +43,11 @@ public:
     // The record band's judgement of the take on the deck: a card on the
     // second rail with the deck's band counts and the factors' lines.
     void showRecordBand (const ProposalDeck&, const juce::StringArray& factorLines);
+    // A rack opened as the selection (a track's code, or the master's or a
+    // bus's when code < 0): the chain flag set, both rails follow it.
+    void followRack (int code);
+    // The same as the rack desk's seam.
+    std::function<void (int code)> rackFollower() { return [this] (int code) { followRack (code); }; }
 
 private:
     studio::Studio& studio;
