@@ -9,6 +9,16 @@ using namespace mivodaw;
 
 namespace factory
 {
+DeviceRowSeams DeviceRowSeams::seatedIn (juce::Component& window, const bool& squeezedFlag)
+{
+    return { [&window] (juce::Component& row)
+             {
+                 if (row.getParentComponent() != &window)
+                     window.addChildComponent (row);
+             },
+             [&squeezedFlag] { return squeezedFlag; } };
+}
+
 DeviceRowDesk::DeviceRowDesk (FactoryPanel& r, FactoryPanel& p, studio::PanelContext& c) : row (r), page (p), ctx (c) {}
 
 DeviceRowDesk::~DeviceRowDesk() { ctx.engineLink().removeListener (this); }

@@ -19,6 +19,10 @@ struct DeviceRowSeams
     std::function<void (juce::Component&)> seat;
     // The last layout had no room for the row open (the lanes keep their floor).
     std::function<bool()> squeezed;
+
+    // The seams of a row seated in `window` (added hidden, once), squeezed
+    // while `squeezedFlag` (the window's last layout pass) says so.
+    static DeviceRowSeams seatedIn (juce::Component& window, const bool& squeezedFlag);
 };
 
 class DeviceRowDesk : private mivodaw::studio::EngineLink::Listener
