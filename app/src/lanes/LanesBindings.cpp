@@ -14,6 +14,11 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     stack.hearStripFollows = std::move (seams.hearStripFollows);
     stack.summaryFollows = std::move (seams.summaryFollows);
     binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);
+    binder.windowSteps.pointScorePage = [&actions]
+    {
+        if (actions.pointScorePage)
+            actions.pointScorePage();
+    };
     actions.routeGlowHook = [&stack, &actions]
     {
         stack.glowAskTargets ([&actions] (bool validTrack, const juce::String& name)

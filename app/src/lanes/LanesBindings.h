@@ -13,7 +13,8 @@
 // ghost glass sees them) on it; the pads relight
 // from the grid's song; the canvas's and the lens's keys are registered; a
 // header's keys refused while the take is heard say so on the status line;
-// the folds apply again after every rebuild; a page that zooms itself (the
+// the folds apply again after every rebuild, and the score page is pointed
+// again through the operations; a page that zooms itself (the
 // piano roll, through its own binding's hook) takes the zoom keys first.
 #include "studio/WindowActions.h"
 

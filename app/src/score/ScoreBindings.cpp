@@ -40,6 +40,11 @@ void bindScore (ScorePage& page, studio::PanelContext& context, studio::WindowAc
                 [&actions] (int a, int b, const juce::String& c) { actions.applyHarmonyEdit (a, b, c); }, 0, 0, juce::String());
 
     actions.scoreChartEdited = [&page] { page.chartTextEdited(); };
+    actions.pointScorePage = [&page, &session]
+    {
+        page.song = &session.song;
+        page.clearSelection();
+    };
     // The PDF export's writer is the page's own.
     actions.writeScorePdf = [&page] (const juce::File& target) { return page.exportPdf (target); };
 

@@ -3,7 +3,7 @@
 // registry: its edits (undo step, the song marked edited, lyrics and
 // chords), its guide notes, its selection and ask, the export, the
 // transport it reads and seeks, the tracks' mute and solo; the window's
-// operations' chart and PDF hooks; and the song session's notices it
+// operations' chart, PDF and pointing (after a lane rebuild) hooks; and the song session's notices it
 // follows (a song replaced ends its gesture, an undo or redo or a note edit
 // refused in place lets its selection go), and the take stand's deck (the
 // take's marks). Message thread.

@@ -160,6 +160,9 @@ public:
         std::function<void (const juce::String&)> partialWords;
         std::function<void (int id)> utteranceEnded;
         std::function<void (int id, const juce::String&)> finalWords;
+        // The voice mic button: a click as the button's own, and whether its ear is live.
+        std::function<void()> clickMic;
+        std::function<bool()> micHot;
     } prompt;
     void sendPrompt (int mode) { traced (mode == 0 ? "sendPrompt(0)" : "sendPrompt(1)"); if (prompt.send) prompt.send (mode); }
     // The chat's retry of the last ask, its start cards (0 bring a song, 1
@@ -596,6 +599,9 @@ public:
     // The sync chip's choice of source (0 INT, 1 LINK, 2 MIDI CLK).
     std::function<void (int source)> syncSource;
     void setSyncSourceAction (int source) { traced ("setSyncSourceAction"); if (syncSource) syncSource (source); }
+    // The source the live side follows now (the live wiring fills the reader; 0 while none).
+    std::function<int()> syncSourceShown;
+    int currentSyncSource() const { return syncSourceShown ? syncSourceShown() : 0; }
     // MIDI learn: the mixer's shift+click arms a strip's fader, or its pan control.
     std::function<void (int track, bool pan)> learnArm;
     std::function<bool()> learnPending;
@@ -665,6 +671,9 @@ public:
     void applyLyricEdit (int barIndex, const juce::String& text);
     void applyHarmonyEdit (int firstBar, int lastBar, const juce::String& chords);
     std::function<void()> scoreChartEdited;
+    // After the lanes are built again: the score page points at the edited
+    // song, its selection let go (the page's binding fills it).
+    std::function<void()> pointScorePage;
     void setStripMuteAction (int t, bool on) { traced ("setStripMuteAction"); if (stripMuteHook) stripMuteHook (t, on); }
     void setStripSoloAction (int t, bool on) { traced ("setStripSoloAction"); if (stripSoloHook) stripSoloHook (t, on); }
     std::function<void (int track, bool on)> stripMuteHook, stripSoloHook;
