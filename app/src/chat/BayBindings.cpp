@@ -12,4 +12,9 @@ void bindConnectorBay (ConnectorBay& bay, ProducerDesk& desk, studio::WindowActi
             desk.runConnectorAction (id);
     }, juce::String());
 }
+
+void bindConnectorBay (ConnectorBay& bay, ProducerDesk& desk, studio::WindowActions& actions, studio::HookRegistry& hooks)
+{
+    bindConnectorBay (bay, desk, actions, hooks, { [&actions] { return actions.currentSyncSource(); } });
+}
 } // namespace mivodaw::chat

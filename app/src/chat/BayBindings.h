@@ -17,4 +17,6 @@ struct BaySeams
 };
 
 void bindConnectorBay (ConnectorBay&, ProducerDesk&, studio::WindowActions&, studio::HookRegistry&, BaySeams);
+// The same with the sync row showing the source the operations read (the live side's).
+void bindConnectorBay (ConnectorBay&, ProducerDesk&, studio::WindowActions&, studio::HookRegistry&);
 } // namespace mivodaw::chat

@@ -135,6 +135,8 @@ void ProducerDesk::bindPrompt (GrowPromptBox& box, juce::Button* lab, PromptSeam
 void ProducerDesk::bindVoice (VoiceMicButton& mic)
 {
     micButton = &mic;
+    actions.prompt.clickMic = [&mic] { mic.triggerClick(); };
+    actions.prompt.micHot = [&mic] { return mic.ear.voiceOn; };
     auto& ear = mic.ear;
     const auto& root = studio.paths.root;
     ear.root = root;

@@ -122,12 +122,18 @@ public:
         std::function<void (int source)> setMode;
     };
     void bindSocketRow (mivodaw::studio::HookRegistry&, SyncSeams);
+    // The same with the sync lamps on the window's operations: the source the
+    // live side follows, chosen through setSyncSourceAction.
+    void bindSocketRow (mivodaw::studio::HookRegistry&);
     struct MicSeams
     {
         std::function<void()> toggle; // as a click on the mic button
         std::function<bool()> hot;    // the voice mic is live
     };
     void bindSocketMic (mivodaw::studio::HookRegistry&, MicSeams);
+    // The same with the MIC on the voice mic the producer's desk binds (the
+    // window's operations' prompt hooks).
+    void bindSocketMic (mivodaw::studio::HookRegistry&);
     // The pad bank's arrows step the pad page over the scenes of the song the
     // live grid shows (the window's operations know it).
     void bindPadBank();

@@ -20,6 +20,11 @@ void HeaderBar::bindSocketRow (mivodaw::studio::HookRegistry& hooks, SyncSeams s
     }, 0);
 }
 
+void HeaderBar::bindSocketRow (mivodaw::studio::HookRegistry& hooks)
+{
+    bindSocketRow (hooks, { [this] { return actions.currentSyncSource(); }, [this] (int source) { actions.setSyncSourceAction (source); } });
+}
+
 void HeaderBar::bindSocketMic (mivodaw::studio::HookRegistry& hooks, MicSeams mic)
 {
     auto& p = portalFoot;
@@ -29,6 +34,12 @@ void HeaderBar::bindSocketMic (mivodaw::studio::HookRegistry& hooks, MicSeams mi
             toggle();
     });
     hooks.bind ("socket.micHot", "", p.micHot, [hot = std::move (mic.hot)] { return hot && hot(); });
+}
+
+void HeaderBar::bindSocketMic (mivodaw::studio::HookRegistry& hooks)
+{
+    auto& prompt = actions.prompt;
+    bindSocketMic (hooks, { [&prompt] { if (prompt.clickMic) prompt.clickMic(); }, [&prompt] { return prompt.micHot && prompt.micHot(); } });
 }
 
 void HeaderBar::bindPadBank()

@@ -84,6 +84,7 @@ void bindLivePlay (LivePlay& live, MidiInputPorts& ports, studio::PanelContext& 
         if (safe != nullptr)
             safe->repaint();
     };
+    actions.syncSourceShown = [&live] { return live.sync.currentSource(); };
     actions.learnArm = [&live] (int track, bool pan) { live.armMidiLearn (track, pan); };
     actions.learnPending = [&live, &context] { return live.learn.pending (context.song()); };
     registerSyncMenus (context.commands(), live, context, [&window] { window.repaint(); });
