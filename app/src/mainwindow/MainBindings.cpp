@@ -35,8 +35,7 @@ void MainComponent::bindPanelHooks()
     // meters read of the ears tap.
     factoryPanel.spectrum = &headerBar.spectrum;
     ears::bindMasterSamples (studio);
-    deviceRowDesk.bind ({ [this] (juce::Component& row) { if (row.getParentComponent() != this) addChildComponent (row); },
-                          [this] { return views.area.deviceRowSqueezed; } });
+    deviceRowDesk.bind (factory::DeviceRowSeams::seatedIn (*this, views.area.deviceRowSqueezed));
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { &faceWindows });
 
     lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
@@ -47,10 +46,10 @@ void MainComponent::bindPanelHooks()
     browserDesk.bindLoopItems (studio.agentHooks); // the agent's loop variations become the desk's cards
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
     // The socket row's sync lamps show and choose the live play's clock source, as the connector bay's do.
-    headerBar.bindSocketRow (studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); }, [this] (int source) { actions.setSyncSourceAction (source); } });
+    headerBar.bindSocketRow (studio.hookRegistry);
 
     rack::bindInspector (inspectorPanel, studio, actions, studio.hookRegistry);
-    chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry, { [this] { return livePlay.sync.currentSource(); } });
+    chat::bindConnectorBay (connectorBay, producerDesk, actions, studio.hookRegistry);
     auto& chat = chatPanel;
     takeDesk.bindChatTakeHooks ({ chat.onAudition, chat.onKeep, chat.onPass, chat.onPlayRenderedTake, chat.onRetry, chat.onMakeTrack,
                                   chat.onPlayBlindTake, chat.onPickVariant, chat.onCardRemoved }, chatCards);
@@ -66,11 +65,6 @@ void MainComponent::bindPanelHooks()
     studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
     factory::bindFaceWindows (faceWindows, studio, actions, { &factoryPanel, &deviceRow });
     faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
-    laneBinder.windowSteps.pointScorePage = [this]
-    {
-        views.scorePage.song = &session.song;
-        views.scorePage.clearSelection();
-    };
 
     // The panels that reach the window only through their hooks, added
     // hidden (the layout pass shows them), with the stage's rails and patch
@@ -94,7 +88,7 @@ void MainComponent::bindPanelHooks()
     // The live deck's pots read the engine's devices behind their seam.
     live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, { studio::deviceParametersOf });
     // The socket row's MIC and the mic button share one path.
-    headerBar.bindSocketMic (studio.hookRegistry, { [this] { voiceMicButton.triggerClick(); }, [this] { return voiceMicButton.ear.voiceOn; } });
+    headerBar.bindSocketMic (studio.hookRegistry);
     producerDesk.bindVoice (voiceMicButton);
 
     // The prompt box, the palette, the rails and the history panel (MainAgentModeWiring.cpp).
@@ -102,11 +96,7 @@ void MainComponent::bindPanelHooks()
     browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
                         { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
                           [this] { return headerBar.presetRailButton.getToggleState(); } });
-    rackDesk.bind (actions, { [this] (int code)
-                              {
-                                  chainSelected = code < 0;
-                                  railsFollowRack (actionRail, actionRailB, session.song, code, laneBinder.selection.laneSelection);
-                              } });
+    rackDesk.bind (actions, { stageRails.rackFollower() }); // the rails follow a selected rack (chat/StageRails)
 }
 
 void MainComponent::openTuneLab()
