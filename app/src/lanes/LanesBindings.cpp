@@ -14,6 +14,17 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     stack.hearStripFollows = std::move (seams.hearStripFollows);
     stack.summaryFollows = std::move (seams.summaryFollows);
     binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);
+    // The producer's desk follows the lanes through the operations' hooks.
+    binder.windowSteps.refreshAttachTray = [&actions]
+    {
+        if (actions.producer.refreshAttachTray)
+            actions.producer.refreshAttachTray();
+    };
+    binder.notesToggled = [&actions]
+    {
+        if (actions.producer.blockToggled)
+            actions.producer.blockToggled();
+    };
     actions.routeGlowHook = [&stack, &actions]
     {
         stack.glowAskTargets ([&actions] (bool validTrack, const juce::String& name)
