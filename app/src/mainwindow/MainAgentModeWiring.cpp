@@ -109,7 +109,7 @@ void MainComponent::setAgentMode (bool on)
     repaint();
 }
 
-void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, [this] (int t) { pointTrack (t, false); }); }
+void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, actions); }
 
 //==============================================================================
 // The prompt row's children and the rails, seated once; the talkback binds
