@@ -43,6 +43,11 @@ void browsePresets (juce::Button& sounds, studio::PanelContext& ctx, int track, 
     showSoundsRail (sounds);
 }
 
+void browsePresets (juce::Button& sounds, studio::PanelContext& ctx, int track, studio::WindowActions& actions)
+{
+    browsePresets (sounds, ctx, track, [&actions] (int t) { actions.laneDoors.pointLane (t); });
+}
+
 void addRailToAskContext (const BrowserRail& rail, studio::AskContextSource& context)
 {
     context.contributors.push_back ([&rail] (UiSelection& ui)

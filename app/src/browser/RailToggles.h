@@ -19,6 +19,8 @@ void showSoundsRail (juce::Button& sounds);
 // A track's "browse presets" item: the track pointed (through `pointTrack`,
 // when it is one of the song's), then the Sounds rail brought up.
 void browsePresets (juce::Button& sounds, studio::PanelContext&, int track, const std::function<void (int track)>& pointTrack);
+// The same, pointing through the lane stack's door (`actions.laneDoors`).
+void browsePresets (juce::Button& sounds, studio::PanelContext&, int track, studio::WindowActions&);
 // What every ask and the pins read of the library rail: the selected row's
 // section and name while the rail shows.
 void addRailToAskContext (const BrowserRail&, studio::AskContextSource&);

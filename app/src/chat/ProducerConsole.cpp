@@ -327,6 +327,8 @@ void ProducerDesk::bindSelectionContext()
         ui.blockNotes = plainSets (sel.noteSelection);
         ui.blockClips = plainSets (sel.clipSelection);
     });
+    actions.producer.blockToggled = [this] { blockToggled(); };
+    actions.producer.refreshAttachTray = [this] { refreshAttachTray(); };
 }
 
 void ProducerDesk::blockToggled()

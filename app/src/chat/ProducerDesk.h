@@ -222,7 +222,9 @@ public:
     // one undo step; an empty text clears it. The status line says which.
     void setSectionBrief (const juce::String& section, const juce::String& text);
     // What the producer sees of the hand selection (the selected tracks and
-    // the block) with every ask and in the pins; bound after the tray.
+    // the block) with every ask and in the pins; bound after the tray. From
+    // here on the lanes' hooks in the operations reach the desk: a toggled
+    // note runs `blockToggled`, a rebuild of the lanes `refreshAttachTray`.
     void bindSelectionContext();
     // The lanes' notes toggled: the block's summary on the status line, the pins again.
     void blockToggled();

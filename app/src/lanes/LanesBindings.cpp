@@ -19,6 +19,17 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
         if (actions.pointScorePage)
             actions.pointScorePage();
     };
+    // The producer's desk follows the lanes through the operations' hooks.
+    binder.windowSteps.refreshAttachTray = [&actions]
+    {
+        if (actions.producer.refreshAttachTray)
+            actions.producer.refreshAttachTray();
+    };
+    binder.notesToggled = [&actions]
+    {
+        if (actions.producer.blockToggled)
+            actions.producer.blockToggled();
+    };
     actions.routeGlowHook = [&stack, &actions]
     {
         stack.glowAskTargets ([&actions] (bool validTrack, const juce::String& name)

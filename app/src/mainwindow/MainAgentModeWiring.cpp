@@ -78,15 +78,13 @@ void MainComponent::wireAgentMode()
     stageRails.bind(); // the rail card desk's cards on the two rails (chat/StageRails)
     producerDesk.bindRailReadings (actionRailB); // the ears' reading of a mix or a take on the second rail
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
-    laneBinder.windowSteps.refreshAttachTray = [this] { producerDesk.refreshAttachTray(); }; // the song's inbox as chips
 
     // The hand selection: a lane header press and the device port; what the producer sees of it.
     handSelection.bind();
-    laneBinder.notesToggled = [this] { producerDesk.blockToggled(); };
-    producerDesk.bindSelectionContext();
+    producerDesk.bindSelectionContext(); // the lanes' toggled notes and rebuilds reach the desk through the operations
 
     stageRails.bindAgentModeKey ([this] (bool on) { setAgentMode (on); });
-    rack::bindInspectorToggle (inspectorPanel, studio, [this] (int track) { pointTrack (track, false); });
+    rack::bindInspectorToggle (inspectorPanel, studio, actions); // pointing through the lanes' door
 
     // The verdict freezes every live card of both rails (after the chat's own cards).
     if (takeReview != nullptr)
@@ -111,7 +109,7 @@ void MainComponent::setAgentMode (bool on)
     repaint();
 }
 
-void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, [this] (int t) { pointTrack (t, false); }); }
+void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, actions); }
 
 //==============================================================================
 // The prompt row's children and the rails, seated once; the talkback binds

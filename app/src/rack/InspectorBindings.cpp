@@ -54,4 +54,9 @@ void bindInspectorToggle (InspectorPanel& i, studio::Studio& s, std::function<vo
     s.commandTable.bind ("view.inspector", [&i, &s, pointTrack = std::move (pointTrack)] { toggleInspector (i, s, pointTrack); },
                          [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; });
 }
+
+void bindInspectorToggle (InspectorPanel& i, studio::Studio& s, studio::WindowActions& a)
+{
+    bindInspectorToggle (i, s, [&a] (int track) { a.laneDoors.pointLane (track); });
+}
 } // namespace mivodaw::rack

@@ -23,4 +23,6 @@ void toggleInspector (InspectorPanel&, studio::PanelContext&, const std::functio
 // The I key's command ("view.inspector") runs the toggle above while no text
 // box has the keys; the window lends where a track is pointed.
 void bindInspectorToggle (InspectorPanel&, studio::Studio&, std::function<void (int track)> pointTrack);
+// The same, pointing through the lane stack's door (`actions.laneDoors`).
+void bindInspectorToggle (InspectorPanel&, studio::Studio&, studio::WindowActions&);
 } // namespace mivodaw::rack

@@ -123,10 +123,12 @@ public:
     // The producer's console, key dialog, menus and pins are the producer's
     // desk's (chat/ProducerDesk fills these); the model choice is the
     // agent link's one chooser (`models`), shown through `showModelItem`.
+    // What the lanes tell the desk: a note toggled by hand (the block's
+    // summary) and every rebuild of the lanes (the song's inbox as chips).
     struct ProducerHooks
     {
         std::function<void()> showAgentConsole, promptForKey, showProducerMenu, showAcctMenu, refreshAccountState,
-            toggleLoopLab, refreshPins;
+            toggleLoopLab, refreshPins, blockToggled, refreshAttachTray;
         std::function<void (int)> unpin;
         std::function<void (int itemId)> showModelItem;
         std::function<void()> briefsChanged;
