@@ -6,6 +6,20 @@
 
 namespace mivodaw::lanes
 {
+namespace
+{
+// A lane step that runs an operation hook as it stands when the step runs
+// (its owner may fill it after the lanes are bound, or never).
+std::function<void()> relay (const std::function<void()>& hook)
+{
+    return [&hook]
+    {
+        if (hook)
+            hook();
+    };
+}
+} // namespace
+
 void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& context, studio::WindowActions& actions, LaneStackSeams seams)
 {
     auto& lanes = stack.lanes;
@@ -14,22 +28,10 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     stack.hearStripFollows = std::move (seams.hearStripFollows);
     stack.summaryFollows = std::move (seams.summaryFollows);
     binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);
-    binder.windowSteps.pointScorePage = [&actions]
-    {
-        if (actions.pointScorePage)
-            actions.pointScorePage();
-    };
+    binder.windowSteps.pointScorePage = relay (actions.pointScorePage);
     // The producer's desk follows the lanes through the operations' hooks.
-    binder.windowSteps.refreshAttachTray = [&actions]
-    {
-        if (actions.producer.refreshAttachTray)
-            actions.producer.refreshAttachTray();
-    };
-    binder.notesToggled = [&actions]
-    {
-        if (actions.producer.blockToggled)
-            actions.producer.blockToggled();
-    };
+    binder.windowSteps.refreshAttachTray = relay (actions.producer.refreshAttachTray);
+    binder.notesToggled = relay (actions.producer.blockToggled);
     actions.routeGlowHook = [&stack, &actions]
     {
         stack.glowAskTargets ([&actions] (bool validTrack, const juce::String& name)

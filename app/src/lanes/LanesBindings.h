@@ -14,7 +14,8 @@
 // from the grid's song; the canvas's and the lens's keys are registered; a
 // header's keys refused while the take is heard say so on the status line;
 // the folds apply again after every rebuild, and the score page is pointed
-// again through the operations; a page that zooms itself (the
+// again and the producer's attachments refreshed through the operations (a
+// note toggled on a lane tells the producer's block hook too); a page that zooms itself (the
 // piano roll, through its own binding's hook) takes the zoom keys first.
 #include "studio/WindowActions.h"
 
