@@ -60,4 +60,13 @@ juce::PopupMenu TrackMenus::canvasMenu()
     menu.addItem ("Paste a sound here: drag from Files / Sounds rails", false, false, [] {});
     return menu;
 }
+
+void TrackMenus::canvasClick (const juce::MouseEvent& e, juce::Rectangle<int> area, bool covered)
+{
+    if (covered || area.getWidth() <= 0 || area.getHeight() <= 0 || ! area.contains (e.getPosition()))
+        return;
+    if (! e.mods.isRightButtonDown())
+        return showAddTrackMenu();
+    canvasMenu().showMenuAsync (juce::PopupMenu::Options());
+}
 } // namespace mivodaw::commands

@@ -38,6 +38,10 @@ public:
     juce::PopupMenu soundMenu (int track);
     // The bare canvas's right click: the add-track item and a hint; neither adds a track by itself.
     juce::PopupMenu canvasMenu();
+    // A press on the bare canvas `area` (in the press's coordinates) while
+    // no page covers it: a left press opens the add-track menu, a right
+    // press the canvas menu; a press elsewhere does nothing.
+    void canvasClick (const juce::MouseEvent&, juce::Rectangle<int> area, bool covered);
 
 private:
     studio::Studio& studio;

@@ -128,6 +128,12 @@ void bindMasterPot (Pot& pot, studio::PanelContext& context, studio::WindowActio
     pot.setDoubleClickReturnValue (true, 0.0);
 }
 
+void bindMasterPot (Pot& pot, studio::PanelContext& context, studio::WindowActions& actions, PotFollowed& followed)
+{
+    bindMasterPot (pot, context, actions);
+    forgetOnGesture (pot, followed);
+}
+
 void factoryPageOpened (FactoryPanel& page)
 {
     page.rebuild();

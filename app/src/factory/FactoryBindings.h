@@ -11,6 +11,7 @@
 #include "factory/FaceWindows.h"
 #include "factory/FactoryPanel.h"
 #include "factory/FactoryPort.h"
+#include "factory/PotFollow.h"
 #include "studio/WindowActions.h"
 
 namespace factory
@@ -47,6 +48,9 @@ void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::stu
 // sets it through the window's operation (the take guard first); a
 // double-click returns it to 0 dB.
 void bindMasterPot (Pot&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&);
+// The same, with the pulse's follow of the pot (`followed`) forgotten on
+// every gesture, so the pulse looks at the pot again.
+void bindMasterPot (Pot&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, PotFollowed& followed);
 // The factory page opened: its rack built afresh from the song it reads,
 // raised over the lanes.
 void factoryPageOpened (FactoryPanel&);

@@ -85,6 +85,12 @@ HeaderBar::HeaderBar (studio::Studio& c, studio::WindowActions& a, juce::Compone
     }));
 }
 
+void HeaderBar::titleWindow (const juce::String& name)
+{
+    if (auto* top = window.getTopLevelComponent(); top != nullptr && top != &window)
+        top->setName ("MIVO DAW - " + name);
+}
+
 void HeaderBar::showMachineLine (const juce::String& line)
 {
     if (line == statusText)
@@ -408,6 +414,7 @@ void HeaderBar::bindTransportPlate()
     keysButton.onClick = [this] { actions.typingButtonAction(); };
     keysButton.onRightClick = [this] { actions.showTypingMenuAction(); };
 
+    swingSlider.textFromValueFunction = [] (double v) { return studio::swingText (v); };
     swingSlider.setRange (0.5, 0.65, 0.005);
     swingSlider.setDoubleClickReturnValue (true, studio::straightSwing);
     swingSlider.setPopupDisplayEnabled (true, false, &window, 2000);

@@ -102,6 +102,9 @@ public:
     // The mic seat's MIC button goes off (without notification) when the ear ends.
     void bindMicSeat (mivodaw::studio::JamEarSeat&);
     void bindSaveChip();
+    // The top-level window's title for the song `name` ("MIVO DAW - <name>");
+    // nothing while the window stands alone, with no frame around it.
+    void titleWindow (const juce::String& name);
     // A song opened: the genre box shows the genre kept for it (quietly), and
     // the window's operations know where that genre came from.
     void bindGenreRestore();

@@ -16,17 +16,6 @@ juce::String sceneName (const Song& song, int scene)
     return "Scene " + juce::String (scene + 1);
 }
 
-juce::String swingText (double amount)
-{
-    // Halves away from zero as the amount is written: 0.575 is 57.49999...
-    // in binary, and still reads 58.
-    const double percent = 100.0 * amount;
-    if (! std::isfinite (percent))
-        return "50% swing";
-    const double nudged = percent + (percent < 0.0 ? -1.0e-9 : 1.0e-9);
-    return juce::String ((juce::int64) juce::jlimit (-1.0e15, 1.0e15, std::round (nudged))) + "% swing";
-}
-
 juce::String movedNotesSummary (const std::vector<TrackChanges>& tracks)
 {
     long long added = 0, removed = 0, moved = 0;

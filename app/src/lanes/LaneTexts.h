@@ -3,6 +3,7 @@
 // workflow share: the song length in beats, scene names, the swing readout,
 // the summary of a take's note changes and the one-line report of an import.
 #include "song/SongChanges.h"
+#include "studio/TransportRules.h"
 
 namespace mivodaw::lanes
 {
@@ -13,9 +14,8 @@ double songLengthBeats (const Song& song, const Song* pendingTake = nullptr);
 // The stored name of scene i, else "Scene <i + 1>".
 juce::String sceneName (const Song&, int scene);
 
-// "55% swing" for 0.55: the whole number round(100 x amount), halves away
-// from zero, followed by "% swing".
-juce::String swingText (double amount);
+// The swing readout is the transport's rule (studio/TransportRules.h).
+using studio::swingText;
 
 // "+3 / -1 / ~2 moved notes"; " notes" alone when nothing moved, came or went.
 juce::String movedNotesSummary (const std::vector<TrackChanges>&);

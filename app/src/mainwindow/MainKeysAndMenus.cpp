@@ -53,13 +53,7 @@ void MainComponent::wireKeys()
 
 void MainComponent::mouseDown (const juce::MouseEvent& e)
 {
-    const auto area = views.dropZoneRect;
-    if (pianoRoll.isVisible() || views.mixerPanel.isVisible() || liveGrid.isVisible() || area.getWidth() <= 0 || area.getHeight() <= 0
-        || ! area.contains (e.getPosition()))
-        return;
-    if (! e.mods.isRightButtonDown())
-        return addTrackMenu();
-    trackMenus.canvasMenu().showMenuAsync (juce::PopupMenu::Options());
+    trackMenus.canvasClick (e, views.dropZoneRect, pianoRoll.isVisible() || views.mixerPanel.isVisible() || liveGrid.isVisible());
 }
 
 void MainComponent::wireMenus()
@@ -75,7 +69,7 @@ void MainComponent::wireMenus()
                                                    [this] (int t) { return buildSoundMenu (t); }, [this] (int t) { openRack (t); } });
 
     // File.
-    headerBar.registerCommands (table, [this] { return "Sounds Rail (" + browser::thousands (presetBrowser.soundCount()) + " sounds)"; });
+    headerBar.registerCommands (table, [this] { return "Sounds Rail (" + trackMenus.soundCount() + " sounds)"; });
     exportMenu.registerCommands (table);
 
     // Edit.

@@ -30,6 +30,8 @@ struct MainViews
           laneHeights (stack.laneHeights), laneFamilies (stack.laneFamilies), foldedFamilies (stack.foldedFamilies),
           laneHidden (stack.laneHidden)
     {
+        liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
+        mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
     }
 
     Ruler& ruler;

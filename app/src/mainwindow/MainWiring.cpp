@@ -3,12 +3,10 @@
 #include "mainwindow/MainComponent.h"
 #include "base/UiSettings.h"
 #include "factory/FactoryBindings.h"
-#include "lanes/LaneTexts.h"
 #include "live/LiveDesk.h"
 #include "studio/Positions.h"
 #include "theme/PaintKey.h"
 #include "theme/Shown.h"
-#include <cmath>
 
 using namespace mivodaw;
 
@@ -16,11 +14,7 @@ void MainComponent::wireControls()
 {
     headerBar.bindTransport(); // the transport, the status line, the undo stacks and the play and save commands
 
-    browserDesk.bindSongName ([this] (const juce::String& name)
-    {
-        if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
-            top->setName ("MIVO DAW - " + name);
-    });
+    browserDesk.bindSongName ([this] (const juce::String& name) { headerBar.titleWindow (name); });
     // The lanes follow every song put in place and every edit that remakes
     // them (the header's readouts and the song summary follow on their own).
     listening.push_back (laneStack.followSong ({}));
@@ -63,8 +57,7 @@ void MainComponent::wireHeaderControls()
     {
         if (! headerBar.agentButton.getToggleState() && viewState.stageShown)
             flushPendingLayout(); // hiding the producer column lowers its stage
-        resized();
-        repaint();
+        viewState.layout.relayoutAndRepaint();
     };
     h.bindProducerControls();
 
@@ -76,12 +69,9 @@ void MainComponent::wireHeaderControls()
     // Row heights: the lane stack's row buttons and the heights it keeps.
     laneStack.bindRowButtons (views.shorterRowsButton, views.fitRowsButton, views.tallerRowsButton);
 
-    views.liveViewButton.setTooltip ("performance view: launch loop slots live, quantised to the bar");
-    views.mixerViewButton.setTooltip ("mixer view: faders, pans, live meters");
     h.bindPadBank();
 
-    factory::bindMasterPot (masterPot, studio, actions);
-    factory::forgetOnGesture (masterPot, masterPotFollowed); // a gesture on the pot makes the pulse look at it again
+    factory::bindMasterPot (masterPot, studio, actions, masterPotFollowed);
     // The wheel sits on the hear strip's ears panel: while the window marks it
     // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
     h.jogWheel.drawUnder = [this] (juce::Graphics& g)
@@ -94,7 +84,6 @@ void MainComponent::wireHeaderControls()
     {
         return theme::PaintKey().add (backdropStamp()).add (hearStrip.getBounds()).add (headerBar.jogWheel.getBounds()).add (hearStrip.earsPanelLook()).value;
     };
-    h.swingSlider.textFromValueFunction = [] (double v) { return lanes::swingText (v); };
 
     // The spectrum's seam: the pages that draw the bands.
     h.bandPageShown = [this]

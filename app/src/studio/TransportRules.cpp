@@ -155,4 +155,15 @@ float bandGainFrom (double value) noexcept
         return 0.0f;
     return (float) juce::jlimit (0.0, 1.5, value);
 }
+
+juce::String swingText (double amount)
+{
+    // Halves away from zero as the amount is written: 0.575 is 57.49999...
+    // in binary, and still reads 58.
+    const double percent = 100.0 * amount;
+    if (! std::isfinite (percent))
+        return "50% swing";
+    const double nudged = percent + (percent < 0.0 ? -1.0e-9 : 1.0e-9);
+    return juce::String ((juce::int64) juce::jlimit (-1.0e15, 1.0e15, std::round (nudged))) + "% swing";
+}
 } // namespace mivodaw::studio

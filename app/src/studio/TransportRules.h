@@ -79,6 +79,9 @@ TypedPosition parseTypedPosition (const Song&, const juce::String& text);
 //==============================================================================
 // Swing.
 inline constexpr double straightSwing = 0.5;
+// "55% swing" for 0.55: the whole number round(100 x amount), halves away
+// from zero, followed by "% swing".
+juce::String swingText (double amount);
 
 //==============================================================================
 // The live jam column.
