@@ -2,6 +2,7 @@
 #include "chat/ChatPanel.h"
 #include "chat/DeckBindings.h"
 #include "chat/ProposalDeck.h"
+#include "chat/TakeCardsFlow.h"
 #include "studio/AgentControls.h"
 
 namespace mivodaw::chat
@@ -92,6 +93,18 @@ void StageRails::showRecordBand (const ProposalDeck& deck, const juce::StringArr
     card->bandFactors = factorLines;
     second.layoutCards(); // its height counts the lines outside the band
     card->dataChanged();
+}
+
+void StageRails::bindTakeDeck (ProposalDeck& deck, TakeCardsFlow& cards, TakeDeckDoors doors)
+{
+    doors.followTakeDeck = [this, &deck, &cards]
+    {
+        followStand (deck, cards);
+        cards.markHeldNotes (studio.takes.heldBackNotes); // the take's cards (the roll marks its own)
+        studio.viewState.layout.relayout();
+    };
+    doors.rollChanged = [this, &cards] { cards.markHeldNotes (studio.takes.heldBackNotes); };
+    doors.showGap = [this, &deck] (const studio::GapRecord& gap) { showRecordBand (deck, gap.factors); }; // the rail's "RECORD BAND" card
 }
 
 void tickPlanOnReceipts (studio::RailCards& cards, ChatPanel& chat)

@@ -8,6 +8,8 @@
 // window's (the master or a bus chain is the selected rack). Message thread.
 #include "chat/ActionRail.h"
 #include "studio/RailCards.h"
+#include "studio/TakeReadouts.h"
+#include <functional>
 
 class ChatPanel;
 class ProposalDeck;
@@ -48,6 +50,21 @@ public:
     void followRack (int code);
     // The same as the rack desk's seam.
     std::function<void (int code)> rackFollower() { return [this] (int code) { followRack (code); }; }
+
+    // The take desk's doors to the deck's side (the desk and the chat do not
+    // see each other, so whoever holds both hands them over): after the deck
+    // showed, the deck, the take's cards and the live cards follow the stand,
+    // the take's cards mark the held-back notes and the window lays itself
+    // out again; after the roll's link into the take moved, the take's cards
+    // mark the held-back notes; a gap record the deck took lands as the
+    // record band's card.
+    struct TakeDeckDoors
+    {
+        std::function<void()>& followTakeDeck;
+        std::function<void()>& rollChanged;
+        std::function<void (const studio::GapRecord&)>& showGap;
+    };
+    void bindTakeDeck (ProposalDeck&, TakeCardsFlow&, TakeDeckDoors);
 
 private:
     studio::Studio& studio;

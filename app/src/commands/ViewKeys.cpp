@@ -19,6 +19,7 @@ namespace
 ViewKeys::ViewKeys (studio::PanelContext& c) : context (c)
 {
     pagesAsked = view().pageAsks.listen ([this] (Page page) { pageAsked (page); });
+    pagesClosed = view().pageAsks.listenClose ([this] (Page page) { pageClosed (page); });
 }
 
 void ViewKeys::pageAsked (Page page)
@@ -30,6 +31,20 @@ void ViewKeys::pageAsked (Page page)
     else if (page == Page::score || page == Page::factory)
         showPage (page, true);
     // The piano roll opens on a track, which an ask does not name.
+}
+
+void ViewKeys::pageClosed (Page page)
+{
+    // The roll's close hides its Back button and gives the canvas back even
+    // when the roll is not up.
+    if (page == Page::pianoRoll)
+        return call (seats.closeRoll);
+    if (! view().isOpen (page))
+        return;
+    if (page == Page::mixer || page == Page::live)
+        pageButton (page, false);
+    else
+        showPage (page, false);
 }
 
 studio::ViewState& ViewKeys::view() { return context.view(); }

@@ -8,7 +8,8 @@
 // and its ruler uncovered) through `seats`, and takes the piano roll, the
 // stage and the score's chart face its own way; the docked mixer's key asks
 // the view's layout request itself. A page a desk asks the view for
-// (studio::PageAsks) they open the way its own switch would. Message thread.
+// (studio::PageAsks) they open the way its own switch would, and close the
+// same way. Message thread.
 #include "studio/PanelContext.h"
 #include "studio/ViewState.h"
 #include <functional>
@@ -64,7 +65,10 @@ private:
     studio::ViewState& view();
     // A page a desk asked the view for (studio::PageAsks), opened by its own switch's way unless it is open.
     void pageAsked (studio::Page);
-    studio::Connection pagesAsked;
+    // A page a desk asked the view to close, closed by its own switch's way
+    // while it is open (the roll by its seat whether or not it is up).
+    void pageClosed (studio::Page);
+    studio::Connection pagesAsked, pagesClosed;
     void closeTogglePages (studio::PageSet kept);
     studio::PanelContext& context;
 };

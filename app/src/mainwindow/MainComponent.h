@@ -582,7 +582,6 @@ private:
     // The proposal deck over the take stand: its mode, the take it shows, the
     // note box; the take's cards and the rails' live cards after it.
     void wireDeck();
-    void refreshProposalDeck() { stageRails.followStand (proposalDeck, takeCards); }
 
 public:
     // The ears tap on the master chain (studio/, bridge/MasterTap).

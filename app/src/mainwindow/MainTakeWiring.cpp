@@ -1,12 +1,15 @@
 // The take desk's window side: the header's review row seated, and the
 // panels the desk reaches through its seams, one line a seat (the desk binds
 // the review, its hooks, its buttons and the time machine's git itself:
-// takes/TakeDesk; the roll follows the take through roll/RollFollow, the
-// hear strip through the stand's hear feed (ears/EarsBindings); the Loop
-// button, the ruler, the live grid, the badge, the score's marks and the
-// tempo readout follow the take stand's notices themselves; the Loop
-// button's state is the header's, a take card's track the track desk's and
-// the deck's span label comes through the stand's deck feed).
+// takes/TakeDesk; the roll follows the take through roll/RollFollow and
+// closes by the view's page ask (commands/ViewKeys); the deck, the take's
+// cards and the record band's card follow the desk through the stage rails
+// (chat/StageRails), the hear strip the stand's hear feed (ears/
+// EarsBindings); the Loop button, the ruler, the live grid, the badge, the
+// score's marks and the tempo readout follow the take stand's notices
+// themselves; the Loop button's state is the header's, a take card's track
+// the track desk's and the deck's span label comes through the stand's deck
+// feed).
 #include "mainwindow/MainComponent.h"
 #include "roll/RollFollow.h"
 #include "score/TakeMarks.h"
@@ -24,26 +27,17 @@ void MainComponent::wireTakeStand()
 
     auto& s = takeDesk.seams;
     // The roll and the badge follow the stand themselves (the loop, the
-    // roll's link into the take, the held notes, a take that arrived); the
-    // take's cards after the roll.
+    // roll's link into the take, the held notes, a take that arrived).
     mivodaw::roll::followStand (pianoRoll, studio, rollPreviewSong, [this] { backToSong(); });
     surgicalBadge.followStand (takeStand);
-    s.rollChanged = [this] { markHeldBackNotes(); };
-    // The roll's page, and the window's parts that follow the deck: the deck
-    // takes its place in the layout while a take is shown; the layout pass
-    // seats and shows the buttons on it, at every size.
-    s.closeRoll = [this] { closePianoRoll(); };
-    s.followTakeDeck = [this]
-    {
-        refreshProposalDeck();
-        markHeldBackNotes(); // the take's cards (the roll marks its own)
-        resized();
-    };
+    // The deck's side of the review: the deck takes its place in the layout
+    // while a take is shown; the layout pass seats and shows the buttons on
+    // it, at every size.
+    stageRails.bindTakeDeck (proposalDeck, takeCards, { s.followTakeDeck, s.rollChanged, s.showGap });
     takeDesk.bindReview();
 
     viewKeys.registerCommands();
 
-    s.showGap = [this] (const mivodaw::takes::GapRecord& gap) { stageRails.showRecordBand (proposalDeck, gap.factors); }; // the rail's "RECORD BAND" card
     // What only the window knows of the ghost glass's view (the lanes are the lane stack's door).
     s.ghostView = [this]
     {

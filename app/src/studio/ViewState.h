@@ -75,18 +75,22 @@ bool canvasCovered (PageSet open);
 const char* pageName (Page);
 
 // "This page up, the way its own switch would open it", asked by a desk
-// that wants a page shown (the library placing loops onto the live grid).
-// The view keys (commands/ViewKeys) answer it; a page already open stays as
-// it is. With no one listening (a studio without the view keys) an ask does
-// nothing. Message thread.
+// that wants a page shown (the library placing loops onto the live grid),
+// and "this page down, the way its own switch would close it" (the take desk
+// leaving the roll for the song). The view keys (commands/ViewKeys) answer
+// both; a page already open stays as it is, a closed one closed (the roll
+// alone closes its own way either way). With no one listening (a studio
+// without the view keys) an ask does nothing. Message thread.
 class PageAsks
 {
 public:
     Connection listen (std::function<void (Page)> listener) { return asks.add (std::move (listener)); }
     void show (Page page) const { asks.broadcast (page); }
+    Connection listenClose (std::function<void (Page)> listener) { return closes.add (std::move (listener)); }
+    void close (Page page) const { closes.broadcast (page); }
 
 private:
-    Listeners<Page> asks;
+    Listeners<Page> asks, closes;
 };
 
 // What changed in the view; one notice may say several.

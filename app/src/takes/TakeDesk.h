@@ -77,11 +77,11 @@ public:
             float veilReveal = 0.0f;
         };
         std::function<GhostView()> ghostView;
-        // The take review's window side: the roll closes (a take that
-        // arrived it follows through the stand's notice); the window's parts
-        // that follow the deck (the deck, the held notes, the layout), after
-        // the panels that follow the stand's notice themselves.
-        std::function<void()> closeRoll;
+        // The take review's window side: the parts that follow the deck (the
+        // deck, the held notes, the layout), after the panels that follow the
+        // stand's notice themselves. (Back to the song closes the roll by the
+        // view's page ask; a take that arrived the roll follows through the
+        // stand's notice.)
         std::function<void()> followTakeDeck;
         // (A take card's track opens in the roll through the track desk's
         // operation, `actions.openCardTrack`.)

@@ -226,8 +226,7 @@ void TakeDesk::backToSong()
     engine.rebuildEngine (session.song); // always: whatever the roll auditioned, the song plays next
     // Hides the roll and its Back button; the ruler and the lanes come back
     // unless a page covers them, the scroll bar only while zoomed past fit.
-    if (seams.closeRoll)
-        seams.closeRoll();
+    context.view().pageAsks.close (studio::Page::pianoRoll);
     actions.laneDoors.rebuildLanes();
 }
 void TakeDesk::showTakeSummary()

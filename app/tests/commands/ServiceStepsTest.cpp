@@ -29,12 +29,17 @@ struct ServiceSteps : BareStudioFixture
     commands::TypingDesk typing { studio, actions };
     juce::Component window, promptBox;
     studio::WindowKeySteps steps;
+    studio::Connection rollCloses;
 
     ServiceSteps()
     {
         openDemoSong (smallSong (2));
         factory::bindFaceWindows (faces, studio, actions);
-        takeDesk.seams.closeRoll = [this] { studio.viewState.roll.shown = false; };
+        rollCloses = studio.viewState.pageAsks.listenClose ([this] (studio::Page page)
+        {
+            if (page == studio::Page::pianoRoll)
+                studio.viewState.roll.shown = false;
+        });
         takeDesk.bindReview();
         typing.bind (keys);
 

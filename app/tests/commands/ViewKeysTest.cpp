@@ -155,6 +155,39 @@ TEST_F (ViewKeysFixture, APageAskedOfTheViewOpensAsItsSwitchWouldUnlessItIsOpen)
     }
 }
 
+// A desk that wants a page down asks the view (the take desk going back to
+// the song); the keys close it the way its switch would and leave a closed
+// page as it is, but the roll closes its own way even when it is not up (its
+// Back button and the canvas come back with it).
+TEST_F (ViewKeysFixture, APageClosedByTheViewGoesAsItsSwitchWouldAndTheRollAlways)
+{
+    auto& view = studio.viewState;
+    const struct
+    {
+        const char* what;
+        std::function<void()> before;
+        Page closed;
+        const char* pages; // open afterwards
+        const char* steps; // the seat steps, in order
+    } cases[] {
+        { "the roll while it is up", [&view] { view.open (Page::pianoRoll); }, Page::pianoRoll, "", "roll closed" },
+        { "the roll when it is not up", {}, Page::pianoRoll, "", "roll closed" },
+        { "the mixer through its toggle", [&view] { view.open (Page::mixer); }, Page::mixer, "", "pages" },
+        { "a closed live grid stays closed", {}, Page::live, "", "" },
+        { "the score", [&view] { view.open (Page::score); }, Page::score, "", "score hidden" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.before)
+            c.before();
+        seated.clear();
+        view.pageAsks.close (c.closed);
+        EXPECT_EQ (openPages(), c.pages);
+        EXPECT_EQ (seated.joinIntoString (","), c.steps);
+    }
+}
+
 TEST_F (ViewKeysFixture, TheDockKeyFlipsAndStoresTheDockOrSaysWhyItHasNoPlace)
 {
     auto& view = studio.viewState;

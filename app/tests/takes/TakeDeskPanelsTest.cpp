@@ -44,6 +44,7 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
     juce::TextButton keep, pass, audition, explain;
     juce::File ipc = root.getChildFile ("agent/ipc");
     int deckFollows = 0;
+    studio::Connection rollCloses;
 
     TakeDeskPanelsFixture()
     {
@@ -61,7 +62,12 @@ struct TakeDeskPanelsFixture : test::BareStudioFixture
         auto& s = desk.seams;
         actions.loopButtonOn = [this] { return bar.loopButton.getToggleState(); }; // as the header's transport binding fills it
         s.followTakeDeck = [this] { ++deckFollows; };
-        s.closeRoll = [this] { roll.setVisible (false); };
+        // Back to the song asks the view to close the roll; the view keys close it as the window's seat does.
+        rollCloses = studio.viewState.pageAsks.listenClose ([this] (studio::Page page)
+        {
+            if (page == studio::Page::pianoRoll)
+                roll.setVisible (false);
+        });
         roll::bindPianoRoll (roll, studio, actions, studio.hookRegistry);
         desk.bindRecButton (bar.recButton);
         desk.historyLoader.launch = [] (auto job) { job(); };

@@ -652,7 +652,11 @@ TEST_F (TakeButtonsFixture, TheReviewRowFollowsTheStandAndTheCanvasAndBackToSong
     auto edited = studio.songSession.song;
     edited.bpm = 111.0;
     ASSERT_TRUE (studio.songSession.commit (edited, "tempo"));
-    desk.seams.closeRoll = [this] { seamCalls.add ("roll closed"); };
+    const auto rollCloses = studio.viewState.pageAsks.listenClose ([this] (studio::Page page)
+    {
+        if (page == studio::Page::pianoRoll)
+            seamCalls.add ("roll closed");
+    });
     seamCalls.clear();
     actions.backToSongAction();
     EXPECT_EQ (seamCalls.joinIntoString (","), "roll closed,lanes");
