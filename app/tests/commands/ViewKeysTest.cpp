@@ -52,6 +52,30 @@ struct ViewKeysFixture : BareStudioFixture
         keys.registerCommands();
     }
 
+    // Page asks of the view, one a case: the pages open and the seat steps
+    // after each (`ask` shows or closes the case's page).
+    struct PageAsk
+    {
+        const char* what;
+        std::function<void()> before;
+        Page page;
+        const char* pages; // open afterwards
+        const char* steps; // the seat steps, in order
+    };
+    void expectAsks (std::initializer_list<PageAsk> cases, const std::function<void (Page)>& ask)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            if (c.before)
+                c.before();
+            seated.clear();
+            ask (c.page);
+            EXPECT_EQ (openPages(), c.pages);
+            EXPECT_EQ (seated.joinIntoString (","), c.steps);
+        }
+    }
+
     juce::String openPages() const
     {
         juce::StringArray names;
@@ -128,31 +152,14 @@ TEST_F (ViewKeysFixture, APageAskedOfTheViewOpensAsItsSwitchWouldUnlessItIsOpen)
 {
     auto& view = studio.viewState;
     const auto rollUp = [&view] { view.open (Page::pianoRoll); };
-    const struct
-    {
-        const char* what;
-        std::function<void()> before;
-        Page asked;
-        const char* pages; // open afterwards
-        const char* steps; // the seat steps, in order
-    } cases[] {
+    expectAsks ({
         { "the live grid from the lanes", {}, Page::live, "live", "pages" },
         { "the live grid again stays", {}, Page::live, "live", "" },
         { "the mixer swaps the live grid out", {}, Page::mixer, "mixer", "pages" },
         { "the live grid closes the roll first", rollUp, Page::live, "live", "roll closed,pages" },
         { "the score", {}, Page::score, "score", "pages,score shown" },
         { "the roll names no track", {}, Page::pianoRoll, "score", "" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        if (c.before)
-            c.before();
-        seated.clear();
-        view.pageAsks.show (c.asked);
-        EXPECT_EQ (openPages(), c.pages);
-        EXPECT_EQ (seated.joinIntoString (","), c.steps);
-    }
+    }, [&view] (Page p) { view.pageAsks.show (p); });
 }
 
 // A desk that wants a page down asks the view (the take desk going back to
@@ -162,30 +169,13 @@ TEST_F (ViewKeysFixture, APageAskedOfTheViewOpensAsItsSwitchWouldUnlessItIsOpen)
 TEST_F (ViewKeysFixture, APageClosedByTheViewGoesAsItsSwitchWouldAndTheRollAlways)
 {
     auto& view = studio.viewState;
-    const struct
-    {
-        const char* what;
-        std::function<void()> before;
-        Page closed;
-        const char* pages; // open afterwards
-        const char* steps; // the seat steps, in order
-    } cases[] {
+    expectAsks ({
         { "the roll while it is up", [&view] { view.open (Page::pianoRoll); }, Page::pianoRoll, "", "roll closed" },
         { "the roll when it is not up", {}, Page::pianoRoll, "", "roll closed" },
         { "the mixer through its toggle", [&view] { view.open (Page::mixer); }, Page::mixer, "", "pages" },
         { "a closed live grid stays closed", {}, Page::live, "", "" },
         { "the score", [&view] { view.open (Page::score); }, Page::score, "", "score hidden" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        if (c.before)
-            c.before();
-        seated.clear();
-        view.pageAsks.close (c.closed);
-        EXPECT_EQ (openPages(), c.pages);
-        EXPECT_EQ (seated.joinIntoString (","), c.steps);
-    }
+    }, [&view] (Page p) { view.pageAsks.close (p); });
 }
 
 TEST_F (ViewKeysFixture, TheDockKeyFlipsAndStoresTheDockOrSaysWhyItHasNoPlace)
