@@ -14,7 +14,9 @@
 #include "studio/TempoEdits.h"
 #include "studio/TransportRules.h"
 #include "theme/Fonts.h"
+#include "theme/PaintKey.h"
 #include "theme/Palette.h"
+#include "theme/Shown.h"
 
 namespace header
 {
@@ -158,6 +160,54 @@ void HeaderBar::bindTransport()
     commands.bind ("transport.play", [&engine] { engine.togglePlayAction(); });
     commands.bind ("transport.stop", [&engine] { engine.stopButtonAction(); });
     commands.bind ("file.save", [&session] { session.saveNow ("saved " + session.songName); });
+}
+
+void HeaderBar::bindWithWindow (WindowSeams seams)
+{
+    const auto run = [] (const std::function<void()>& step)
+    {
+        if (step)
+            step();
+    };
+    agentButton.onClick = [this, flush = seams.flushLayout]
+    {
+        if (! agentButton.getToggleState() && context.view().stageShown && flush)
+            flush(); // hiding the producer column lowers its stage
+        context.view().layout.relayoutAndRepaint();
+    };
+    bindProducerControls();
+    run (seams.settle);
+    bindRailsAndMonitors();
+    run (seams.rowButtons);
+    bindPadBank();
+    run (seams.masterPot);
+
+    // While the window marks the wheel opaque it keeps the strip's paint
+    // there under its own (the window's opaque panels).
+    auto& strip = seams.hearStrip;
+    jogWheel.drawUnder = [this, &strip] (juce::Graphics& g)
+    {
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.setOrigin (strip.getPosition() - jogWheel.getPosition());
+        strip.paint (g);
+    };
+    jogWheel.underStamp = [this, &strip, backdrop = seams.backdropStamp, look = seams.hearStripLook]
+    {
+        return theme::PaintKey()
+            .add (backdrop ? backdrop() : (std::uint64_t) 0)
+            .add (strip.getBounds())
+            .add (jogWheel.getBounds())
+            .add (look ? look() : (std::uint64_t) 0)
+            .value;
+    };
+
+    bandPageShown = [this, pages = std::move (seams.bandPages)]
+    {
+        for (auto* page : pages)
+            if (theme::isVisibleWithin (*page, window))
+                return true;
+        return false;
+    };
 }
 
 void HeaderBar::bindProducerControls()

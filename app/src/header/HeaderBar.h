@@ -97,6 +97,24 @@ public:
     void bindTransport();
     void bindProducerControls();
     void bindRailsAndMonitors();
+    // What of the toolbar reaches the window's own parts, and the window's
+    // steps that run inside the header's order (each step may be empty).
+    struct WindowSeams
+    {
+        std::function<void()> flushLayout; // the window's pending layout, run now
+        std::function<void()> settle;      // between the producer's controls and the rails
+        std::function<void()> rowButtons;  // between the rails and the pad bank
+        std::function<void()> masterPot;   // after the pad bank
+        juce::Component& hearStrip;        // the jog wheel sits on its ears panel
+        std::function<std::uint64_t()> backdropStamp, hearStripLook;
+        std::vector<const juce::Component*> bandPages; // the pages that draw the spectrum's bands
+    };
+    // The producer's controls, the rails and the pad bank, with the agent
+    // button's relayout (hiding the producer column while the stage shows
+    // lowers the stage first), the jog wheel painting the hear strip under
+    // its own while the window marks it opaque, and the band pages'
+    // visibility within the window as bandPageShown.
+    void bindWithWindow (WindowSeams);
     void bindTransportPlate();
     void bindJamColumn();
     // The mic seat's MIC button goes off (without notification) when the ear ends.

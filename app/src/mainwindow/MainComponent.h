@@ -576,7 +576,6 @@ private:
     void wireControls();
     void wireConnectors();
 
-    void wireHeaderControls(); // the header's binding in the window's wiring order, and the window's own parts of it (MainWiring.cpp)
     void wireGenreAndVerbs();
     void bindPanelHooks();
     // The proposal deck over the take stand: its mode, the take it shows, the

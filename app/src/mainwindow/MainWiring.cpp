@@ -5,8 +5,6 @@
 #include "factory/FactoryBindings.h"
 #include "live/LiveDesk.h"
 #include "studio/Positions.h"
-#include "theme/PaintKey.h"
-#include "theme/Shown.h"
 
 using namespace mivodaw;
 
@@ -23,9 +21,20 @@ void MainComponent::wireControls()
     // verdict: rack/RackBindings).
     producerDesk.followSong();
 
-    // The controls and the panels' hooks, in the order of the wiring runs
-    // (the start-up notices and the audio device settle inside the first).
-    wireHeaderControls();
+    // The controls and the panels' hooks, in the order of the wiring runs.
+    // The header binds itself; what of it reaches the window's own parts (the
+    // stage, the lane stack, the master pot, the hear strip and the pages
+    // that draw the bands) it is handed in the first, where the start-up
+    // notices and the audio device settle between the producer's controls
+    // and the rails.
+    headerBar.bindWithWindow ({ .flushLayout = [this] { flushPendingLayout(); },
+                                .settle = [this] { postStartupNotices(); settleAudioDevice(); },
+                                .rowButtons = [this] { laneStack.bindRowButtons (views.shorterRowsButton, views.fitRowsButton, views.tallerRowsButton); },
+                                .masterPot = [this] { factory::bindMasterPot (masterPot, studio, actions, masterPotFollowed); },
+                                .hearStrip = hearStrip,
+                                .backdropStamp = [this] { return backdropStamp(); },
+                                .hearStripLook = [this] { return hearStrip.earsPanelLook(); },
+                                .bandPages = { &factoryPanel, &views.mixerPanel, &views.mixDockPanel } });
     headerBar.applyControlHints (songPickBox);
     headerBar.bindTransportPlate();
     browserDesk.bindSongBox();
@@ -44,51 +53,4 @@ void MainComponent::wireControls()
     bindPanelHooks();
     addChildComponent (surgicalBadge); // placed by the layout once the take stand shows it
     surgicalBadge.bindClick (actions);
-}
-
-// The header binds itself; what of it reaches the window's own parts (the
-// stage, the lane stack, the roll's grid, the pad grid, the hear strip, the
-// master pot and the pages' toggles) is bound here. The start-up notices and
-// the audio device settle between the producer's controls and the rails.
-void MainComponent::wireHeaderControls()
-{
-    auto& h = headerBar;
-    h.agentButton.onClick = [this]
-    {
-        if (! headerBar.agentButton.getToggleState() && viewState.stageShown)
-            flushPendingLayout(); // hiding the producer column lowers its stage
-        viewState.layout.relayoutAndRepaint();
-    };
-    h.bindProducerControls();
-
-    postStartupNotices();
-    settleAudioDevice();
-
-    h.bindRailsAndMonitors();
-
-    // Row heights: the lane stack's row buttons and the heights it keeps.
-    laneStack.bindRowButtons (views.shorterRowsButton, views.fitRowsButton, views.tallerRowsButton);
-
-    h.bindPadBank();
-
-    factory::bindMasterPot (masterPot, studio, actions, masterPotFollowed);
-    // The wheel sits on the hear strip's ears panel: while the window marks it
-    // opaque it keeps the strip's paint there under its own (refreshOpaquePanels).
-    h.jogWheel.drawUnder = [this] (juce::Graphics& g)
-    {
-        const juce::Graphics::ScopedSaveState keep (g);
-        g.setOrigin (hearStrip.getPosition() - headerBar.jogWheel.getPosition());
-        hearStrip.paint (g);
-    };
-    h.jogWheel.underStamp = [this]
-    {
-        return theme::PaintKey().add (backdropStamp()).add (hearStrip.getBounds()).add (headerBar.jogWheel.getBounds()).add (hearStrip.earsPanelLook()).value;
-    };
-
-    // The spectrum's seam: the pages that draw the bands.
-    h.bandPageShown = [this]
-    {
-        const auto shownHere = [this] (const juce::Component& c) { return theme::isVisibleWithin (c, *this); };
-        return shownHere (factoryPanel) || shownHere (views.mixerPanel) || shownHere (views.mixDockPanel);
-    };
 }
