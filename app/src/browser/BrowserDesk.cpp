@@ -5,6 +5,7 @@
 #include "browser/Library.h"
 #include "browser/NewProject.h"
 #include "browser/PresetBrowser.h"
+#include "browser/RailToggles.h"
 #include "browser/SongCatalogue.h"
 #include "browser/SongFolder.h"
 #include "browser/SongPickBox.h"
@@ -200,6 +201,17 @@ void BrowserDesk::fillSoundsRail()
 juce::String BrowserDesk::soundsRailTooltip() const
 {
     return "the Sounds rail: " + thousands (sounds.soundCount()) + " sounds - drag one onto any lane";
+}
+
+void BrowserDesk::bindTrackSounds (std::function<juce::String()>& soundCount, std::function<void (int track)>& browseSounds)
+{
+    soundCount = [this] { return thousands (sounds.soundCount()); };
+    browseSounds = [this] (int track) { browsePresets (buttons.sounds, context, track, actions); };
+}
+
+std::function<juce::String()> BrowserDesk::soundsRailCaption() const
+{
+    return [this] { return "Sounds Rail (" + thousands (sounds.soundCount()) + " sounds)"; };
 }
 
 //==============================================================================

@@ -91,6 +91,12 @@ public:
     // The Sounds rail read again; its count in the Sounds button's tooltip.
     void fillSoundsRail();
     juce::String soundsRailTooltip() const;
+    // The track menus' two doors to the Sounds rail: what it holds, written
+    // out ("4,366"), and the rail brought up on a track's sound (the track
+    // pointed first).
+    void bindTrackSounds (std::function<juce::String()>& soundCount, std::function<void (int track)>& browseSounds);
+    // The File menu's caption of the rail's item: "Sounds Rail (4,366 sounds)".
+    std::function<juce::String()> soundsRailCaption() const;
 
     //==============================================================================
     // The crate and the pocket.

@@ -24,8 +24,7 @@ void PaletteDesk::open()
     if (seams.setPromptText)
         seams.setPromptText ("/");
     prompt.grabKeyboardFocus();
-    if (seams.updatePalette)
-        seams.updatePalette();
+    followPrompt();
 }
 
 void PaletteDesk::show (const juce::String& text)

@@ -28,7 +28,6 @@ public:
     {
         std::function<void (const juce::String&)> setPromptText; // no change message; the caret to the end
         std::function<void()> leaveMentions;                     // the "@" side's hits go
-        std::function<void()> updatePalette;                     // the prompt looks at its text again
         std::function<void()> afterRun;                          // a row ran (the voice ledger starts afresh)
     };
     void bind (Seams);

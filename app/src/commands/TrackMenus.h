@@ -22,7 +22,7 @@ public:
 
     studio::TrackMenuEdits edits;
     // What the Sounds rail holds, written out ("4,366"), and the rail opened
-    // on a track's sound (the window's: the rail is seated there).
+    // on a track's sound (the browser's desk binds both: the rail is its).
     std::function<juce::String()> soundCount;
     std::function<void (int track)> browseSounds;
 

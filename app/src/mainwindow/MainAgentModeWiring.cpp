@@ -109,8 +109,6 @@ void MainComponent::setAgentMode (bool on)
     repaint();
 }
 
-void MainComponent::browsePresetsAction (int track) { browser::browsePresets (headerBar.presetRailButton, studio, track, actions); }
-
 //==============================================================================
 // The prompt row's children and the rails, seated once; the talkback binds
 // itself (the producer's desk, with its "@" mentions the palette's list

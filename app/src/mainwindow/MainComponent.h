@@ -230,7 +230,6 @@ public:
     void setAgentMode (bool on);
     void agentModeKeyAction() { setAgentMode (! agentMode()); }
     void toggleInspectorAction() { studio.commandTable.find ("view.inspector")->action(); } // the inspector's own toggle (rack/InspectorBindings)
-    void browsePresetsAction (int track);
     // The musical-typing menu's items: the velocity the keys play and the
     // note the A key plays (the KEYS button shows it). No message.
     void setTypingVelocityAction (int velocity) { typingDesk.setVelocity (velocity); }

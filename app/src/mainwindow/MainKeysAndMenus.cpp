@@ -58,26 +58,26 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
 
 void MainComponent::wireMenus()
 {
-    trackMenus.soundCount = [this] { return browser::thousands (presetBrowser.soundCount()); };
-    trackMenus.browseSounds = [this] (int track) { browsePresetsAction (track); };
+    browserDesk.bindTrackSounds (trackMenus.soundCount, trackMenus.browseSounds); // the Sounds rail's count and its opening on a track
     trackDesk.bindMenus (trackMenus.edits);
     trackMenus.bindAddButton (headerBar.addTrackButton);
-    exportMenu.exportMaster = [this] { exportMaster(); };
+    exportMenu.exportMaster = [this] { exportMaster(); }; // the producer's render: a panel the menus' folder does not see
     auto& table = studio.commandTable;
     // The items on the selected lane, each lane's sound menu and rack button, the engine's rebuild (lanes/LaneMenuItems).
     lanes::bindLaneMenuItems (laneStack, studio, { commands::deleteTrackCaption, commands::loopRegionUsable,
                                                    [this] (int t) { return buildSoundMenu (t); }, [this] (int t) { openRack (t); } });
 
     // File.
-    headerBar.registerCommands (table, [this] { return "Sounds Rail (" + trackMenus.soundCount() + " sounds)"; });
+    headerBar.registerCommands (table, browserDesk.soundsRailCaption());
     exportMenu.registerCommands (table);
 
     // Edit.
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
     roll::registerTuneMenu (table, tunePanel, studio, actions);
+    // The palette's prompt side is the producer's desk's, a panel of its own the palette does not see.
     paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); }, [this] { producerDesk.leaveMentions(); },
-                        [this] { paletteDesk.followPrompt(); }, [this] { producerDesk.voiceLedger.reset ({}); } });
+                        [this] { producerDesk.voiceLedger.reset ({}); } });
     commands::registerMenuCommands (table, [this] { paletteDesk.open(); }, headerBar.snapBox,
                                     studio.statusLine.setter());
 

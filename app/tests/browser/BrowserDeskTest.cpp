@@ -381,6 +381,36 @@ TEST_F (BrowserDeskFixture, TheSoundsRailReadAgainCountsItsSoundsOnTheSoundsButt
     EXPECT_TRUE (soundsButton.getTooltip().contains (juce::String (sounds.soundCount()) + " sounds"));
 }
 
+// The track menus' doors: the count they show is the rail's, as the File
+// menu's caption says it; a browse points the track (one of the song's) and
+// brings the Sounds rail up once.
+TEST_F (BrowserDeskFixture, TheTrackMenusDoorsCountTheSoundsRailAndBringItUpOnATrack)
+{
+    desk.seams.offeredInstruments = [] { return juce::StringArray { "pluck", "organ_soul" }; };
+    actions.loadPresetLibraryAction (true);
+    std::function<juce::String()> soundCount;
+    std::function<void (int)> browseSounds;
+    desk.bindTrackSounds (soundCount, browseSounds);
+    ASSERT_TRUE (soundCount && browseSounds);
+    EXPECT_EQ (soundCount(), browser::thousands (sounds.soundCount()));
+    EXPECT_EQ (desk.soundsRailCaption()(), "Sounds Rail (" + soundCount() + " sounds)");
+
+    // The song has two tracks; the rail's button is down or up before the browse.
+    struct Case { int track; bool railUp; bool pointed; bool clicked; };
+    for (const auto& c : { Case { 1, false, true, true }, Case { 7, false, false, true }, Case { 0, true, true, false } })
+    {
+        std::vector<int> pointed;
+        actions.laneDoors.point = [&pointed] (int lane) { pointed.push_back (lane); };
+        int clicks = 0;
+        soundsButton.onClick = [&clicks] { ++clicks; };
+        soundsButton.setToggleState (c.railUp, juce::dontSendNotification);
+        browseSounds (c.track);
+        EXPECT_EQ (pointed, c.pointed ? std::vector<int> { c.track } : std::vector<int> {}) << c.track;
+        EXPECT_TRUE (soundsButton.getToggleState()) << c.track;
+        EXPECT_EQ (clicks, c.clicked ? 1 : 0) << c.track;
+    }
+}
+
 // The describe self-check: the Files button shows the rail, the window lays
 // out, the check runs on the rail, and the window lays out again over its answer.
 TEST_F (BrowserDeskFixture, TheDescribeSelfTestShowsTheRailAndLaysOutAroundTheCheck)

@@ -58,7 +58,7 @@ TEST_F (ProducerDeskFixture, TheTalkbackOverThePaletteRunsACommandAndPinsAMentio
                         desk.mentionMode = false;
                         desk.mentionHits.clear();
                     },
-                    [&palette] { palette.followPrompt(); }, [this] { desk.voiceLedger.reset ({}); } });
+                    [this] { desk.voiceLedger.reset ({}); } });
     desk.bindPrompt (row.box, &h.lab, { palette.promptList (row.history), &palette.mentions });
     ASSERT_TRUE (row.box.onTextChange != nullptr);
     const auto type = [&row] (const juce::String& text)

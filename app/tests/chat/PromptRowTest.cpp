@@ -46,7 +46,7 @@ struct PromptRowFixture : test::ProducerDeskFixture
                             desk.mentionMode = false;
                             desk.mentionHits.clear();
                         },
-                        [this] { palette.followPrompt(); }, {} });
+                        {} });
     }
 
     // A keystroke that leaves the box holding `text`.

@@ -28,7 +28,7 @@ TEST_F (BareStudioFixture, ThePaletteShowsAQuerysRowsAndRunsOne)
     window.addChildComponent (drop);
     commands::PaletteDesk desk { studio, drop, prompt, window };
     int mentionsLeft = 0, afterRuns = 0;
-    desk.bind ({ [&] (const juce::String& text) { prompt.setText (text, false); }, [&] { ++mentionsLeft; }, {}, [&] { ++afterRuns; } });
+    desk.bind ({ [&] (const juce::String& text) { prompt.setText (text, false); }, [&] { ++mentionsLeft; }, [&] { ++afterRuns; } });
 
     const auto query = [&] (const juce::String& text)
     {
