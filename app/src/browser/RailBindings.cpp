@@ -4,6 +4,16 @@
 
 namespace mivodaw::browser
 {
+RailSeams RailSeams::following (const juce::Button& soundsRailToggle, studio::WindowActions& actions)
+{
+    return { [&actions] (const juce::String& plugin, const juce::String& preset)
+             {
+                 if (actions.railDrops.presetTrack)
+                     actions.railDrops.presetTrack (plugin, preset);
+             },
+             [&soundsRailToggle] { return soundsRailToggle.getToggleState(); } };
+}
+
 void bindRails (BrowserRail& rail, PresetBrowser& presets, studio::WindowActions& actions, studio::HookRegistry& hooks, RailSeams seams)
 {
     using Entry = PresetBrowser::Entry;

@@ -23,6 +23,11 @@ struct RailSeams
     std::function<void (const juce::String& plugin, const juce::String& preset)> addPresetTrack;
     // Whether the Sounds rail is switched on (its header toggle).
     std::function<bool()> soundsRailOn;
+
+    // The seams as the window has them: the new track through the track
+    // desk's door (the rail drops' preset track) and the Sounds rail's
+    // header toggle.
+    static RailSeams following (const juce::Button& soundsRailToggle, studio::WindowActions&);
 };
 
 void bindRails (BrowserRail&, PresetBrowser&, studio::WindowActions&, studio::HookRegistry&, RailSeams);

@@ -29,7 +29,7 @@ public:
     void followEngine();
     void leaveEngine();
 
-    // What the window fills (each may be empty).
+    // What the binding fills (factory/FactoryBindings; each may be empty).
     std::function<void (const juce::String&)> setStatus;          // "no plugin there to open"
     std::function<void()> layoutGhostPanes;                       // after the deck shows or hides
     std::function<float (const juce::String& name)> levelOf;      // "MASTER", "bus:<id>" or a track's name, in dB
@@ -69,6 +69,8 @@ public:
     theme::FrostImages frost;
 
     faces::Chrome* window() const;
+    // The frosted deck the windows are seated on (the window's child).
+    theme::DeviceDeck& backdropDeck() const noexcept { return deck; }
     bool isOpen() const { return window() != nullptr; }
 
     // The window's accents.

@@ -14,6 +14,7 @@ void bindFactory (FactoryPanel& f, studio::PanelContext& context, studio::Window
     auto& session = context.session();
     auto& engine = context.engineLink();
     f.song = &session.song;
+    f.spectrum = seams.spectrum;
     hooks.bind ("factory.setTrackParam", "setTrackParamAction", f.setTrackParam,
                 [&actions] (int t, int s, const juce::String& n, float v) { actions.setTrackParamAction (t, s, n, v); }, 0, 0, juce::String(), 0.0f);
     hooks.bind ("factory.setBusParam", "setBusFxParamAction", f.setBusParam,
@@ -117,6 +118,16 @@ void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::Wi
                 return meters.trackLevel ((int) t);
         return -100.0f;
     };
+}
+
+void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
+                      std::initializer_list<FactoryPanel*> offering, FaceSeams seams)
+{
+    bindFaceWindows (fw, context, actions, offering);
+    fw.layoutGhostPanes = std::move (seams.layoutGhostPanes);
+    auto& deck = fw.backdropDeck();
+    hooks.bind ("frost.onRefresh", "refreshFrostAction", deck.onRefresh, [&actions] { actions.refreshFrostAction(); });
+    hooks.bind ("frost.onClick", "faceWindowBackdropAction", deck.onClick, [&actions] { actions.faceWindowBackdropAction(); });
 }
 
 void bindMasterPot (Pot& pot, studio::PanelContext& context, studio::WindowActions& actions)

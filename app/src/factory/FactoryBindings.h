@@ -17,10 +17,12 @@
 namespace factory
 {
 // What the factory page reads that no service holds: the project root (the
-// receipts of agent/receipts.jsonl, whose pots the page marks).
+// receipts of agent/receipts.jsonl, whose pots the page marks) and the
+// master analyser it draws (the header's; none draws no bands).
 struct FactorySeams
 {
     mivodaw::base::ProjectPaths paths;
+    const mivodaw::SpectrumAnalyser* spectrum = nullptr;
 };
 
 void bindFactory (FactoryPanel&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
@@ -44,6 +46,17 @@ void bindReceiptMarks (FactoryPanel&, mivodaw::studio::PanelContext&);
 // offer a module's face on a double-click from now on.
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&,
                       std::initializer_list<FactoryPanel*> offering = {});
+// What the face windows ask of the window once their deck shows or hides:
+// the take desk's ghost panes laid out again over what the deck uncovered.
+struct FaceSeams
+{
+    std::function<void()> layoutGhostPanes;
+};
+// The same, with the deck the face windows seat on bound as theirs and listed
+// in the registry: it renews its frosted picture as it comes into view, and a
+// click on it (around the face it seats) closes the face window.
+void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
+                      std::initializer_list<FactoryPanel*> offering, FaceSeams);
 // The MASTER pot beside the hear strip: it shows the song's master gain and
 // sets it through the window's operation (the take guard first); a
 // double-click returns it to 0 dB.

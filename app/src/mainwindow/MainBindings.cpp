@@ -4,7 +4,7 @@
 // every hook and see it reach its operation. The window hands over only
 // what it alone has (its layout pass, as the one listener of the view's
 // layout request; its seats; a sibling the panel may not include), and binds
-// its own parts: the stage veil's ladder and the frost.
+// its own part: the stage veil's ladder (mainwindow/StageVeil).
 #include "mainwindow/MainComponent.h"
 #include "browser/RailBindings.h"
 #include "chat/BayBindings.h"
@@ -30,10 +30,8 @@ void MainComponent::bindPanelHooks()
     studio.hookRegistry.clear();
     // Every desk's "lay the window out again", heard until the window leaves the services.
     listening.push_back (viewState.layout.listen ([this] (bool repaintToo) { resized(); if (repaintToo) repaint(); }));
-    factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths });
-    // What the factory page reads of the header's analyser; what the desks'
-    // meters read of the ears tap.
-    factoryPanel.spectrum = &headerBar.spectrum;
+    // The factory page draws the header's analyser; the desks' meters read the ears tap.
+    factory::bindFactory (factoryPanel, studio, actions, studio.hookRegistry, { paths, &headerBar.spectrum });
     ears::bindMasterSamples (studio);
     deviceRowDesk.bind (factory::DeviceRowSeams::seatedIn (*this, views.area.deviceRowSqueezed));
     rack::bindRack (fxRack, studio, actions, studio.hookRegistry, { &faceWindows });
@@ -61,10 +59,9 @@ void MainComponent::bindPanelHooks()
 
     rulerDesk.bind (studio.hookRegistry, laneStack); // the ruler heads the lane stack: its reach, its copies after each rebuild
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
-    // A press on a rung of the stage veil's section ladder seeks to that section.
-    studio.hookRegistry.bind ("veil.onPick", "seekSongBeat", stageVeil.onPick, [this] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
-    factory::bindFaceWindows (faceWindows, studio, actions, { &factoryPanel, &deviceRow });
-    faceWindows.layoutGhostPanes = [this] { layoutGhostPanes(); };
+    bindStageVeil (stageVeil, actions, studio.hookRegistry);
+    factory::bindFaceWindows (faceWindows, studio, actions, studio.hookRegistry, { &factoryPanel, &deviceRow },
+                              { [&ghosts = takeDesk] { ghosts.layoutGhostPanes(); } });
 
     // The panels that reach the window only through their hooks, added
     // hidden (the layout pass shows them), with the stage's rails and patch
@@ -80,10 +77,6 @@ void MainComponent::bindPanelHooks()
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
     ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry);
     producerDesk.bindAttachTray (attachTray);
-    // The veil renews its frosted picture (factory/FaceWindows) as it comes
-    // into view; a click on it (around the face it seats) closes the face window.
-    studio.hookRegistry.bind ("frost.onRefresh", "refreshFrostAction", frostVeil.onRefresh, [this] { actions.refreshFrostAction(); });
-    studio.hookRegistry.bind ("frost.onClick", "faceWindowBackdropAction", frostVeil.onClick, [this] { actions.faceWindowBackdropAction(); });
 
     // The live deck's pots read the engine's devices behind their seam.
     live::bindLiveDeck (liveDeck, studio, actions, studio.hookRegistry, { studio::deviceParametersOf });
@@ -93,13 +86,6 @@ void MainComponent::bindPanelHooks()
 
     // The prompt box, the palette, the rails and the history panel (MainAgentModeWiring.cpp).
     bindPromptAndRailHooks();
-    browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry,
-                        { [this] (const juce::String& plugin, const juce::String& preset) { addPresetTrack (plugin, preset); },
-                          [this] { return headerBar.presetRailButton.getToggleState(); } });
+    browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry, browser::RailSeams::following (headerBar.presetRailButton, actions));
     rackDesk.bind (actions, { stageRails.rackFollower() }); // the rails follow a selected rack (chat/StageRails)
-}
-
-void MainComponent::openTuneLab()
-{
-    roll::openTuneLab (tunePanel, studio, actions);
 }

@@ -7,6 +7,8 @@
 #include "theme/SheetStore.h"
 #include "base/SameText.h"
 #include "song/SongSections.h"
+#include "studio/HookRegistry.h"
+#include "studio/WindowActions.h"
 #include <cmath>
 
 StageVeil::StageVeil() { setInterceptsMouseClicks (true, false); }
@@ -329,4 +331,9 @@ void StageVeil::follow (const mivodaw::Song& song, const juce::String& name, dou
             sectionNotes = mivodaw::sectionChordLines (song);
         k = { name, tracks, sections, inputs };
     }
+}
+
+void bindStageVeil (StageVeil& veil, mivodaw::studio::WindowActions& actions, mivodaw::studio::HookRegistry& hooks)
+{
+    hooks.bind ("veil.onPick", "seekSongBeat", veil.onPick, [&actions] (double b) { actions.seekSongBeat (std::max (0.0, b)); }, 0.0);
 }

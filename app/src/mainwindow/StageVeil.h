@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace mivodaw { struct Song; }
+namespace mivodaw::studio { class HookRegistry; class WindowActions; }
 
 class StageVeil : public juce::Component
 {
@@ -69,3 +70,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageVeil)
 };
+
+// A press on a rung of the veil's section ladder seeks the song to that
+// section's start (never before the first beat); the hook is listed in the
+// registry.
+void bindStageVeil (StageVeil&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&);

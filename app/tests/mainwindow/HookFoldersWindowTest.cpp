@@ -1,6 +1,6 @@
 // Which folder bound each of the window's hooks. A panel's hooks belong in its
 // own folder. The table below is what is still bound in mainwindow/: the
-// window's own parts (the veil, the frost). A hook
+// window's own part (the stage veil). A hook
 // newly bound in the window fails here; one that moves home is taken off.
 #include "MainWindowTestSupport.h"
 #include <map>
@@ -30,7 +30,6 @@ TEST_F (WindowFixture, EveryHookIsBoundInAFolderAndTheWindowBindsOnlyItsOwn)
     }
 
     const std::set<juce::String> windowsOwn {
-        "frost.onClick", "frost.onRefresh",
         "veil.onPick",
     };
     for (const auto& hook : boundByWindow)
