@@ -247,7 +247,7 @@ public:
     // say when no take is pending), the Time Machine, level-matched auditions
     // and bringing back a passed take. Call once the table holds the menus.
     void bindMenuItems();
-    // The ghost glass the desk steps (the window owns and seats it).
+    // The ghost glass the desk steps (the window owns and seats it; bindAfterReview).
     GhostGlass* ghostGlass = nullptr;
     // The lanes as the lane stack's door sees them, as the glass's lanes:
     // names left empty (the desk names them after the tracks).

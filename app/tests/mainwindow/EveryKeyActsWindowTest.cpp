@@ -307,5 +307,5 @@ TEST_F (KeysWindow, TheRecordsPastTheKeyMapComeInTheirOwnersOrder)
     const juce::StringArray expected { "transport.stop", "view.fit",          "takes.bringBack", "view.backToSong",
                                        "view.foldAll",   "view.unfoldAll",    "view.lensTouched", "view.lensLow",
                                        "view.lensOff",   "view.resetRows",    "settings.colourSafe" };
-    EXPECT_EQ (later, expected);
+    EXPECT_EQ (later.joinIntoString (" "), expected.joinIntoString (" "));
 }
