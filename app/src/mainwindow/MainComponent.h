@@ -314,12 +314,11 @@ public:
     juce::Rectangle<int> focusRingRect;
     // The window's overlays over the children (MainOverlays.cpp): what shows now.
     mainwindow::WindowOverlays windowOverlays() const;
-    // The view keys and the page buttons (commands/ViewKeys); the roll following a take (MainTakeWiring.cpp).
+    // The view keys and the page buttons (commands/ViewKeys).
     void viewTabAction (int view) { viewKeys.pickView (view); }
     void viewScoreAction() { viewKeys.scoreKey(); }
     void viewFactoryAction() { viewKeys.factoryKey(); }
     void viewChartAction() { viewKeys.chartKey(); }
-    void followTakeInRoll();
 
     std::unique_ptr<mivodaw::AudioDeviceCare> deviceCare;
     std::unique_ptr<mivodaw::rt::Door> rtDoor;
@@ -388,7 +387,6 @@ public:
     void pickViewAction (int view) { viewKeys.pickView (view); }
     void showStageVeil (bool show);
     void flushPendingLayout();
-    void syncScoreTakeMarks();
     mainwindow::MainView currentMainView() const; // the page on show, as the view has it
     // The pages' components shown as the view has them open, and the Mix and Live toggles with them.
     void seatPages();

@@ -7,6 +7,7 @@
 #include "factory/FactoryBindings.h"
 #include "mainwindow/MainPaint.h"
 #include "score/ScoreBindings.h"
+#include "score/TakeMarks.h"
 #include "base/UiSettings.h"
 #include "song/SongChanges.h"
 #include "studio/DockRules.h"
@@ -106,7 +107,7 @@ void MainComponent::seatPage (Page page, bool shown)
     }
     if (score)
     {
-        syncScoreTakeMarks();
+        score::syncScoreTakeMarks (views.scorePage, takeStand, session.song);
         scorePageOpened (views.scorePage);
     }
     else

@@ -12,7 +12,6 @@
 // feed).
 #include "mainwindow/MainComponent.h"
 #include "roll/RollFollow.h"
-#include "score/TakeMarks.h"
 #include "takes/TakeReview.h"
 
 void MainComponent::wireTakeStand()
@@ -36,10 +35,15 @@ void MainComponent::wireTakeStand()
     stageRails.bindTakeDeck (proposalDeck, takeCards, { s.followTakeDeck, s.rollChanged, s.showGap });
     takeDesk.bindReview();
 
+    // The view's page keys and Back, here for Back's place in the command
+    // table: after the take review's record, before the lanes' (the key walk
+    // tries the added records in table order). Their own bind, with the
+    // view's other keys, comes after the lanes.
     viewKeys.registerCommands();
 
-    // What only the window knows of the ghost glass's view (the lanes are the lane stack's door).
-    s.ghostView = [this]
+    // The glass and what only the window knows of its view (the lanes are
+    // the lane stack's door); the desk's hunks, time machine and recorder.
+    takeDesk.bindAfterReview (ghostGlass, [this]
     {
         mivodaw::takes::TakeDesk::Seams::GhostView view;
         view.covered = currentMainView() != mainwindow::MainView::arrangement || frostVeil.isVisible() || agentConsole != nullptr
@@ -47,15 +51,7 @@ void MainComponent::wireTakeStand()
         view.canvas = ghostGlass.getLocalArea (this, views.lanesRect);
         view.veilReveal = stageVeil.isVisible() ? stageVeil.reveal : 0.0f;
         return view;
-    };
-    takeDesk.ghostGlass = &ghostGlass;
-    takeDesk.bindHunks();
-    takeDesk.bindHistory();
-    takeDesk.bindRecorder();
+    });
 }
-
-void MainComponent::syncScoreTakeMarks() { mivodaw::score::syncScoreTakeMarks (views.scorePage, takeStand, session.song); }
-
-void MainComponent::followTakeInRoll() { mivodaw::roll::followTake (pianoRoll, rollPreviewSong, takeStand, session.song, [this] { backToSong(); }); }
 
 juce::String MainComponent::spanJumpSelfTest() { return mivodaw::studio::spanJumpSelfTest (mivodaw::chat::spanJumpRig (proposalDeck, studio)); }

@@ -9,6 +9,7 @@
 #include "rigs/SnapStaging.h"
 #include "rigs/SnapshotHarness.h"
 #include "mainwindow/MainComponent.h"
+#include "score/TakeMarks.h"
 #include "song/SongChanges.h"
 #include "takes/TakeReview.h"
 #include "theme/StatusLed.h"
@@ -208,7 +209,7 @@ void SnapshotHarness::audioCycleRig (const SnapContext& context, const juce::Str
     stand.hasPendingTake = true;
     w->laneStack.rebuild();
     // The deck shows the take: its buttons, the score's take marks, the proposal deck.
-    w->syncScoreTakeMarks();
+    mivodaw::score::syncScoreTakeMarks (w->views.scorePage, w->takeStand, w->session.song);
     w->takeDesk.showTakeDeck();
     cycleShot (*w, folder.getChildFile ("aud_pre.png"));
     w->takeReview->setListenLive();

@@ -14,6 +14,15 @@ TakeDesk::TakeDesk (studio::Studio& c, studio::WindowActions& a, juce::File proj
 
 TakeDesk::~TakeDesk() { unbind(); }
 
+void TakeDesk::bindAfterReview (GhostGlass& glass, std::function<Seams::GhostView()> ghostView)
+{
+    seams.ghostView = std::move (ghostView);
+    ghostGlass = &glass;
+    bindHunks();
+    bindHistory();
+    bindRecorder();
+}
+
 void TakeDesk::unbind()
 {
     for (auto* listener : { &reviewTakeListener, &historyTakeListener })

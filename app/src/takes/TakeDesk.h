@@ -115,6 +115,11 @@ public:
     // it reaches through `seams` (the ruler's marks, the roll); the loop's widgets hear the
     // stand's notice, also when another song comes and the old loop goes. Call once, before bindHistory.
     void bindReview();
+    // What the desk binds over the review, in this order: the ghost glass
+    // it steps (the window owns and seats it) with what only the window
+    // knows of its view (`seams.ghostView`), the hunk measures, the time
+    // machine and the recorder. Call once, after bindReview.
+    void bindAfterReview (GhostGlass&, std::function<Seams::GhostView()> ghostView);
     // The ruler's marks of the take's hunks: their spans, the inaudible ones
     // (measured, under the audibility floor), the looped one.
     static studio::HunkMarks hunkMarksOf (const std::vector<TakeHunk>& hunks, int focused);
@@ -242,7 +247,7 @@ public:
     // say when no take is pending), the Time Machine, level-matched auditions
     // and bringing back a passed take. Call once the table holds the menus.
     void bindMenuItems();
-    // The ghost glass the desk steps (the window owns and seats it).
+    // The ghost glass the desk steps (the window owns and seats it; bindAfterReview).
     GhostGlass* ghostGlass = nullptr;
     // The lanes as the lane stack's door sees them, as the glass's lanes:
     // names left empty (the desk names them after the tracks).

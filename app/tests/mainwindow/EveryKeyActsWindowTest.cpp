@@ -291,3 +291,21 @@ TEST_F (KeysWindow, TheWaitingCommandsAreNamed)
             waiting.add (c.id);
     EXPECT_TRUE (waiting.isEmpty()) << waiting.joinIntoString (", ");
 }
+
+// Past the key map come the program's own records without a key, then the
+// ones the owners add, in the order the window binds the owners (a record
+// added again keeps its place): the take review's, the view's Back, the lane
+// families' and lenses', the colour-safe switch. The key walk tries them in
+// that order, so of two that share a key the earlier one acts.
+TEST_F (KeysWindow, TheRecordsPastTheKeyMapComeInTheirOwnersOrder)
+{
+    auto w = openWindow();
+    juce::StringArray later;
+    const auto& all = w->studio.commandTable.all();
+    for (size_t i = studio::defaultKeyCommandCount; i < all.size(); ++i)
+        later.add (all[i].id);
+    const juce::StringArray expected { "transport.stop", "view.fit",          "takes.bringBack", "view.backToSong",
+                                       "view.foldAll",   "view.unfoldAll",    "view.lensTouched", "view.lensLow",
+                                       "view.lensOff",   "view.resetRows",    "settings.colourSafe" };
+    EXPECT_EQ (later.joinIntoString (" "), expected.joinIntoString (" "));
+}

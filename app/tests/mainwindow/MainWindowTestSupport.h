@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "base/ActivitySink.h"
 #include "mainwindow/MainComponent.h"
+#include "roll/RollFollow.h"
 #include "song/SongFile.h"
 #include "startup/StartupSwitches.h"
 #include "theme/UiClock.h"
@@ -25,6 +26,13 @@ inline juce::Image shoot (juce::Component& c, const char* name)
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
     return image;
+}
+
+// The window's roll following the take now on the stand, as it does when
+// the stand says a take arrived (its way back to the song the window's).
+inline void followTakeInRoll (MainComponent& w)
+{
+    roll::followTake (w.pianoRoll, w.rollPreviewSong, w.takeStand, w.session.song, [&w] { w.backToSong(); });
 }
 
 // tools/<name> in a scratch project: a Python script that records its

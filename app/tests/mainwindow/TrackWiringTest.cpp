@@ -416,7 +416,7 @@ TEST_F (TrackWindow, TheRollsRowsFollowTheTrackTheTakeALayerAndUndo)
     take.tracks[2].notes.push_back ({ 8.0, 1.0, 58, 0.8, 1.0, {} });
     w->takeStand.takeSong = take;
     w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
-    w->followTakeInRoll();
+    test::followTakeInRoll (*w);
     EXPECT_TRUE (roll.isVisible());
     EXPECT_EQ (w->rollPreviewSong.bpm, 96.0);
     EXPECT_EQ (w->rollPreviewSong.lengthBars, 12.0);

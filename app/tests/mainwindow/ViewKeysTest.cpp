@@ -215,7 +215,7 @@ TEST_F (WindowFixture, ATakeThatRenamesTheRollsTrackClosesTheRoll)
     openRoll();
     w->takeStand.takeSong = w->session.song;
     w->takeStand.takeSong.bpm = 87.0;
-    w->followTakeInRoll();
+    test::followTakeInRoll (*w);
     EXPECT_TRUE (w->pianoRoll.isVisible());
     ASSERT_EQ (w->pianoRoll.takeReference.tracks.size(), 1u);
     EXPECT_EQ (w->pianoRoll.takeReference.tracks[0].name, name);
@@ -224,11 +224,11 @@ TEST_F (WindowFixture, ATakeThatRenamesTheRollsTrackClosesTheRoll)
 
     // Renamed: the roll closes and the lanes come back.
     w->takeStand.takeSong.tracks[0].name = name + " (take)";
-    w->followTakeInRoll();
+    test::followTakeInRoll (*w);
     EXPECT_FALSE (w->pianoRoll.isVisible());
     EXPECT_TRUE (w->views.ruler.isVisible());
 
     // With the roll closed a take changes nothing.
-    w->followTakeInRoll();
+    test::followTakeInRoll (*w);
     EXPECT_FALSE (w->pianoRoll.isVisible());
 }
