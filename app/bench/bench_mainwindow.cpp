@@ -204,10 +204,10 @@ void dutyBreakdown (MainComponent& window)
                 ++pulse.timerTicks;
                 continue;
             }
-            if (! studio::Pulse::due (table[e].cadence, pulse.timerTicks) || ! table[e].duty)
+            if (! studio::Pulse::due (table[e].cadence, pulse.timerTicks) || ! table[e].runs())
                 continue;
             const auto t0 = std::chrono::steady_clock::now();
-            table[e].duty (now);
+            table[e].run (now);
             const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
             sum[e] += ms;
             worst[e] = std::max (worst[e], ms);

@@ -184,7 +184,7 @@ void BrowserDesk::refreshChords()
     context.agentLink().tools.chordVote.start (paths.root, base::pythonFor (paths.root), session.songName, context.nowMs());
 }
 
-void BrowserDesk::chordVoteStep (juce::uint32 now)
+[[gnu::hot]] void BrowserDesk::chordVoteStep (juce::uint32 now)
 {
     std::vector<SongChord> chords;
     if (context.agentLink().tools.chordVote.tick (now, chords) == ChordVote::Step::ended && ! chords.empty()

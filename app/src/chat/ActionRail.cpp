@@ -149,7 +149,7 @@ void ActionRail::resized()
     layoutCards();
 }
 
-void ActionRail::step (juce::uint32 now)
+[[gnu::hot]] void ActionRail::step (juce::uint32 now)
 {
     if (! isVisible())
         return;

@@ -83,7 +83,7 @@ DeckStep stepDeck (DeckFeed& d, juce::uint32 now, bool snapshot)
     return out;
 }
 
-void stepProposalDeck (ProposalDeck& d, juce::uint32 now, bool snapshot)
+[[gnu::hot]] void stepProposalDeck (ProposalDeck& d, juce::uint32 now, bool snapshot)
 {
     d.ticked = true;
     if (! d.isVisible())

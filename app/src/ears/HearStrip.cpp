@@ -139,7 +139,7 @@ void HearStrip::setPlayhead (double fraction)
             repaint (strip);
 }
 
-void HearStrip::follow (double L, bool playing, double beat)
+[[gnu::hot]] void HearStrip::follow (double L, bool playing, double beat)
 {
     if (L > 0.5 && std::abs (songLengthBeats - L) >= 1.0e-6)
     {

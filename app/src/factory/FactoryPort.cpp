@@ -35,7 +35,7 @@ struct Fnv
 };
 } // namespace
 
-juce::int64 FactoryPort::contentSignature() const
+[[gnu::hot]] juce::int64 FactoryPort::contentSignature() const
 {
     // The mode goes in once: folded into the seed as well, the two would
     // cancel and a change of mode would leave the signature as it was.

@@ -17,7 +17,7 @@ void FlipPeak::step (float levelDb)
         over = true;
 }
 
-void feedPort (FactoryPort& p, mivodaw::studio::PanelContext& context, const PortFeedSeams& seams)
+[[gnu::hot]] void feedPort (FactoryPort& p, mivodaw::studio::PanelContext& context, const PortFeedSeams& seams)
 {
     using mivodaw::base::sameText;
     const auto& ts = context.takeStand();

@@ -2,7 +2,7 @@
 
 namespace factory
 {
-void followPot (Pot& pot, PotFollowed& followed)
+[[gnu::hot]] void followPot (Pot& pot, PotFollowed& followed)
 {
     if (! pot.readValue)
         return;

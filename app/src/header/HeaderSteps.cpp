@@ -42,7 +42,7 @@ void HeaderBar::jogWheelStep()
 
 bool HeaderBar::spectrumOnShow() const { return header::spectrumOnShow (seats.outMeterRect, bandPageShown && bandPageShown()); }
 
-void HeaderBar::spectrumStep (int n, bool windowShown)
+[[gnu::hot]] void HeaderBar::spectrumStep (int n, bool windowShown)
 {
     // The bands are only ever drawn: nobody sees them while the window hides.
     if (n % 2 != 0 || ! windowShown)
@@ -69,7 +69,7 @@ void HeaderBar::spectrumStep (int n, bool windowShown)
     }
 }
 
-void HeaderBar::needleStep (int m)
+[[gnu::hot]] void HeaderBar::needleStep (int m)
 {
     auto& engine = context.engineLink();
     if (! engine.masterMeterOn)

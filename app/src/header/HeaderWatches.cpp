@@ -97,7 +97,7 @@ void HeaderBar::crossWindowSync()
     }
 }
 
-void HeaderBar::engineSideStep (int m, bool playing)
+[[gnu::hot]] void HeaderBar::engineSideStep (int m, bool playing)
 {
     auto& engine = context.engineLink();
     auto* edit = engine.getEdit();

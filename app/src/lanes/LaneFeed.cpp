@@ -16,7 +16,7 @@ void LaneMeter::step (float v)
         peak = std::max (-100.0f, peak - 0.9f);
 }
 
-int audioClipAt (const std::vector<mivodaw::SongAudioClip>& clips, double beat, double songLengthBeats)
+[[gnu::hot]] int audioClipAt (const std::vector<mivodaw::SongAudioClip>& clips, double beat, double songLengthBeats)
 {
     if (! (beat >= 0.0))
         return -1;
@@ -40,7 +40,7 @@ std::set<int> changedClipIndices (const std::vector<mivodaw::SongAudioClip>& bef
     return changed;
 }
 
-void ClipMemory::see (const std::vector<mivodaw::SongAudioClip>& now, juce::uint32 nowMs)
+[[gnu::hot]] void ClipMemory::see (const std::vector<mivodaw::SongAudioClip>& now, juce::uint32 nowMs)
 {
     if (seen && now != clips)
     {

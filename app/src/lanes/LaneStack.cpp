@@ -108,7 +108,7 @@ const SongTrack* LaneStack::liveTrackOf (const TrackLane& lane) const
     return nullptr;
 }
 
-double LaneStack::songLengthBeats() const
+[[gnu::hot]] double LaneStack::songLengthBeats() const
 {
     const auto& takes = studio.takes;
     const bool take = takes.hasPendingTake || takes.auditioningTake || takes.takeStreaming;
@@ -201,7 +201,7 @@ void LaneStack::bindProviders (TrackLane& lane)
     };
 }
 
-void LaneStack::feed (double beat, bool snapshot)
+[[gnu::hot]] void LaneStack::feed (double beat, bool snapshot)
 {
     const auto now = theme::nowMs();
     const auto& projectRoot = studio.paths.root;
@@ -552,7 +552,7 @@ void LaneStack::refreshNavigator()
         summaryFollows();
 }
 
-void LaneStack::rulerStep (bool playing, double beat)
+[[gnu::hot]] void LaneStack::rulerStep (bool playing, double beat)
 {
     auto& engine = studio.engine;
     // While playing, the ruler shows the beat the lanes were given this tick.
@@ -568,7 +568,7 @@ void LaneStack::rulerStep (bool playing, double beat)
             ruler.repaint (c.getStart(), 0, c.getLength(), ruler.getHeight());
 }
 
-void LaneStack::navigatorStep (int m)
+[[gnu::hot]] void LaneStack::navigatorStep (int m)
 {
     auto& nav = navigator;
     const double beat = studio.engine.getEdit() != nullptr ? studio.engine.playheadBeat() : -1.0;

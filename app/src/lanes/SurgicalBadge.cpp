@@ -65,7 +65,7 @@ void SurgicalBadge::followEngineSide (studio::ServiceWatches& watches)
     watches.followEngineSide ([this] (int, bool) { pulseStep(); });
 }
 
-void SurgicalBadge::pulseStep()
+[[gnu::hot]] void SurgicalBadge::pulseStep()
 {
     animationArmed = true;
     if (isVisible() && entering())

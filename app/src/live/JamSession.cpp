@@ -152,7 +152,7 @@ void JamSession::toggle()
     start();
 }
 
-void JamSession::armCheck()
+[[gnu::hot]] void JamSession::armCheck()
 {
     auto& e = context.engineLink();
     if (armBeat < 0.0 || e.getEdit() == nullptr)

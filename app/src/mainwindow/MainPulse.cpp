@@ -129,7 +129,7 @@ void MainComponent::addDutiesAfterTheAdvance()
 }
 
 //==============================================================================
-void MainComponent::exposureStep (int n)
+[[gnu::hot]] void MainComponent::exposureStep (int n)
 {
     auto* top = getTopLevelComponent();
     if (top == nullptr || ! top->isOnDesktop())
@@ -150,7 +150,7 @@ void MainComponent::exposureStep (int n)
         gate->setOpen (! hidden);
 }
 
-void MainComponent::stageFadeStep()
+[[gnu::hot]] void MainComponent::stageFadeStep()
 {
     const float next = mainwindow::stepStageBlend (stageBlend, viewState.stageShown);
     if (next == stageBlend)

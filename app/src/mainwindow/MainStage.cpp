@@ -107,7 +107,7 @@ void MainComponent::collectRailWires (const ActionRail& rail, bool firstRail)
 // While the field shows: its cables from both rails (and from the prompt
 // while a take streams), then its motion, each cable's wobble settling and
 // the area it spans repainted.
-void MainComponent::patchWiresStep()
+[[gnu::hot]] void MainComponent::patchWiresStep()
 {
     auto& field = patchField;
     if (! field.isVisible())

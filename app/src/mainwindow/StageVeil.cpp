@@ -287,7 +287,7 @@ void StageVeil::mouseDown (const juce::MouseEvent& e) { pressAt (e.position); }
 
 // Compared field by field first: a tick where nothing moved builds nothing.
 // The sections' arithmetic is the song's (song/SongSections.h).
-void StageVeil::follow (const mivodaw::Song& song, const juce::String& name, double beat, int m)
+[[gnu::hot]] void StageVeil::follow (const mivodaw::Song& song, const juce::String& name, double beat, int m)
 {
     using mivodaw::base::sameText;
     const int section = mivodaw::currentSectionIndex (song, beat);

@@ -33,7 +33,7 @@ std::uint64_t chordLinesKey (const Song& song, const std::vector<double>& starts
     return h;
 }
 
-int currentSectionIndex (const Song& song, double beat)
+[[gnu::hot]] int currentSectionIndex (const Song& song, double beat)
 {
     if (beat < 0.0)
         return -1;

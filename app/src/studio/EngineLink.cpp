@@ -100,7 +100,7 @@ bool EngineLink::reloadScannedPlugins()
     return engine != nullptr && loadScannedPluginList (*engine);
 }
 
-const Song& EngineLink::songOnShow() const
+[[gnu::hot]] const Song& EngineLink::songOnShow() const
 {
     static const Song empty;
     return takes.songOnShow (editedSong != nullptr ? *editedSong : empty);
@@ -603,7 +603,7 @@ void EngineLink::jog (double deltaBeats)
         seek (std::max (0.0, playheadBeat() + deltaBeats));
 }
 
-double EngineLink::playheadBeat() const
+[[gnu::hot]] double EngineLink::playheadBeat() const
 {
     return edit != nullptr ? secondsToBeats (positionSeconds()) : 0.0;
 }
@@ -664,7 +664,7 @@ float EngineLink::readMasterLevel()
     return masterLevelDb;
 }
 
-std::array<float, 2> EngineLink::readMasterChannelsDb()
+[[gnu::hot]] std::array<float, 2> EngineLink::readMasterChannelsDb()
 {
     if (! masterMeterOn)
         return { -100.0f, -100.0f };

@@ -32,12 +32,12 @@ void Pulse::place (Entry e)
     table.insert (at, std::move (e));
 }
 
-void Pulse::add (juce::String name, Cadence cadence, std::function<void (juce::uint32)> duty)
+void Pulse::add (juce::String name, Cadence cadence, Duty duty)
 {
-    place ({ std::move (name), cadence, std::move (duty), false });
+    place ({ std::move (name), cadence, std::move (duty), false, -1, {} });
 }
 
-void Pulse::addPart (juce::String name, Cadence cadence, std::function<void (juce::uint32)> part)
+void Pulse::addPart (juce::String name, Cadence cadence, Duty part)
 {
     const auto held = std::find_if (table.begin(), table.end(), [&name] (const Entry& e) { return ! e.advance && e.name == name; });
     if (held == table.end())
@@ -46,19 +46,13 @@ void Pulse::addPart (juce::String name, Cadence cadence, std::function<void (juc
         return;
     }
     jassert (held->cadence.every == cadence.every && held->cadence.phase == cadence.phase && held->cadence.times == cadence.times);
-    // Joined once, here: a tick calls the parts through one entry as before.
-    held->duty = [before = std::move (held->duty), after = std::move (part)] (juce::uint32 now)
-    {
-        if (before)
-            before (now);
-        if (after)
-            after (now);
-    };
+    // The same entry runs it after the parts added before it.
+    held->laterParts.push_back (std::move (part));
 }
 
 void Pulse::addAdvance()
 {
-    place ({ "advance", everyTick(), {}, true });
+    place ({ "advance", everyTick(), {}, true, -1, {} });
 }
 
 bool Pulse::due (const Cadence& c, int count) noexcept
@@ -85,8 +79,8 @@ void Pulse::tick()
             continue;
         }
 
-        if (due (e.cadence, timerTicks) && e.duty)
-            e.duty (now);
+        if (due (e.cadence, timerTicks) && e.runs())
+            e.run (now);
 
         if (endEarly)
             break;

@@ -7,8 +7,8 @@
 // The program's duties stand in one order, kept here by name: each owner adds
 // its own duties when it is bound, in any order, and every duty the order
 // names takes its place in it. Message thread; "now" is theme::nowMs().
+#include "base/HotCall.h"
 #include <juce_core/juce_core.h>
-#include <functional>
 #include <vector>
 
 namespace mivodaw::studio
@@ -32,13 +32,28 @@ public:
     static Cadence every (int n, int phase = 0) { return { n, phase, 1 }; }
     static Cadence spread (int times, int n, int phase = 0) { return { n, phase, times }; }
 
+    // A duty's call: hot, so every owner's duty sits in the program's hot
+    // text (base/HotCall.h).
+    using Duty = base::HotCall<void (juce::uint32 now)>;
+
     struct Entry
     {
         juce::String name;
         Cadence cadence;
-        std::function<void (juce::uint32 now)> duty; // empty for the advance itself
+        Duty duty; // empty for the advance itself
         bool advance = false;
         int rank = -1; // its place in order(); -1 for a name the order does not hold
+        std::vector<Duty> laterParts; // the parts added after the first under the same name, in order
+
+        bool runs() const noexcept { return duty || ! laterParts.empty(); }
+        void run (juce::uint32 now) const
+        {
+            if (duty)
+                duty (now);
+            for (const auto& part : laterParts)
+                if (part)
+                    part (now);
+        }
     };
 
     // The program's duties in the order they run, the advance ("advance")
@@ -48,12 +63,12 @@ public:
     // added in.
     static const juce::StringArray& order();
 
-    void add (juce::String name, Cadence, std::function<void (juce::uint32 now)> duty);
+    void add (juce::String name, Cadence, Duty duty);
 
     // One owner's part of a duty several owners share under one name: the
     // first part takes the duty's place, a later one runs right after the
     // parts added before it, as the same entry (the same cadence).
-    void addPart (juce::String name, Cadence, std::function<void (juce::uint32 now)> part);
+    void addPart (juce::String name, Cadence, Duty part);
 
     // The place where the tick count advances.
     void addAdvance();

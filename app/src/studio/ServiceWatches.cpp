@@ -66,7 +66,7 @@ void ServiceWatches::stallCheck()
     }
 }
 
-void ServiceWatches::heartbeatAndDeadOutput()
+[[gnu::hot]] void ServiceWatches::heartbeatAndDeadOutput()
 {
     const int old = aliveTicks++;
     if (old % 32 == 31)
@@ -114,7 +114,7 @@ void ServiceWatches::exportJobStep()
     }).detach();
 }
 
-void ServiceWatches::engineSideSteps (int m)
+[[gnu::hot]] void ServiceWatches::engineSideSteps (int m)
 {
     auto& engine = studio.engine;
     auto* edit = engine.getEdit();
@@ -129,7 +129,8 @@ void ServiceWatches::engineSideSteps (int m)
     listenLiveTrace();
 
     for (const auto& step : engineSide)
-        step (m, playing);
+        if (step)
+            step (m, playing);
 
     // Auto-stop past the end of the song on show.
     if (playing && ! edit->getTransport().isLooping() && engine.playheadBeat() >= songLengthInBeats (studio.songOnShow()) + 2.0)

@@ -12,6 +12,7 @@
 // care, the sheet's window) it hands in as seams; the panels that answer a
 // finished export (the export button, the hear strip) set their own steps.
 // Message thread.
+#include "base/HotCall.h"
 #include "studio/Pulse.h"
 #include "studio/StallGuard.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,7 +44,7 @@ public:
 
     // A panel's step on the engine's side of each tick (m: the tick count
     // after the advance), run in the order added while an edit exists.
-    using EngineSideStep = std::function<void (int m, bool playing)>;
+    using EngineSideStep = base::HotCall<void (int m, bool playing)>; // hot: run on every tick
     void followEngineSide (EngineSideStep);
     // Last on the engine's side, after the auto-stop (the tick's cost lines).
     std::function<void (int m)> afterEngineSide;

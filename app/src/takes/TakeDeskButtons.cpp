@@ -172,7 +172,7 @@ void TakeDesk::bindMenuItems()
 }
 
 //==============================================================================
-int TakeDesk::ghostStage() const
+[[gnu::hot]] int TakeDesk::ghostStage() const
 {
     const auto& stand = context.takeStand();
     return takes::ghostStage (stand.takeHeard(), context.agentHooks.run.busy, stand.hasPendingTake);

@@ -560,7 +560,7 @@ void TakeReview::keepReleased()
         giveDeckBack();
 }
 
-void TakeReview::keepWatchdogTick (juce::uint32 nowMs)
+[[gnu::hot]] void TakeReview::keepWatchdogTick (juce::uint32 nowMs)
 {
     if (! studio::keepWatchdogDue (stand.keepPending, stand.keepSentMs, nowMs))
         return;
