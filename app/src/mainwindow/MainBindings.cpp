@@ -89,3 +89,5 @@ void MainComponent::bindPanelHooks()
     browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry, browser::RailSeams::following (headerBar.presetRailButton, actions));
     rackDesk.bind (actions, { stageRails.rackFollower() }); // the rails follow a selected rack (chat/StageRails)
 }
+
+void MainComponent::openTuneLab() { roll::openTuneLab (tunePanel, studio, actions); }

@@ -57,7 +57,6 @@
 #include "takes/GhostGlass.h"
 #include "live/LiveDeck.h"
 #include "roll/TunePanel.h"
-#include "roll/TuneBindings.h"
 #include "commands/SettingsVault.h"
 #include "commands/SettingsDesk.h"
 #include "ears/HearStrip.h"
@@ -495,7 +494,7 @@ public:
     void wireSongSessions();
     void openSongPicker() { songPickerSeat.toggle(); }
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
-    void openTuneLab() { mivodaw::roll::openTuneLab (tunePanel, studio, actions); }
+    void openTuneLab();
     void closeSongPicker() { songPickerSeat.close(); }
     void closePickerAction() { songPickerSeat.close(); }
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);
