@@ -73,7 +73,7 @@ void MainComponent::bindPanelHooks()
     wireStage();
     factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
-    roll::bindTune (tunePanel, studio, actions, studio.hookRegistry);
+    roll::bindTunePanel (tunePanel, studio, actions); // its hooks, its Edit menu item, its tick
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
     ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry);
     producerDesk.bindAttachTray (attachTray);

@@ -9,7 +9,6 @@
 #include "commands/KeyPath.h"
 #include "lanes/LaneMenuItems.h"
 #include "live/LiveDesk.h"
-#include "roll/TuneBindings.h"
 #include "commands/MenuBar.h"
 #include "studio/KeyMap.h"
 
@@ -74,7 +73,6 @@ void MainComponent::wireMenus()
     // Edit.
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
-    roll::registerTuneMenu (table, tunePanel, studio, actions);
     // The palette's prompt side is the producer's desk's, a panel of its own the palette does not see.
     paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); }, [this] { producerDesk.leaveMentions(); },
                         [this] { producerDesk.voiceLedger.reset ({}); } });

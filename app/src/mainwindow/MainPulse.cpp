@@ -6,7 +6,6 @@
 #include "mainwindow/Feeds.h"
 #include "mainwindow/RepaintGate.h"
 #include "factory/PortFeed.h"
-#include "roll/TuneBindings.h"
 #include "roll/RollPlayhead.h"
 #include "ears/HearStripPulse.h"
 #include "chat/RunClock.h"
@@ -73,7 +72,6 @@ void MainComponent::addDutiesBeforeTheAdvance()
     chat::addRunClockDuty (p, proposalDeck, studio.agentHooks.run);
     headerBar.addDuties (p, [this] { return shownExposure == mainwindow::Exposure::shown; });
     takeDesk.addDuties (p);
-    roll::addTuneDuty (p, tunePanel);
     takeDesk.addStreamSwap (p);
 }
 

@@ -1,4 +1,5 @@
 #include "roll/TuneBindings.h"
+#include "studio/Studio.h"
 #include "theme/UiClock.h"
 
 namespace mivodaw::roll
@@ -55,5 +56,12 @@ void addTuneDuty (studio::Pulse& p, TunePanel& t)
         t.repaint (12, 96, t.getWidth() - 24, t.getHeight() - 104);
         t.repaint (t.getWidth() - 213, 33, 126, 36);
     });
+}
+
+void bindTunePanel (TunePanel& tune, studio::Studio& studio, studio::WindowActions& actions)
+{
+    bindTune (tune, studio, actions, studio.hookRegistry);
+    registerTuneMenu (studio.commandTable, tune, studio, actions);
+    addTuneDuty (studio.pulse, tune);
 }
 } // namespace mivodaw::roll

@@ -9,10 +9,18 @@
 #include "studio/Pulse.h"
 #include "studio/WindowActions.h"
 
+namespace mivodaw::studio { class Studio; }
+
 namespace mivodaw::roll
 {
 // The lab's close lays the window out again and repaints it (the view's layout request).
 void bindTune (TunePanel&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
+
+// The whole of the panel's binding, in one call for the window: its hooks
+// (bindTune), its Edit menu item (registerTuneMenu) and its tick (addTuneDuty).
+// The menu's items and the pulse's order stand in the studio already, so
+// when this runs changes neither.
+void bindTunePanel (TunePanel&, studio::Studio&, studio::WindowActions&);
 
 // Opens the lab on the pointed track and the panel in the view; the view's
 // layout request seats the panel. Nothing opens when the lab refuses (it

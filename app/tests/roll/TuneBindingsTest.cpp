@@ -2,6 +2,7 @@
 // the pointed track, TUNE reaches the lab's job (and its refusal the status
 // line), and the close takes the lab out of the view.
 #include "../studio/BareStudioFixture.h"
+#include <algorithm>
 #include "base/ActivitySink.h"
 #include "roll/TuneBindings.h"
 
@@ -110,4 +111,52 @@ TEST_F (TuneBindingFixture, TheTuneLabMenuItemOpensTheLabOnceATrackIsSelected)
     EXPECT_EQ (actions.tuneLab.state.trackName, "T1");
     EXPECT_TRUE (studio.viewState.tuneOpen);
     EXPECT_EQ (relayouts, 1); // the window seats it
+}
+
+// The window binds the panel with one call: its hooks listed as the roll's,
+// its Edit menu item live, and its tick in the pulse at its place in the order.
+namespace
+{
+struct TuneOneCallFixture : test::BareStudioFixture
+{
+    TunePanel tune { studio, actions.tuneLab.state };
+};
+} // namespace
+
+TEST_F (TuneOneCallFixture, TheOneCallBindsTheHooksTheMenuItemAndTheTick)
+{
+    roll::bindTunePanel (tune, studio, actions);
+
+    juce::StringArray hooks;
+    for (const auto& b : studio.hookRegistry.bindings())
+    {
+        hooks.add (b.hook);
+        EXPECT_EQ (b.folder, "roll") << b.hook;
+    }
+    for (const char* name : { "tune.onTune", "tune.onLive", "tune.onHear" })
+        EXPECT_TRUE (hooks.contains (name)) << name;
+
+    const auto* item = studio.commandTable.findMenuEntry ("edit.tuneLab");
+    ASSERT_NE (item, nullptr);
+    const Song song = test::smallSong (2);
+    const auto file = root.getChildFile ("songs/demo.json");
+    ASSERT_TRUE (saveSong (song, file));
+    ASSERT_TRUE (studio.songSession.loadSong (file));
+    studio.songSession.afterSongOpened();
+    studio.currentSelection.selectedTrack = 1;
+    studio.currentSelection.pointedTrack = 1;
+    ASSERT_TRUE (studio.commandTable.menuEntryEnabled (*item));
+    studio.commandTable.menuEntryAction (*item)();
+    EXPECT_TRUE (actions.tuneLab.open);
+    EXPECT_TRUE (studio.viewState.tuneOpen);
+
+    const auto& entries = studio.pulse.entries();
+    const auto at = std::find_if (entries.begin(), entries.end(), [] (const auto& e) { return e.name == "tune panel"; });
+    ASSERT_NE (at, entries.end());
+    EXPECT_EQ (at->rank, studio::Pulse::order().indexOf ("tune panel"));
+    tune.setVisible (true);
+    tune.state.running = true;
+    tune.state.phase = 0.5f;
+    studio.pulse.tick();
+    EXPECT_NEAR (tune.state.phase, 0.53f, 1.0e-5f);
 }
