@@ -19,6 +19,14 @@ ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const s
     actions.askTargetLit = [this] (bool validTrack, const juce::String& name) { return routePreview.laneLit (validTrack, name); };
 }
 
+void ProducerDesk::addDuties (studio::Pulse& pulse)
+{
+    addParsePreview (pulse);
+    addCardPulse (pulse);
+    addPinsDuty (pulse);
+    addConnectorJob (pulse);
+}
+
 void ProducerDesk::addCardPulse (studio::Pulse& pulse)
 {
     pulse.add ("chat cards", studio::Pulse::everyTick(), [this] (juce::uint32 now) { animateChatCards (chatCards, now); });

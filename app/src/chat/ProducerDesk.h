@@ -135,6 +135,8 @@ class ProducerDesk
 public:
     ProducerDesk (studio::Studio&, studio::WindowActions&, const studio::CardIndex<juce::Component>& chatCards, ConnectorBay&);
 
+    // The desk's duties at their places in the pulse, in one call: the four below.
+    void addDuties (studio::Pulse&);
     // "chat cards": the live cards in the transcript pulse and their glows fade.
     void addCardPulse (studio::Pulse&);
     // "parse preview": the routing answers polled while the preview runs.

@@ -182,6 +182,13 @@ void DeviceRowDesk::addPointedTrackDuty (studio::Pulse& pulse, std::function<voi
     });
 }
 
+void DeviceRowDesk::addDuties (studio::Pulse& pulse, std::function<void (juce::uint32)> unmoved)
+{
+    addReveal (pulse);
+    addPointedTrackDuty (pulse, std::move (unmoved));
+    addPanelPolls (pulse);
+}
+
 void DeviceRowDesk::addReveal (studio::Pulse& pulse)
 {
     using studio::Pulse;

@@ -60,6 +60,9 @@ public:
     // The row asked open while the lanes' floor keeps it folded says why.
     void sayWhenNoRoom();
 
+    // The row's duties at their places in the pulse, in one call: the three
+    // below (`unmoved` is the pointed-track duty's).
+    void addDuties (mivodaw::studio::Pulse&, std::function<void (juce::uint32 now)> unmoved);
     // The pulse's duties, each added where the pulse's order has it: the
     // unfold's easing ("device-row reveal", every tick) and the factory
     // page's and the row's 12 Hz polls ("factory panels").

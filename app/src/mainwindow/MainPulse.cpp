@@ -51,20 +51,21 @@ void MainComponent::buildPulse()
     addDutiesAfterTheAdvance();
 }
 
-// Steps 1 to 13 see the tick count n at the start of the tick.
+// Steps 1 to 13 see the tick count n at the start of the tick. A desk adds
+// all its duties in one call; the pulse's order table puts each in its place,
+// before the advance or after it, whenever it is added.
 void MainComponent::addDutiesBeforeTheAdvance()
 {
     auto& p = studio.pulse;
 
     p.add ("window exposure", Pulse::everyTick(), [this] (juce::uint32) { exposureStep (studio.pulse.timerTicks); });
-    deviceRowDesk.addReveal (p);
     p.add ("perf start", Pulse::everyTick(), [this] (juce::uint32)
     {
         if (perfOn)
             perfTickStats.startTick();
     });
-    producerDesk.addParsePreview (p);
-    deviceRowDesk.addPointedTrackDuty (p, [this] (juce::uint32 now)
+    producerDesk.addDuties (p);
+    deviceRowDesk.addDuties (p, [this] (juce::uint32 now)
     {
         if (now - (juce::uint32) livePlay.hub.midiInMs.load() <= 399)
             repaint (layout.headerInfoRect);
@@ -72,7 +73,6 @@ void MainComponent::addDutiesBeforeTheAdvance()
     chat::addRunClockDuty (p, proposalDeck, studio.agentHooks.run);
     headerBar.addDuties (p, [this] { return shownExposure == mainwindow::Exposure::shown; });
     takeDesk.addDuties (p);
-    takeDesk.addStreamSwap (p);
 }
 
 // Steps 15 onwards see the tick count m = n + 1.
@@ -93,7 +93,6 @@ void MainComponent::addDutiesAfterTheAdvance()
         }
     });
     factory::addPotFollow (p, "master pot follow", masterPot, masterPotFollowed);
-    producerDesk.addCardPulse (p);
     factory::addPortFeed (p, factoryPort, studio, { [this] { return songLengthBeats(); }, [this] { return headerBar.outputMeter.masterLevelDb; } });
     p.addPart ("flip panel, rails, wires, stage", Pulse::everyTick(), [this] (juce::uint32 now)
     {
@@ -105,15 +104,11 @@ void MainComponent::addDutiesAfterTheAdvance()
         if (studio.pulse.timerTicks % 2 == 0)
             stageFadeStep();
     });
-    producerDesk.addPinsDuty (p);
     headerBar.addTitleDuty (p);
-    producerDesk.addConnectorJob (p);
     browserDesk.addChordVoteDuty (p);
-    takeDesk.addKeepWatchdog (p);
-    // The factory panels' 12 Hz and the effects rack's and the pads' 8 Hz
-    // polls: twice in five ticks, four times in fifteen (the rack and the
-    // pads on different ticks).
-    deviceRowDesk.addPanelPolls (p);
+    // The effects rack's and the pads' 8 Hz polls: four times in fifteen
+    // ticks, the rack and the pads on different ticks (the factory panels'
+    // 12 Hz, twice in five, are the device row's).
     tooltips.addDuty (p);
     rackDesk.addDuties (p);
     serviceWatches.addDuties (p, { [this] { return deviceCare.get(); }, juce::Component::SafePointer<juce::Component> (this) });

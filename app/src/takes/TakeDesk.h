@@ -259,9 +259,9 @@ public:
     // the take's stage is up and nothing covers the lanes; the glass shows
     // while it has panes (or a verdict runs) and comes to the front.
     void layoutGhostPanes();
-    // The desk's duties at their places in the pulse: the ghost glass (its
-    // panes follow the take's stage) and the history panel's clock; the
-    // streamed take's swap; the KEEP watchdog.
+    // The desk's duties at their places in the pulse (one call adds them
+    // all): the ghost glass (its panes follow the take's stage) and the
+    // history panel's clock; the streamed take's swap; the KEEP watchdog.
     void addDuties (studio::Pulse&);
     void addStreamSwap (studio::Pulse&);
     void addKeepWatchdog (studio::Pulse&);

@@ -192,6 +192,8 @@ void TakeDesk::addDuties (studio::Pulse& p)
     // The history panel's clock runs while it shows; its list repaints while a
     // version is on preview or a row still waits for the history tool.
     p.add ("history panel", studio::Pulse::everyTick(), [this] (juce::uint32) { historyPanel.pulseTick(); });
+    addStreamSwap (p);
+    addKeepWatchdog (p);
 }
 
 void TakeDesk::addStreamSwap (studio::Pulse& p)
