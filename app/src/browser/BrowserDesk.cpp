@@ -37,6 +37,9 @@ void BrowserDesk::bind()
     actions.planNewProject = [this] { return newProjectPlan (paths.songsFolder()); };
     context.session().hooks.refreshChords = [this] { refreshChords(); };
     actions.rescanSongs = [this] { scanSongs(); };
+    // The track menus' two doors to the Sounds rail.
+    actions.links.soundCount = [this] { return thousands (sounds.soundCount()); };
+    actions.links.browseSounds = [this] (int track) { browsePresets (buttons.sounds, context, track, actions); };
     // A finished import: the song lists first, then the song opened or joined.
     context.agentLink().tools.connectors.hooks.rescanSongs = [this] { scanSongs(); };
     // A finished plug-in rescan: the engine reads the scanned list again and
@@ -201,12 +204,6 @@ void BrowserDesk::fillSoundsRail()
 juce::String BrowserDesk::soundsRailTooltip() const
 {
     return "the Sounds rail: " + thousands (sounds.soundCount()) + " sounds - drag one onto any lane";
-}
-
-void BrowserDesk::bindTrackSounds (std::function<juce::String()>& soundCount, std::function<void (int track)>& browseSounds)
-{
-    soundCount = [this] { return thousands (sounds.soundCount()); };
-    browseSounds = [this] (int track) { browsePresets (buttons.sounds, context, track, actions); };
 }
 
 std::function<juce::String()> BrowserDesk::soundsRailCaption() const

@@ -55,8 +55,10 @@ public:
     } seams;
 
     // Fills the window's operations of the rail, the library, the crate, the
-    // pocket and the song lists, the agent's loop names and the connectors'
-    // song and plug-in rescans; reads the rail's lists once.
+    // pocket and the song lists, the agent's loop names, the connectors'
+    // song and plug-in rescans and the track menus' two doors to the Sounds
+    // rail (what it holds, written out ("4,366"), and the rail brought up on
+    // a track's sound, the track pointed first); reads the rail's lists once.
     void bind();
     // The agent's loop variations become the loop cards.
     void bindLoopItems (studio::StudioAgentHooks&);
@@ -91,10 +93,6 @@ public:
     // The Sounds rail read again; its count in the Sounds button's tooltip.
     void fillSoundsRail();
     juce::String soundsRailTooltip() const;
-    // The track menus' two doors to the Sounds rail: what it holds, written
-    // out ("4,366"), and the rail brought up on a track's sound (the track
-    // pointed first).
-    void bindTrackSounds (std::function<juce::String()>& soundCount, std::function<void (int track)>& browseSounds);
     // The File menu's caption of the rail's item: "Sounds Rail (4,366 sounds)".
     std::function<juce::String()> soundsRailCaption() const;
 

@@ -17,6 +17,12 @@ ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const s
     : studio (s), actions (a), chatCards (cards), connectorBay (bay)
 {
     actions.askTargetLit = [this] (bool validTrack, const juce::String& name) { return routePreview.laneLit (validTrack, name); };
+    // The export menu's master item and the palette's prompt side are this desk's work.
+    auto& links = actions.links;
+    links.exportMaster = [this] { exportMaster(); };
+    links.setPromptText = [this] (const juce::String& text) { setPromptText (text); };
+    links.leaveMentions = [this] { leaveMentions(); };
+    links.freshLedger = [this] { voiceLedger.reset ({}); };
 }
 
 void ProducerDesk::addDuties (studio::Pulse& pulse)

@@ -40,8 +40,8 @@ void ExportMenu::pick (ExportPick p)
     switch (p)
     {
         case P::masterWav:
-            if (exportMaster)
-                exportMaster();
+            if (actions.links.exportMaster)
+                actions.links.exportMaster();
             return;
         case P::stems:
             return studio::exportStemsJob (studio);

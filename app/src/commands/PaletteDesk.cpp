@@ -11,7 +11,13 @@ PaletteDesk::PaletteDesk (studio::PanelContext& c, PaletteDrop& d, juce::TextEdi
 {
 }
 
-void PaletteDesk::bind (Seams s) { seams = std::move (s); }
+void PaletteDesk::bind (studio::WindowActions& actions) { links = &actions.links; }
+
+void PaletteDesk::setPromptText (const juce::String& text) const
+{
+    if (links != nullptr && links->setPromptText)
+        links->setPromptText (text);
+}
 
 void PaletteDesk::rebuildCorpus()
 {
@@ -21,16 +27,15 @@ void PaletteDesk::rebuildCorpus()
 
 void PaletteDesk::open()
 {
-    if (seams.setPromptText)
-        seams.setPromptText ("/");
+    setPromptText ("/");
     prompt.grabKeyboardFocus();
     followPrompt();
 }
 
 void PaletteDesk::show (const juce::String& text)
 {
-    if (seams.leaveMentions)
-        seams.leaveMentions();
+    if (links != nullptr && links->leaveMentions)
+        links->leaveMentions();
     rebuildCorpus();
     const auto& keys = context.commands().all();
     hits = rankPaletteHits (text, keys, menuCorpus, 8);
@@ -124,10 +129,9 @@ void PaletteDesk::runRow (int row)
     if (! run.runs)
         return status.set (run.status);
     context.logLine (run.logLine);
-    if (seams.setPromptText)
-        seams.setPromptText ({});
-    if (seams.afterRun)
-        seams.afterRun();
+    setPromptText ({});
+    if (links != nullptr && links->freshLedger)
+        links->freshLedger();
     hits.clear();
     drop.setVisible (false);
     status.set (run.status);

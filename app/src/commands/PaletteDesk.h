@@ -4,11 +4,12 @@
 // it with the key commands (commands/Palette) and shows the best eight in
 // the drop over the prompt box; Enter or a click runs one. The "@" side's
 // targets are the prompt's (its last "@" word names them); the drop lists
-// them. What the prompt does with its text comes in as seams. Message thread.
+// them. What the prompt does with its text comes in through the operations' links. Message thread.
 #include "commands/PaletteDrop.h"
 #include "studio/AgentControls.h"
 #include "studio/PanelContext.h"
 #include "studio/PromptList.h"
+#include "studio/WindowActions.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
@@ -24,13 +25,10 @@ public:
     // `window`: what the drop is placed in (its width) and repainted when the drop goes.
     PaletteDesk (studio::PanelContext&, PaletteDrop&, juce::TextEditor& prompt, juce::Component& window);
 
-    struct Seams
-    {
-        std::function<void (const juce::String&)> setPromptText; // no change message; the caret to the end
-        std::function<void()> leaveMentions;                     // the "@" side's hits go
-        std::function<void()> afterRun;                          // a row ran (the voice ledger starts afresh)
-    };
-    void bind (Seams);
+    // The prompt's side through the operations' links (the producer's desk
+    // fills them): its text set, the "@" side's hits let go, and after a row
+    // ran the voice ledger started afresh.
+    void bind (studio::WindowActions&);
 
     void rebuildCorpus();
     // "/" in the prompt box, the focus there, the palette shown.
@@ -62,7 +60,8 @@ private:
     PaletteDrop& drop;
     juce::TextEditor& prompt;
     juce::Component& window;
-    Seams seams;
+    studio::WindowActions::PanelLinks* links = nullptr;
+    void setPromptText (const juce::String&) const;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true); // the fade's later steps' hold on this
 };
 } // namespace mivodaw::commands

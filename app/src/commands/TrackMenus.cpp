@@ -29,6 +29,12 @@ void TrackMenus::addFromMenu (int id, const std::map<int, std::function<SongTrac
     edits.addTrack (factory->second());
 }
 
+void TrackMenus::bind (studio::WindowActions& actions)
+{
+    links = &actions.links;
+    links->soundMenu = [this] (int track) { return soundMenu (track); };
+}
+
 juce::PopupMenu TrackMenus::soundMenu (int trackIndex)
 {
     SoundSources sources;
@@ -36,8 +42,8 @@ juce::PopupMenu TrackMenus::soundMenu (int trackIndex)
     sources.kits = kitFolderNames (root);
     sources.plugins = studio.engine.knownPluginTypeNames();
     sources.sfz = installedSfzPrograms (root, [this] (const juce::String& line) { studio.logLine (line); });
-    if (soundCount)
-        sources.soundCount = soundCount();
+    if (links != nullptr && links->soundCount)
+        sources.soundCount = links->soundCount();
     std::weak_ptr<bool> held = alive;
     return buildSoundMenu (
         studio.songSession.song, trackIndex, sources,
@@ -47,8 +53,8 @@ juce::PopupMenu TrackMenus::soundMenu (int trackIndex)
         },
         [this, held] (int track) {
             // The sounds rail opens on the track's sound, the track pointed as a click points it.
-            if (! held.expired() && browseSounds)
-                browseSounds (track);
+            if (! held.expired() && links != nullptr && links->browseSounds)
+                links->browseSounds (track);
         });
 }
 

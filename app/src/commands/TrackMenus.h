@@ -8,6 +8,7 @@
 #include "commands/SoundMenus.h"
 #include "studio/Studio.h"
 #include "studio/TrackMenuEdits.h"
+#include "studio/WindowActions.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <map>
@@ -21,10 +22,10 @@ public:
     TrackMenus (studio::Studio&, const juce::File& projectRoot);
 
     studio::TrackMenuEdits edits;
-    // What the Sounds rail holds, written out ("4,366"), and the rail opened
-    // on a track's sound (the browser's desk binds both: the rail is its).
-    std::function<juce::String()> soundCount;
-    std::function<void (int track)> browseSounds;
+    // Puts the sound menu into the operations' links (the lanes show it) and
+    // reads the Sounds rail's count and opening from them (the browser's
+    // desk fills those: the rail is its).
+    void bind (studio::WindowActions&);
 
     // "edit.addTrack" opens the add-track menu.
     void registerCommands (studio::CommandTable&);
@@ -46,6 +47,7 @@ public:
 private:
     studio::Studio& studio;
     const juce::File root;
+    studio::WindowActions::PanelLinks* links = nullptr;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true); // the async menus' hold on this
     JUCE_DECLARE_NON_COPYABLE (TrackMenus)
 };

@@ -101,7 +101,8 @@ void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
     actions.rackChainChangedHook = [this]
     {
         auto ctx = context();
-        chainChanged (ctx, seams.rackTarget ? seams.rackTarget() : juce::String(), seams.rackChainSize ? seams.rackChainSize() : 0);
+        const auto& links = actions.links;
+        chainChanged (ctx, links.rackTarget ? links.rackTarget() : juce::String(), links.rackChainSize ? links.rackChainSize() : 0);
     };
     actions.presetSourceHook = run ([] (EditContext& c, const juce::String& kind, const juce::String& reference)
                                     { useSourceOnSelected (c, kind, reference); });

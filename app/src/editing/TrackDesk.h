@@ -10,7 +10,8 @@
 // runs over the studio's edit context as it stands (editContextNow: the
 // grid chooser, the playhead, the view and the engine's loop through the
 // operations' edit surface). The window fills the seams that are its own
-// (the rack's subject, where the rename dialog sits, the roll page); a seam
+// (where the rename dialog sits, the roll page; the rack's subject comes
+// through the operations' links); a seam
 // left empty reads as nothing or leaves its gesture unbound. Message thread.
 #include "editing/EditContext.h"
 #include "studio/LaneEdits.h"
@@ -23,8 +24,6 @@ namespace mivodaw::editing
 {
 struct TrackDeskSeams
 {
-    std::function<juce::String()> rackTarget;     // the label of the rack's subject
-    std::function<int()> rackChainSize;           // the effects in the rack's chain
     juce::Component* dialogParent = nullptr;      // the rename dialog is centred over it
     // The roll page shown on a track of `song` (read-only for a take
     // layer's preview) with the drum layout and the back button's text.

@@ -8,18 +8,25 @@ int selectedSongTrack (const LaneStack& stack, const Song& song)
     return juce::isPositiveAndBelow (t, (int) song.tracks.size()) ? t : -1;
 }
 
-void bindLaneMenuItems (LaneStack& stack, studio::Studio& studio, LaneMenuSeams seams)
+void bindLaneMenuItems (LaneStack& stack, studio::Studio& studio, studio::WindowActions& actions, LaneMenuSeams seams)
 {
     // Each lane's "Change sound" sub-menu and rack button, after the lane's own edits.
     auto laneHooks = std::move (stack.binder.bindEditHooks);
-    stack.binder.bindEditHooks = [laneHooks, soundMenu = seams.soundMenu, openRack = seams.openRack] (TrackLane& lane, int track)
+    // The links are read at each use, so their owners may fill them at any time before.
+    stack.binder.bindEditHooks = [laneHooks, &links = actions.links] (TrackLane& lane, int track)
     {
         if (laneHooks)
             laneHooks (lane, track);
-        if (soundMenu)
-            lane.fillSoundMenu = [soundMenu, track] (juce::PopupMenu& menu) { menu = soundMenu (track); };
-        if (openRack)
-            lane.onOpenRack = [openRack, track] { openRack (track); };
+        lane.fillSoundMenu = [&links, track] (juce::PopupMenu& menu)
+        {
+            if (links.soundMenu)
+                menu = links.soundMenu (track);
+        };
+        lane.onOpenRack = [&links, track]
+        {
+            if (links.openRack)
+                links.openRack (track);
+        };
     };
 
     auto& table = studio.commandTable;

@@ -6,10 +6,11 @@
 // makes a region); "view.menuPianoRoll" is ticked while the roll shows (the
 // view's RollOnShow). Each runs the selected lane's own callback, so a lane
 // that refuses (a take heard, a take layer) refuses from the menu too. Every new
-// lane also gets its "Change sound" sub-menu and its rack button from the
-// seams. "settings.rebuild" remakes the engine from the song and the lanes
+// lane also gets its "Change sound" sub-menu and its rack button through
+// the operations' links (the track menus and the rack fill them). "settings.rebuild" remakes the engine from the song and the lanes
 // over it, "engine rebuilt" on the status line. Bound after the table's default menus exist. Message thread.
 #include "lanes/LaneStack.h"
+#include "studio/WindowActions.h"
 
 namespace mivodaw::lanes
 {
@@ -17,12 +18,10 @@ struct LaneMenuSeams
 {
     std::function<juce::String (const juce::String&)> deleteCaption; // the delete item's words for a track's name ("" for none)
     std::function<bool (double loopStart, double loopEnd)> regionUsable; // whether the loop makes a region
-    std::function<juce::PopupMenu (int track)> soundMenu;    // a lane's "Change sound" sub-menu
-    std::function<void (int track)> openRack;                // a lane's rack button
 };
 
 // The selected lane's song track, -1 for none (or one past the song's tracks).
 int selectedSongTrack (const LaneStack&, const Song&);
 
-void bindLaneMenuItems (LaneStack&, studio::Studio&, LaneMenuSeams);
+void bindLaneMenuItems (LaneStack&, studio::Studio&, studio::WindowActions&, LaneMenuSeams);
 } // namespace mivodaw::lanes

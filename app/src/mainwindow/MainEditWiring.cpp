@@ -48,8 +48,5 @@ void MainComponent::wireEditing()
         views.backButton.setButtonText (backText);
         showPianoRoll (true);
     };
-    trackDesk.bind ({ [this] { return fxRack.targetLabel(); },
-                      [this] { const auto* chain = fxRack.pluginList(); return chain != nullptr ? (int) chain->size() : 0; },
-                      this, showRoll, &rollPreviewSong, [this] { flushPendingLayout(); } },
-                    laneStack.edits);
+    trackDesk.bind ({ this, showRoll, &rollPreviewSong, [this] { flushPendingLayout(); } }, laneStack.edits);
 }

@@ -57,14 +57,12 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
 
 void MainComponent::wireMenus()
 {
-    browserDesk.bindTrackSounds (trackMenus.soundCount, trackMenus.browseSounds); // the Sounds rail's count and its opening on a track
+    trackMenus.bind (actions); // the lanes' sound menu; the Sounds rail's count and its opening on a track
     trackDesk.bindMenus (trackMenus.edits);
     trackMenus.bindAddButton (headerBar.addTrackButton);
-    exportMenu.exportMaster = [this] { exportMaster(); }; // the producer's render: a panel the menus' folder does not see
     auto& table = studio.commandTable;
     // The items on the selected lane, each lane's sound menu and rack button, the engine's rebuild (lanes/LaneMenuItems).
-    lanes::bindLaneMenuItems (laneStack, studio, { commands::deleteTrackCaption, commands::loopRegionUsable,
-                                                   [this] (int t) { return buildSoundMenu (t); }, [this] (int t) { openRack (t); } });
+    lanes::bindLaneMenuItems (laneStack, studio, actions, { commands::deleteTrackCaption, commands::loopRegionUsable });
 
     // File.
     headerBar.registerCommands (table, browserDesk.soundsRailCaption());
@@ -74,8 +72,7 @@ void MainComponent::wireMenus()
     trackMenus.registerCommands (table);
     rackDesk.registerCommands (table);
     // The palette's prompt side is the producer's desk's, a panel of its own the palette does not see.
-    paletteDesk.bind ({ [this] (const juce::String& text) { producerDesk.setPromptText (text); }, [this] { producerDesk.leaveMentions(); },
-                        [this] { producerDesk.voiceLedger.reset ({}); } });
+    paletteDesk.bind (actions);
     commands::registerMenuCommands (table, [this] { paletteDesk.open(); }, headerBar.snapBox,
                                     studio.statusLine.setter());
 

@@ -22,6 +22,15 @@ void RackDesk::bind (studio::WindowActions& actions, RackDeskSeams s)
     rack.stopTimer();
     actions.openRackHook = [this] (int code) { openSelected (code); };
     actions.openTrackRackHook = [this] (int t, int fx) { openTrackAt (t, fx); };
+    // A lane's rack button and the track desk's chain edits reach the rack here.
+    auto& links = actions.links;
+    links.openRack = [this] (int t) { open (t); };
+    links.rackTarget = [this] { return rack.targetLabel(); };
+    links.rackChainSize = [this]
+    {
+        const auto* chain = rack.pluginList();
+        return chain != nullptr ? (int) chain->size() : 0;
+    };
 }
 
 float RackDesk::laneLevel (int lane) const

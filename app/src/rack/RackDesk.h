@@ -25,8 +25,9 @@ public:
     RackDesk (FxRackPanel&, studio::PanelContext&);
 
     // Hands the window's operations (openSelectedRackAction,
-    // openTrackRackAction) to this desk; the rack's own timer stops (its
-    // poll rides the pulse).
+    // openTrackRackAction) and the rack's links (its opening on a track, its
+    // subject's label, its chain's size) to this desk; the rack's own timer
+    // stops (its poll rides the pulse).
     void bind (studio::WindowActions&, RackDeskSeams);
 
     // Shows the rack on a chain.

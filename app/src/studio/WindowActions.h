@@ -721,6 +721,24 @@ public:
     // A note copy (or a text paste) in the roll: the copy's notes carry no source track.
     void rollNotesCopiedAction();
 
+    // One panel's work that another panel's folder may not see: the owner
+    // fills its slots when it is made or bound, the other side calls them
+    // later (an empty slot does nothing or reads as nothing).
+    struct PanelLinks
+    {
+        std::function<void()> exportMaster;                       // the master mix's render (chat/ProducerDesk)
+        std::function<juce::PopupMenu (int track)> soundMenu;     // a track's "Change sound" menu (commands/TrackMenus)
+        std::function<void (int track)> openRack;                 // the FX rack on a track (rack/RackDesk)
+        std::function<juce::String()> rackTarget;                 // the label of the rack's subject (rack/RackDesk)
+        std::function<int()> rackChainSize;                       // the effects in the rack's chain (rack/RackDesk)
+        std::function<juce::String()> soundCount;                 // the Sounds rail's count, written out (browser/BrowserDesk)
+        std::function<void (int track)> browseSounds;             // the Sounds rail opened on a track's sound (browser/BrowserDesk)
+        // The prompt box's text (no change message, the caret to the end), its "@" hits let go
+        // and the voice ledger started afresh (chat/ProducerDesk; the palette calls them).
+        std::function<void (const juce::String&)> setPromptText;
+        std::function<void()> leaveMentions, freshLedger;
+    } links;
+
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
     const Song* liveShownSong() const;

@@ -52,13 +52,7 @@ TEST_F (ProducerDeskFixture, TheTalkbackOverThePaletteRunsACommandAndPinsAMentio
     bindHeader (h); // the tray's pins ride every ask
     PromptRow row (studio);
     auto& palette = *row.palette;
-    palette.bind ({ [this] (const juce::String& text) { desk.setPromptText (text); },
-                    [this]
-                    {
-                        desk.mentionMode = false;
-                        desk.mentionHits.clear();
-                    },
-                    [this] { desk.voiceLedger.reset ({}); } });
+    palette.bind (actions); // the prompt's side through the links the desk filled
     desk.bindPrompt (row.box, &h.lab, { palette.promptList (row.history), &palette.mentions });
     ASSERT_TRUE (row.box.onTextChange != nullptr);
     const auto type = [&row] (const juce::String& text)

@@ -40,13 +40,7 @@ struct PromptRowFixture : test::ProducerDeskFixture
         bindHeader (header); // the tray shows the pins
         desk.bindPrompt (box, &header.lab, { palette.promptList (history) }); // the window's join
         palette.mentions = [this] { return desk.listMentions() ? &desk.mentionHits : nullptr; };
-        palette.bind ({ [this] (const juce::String& text) { desk.setPromptText (text); },
-                        [this]
-                        {
-                            desk.mentionMode = false;
-                            desk.mentionHits.clear();
-                        },
-                        {} });
+        palette.bind (actions); // the prompt's side through the links the desk filled
     }
 
     // A keystroke that leaves the box holding `text`.

@@ -1,5 +1,5 @@
 // The export menu over a bare studio (no window): the File menu's master
-// item renders through the producer's hook and is held back while a master
+// item renders through the producer's link and is held back while a master
 // export runs, its MIDI item and the menu's connector picks reach the
 // window's connector runner by their ids, and the header's export button
 // opens the menu.
@@ -19,7 +19,7 @@ struct ExportMenuFixture : BareStudioFixture
     ExportMenuFixture()
     {
         studio::addDefaultMenus (studio.commandTable);
-        menu.exportMaster = [this] { ++masters; };
+        actions.links.exportMaster = [this] { ++masters; };
         actions.runConnector = [this] (const juce::String& id) { connectors.add (id); };
         menu.registerCommands (studio.commandTable);
     }

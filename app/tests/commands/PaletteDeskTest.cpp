@@ -28,7 +28,10 @@ TEST_F (BareStudioFixture, ThePaletteShowsAQuerysRowsAndRunsOne)
     window.addChildComponent (drop);
     commands::PaletteDesk desk { studio, drop, prompt, window };
     int mentionsLeft = 0, afterRuns = 0;
-    desk.bind ({ [&] (const juce::String& text) { prompt.setText (text, false); }, [&] { ++mentionsLeft; }, [&] { ++afterRuns; } });
+    actions.links.setPromptText = [&] (const juce::String& text) { prompt.setText (text, false); };
+    actions.links.leaveMentions = [&] { ++mentionsLeft; };
+    actions.links.freshLedger = [&] { ++afterRuns; };
+    desk.bind (actions);
 
     const auto query = [&] (const juce::String& text)
     {

@@ -30,10 +30,10 @@ struct LaneMenuFixture : BareStudioFixture
         window.setBounds (0, 0, 1200, 600);
         desk.bind ({}, stack.edits);
         studio::addDefaultMenus (table);
-        lanes::bindLaneMenuItems (stack, studio, { [] (const juce::String& name) { return "Delete (" + name + ")"; },
-                                                   [] (double start, double end) { return start >= 0.0 && start < end; },
-                                                   [this] (int t) { soundMenus.add (t); return juce::PopupMenu(); },
-                                                   [this] (int t) { racks.add (t); } });
+        actions.links.soundMenu = [this] (int t) { soundMenus.add (t); return juce::PopupMenu(); };
+        actions.links.openRack = [this] (int t) { racks.add (t); };
+        lanes::bindLaneMenuItems (stack, studio, actions, { [] (const juce::String& name) { return "Delete (" + name + ")"; },
+                                                            [] (double start, double end) { return start >= 0.0 && start < end; } });
         const auto file = root.getChildFile ("songs/menus.json");
         EXPECT_TRUE (saveSong (smallSong (3), file));
         EXPECT_TRUE (session.loadSong (file));

@@ -1,0 +1,141 @@
+// The operations' links between panels over a bare studio (no window): the
+// producer's desk, the rack's desk, the browser's desk and the track menus
+// each fill their own, in the order given here, and every link reaches its
+// owner's effect from the side that calls it: the export menu's master item
+// saves the song for the render, a lane's sound menu counts the Sounds rail
+// and its browse row brings the rail up, the rack opens on a track and a
+// chain edit there names that track and its chain, and the palette sets the
+// prompt's text, lets the "@" hits go and starts the voice ledger afresh.
+#include "ProducerDeskFixture.h"
+#include "browser/BrowserDesk.h"
+#include "browser/BrowserRail.h"
+#include "browser/PresetBrowser.h"
+#include "browser/SongPickBox.h"
+#include "commands/ExportMenu.h"
+#include "commands/PaletteDesk.h"
+#include "commands/PromptHistoryDesk.h"
+#include "commands/TrackMenus.h"
+#include "editing/TrackDesk.h"
+#include "rack/RackBindings.h"
+#include "rack/RackDesk.h"
+#include "song/SongFile.h"
+
+using namespace mivodaw;
+
+namespace
+{
+struct PanelLinksFixture : test::ProducerDeskFixture
+{
+    // The prompt row, as the window joins it.
+    HeaderControls header;
+    juce::Component window;
+    GrowPromptBox box;
+    PaletteDrop drop;
+    juce::Label badge;
+    commands::PaletteDesk palette { studio, drop, box, window };
+    commands::PromptHistoryDesk history { box, drop, badge };
+    // The rack, the track desk that commits its chain edits, the menus.
+    FxRackPanel rackPanel { studio };
+    rack::RackDesk rackDesk { rackPanel, studio };
+    editing::TrackDesk trackDesk { studio, actions };
+    studio::LaneEdits laneEdits;
+    commands::TrackMenus trackMenus { studio, root };
+    commands::ExportMenu exportMenu { studio, actions };
+    // The browser with its Sounds rail.
+    BrowserRail rail;
+    SongPickBox songBox { studio };
+    PresetBrowser sounds;
+    juce::Component host;
+    juce::TextButton filesButton, soundsButton, crateButton;
+    browser::BrowserDesk browserDesk { studio, actions, studio.paths, rail, songBox, sounds, host, { filesButton, soundsButton, crateButton } };
+
+    void SetUp() override
+    {
+        auto song = test::smallSong (2); // tracks T0 and T1
+        song.tracks[1].fx.resize (2);
+        song.tracks[1].fx[0].type = song.tracks[1].fx[0].id = "eq";
+        song.tracks[1].fx[1].type = song.tracks[1].fx[1].id = "comp";
+        openDemoSong (song);
+
+        // The callers first, then the owners: a link is read when it is used.
+        palette.bind (actions);
+        trackMenus.bind (actions);
+        trackDesk.bind ({}, laneEdits);
+        exportMenu.registerCommands (studio.commandTable);
+        rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, {});
+        rackDesk.bind (actions, {});
+        browserDesk.seams.builtinInstruments = [] { return juce::StringArray { "test_sine" }; };
+        browserDesk.seams.offeredInstruments = [] { return juce::StringArray { "pluck", "organ_soul" }; };
+        browserDesk.bind();
+        actions.loadPresetLibraryAction (true);
+
+        window.setSize (1200, 800);
+        window.addAndMakeVisible (box);
+        box.setBounds (100, 700, 600, 40);
+        window.addChildComponent (drop);
+        window.addChildComponent (badge);
+        bindHeader (header);
+        desk.bindPrompt (box, &header.lab, { palette.promptList (history) });
+    }
+
+    // The text of the menu's item that starts with `start` ("" for none).
+    static juce::String itemStarting (const juce::PopupMenu& menu, const juce::String& start)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text.startsWith (start))
+                return it.getItem().text;
+        return {};
+    }
+    static bool logged (const juce::String& line) { return activitySink().recordedTexts().contains (line); }
+};
+} // namespace
+
+TEST_F (PanelLinksFixture, EachLinkReachesItsOwnersEffect)
+{
+    auto& links = actions.links;
+    auto& session = studio.songSession;
+    juce::PopupMenu built;
+    struct Case
+    {
+        const char* link;
+        std::function<void()> use;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "exportMaster", [&] { session.song.bpm = 97.0; exportMenu.pick (commands::ExportPick::masterWav); },
+          [&]
+          {
+              Song saved;
+              ASSERT_TRUE (loadSong (session.songFile, saved));
+              EXPECT_EQ (saved.bpm, 97.0); // saved for the render
+          } },
+        { "soundMenu, soundCount", [&] { ASSERT_TRUE (links.soundMenu); built = links.soundMenu (1); },
+          [&]
+          {
+              ASSERT_GT (sounds.soundCount(), 0);
+              EXPECT_EQ (itemStarting (built, "Browse "), "Browse " + browser::thousands (sounds.soundCount()) + " sounds (Sounds rail)...");
+          } },
+        { "browseSounds", [&] { soundsButton.setToggleState (false, juce::dontSendNotification); links.browseSounds (1); },
+          [&] { EXPECT_TRUE (soundsButton.getToggleState()); } },
+        { "openRack", [&] { links.openRack (1); },
+          [&]
+          {
+              EXPECT_TRUE (studio.viewState.fxRackOpen);
+              EXPECT_EQ (rackPanel.kind, FxRackPanel::Kind::track);
+              EXPECT_EQ (rackPanel.targetIndex, 1);
+              EXPECT_TRUE (lastStatus().startsWith ("rack: T1")) << lastStatus();
+          } },
+        { "rackTarget, rackChainSize", [&] { actions.rackChainChangedAction(); },
+          [&] { EXPECT_TRUE (logged ("[ui] T1 chain -> 2 fx")); } },
+        { "setPromptText", [&] { palette.open(); }, [&] { EXPECT_EQ (box.getText(), "/"); } },
+        { "leaveMentions", [&] { desk.mentionMode = true; palette.show ("/midi"); }, [&] { EXPECT_FALSE (desk.mentionMode); } },
+        { "freshLedger", [&] { desk.voiceLedger.base = "typed words"; links.freshLedger(); },
+          [&] { EXPECT_EQ (desk.voiceLedger.compose(), ""); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        c.use();
+        c.check();
+    }
+}
