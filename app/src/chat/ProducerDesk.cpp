@@ -332,9 +332,8 @@ void ProducerDesk::askAboutSelectedNotes()
     {
         in.windowWidth = talkback.window->getWidth();
         in.windowHeight = talkback.window->getHeight();
+        actions.panelLinks.placeAsk (*talkback.window, in); // the roll and the lanes each say where they stand
     }
-    if (talkback.askPlaces)
-        talkback.askPlaces (in);
     const auto ask = studio::inlineAskFor (in);
     studio.statusLine.set (ask.status);
     if (! ask.open || talkbackRow.askBox == nullptr)

@@ -14,6 +14,7 @@
 #include "studio/RailDrops.h"
 #include "agentlink/ModelChoice.h"
 #include "agentlink/VoiceEar.h"
+#include "studio/InlineAsk.h"
 #include "studio/NewProject.h"
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
@@ -720,6 +721,51 @@ public:
 
     // A note copy (or a text paste) in the roll: the copy's notes carry no source track.
     void rollNotesCopiedAction();
+
+    //==============================================================================
+    // Links between panels whose folders stand apart: the panel that owns
+    // the effect fills its slot in its own binding, the others call it. They
+    // are called only once the window stands, so the order of the bindings
+    // does not matter; an empty slot does nothing.
+    struct PanelLinks
+    {
+        // The take desk's ghost panes laid out again (a deck or the song
+        // picker came or went over the lanes).
+        std::function<void()> ghostPanes;
+        // Where the inline ask's anchors stand in `window`: the roll's corner
+        // and selection (the roll fills it), the lanes and their beats (the
+        // lane stack fills it).
+        std::function<void (const juce::Component& window, InlineAskInput&)> rollAskPlace, lanesAskPlace;
+        // The canvas shown again: the hear strip follows the song's length
+        // in beats and the beats on show (the hear strip fills it); the song
+        // summary under the navigator follows the song on show (the header
+        // fills it). The lane stack calls both.
+        std::function<void (double lengthBeats, std::pair<double, double> shown)> hearStripFollows;
+        std::function<void()> summaryFollows;
+
+        void layoutGhostPanes() const
+        {
+            if (ghostPanes)
+                ghostPanes();
+        }
+        void placeAsk (const juce::Component& window, InlineAskInput& in) const
+        {
+            if (rollAskPlace)
+                rollAskPlace (window, in);
+            if (lanesAskPlace)
+                lanesAskPlace (window, in);
+        }
+        void canvasFollowed (double lengthBeats, std::pair<double, double> shown) const
+        {
+            if (hearStripFollows)
+                hearStripFollows (lengthBeats, shown);
+        }
+        void summaryFollowed() const
+        {
+            if (summaryFollows)
+                summaryFollows();
+        }
+    } panelLinks;
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);
