@@ -38,8 +38,8 @@ void BrowserDesk::bind()
     context.session().hooks.refreshChords = [this] { refreshChords(); };
     actions.rescanSongs = [this] { scanSongs(); };
     // The track menus' two doors to the Sounds rail.
-    actions.links.soundCount = [this] { return thousands (sounds.soundCount()); };
-    actions.links.browseSounds = [this] (int track) { browsePresets (buttons.sounds, context, track, actions); };
+    actions.panelLinks.soundCount = [this] { return thousands (sounds.soundCount()); };
+    actions.panelLinks.browseSounds = [this] (int track) { browsePresets (buttons.sounds, context, track, actions); };
     // A finished import: the song lists first, then the song opened or joined.
     context.agentLink().tools.connectors.hooks.rescanSongs = [this] { scanSongs(); };
     // A finished plug-in rescan: the engine reads the scanned list again and

@@ -2,7 +2,8 @@
 // The song picker as the song box opens it: over a frosted picture of the
 // window, its panel hanging under the song box, the search focused, faded in
 // over 150 ms; the box's second click, Escape, a click outside or a pick
-// closes it. The window seats it (its overlay close, its ghost panes); the
+// closes it. The window seats it (its overlay close); the take desk's ghost
+// panes follow the picker's coming through the operations' `panelLinks`; the
 // seat frosts the window's picture itself, opens, closes and binds the song
 // box's toggle.
 // Message thread.
@@ -21,7 +22,6 @@ struct PickerSeams
 {
     juce::Component* window = nullptr;                              // the picker covers it
     std::function<bool (std::unique_ptr<juce::Component>)> dismiss; // the window's overlay close
-    std::function<void()> covered;                                  // the picker came: what it covers follows
 };
 
 class SongPickerSeat

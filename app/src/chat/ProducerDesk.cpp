@@ -18,7 +18,7 @@ ProducerDesk::ProducerDesk (studio::Studio& s, studio::WindowActions& a, const s
 {
     actions.askTargetLit = [this] (bool validTrack, const juce::String& name) { return routePreview.laneLit (validTrack, name); };
     // The export menu's master item and the palette's prompt side are this desk's work.
-    auto& links = actions.links;
+    auto& links = actions.panelLinks;
     links.exportMaster = [this] { exportMaster(); };
     links.setPromptText = [this] (const juce::String& text) { setPromptText (text); };
     links.leaveMentions = [this] { leaveMentions(); };
@@ -346,9 +346,8 @@ void ProducerDesk::askAboutSelectedNotes()
     {
         in.windowWidth = talkback.window->getWidth();
         in.windowHeight = talkback.window->getHeight();
+        actions.panelLinks.placeAsk (*talkback.window, in); // the roll and the lanes each say where they stand
     }
-    if (talkback.askPlaces)
-        talkback.askPlaces (in);
     const auto ask = studio::inlineAskFor (in);
     studio.statusLine.set (ask.status);
     if (! ask.open || talkbackRow.askBox == nullptr)

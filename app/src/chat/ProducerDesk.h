@@ -85,7 +85,6 @@ struct TalkbackSeams
     std::function<void (juce::Component&, bool shown)> seat; // the window takes a control as its child, shown or waiting
     std::function<void()> askClosed;                          // the ask box went: the window takes the keys back
     std::function<void (const juce::String&)> setPromptText;  // into the talkback, without a change message (empty: the desk's talkback)
-    std::function<void (studio::InlineAskInput&)> askPlaces;  // where the roll and the lanes stand in the window (its size is `window`'s)
 };
 
 // What the talkback asks of the window beside the services: the palette's

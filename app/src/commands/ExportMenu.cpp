@@ -40,8 +40,8 @@ void ExportMenu::pick (ExportPick p)
     switch (p)
     {
         case P::masterWav:
-            if (actions.links.exportMaster)
-                actions.links.exportMaster();
+            if (actions.panelLinks.exportMaster)
+                actions.panelLinks.exportMaster();
             return;
         case P::stems:
             return studio::exportStemsJob (studio);

@@ -1,7 +1,7 @@
 #pragma once
 // The export menu over the services: the header's export button and the
 // File menu's "every format" item open it; each pick goes to its export:
-// the master mix (the producer's render, `links.exportMaster`), the stems, the FL
+// the master mix (the producer's render, `panelLinks.exportMaster`), the stems, the FL
 // project and the suitcase pack (studio/ExportJobs), and the connectors'
 // own exports (MIDI, ALS, DAWproject, RPP) by their ids through the
 // window's connector runner. Also the File menu's master and MIDI items.

@@ -11,7 +11,7 @@ PaletteDesk::PaletteDesk (studio::PanelContext& c, PaletteDrop& d, juce::TextEdi
 {
 }
 
-void PaletteDesk::bind (studio::WindowActions& actions) { links = &actions.links; }
+void PaletteDesk::bind (studio::WindowActions& actions) { links = &actions.panelLinks; }
 
 void PaletteDesk::setPromptText (const juce::String& text) const
 {

@@ -31,7 +31,7 @@ void TrackMenus::addFromMenu (int id, const std::map<int, std::function<SongTrac
 
 void TrackMenus::bind (studio::WindowActions& actions)
 {
-    links = &actions.links;
+    links = &actions.panelLinks;
     links->soundMenu = [this] (int track) { return soundMenu (track); };
 }
 

@@ -64,6 +64,8 @@ void bindReferencePlayer (ReferencePlayer& ref, studio::PanelContext& context, s
 
 void bindHearStrip (HearStrip& strip, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks)
 {
+    // The strip follows the canvas's length and the beats it shows (the lane stack calls it).
+    actions.panelLinks.hearStripFollows = [&strip] (double length, std::pair<double, double> shown) { strip.followCanvas (length, shown); };
     hooks.bind ("hear.onSeekBeat", "auditionFromBarAction", strip.onSeekBeat, [&actions] (double b) { actions.auditionFromBarAction (b); }, 0.0);
     hooks.bind ("hear.onSeekFraction", "auditionFromBarAction", strip.onSeekFraction,
                 [&actions, &context] (double f) { actions.auditionFromBarAction (f * heardLengthBeats (context)); }, 0.0);

@@ -27,7 +27,9 @@ void bindReferencePlayer (ReferencePlayer&, studio::PanelContext&, studio::Windo
 // A press on the strip auditions from its place (a song beat, or a fraction
 // of the song as long as the take when a take is up); its bar lines stand
 // where the song heard (the take while it is auditioned) puts them; it shows
-// the sketch of a take the take review hands it (the stand's hear feed).
+// the sketch of a take the take review hands it (the stand's hear feed); it
+// follows the lanes' canvas (its length, the beats on show) through the
+// operations' `panelLinks`.
 void bindHearStrip (HearStrip&, studio::PanelContext&, studio::WindowActions&, studio::HookRegistry&);
 
 // The meters' reader of the master's latest samples: the ears tap on the

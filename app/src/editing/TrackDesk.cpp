@@ -101,7 +101,7 @@ void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
     actions.rackChainChangedHook = [this]
     {
         auto ctx = context();
-        const auto& links = actions.links;
+        const auto& links = actions.panelLinks;
         chainChanged (ctx, links.rackTarget ? links.rackTarget() : juce::String(), links.rackChainSize ? links.rackChainSize() : 0);
     };
     actions.presetSourceHook = run ([] (EditContext& c, const juce::String& kind, const juce::String& reference)

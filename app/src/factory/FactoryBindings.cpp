@@ -121,10 +121,10 @@ void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::Wi
 }
 
 void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::WindowActions& actions, studio::HookRegistry& hooks,
-                      std::initializer_list<FactoryPanel*> offering, FaceSeams seams)
+                      std::initializer_list<FactoryPanel*> offering)
 {
     bindFaceWindows (fw, context, actions, offering);
-    fw.layoutGhostPanes = std::move (seams.layoutGhostPanes);
+    fw.layoutGhostPanes = [&actions] { actions.panelLinks.layoutGhostPanes(); };
     auto& deck = fw.backdropDeck();
     hooks.bind ("frost.onRefresh", "refreshFrostAction", deck.onRefresh, [&actions] { actions.refreshFrostAction(); });
     hooks.bind ("frost.onClick", "faceWindowBackdropAction", deck.onClick, [&actions] { actions.faceWindowBackdropAction(); });

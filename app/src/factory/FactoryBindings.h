@@ -46,17 +46,13 @@ void bindReceiptMarks (FactoryPanel&, mivodaw::studio::PanelContext&);
 // offer a module's face on a double-click from now on.
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&,
                       std::initializer_list<FactoryPanel*> offering = {});
-// What the face windows ask of the window once their deck shows or hides:
-// the take desk's ghost panes laid out again over what the deck uncovered.
-struct FaceSeams
-{
-    std::function<void()> layoutGhostPanes;
-};
 // The same, with the deck the face windows seat on bound as theirs and listed
 // in the registry: it renews its frosted picture as it comes into view, and a
-// click on it (around the face it seats) closes the face window.
+// click on it (around the face it seats) closes the face window. Once the
+// deck shows or hides, the take desk's ghost panes are laid out again over
+// what it uncovered (the operations' `panelLinks`).
 void bindFaceWindows (FaceWindows&, mivodaw::studio::PanelContext&, mivodaw::studio::WindowActions&, mivodaw::studio::HookRegistry&,
-                      std::initializer_list<FactoryPanel*> offering, FaceSeams);
+                      std::initializer_list<FactoryPanel*> offering);
 // The MASTER pot beside the hear strip: it shows the song's master gain and
 // sets it through the window's operation (the take guard first); a
 // double-click returns it to 0 dB.

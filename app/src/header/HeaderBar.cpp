@@ -497,6 +497,8 @@ void HeaderBar::bindSongReadouts (juce::Label& summary)
         if (change.remakesLanes())
             summary.setText (songSummaryText (context.song()), juce::dontSendNotification);
     }));
+    // The canvas runs the summary's follower after each navigator refresh.
+    actions.panelLinks.summaryFollows = songSummaryFollower (summary);
 }
 
 std::function<void()> HeaderBar::songSummaryFollower (juce::Label& summary)

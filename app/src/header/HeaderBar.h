@@ -164,7 +164,8 @@ public:
     // The window's operations refresh the readouts and the song summary
     // under the navigator (`summary`) after a change that moves them
     // (a tempo taken from outside gear, for one); the summary follows every
-    // song put in place and every edit that remakes the lanes.
+    // song put in place and every edit that remakes the lanes, and the
+    // lanes' canvas runs its follower (the operations' `panelLinks`).
     void bindSongReadouts (juce::Label& summary);
     // The song summary under the navigator (`summary`) as its follower: made
     // again when the song on show's seconds, bars or track count moved, or

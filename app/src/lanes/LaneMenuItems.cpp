@@ -13,7 +13,7 @@ void bindLaneMenuItems (LaneStack& stack, studio::Studio& studio, studio::Window
     // Each lane's "Change sound" sub-menu and rack button, after the lane's own edits.
     auto laneHooks = std::move (stack.binder.bindEditHooks);
     // The links are read at each use, so their owners may fill them at any time before.
-    stack.binder.bindEditHooks = [laneHooks, &links = actions.links] (TrackLane& lane, int track)
+    stack.binder.bindEditHooks = [laneHooks, &links = actions.panelLinks] (TrackLane& lane, int track)
     {
         if (laneHooks)
             laneHooks (lane, track);

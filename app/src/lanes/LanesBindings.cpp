@@ -25,8 +25,10 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     auto& lanes = stack.lanes;
     auto& binder = stack.binder;
     stack.canvasWidth = std::move (seams.canvasWidth);
-    stack.hearStripFollows = std::move (seams.hearStripFollows);
-    stack.summaryFollows = std::move (seams.summaryFollows);
+    stack.hearStripFollows = [&actions] (double length, std::pair<double, double> shown) { actions.panelLinks.canvasFollowed (length, shown); };
+    stack.summaryFollows = [&actions] { actions.panelLinks.summaryFollowed(); };
+    // The inline ask finds the lanes and their beats in the stack's own window.
+    actions.panelLinks.lanesAskPlace = [&stack] (const juce::Component&, studio::InlineAskInput& in) { stack.placeAsk (in); };
     binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);
     binder.windowSteps.pointScorePage = relay (actions.pointScorePage);
     // The producer's desk follows the lanes through the operations' hooks.

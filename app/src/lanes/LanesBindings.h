@@ -26,15 +26,13 @@ namespace mivodaw::lanes
 class LaneStack;
 
 // What of the stack lies on the window's side: the canvas width less the
-// side columns, the hear strip and the song summary following the canvas,
-// and the window's overlays raised over the lanes a rebuild added. Each may
-// be empty. The producer's route glow is the operations' (the stack glows
+// side columns and the window's overlays raised over the lanes a rebuild
+// added. Each may be empty. (The hear strip and the song summary follow the
+// canvas through the operations' `panelLinks`.) The producer's route glow is the operations' (the stack glows
 // the lanes `askTargetLit` names, and new lanes keep it).
 struct LaneStackSeams
 {
     std::function<int()> canvasWidth;
-    std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
-    std::function<void()> summaryFollows;
     std::function<void()> raiseOverlays;
 };
 

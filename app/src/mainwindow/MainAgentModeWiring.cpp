@@ -4,17 +4,15 @@
 // conversations; chat/StageRails: the action rails; commands/PaletteDesk
 // under the talkback; browser/RailToggles; rack/InspectorBindings); the
 // window adds its children and fills only the seams that are its own: its
-// header's controls, its overlay fade and close, its frosted picture, where
-// the roll and the lanes stand (each tells its own part), the tray's place
-// in its layout, the prompt history, and the take's cards' gestures, which
-// the take desk binds. The agent-first view is its stage.
+// header's controls, its overlay fade and close, its frosted picture, the
+// tray's place in its layout, the prompt history, and the take's cards'
+// gestures, which the take desk binds. The agent-first view is its stage.
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
 #include "header/JobInHeader.h"
 #include "rack/InspectorBindings.h"
 #include "rack/RackBindings.h"
-#include "roll/RollBindings.h"
 #include "takes/TakeReview.h"
 
 using namespace mivodaw;
@@ -28,15 +26,9 @@ void MainComponent::wireConnectors()
 void MainComponent::wireGenreAndVerbs()
 {
     auto& t = headerBar.toolbar;
-    // The inline ask's places in the window: the roll's corner, the lanes' beats.
-    auto askPlaces = [this] (studio::InlineAskInput& in)
-    {
-        roll::placeAsk (pianoRoll, *this, in);
-        laneStack.placeAsk (in);
-    };
     producerDesk.bindGenreAndVerbs ({ &t.genreBox, &t.makeButton, &t.humButton, &t.restyleButton, &t.verbButtons, &t.colorButtons,
                                       &t.sendButton, &t.attachButton, &t.askBox, &t.askOpen },
-                                    { this, {}, {}, {}, std::move (askPlaces) });
+                                    { this, {}, {}, {} });
 }
 
 void MainComponent::wireConsole()

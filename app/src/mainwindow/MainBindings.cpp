@@ -39,8 +39,7 @@ void MainComponent::bindPanelHooks()
     lanes::bindLiveGrid (liveGrid, studio, actions, studio.hookRegistry, paths.root);
     lanes::bindLaneStack (laneStack, liveGrid, studio, actions,
                           { [this] { return lanes::canvasWidth (getWidth(), headerBar.agentButton.getToggleState(), headerBar.libraryButton.getToggleState()); },
-                            [this] (double length, std::pair<double, double> shown) { hearStrip.followCanvas (length, shown); },
-                            headerBar.songSummaryFollower (views.songSummaryLabel), [this] { raiseOverlays(); } });
+                            [this] { raiseOverlays(); } });
     browserDesk.bindLoopItems (studio.agentHooks); // the agent's loop variations become the desk's cards
     ears::bindHearStrip (hearStrip, studio, actions, studio.hookRegistry);
     // The socket row's sync lamps show and choose the live play's clock source, as the connector bay's do.
@@ -60,8 +59,7 @@ void MainComponent::bindPanelHooks()
     rulerDesk.bind (studio.hookRegistry, laneStack); // the ruler heads the lane stack: its reach, its copies after each rebuild
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);
     bindStageVeil (stageVeil, actions, studio.hookRegistry);
-    factory::bindFaceWindows (faceWindows, studio, actions, studio.hookRegistry, { &factoryPanel, &deviceRow },
-                              { [&ghosts = takeDesk] { ghosts.layoutGhostPanes(); } });
+    factory::bindFaceWindows (faceWindows, studio, actions, studio.hookRegistry, { &factoryPanel, &deviceRow });
 
     // The panels that reach the window only through their hooks, added
     // hidden (the layout pass shows them), with the stage's rails and patch

@@ -23,7 +23,7 @@ void RackDesk::bind (studio::WindowActions& actions, RackDeskSeams s)
     actions.openRackHook = [this] (int code) { openSelected (code); };
     actions.openTrackRackHook = [this] (int t, int fx) { openTrackAt (t, fx); };
     // A lane's rack button and the track desk's chain edits reach the rack here.
-    auto& links = actions.links;
+    auto& links = actions.panelLinks;
     links.openRack = [this] (int t) { open (t); };
     links.rackTarget = [this] { return rack.targetLabel(); };
     links.rackChainSize = [this]

@@ -120,6 +120,8 @@ void bindPianoRoll (PianoRollEditor& roll, studio::PanelContext& context, studio
                 [&actions] (const juce::String& op, int n, const juce::String& d) { actions.rollReceiptAction (op, n, d); }, juce::String(), 0,
                 juce::String());
     hooks.bind ("roll.onNotesCopied", "rollNotesCopiedAction", roll.onNotesCopied, [&actions] { actions.rollNotesCopiedAction(); });
+    // The inline ask stands at the roll's corner while the roll shows.
+    actions.panelLinks.rollAskPlace = [&roll] (const juce::Component& window, studio::InlineAskInput& in) { placeAsk (roll, window, in); };
 }
 void placeAsk (const PianoRollEditor& roll, const juce::Component& top, studio::InlineAskInput& in)
 {

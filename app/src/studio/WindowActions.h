@@ -14,6 +14,7 @@
 #include "studio/RailDrops.h"
 #include "agentlink/ModelChoice.h"
 #include "agentlink/VoiceEar.h"
+#include "studio/InlineAsk.h"
 #include "studio/NewProject.h"
 #include "studio/Studio.h"
 #include "studio/TapTempo.h"
@@ -721,9 +722,11 @@ public:
     // A note copy (or a text paste) in the roll: the copy's notes carry no source track.
     void rollNotesCopiedAction();
 
-    // One panel's work that another panel's folder may not see: the owner
-    // fills its slots when it is made or bound, the other side calls them
-    // later (an empty slot does nothing or reads as nothing).
+    //==============================================================================
+    // Links between panels whose folders stand apart: the panel that owns
+    // the effect fills its slot when it is made or bound, the others call it.
+    // They are called only once the window stands, so the order of the
+    // bindings does not matter; an empty slot does nothing or reads as nothing.
     struct PanelLinks
     {
         std::function<void()> exportMaster;                       // the master mix's render (chat/ProducerDesk)
@@ -737,7 +740,43 @@ public:
         // and the voice ledger started afresh (chat/ProducerDesk; the palette calls them).
         std::function<void (const juce::String&)> setPromptText;
         std::function<void()> leaveMentions, freshLedger;
-    } links;
+        // The take desk's ghost panes laid out again (a deck or the song
+        // picker came or went over the lanes).
+        std::function<void()> ghostPanes;
+        // Where the inline ask's anchors stand in `window`: the roll's corner
+        // and selection (the roll fills it), the lanes and their beats (the
+        // lane stack fills it).
+        std::function<void (const juce::Component& window, InlineAskInput&)> rollAskPlace, lanesAskPlace;
+        // The canvas shown again: the hear strip follows the song's length
+        // in beats and the beats on show (the hear strip fills it); the song
+        // summary under the navigator follows the song on show (the header
+        // fills it). The lane stack calls both.
+        std::function<void (double lengthBeats, std::pair<double, double> shown)> hearStripFollows;
+        std::function<void()> summaryFollows;
+
+        void layoutGhostPanes() const
+        {
+            if (ghostPanes)
+                ghostPanes();
+        }
+        void placeAsk (const juce::Component& window, InlineAskInput& in) const
+        {
+            if (rollAskPlace)
+                rollAskPlace (window, in);
+            if (lanesAskPlace)
+                lanesAskPlace (window, in);
+        }
+        void canvasFollowed (double lengthBeats, std::pair<double, double> shown) const
+        {
+            if (hearStripFollows)
+                hearStripFollows (lengthBeats, shown);
+        }
+        void summaryFollowed() const
+        {
+            if (summaryFollows)
+                summaryFollows();
+        }
+    } panelLinks;
 
 private:
     bool writeThroughAgentLink (const juce::String& verb, const juce::var& args);

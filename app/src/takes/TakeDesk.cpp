@@ -10,9 +10,16 @@ TakeDesk::TakeDesk (studio::Studio& c, studio::WindowActions& a, juce::File proj
     historyLater = [this] (int ms, std::function<void()> f) { later (ms, std::move (f)); };
     historyToolCommand = [r = root] (const juce::String& song) { return historyToolArgs (base::pythonFor (r), r, song); };
     historyGit = [r = root] (const juce::StringArray& args) { return studio::projectGit (r, args); };
+    // The decks and the song picker that come and go over the lanes lay the
+    // panes out again through the operations (nothing until the glass is seated).
+    actions.panelLinks.ghostPanes = [this] { layoutGhostPanes(); };
 }
 
-TakeDesk::~TakeDesk() { unbind(); }
+TakeDesk::~TakeDesk()
+{
+    unbind();
+    actions.panelLinks.ghostPanes = nullptr; // the panes go with the desk
+}
 
 void TakeDesk::bindAfterReview (GhostGlass& glass, std::function<Seams::GhostView()> ghostView)
 {

@@ -388,8 +388,8 @@ TEST_F (BrowserDeskFixture, TheTrackMenusDoorsCountTheSoundsRailAndBringItUpOnAT
 {
     desk.seams.offeredInstruments = [] { return juce::StringArray { "pluck", "organ_soul" }; };
     actions.loadPresetLibraryAction (true);
-    const auto& soundCount = actions.links.soundCount;
-    const auto& browseSounds = actions.links.browseSounds;
+    const auto& soundCount = actions.panelLinks.soundCount;
+    const auto& browseSounds = actions.panelLinks.browseSounds;
     ASSERT_TRUE (soundCount && browseSounds);
     EXPECT_EQ (soundCount(), browser::thousands (sounds.soundCount()));
     EXPECT_EQ (desk.soundsRailCaption()(), "Sounds Rail (" + soundCount() + " sounds)");

@@ -38,8 +38,9 @@ struct PickerSeatFixture : BareStudioFixture
                          host.removeChildComponent (overlay.get());
                          closed.push_back (std::move (overlay));
                          return true;
-                     },
-                     [this] { ++covers; } });
+                     } });
+        // What the picker covers follows it (the take desk's ghost panes, in the window).
+        actions.panelLinks.ghostPanes = [this] { ++covers; };
     }
 };
 } // namespace

@@ -92,7 +92,7 @@ struct PanelLinksFixture : test::ProducerDeskFixture
 
 TEST_F (PanelLinksFixture, EachLinkReachesItsOwnersEffect)
 {
-    auto& links = actions.links;
+    auto& links = actions.panelLinks;
     auto& session = studio.songSession;
     juce::PopupMenu built;
     struct Case

@@ -19,7 +19,7 @@ struct ExportMenuFixture : BareStudioFixture
     ExportMenuFixture()
     {
         studio::addDefaultMenus (studio.commandTable);
-        actions.links.exportMaster = [this] { ++masters; };
+        actions.panelLinks.exportMaster = [this] { ++masters; };
         actions.runConnector = [this] (const juce::String& id) { connectors.add (id); };
         menu.registerCommands (studio.commandTable);
     }

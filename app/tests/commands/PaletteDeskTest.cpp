@@ -28,9 +28,9 @@ TEST_F (BareStudioFixture, ThePaletteShowsAQuerysRowsAndRunsOne)
     window.addChildComponent (drop);
     commands::PaletteDesk desk { studio, drop, prompt, window };
     int mentionsLeft = 0, afterRuns = 0;
-    actions.links.setPromptText = [&] (const juce::String& text) { prompt.setText (text, false); };
-    actions.links.leaveMentions = [&] { ++mentionsLeft; };
-    actions.links.freshLedger = [&] { ++afterRuns; };
+    actions.panelLinks.setPromptText = [&] (const juce::String& text) { prompt.setText (text, false); };
+    actions.panelLinks.leaveMentions = [&] { ++mentionsLeft; };
+    actions.panelLinks.freshLedger = [&] { ++afterRuns; };
     desk.bind (actions);
 
     const auto query = [&] (const juce::String& text)

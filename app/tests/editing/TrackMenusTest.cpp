@@ -24,8 +24,8 @@ struct TrackMenusFixture : BareStudioFixture
         studio.engine.createEngine (studio.paths, true);
         desk.bindMenus (menus.edits);
         menus.bind (actions);
-        actions.links.soundCount = [] { return juce::String ("4,366"); };
-        actions.links.browseSounds = [this] (int track) { browsed.push_back (track); };
+        actions.panelLinks.soundCount = [] { return juce::String ("4,366"); };
+        actions.panelLinks.browseSounds = [this] (int track) { browsed.push_back (track); };
         const auto f = root.getChildFile ("songs/menus.json");
         EXPECT_TRUE (saveSong (smallSong (2), f));
         EXPECT_TRUE (session.loadSong (f));

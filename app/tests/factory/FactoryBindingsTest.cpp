@@ -119,7 +119,7 @@ TEST_F (FactoryBindingFixture, TheDecksFrostIsTakenFromItsWindowAsItComesIntoVie
     window.setBounds (0, 0, 640, 400);
     window.addChildComponent (deck);
     deck.setBounds (window.getLocalBounds());
-    factory::bindFaceWindows (faces, studio, actions, studio.hookRegistry, {}, {}); // the deck bound as the face windows'
+    factory::bindFaceWindows (faces, studio, actions, studio.hookRegistry, {}); // the deck bound as the face windows'
     ASSERT_EQ (deck.backdrop, nullptr);
 
     deck.setVisible (true);

@@ -30,8 +30,8 @@ struct LaneMenuFixture : BareStudioFixture
         window.setBounds (0, 0, 1200, 600);
         desk.bind ({}, stack.edits);
         studio::addDefaultMenus (table);
-        actions.links.soundMenu = [this] (int t) { soundMenus.add (t); return juce::PopupMenu(); };
-        actions.links.openRack = [this] (int t) { racks.add (t); };
+        actions.panelLinks.soundMenu = [this] (int t) { soundMenus.add (t); return juce::PopupMenu(); };
+        actions.panelLinks.openRack = [this] (int t) { racks.add (t); };
         lanes::bindLaneMenuItems (stack, studio, actions, { [] (const juce::String& name) { return "Delete (" + name + ")"; },
                                                             [] (double start, double end) { return start >= 0.0 && start < end; } });
         const auto file = root.getChildFile ("songs/menus.json");
