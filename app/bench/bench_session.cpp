@@ -19,14 +19,19 @@
 // block), the times a second the scheduler took a core from a worker inside
 // its jobs, the process's processor time as a share of one core and the
 // time each worker spent awake outside its jobs (looking for a batch), and is
-// followed by the same session's blocks rendered on one thread back to back
-// (the DSP itself, as a share of the block) and the paced runs' processor
-// time against that one thread's (what waiting and handing over cost):
+// followed (on more than one thread) by the same session paced on one thread
+// right after it, so that both runs see the same machine. At the end come
+// the same session's blocks rendered on one thread back to back (the DSP
+// itself, as a share of the block), and the paced runs' processor time
+// against the paced one-thread runs' (run by run) and against the back to
+// back one thread's (what waiting and handing over cost):
 //
 //   wait median=0.1% p99=2.0% switches=3.0/s sleeps=900.0/s cpu=120% of a core look=25us a block a worker
 //   jobs caller=300us workers=900us a block rests=0.0/s rest wakes=0.0/s
+//   paced threads=1 median=98.0% p99=110.0% max=130.0% late=40 cpu=100% of a core
 //   dsp threads=1 block=256 median=98.0% min=95.0%
 //   jobs threads=2 time inside jobs 1.05 times the one-thread DSP's (median run)
+//   burn threads=2 processor time 1.05-1.15 times the paced one-thread run's (median 1.10)
 //   burn threads=2 processor time 1.10-1.20 times the one-thread DSP's (median 1.15)
 //
 // (the "jobs" lines: the time the caller and the workers spent inside jobs,
@@ -195,11 +200,14 @@ void runPaced (Engine& engine, const Options& o)
     std::vector<double> runCpu; // the process's processor seconds per block, by run
     std::vector<double> runJobNs; // the participants' time inside jobs per block, by run
     auto& pool = engine.getWorkerPool();
+    std::vector<double> oneCpu; // the paced one-thread runs' processor seconds per block, by run
 
-    for (int run = -1; run < o.runs; ++run)
+    // One paced pass of the session on the given number of threads; a warm-up
+    // (one second, after the graph changed) reports nothing. Answers the
+    // process's processor seconds per block.
+    const auto pacedPass = [&] (int threads, bool warmUp)
     {
-        // Run -1 warms up (one second) and is not reported.
-        const int blocks = run < 0 ? (int) (sampleRate / o.block) : blocksPerRun;
+        const int blocks = warmUp ? (int) (sampleRate / o.block) : blocksPerRun;
         auto deadline = std::chrono::steady_clock::now();
         int late = 0;
         const auto statsFrom = pool.getStats();
@@ -212,7 +220,7 @@ void runPaced (Engine& engine, const Options& o)
             context->renderManually (out, 0, o.block);
             const auto took = std::chrono::steady_clock::now() - started;
 
-            if (run >= 0)
+            if (! warmUp)
             {
                 shares[(size_t) b] = 100.0 * std::chrono::duration<double> (took).count() / std::chrono::duration<double> (period).count();
                 waits[(size_t) b] = 100.0 * (double) (pool.getStats().callerWaitNs - waitedBefore) / periodNs;
@@ -228,22 +236,28 @@ void runPaced (Engine& engine, const Options& o)
                 deadline = now; // a late block: the device carries on from here
         }
 
-        if (run < 0)
-        {
-            if (o.realtime && raiseAudioThreads() < 0)
-                std::printf ("(the system refused SCHED_RR: the figures below are at normal priority)\n");
-            continue;
-        }
+        const double cpu = (cpuSeconds (RUSAGE_SELF) - cpuFrom) / blocks;
+
+        if (warmUp)
+            return cpu;
 
         const auto statsTo = pool.getStats();
-        runCpu.push_back ((cpuSeconds (RUSAGE_SELF) - cpuFrom) / blocks);
         const double max = *std::max_element (shares.begin(), shares.end());
         const double median = at (shares, 0.5), p99 = at (shares, 0.99);
+
+        if (threads != o.threads)
+        {
+            std::printf ("  paced threads=%d median=%.1f%% p99=%.1f%% max=%.1f%% late=%d cpu=%.0f%% of a core load=%.2f\n", threads,
+                         median, p99, max, late, 100.0 * cpu / (periodNs * 1.0e-9), loadAverage());
+            std::fflush (stdout);
+            return cpu;
+        }
+
         std::printf ("session tracks=%d threads=%d block=%d priority=%s median=%.1f%% p99=%.1f%% max=%.1f%% late=%d load=%.2f\n",
                      o.tracks, o.threads, o.block, priorityWord (o), median, p99, max, late, loadAverage());
         std::printf ("  wait median=%.2f%% p99=%.2f%% switches=%.1f/s sleeps=%.1f/s cpu=%.0f%% of a core look=%.0fus a block a worker\n",
                      at (waits, 0.5), at (waits, 0.99), (double) (statsTo.workerSwitches - statsFrom.workerSwitches) / o.seconds,
-                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * runCpu.back() / (periodNs * 1.0e-9),
+                     (double) (statsTo.workerSleeps - statsFrom.workerSleeps) / o.seconds, 100.0 * cpu / (periodNs * 1.0e-9),
                      1.0e-3 * (double) (statsTo.workerLookNs - statsFrom.workerLookNs) / blocks / juce::jmax (1, o.threads - 1));
         runJobNs.push_back ((double) (statsTo.callerJobNs - statsFrom.callerJobNs + statsTo.workerJobNs - statsFrom.workerJobNs) / blocks);
         std::printf ("  jobs caller=%.0fus workers=%.0fus a block rests=%.1f/s rest wakes=%.1f/s\n",
@@ -252,12 +266,40 @@ void runPaced (Engine& engine, const Options& o)
                      (double) (statsTo.workerRests - statsFrom.workerRests) / o.seconds,
                      (double) (statsTo.restWakes - statsFrom.restWakes) / o.seconds);
         std::fflush (stdout);
+        return cpu;
+    };
+
+    const auto useThreads = [&] (int threads)
+    {
+        threadsWanted.store (threads);
+        edit->compileGraphNow();
+    };
+
+    pacedPass (o.threads, true);
+    if (o.realtime && raiseAudioThreads() < 0)
+        std::printf ("(the system refused SCHED_RR: the figures below are at normal priority)\n");
+
+    // Each run on the pool's threads is followed by the same session paced on
+    // one thread, so that both see the same machine (a shared host's speed
+    // drifts over a minute by more than the difference looked for).
+    for (int run = 0; run < o.runs; ++run)
+    {
+        runCpu.push_back (pacedPass (o.threads, false));
+
+        if (o.threads > 1)
+        {
+            useThreads (1);
+            pacedPass (1, true);
+            oneCpu.push_back (pacedPass (1, false));
+            useThreads (o.threads);
+            if (run + 1 < o.runs)
+                pacedPass (o.threads, true);
+        }
     }
 
     // The same session on one thread, block after block as fast as it goes:
     // the DSP a block costs, whatever the pool does.
-    threadsWanted.store (1);
-    edit->compileGraphNow();
+    useThreads (1);
     std::vector<double> dsp;
     const int dspBlocks = juce::jmin (blocksPerRun, (int) (3.0 * sampleRate / o.block));
     const double dspCpuFrom = cpuSeconds (RUSAGE_THREAD);
@@ -274,6 +316,17 @@ void runPaced (Engine& engine, const Options& o)
                      at (runJobNs, 0.5) * 1.0e-9 / juce::jmax (1.0e-12, dspCpu));
     // What the paced runs cost in processor time against the same audio on
     // one thread: the rest is the pool's waiting and handing over.
+    // The goal's own comparison: against the same session paced on one thread
+    // (run by run, each pair a minute apart at most).
+    if (! oneCpu.empty())
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < oneCpu.size(); ++i)
+            ratios.push_back (runCpu[i] / juce::jmax (1.0e-12, oneCpu[i]));
+        std::sort (ratios.begin(), ratios.end());
+        std::printf ("  burn threads=%d processor time %.2f-%.2f times the paced one-thread run's (median %.2f)\n", o.threads,
+                     ratios.front(), ratios.back(), ratios[ratios.size() / 2]);
+    }
     std::sort (runCpu.begin(), runCpu.end());
     if (! runCpu.empty() && dspCpu > 0.0)
         std::printf ("  burn threads=%d processor time %.2f-%.2f times the one-thread DSP's (median %.2f)\n", o.threads,
