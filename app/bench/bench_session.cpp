@@ -185,7 +185,9 @@ double cpuSeconds (int who)
 void runPaced (Engine& engine, const Options& o)
 {
     threadsWanted.store (o.threads);
-    auto edit = buildSession (engine, o.tracks, o.seconds * (o.runs + 1) + 5.0);
+    // Long enough for every pass: the runs, each with its one-thread twin, the
+    // warm-ups between them and the back to back blocks at the end.
+    auto edit = buildSession (engine, o.tracks, (o.seconds + 1.0) * (2 * o.runs + 1) + 5.0);
     edit->getTransport().setContextAttachedToDevice (false);
     edit->getTransport().ensureContextAllocated();
     auto* context = edit->getCurrentPlaybackContext();
