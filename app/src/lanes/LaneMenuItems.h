@@ -7,8 +7,10 @@
 // view's RollOnShow). Each runs the selected lane's own callback, so a lane
 // that refuses (a take heard, a take layer) refuses from the menu too. Every new
 // lane also gets its "Change sound" sub-menu and its rack button through
-// the operations' links (the track menus and the rack fill them). "settings.rebuild" remakes the engine from the song and the lanes
-// over it, "engine rebuilt" on the status line. Bound after the table's default menus exist. Message thread.
+// the operations' links (the track menus and the rack fill them).
+// "settings.rebuild" remakes the engine from the song and the lanes over it,
+// "engine rebuilt" on the status line. Bound after the table's default menus
+// exist. Message thread.
 #include "lanes/LaneStack.h"
 #include "studio/WindowActions.h"
 

@@ -28,8 +28,9 @@ class LaneStack;
 // What of the stack lies on the window's side: the canvas width less the
 // side columns and the window's overlays raised over the lanes a rebuild
 // added. Each may be empty. (The hear strip and the song summary follow the
-// canvas through the operations' `panelLinks`.) The producer's route glow is the operations' (the stack glows
-// the lanes `askTargetLit` names, and new lanes keep it).
+// canvas through the operations' `panelLinks`.) The producer's route glow
+// is the operations' (the stack glows the lanes `askTargetLit` names, and
+// new lanes keep it).
 struct LaneStackSeams
 {
     std::function<int()> canvasWidth;

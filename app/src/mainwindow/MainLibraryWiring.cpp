@@ -2,8 +2,9 @@
 // opens the picker (browser/SongPickerSeat) over a frosted picture of the
 // window, the window's overlay close lent there; the imports are the
 // imports' desk's (editing/ImportDesk, lent the window's stage), the genre
-// restored the header's, the hear strip's song the ears' (ears/EarsBindings). The browser's desk binds itself, from the
-// window's constructor (browser/BrowserDesk).
+// restored the header's, the hear strip's song the ears'
+// (ears/EarsBindings). The browser's desk binds itself, from the window's
+// constructor (browser/BrowserDesk).
 #include "mainwindow/MainComponent.h"
 #include "ears/EarsBindings.h"
 
