@@ -12,8 +12,6 @@
 #include "browser/PresetBrowser.h"
 #include "browser/SongPickBox.h"
 #include "commands/ExportMenu.h"
-#include "commands/PaletteDesk.h"
-#include "commands/PromptHistoryDesk.h"
 #include "commands/TrackMenus.h"
 #include "editing/TrackDesk.h"
 #include "rack/RackBindings.h"
@@ -24,16 +22,8 @@ using namespace mivodaw;
 
 namespace
 {
-struct PanelLinksFixture : test::ProducerDeskFixture
+struct PanelLinksFixture : test::PromptRowDeskFixture // the prompt row, as the window joins it
 {
-    // The prompt row, as the window joins it.
-    HeaderControls header;
-    juce::Component window;
-    GrowPromptBox box;
-    PaletteDrop drop;
-    juce::Label badge;
-    commands::PaletteDesk palette { studio, drop, box, window };
-    commands::PromptHistoryDesk history { box, drop, badge };
     // The rack, the track desk that commits its chain edits, the menus.
     FxRackPanel rackPanel { studio };
     rack::RackDesk rackDesk { rackPanel, studio };

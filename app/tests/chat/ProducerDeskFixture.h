@@ -3,6 +3,8 @@
 // talkback row and producer controls as the window hands them over.
 #include "../studio/BareStudioFixture.h"
 #include "chat/ProducerDesk.h"
+#include "commands/PaletteDesk.h"
+#include "commands/PromptHistoryDesk.h"
 
 namespace mivodaw::test
 {
@@ -55,5 +57,19 @@ struct ProducerDeskFixture : BareStudioFixture
         }
         return true;
     }
+};
+
+// The desk with the prompt row's parts as the window holds them: the
+// header's controls, the prompt box in a window, the palette's list over it
+// and the prompt history's badge.
+struct PromptRowDeskFixture : ProducerDeskFixture
+{
+    HeaderControls header;
+    juce::Component window;
+    GrowPromptBox box;
+    PaletteDrop drop;
+    juce::Label badge;
+    commands::PaletteDesk palette { studio, drop, box, window };
+    commands::PromptHistoryDesk history { box, drop, badge };
 };
 } // namespace mivodaw::test

@@ -6,22 +6,13 @@
 // Enter pins a listed target, runs a listed command, or writes the ask into
 // the exchange folder; typing after a recall from the history ends the recall.
 #include "ProducerDeskFixture.h"
-#include "commands/PaletteDesk.h"
-#include "commands/PromptHistoryDesk.h"
 
 using namespace mivodaw;
 
 namespace
 {
-struct PromptRowFixture : test::ProducerDeskFixture
+struct PromptRowFixture : test::PromptRowDeskFixture
 {
-    HeaderControls header;
-    juce::Component window;
-    GrowPromptBox box;
-    PaletteDrop drop;
-    juce::Label badge;
-    commands::PaletteDesk palette { studio, drop, box, window };
-    commands::PromptHistoryDesk history { box, drop, badge };
     juce::File ipc = root.getChildFile ("agent/ipc");
 
     void SetUp() override

@@ -16,6 +16,7 @@
 #include "takes/HistoryPanel.h"
 #include "takes/TakeDesk.h"
 #include "BareStudioFixture.h"
+#include "../takes/GhostLanes.h"
 
 namespace mivodaw::test
 {
@@ -62,13 +63,7 @@ struct PanelLinksFixture : BareStudioFixture
             view.canvas = { 0, 0, 800, 300 };
             return view;
         };
-        actions.laneDoors.sight = [] (const juce::Component&)
-        {
-            std::vector<studio::WindowActions::LaneDoors::Sight> lanes;
-            for (int i = 0; i < 3; ++i)
-                lanes.push_back ({ { 0, 20 + 60 * i, 900, 50 }, true, i != 1 });
-            return lanes;
-        };
+        actions.laneDoors.sight = test::threeLanesOnScreen;
         studio.takes.takeSong = studio.songSession.song;
         studio.takes.hasPendingTake = true;
     }

@@ -15,6 +15,7 @@
 // take's null. Each gesture's effect on the song, the stand and
 // the status line.
 #include "../studio/BareStudioFixture.h"
+#include "GhostLanes.h"
 #include "chat/DeckBindings.h"
 #include "lanes/SurgicalBadge.h"
 #include "lanes/LaneStack.h"
@@ -577,13 +578,7 @@ TEST_F (TakeButtonsFixture, TheGhostPanesFollowThePendingTakeOverTheLanesItTouch
         view.canvas = { 0, 0, 800, 300 };
         return view;
     };
-    actions.laneDoors.sight = [] (const juce::Component&)
-    {
-        std::vector<studio::WindowActions::LaneDoors::Sight> lanes;
-        for (int i = 0; i < 3; ++i)
-            lanes.push_back ({ { 0, 20 + 60 * i, 900, 50 }, true, i != 1 });
-        return lanes;
-    };
+    actions.laneDoors.sight = test::threeLanesOnScreen;
     desk.layoutGhostPanes();
     EXPECT_TRUE (glass.panes.empty()); // no take: no panes
     EXPECT_FALSE (glass.isVisible());
