@@ -69,10 +69,16 @@ TEST_F (MasterTapFixture, AnOpenSongsTapIsReadThroughTheView)
     EXPECT_EQ (tap.held (30), ears);
 
     MasterTapRing ring;
+    // The device's thread may write a block while the ring is read: the
+    // index read lies between the write head before and after, on the ring.
+    const int before = ears->getTap().writeHead.load();
     ASSERT_TRUE (tap.heldRing (1, ring));
+    const int after = ears->getTap().writeHead.load();
     EXPECT_EQ (ring.ring, ears->getTap().ringData.data());
-    EXPECT_EQ (ring.size, (int) ears->getTap().ringData.size());
-    EXPECT_EQ (ring.writeIndex, ears->getTap().writeHead.load());
+    ASSERT_EQ (ring.size, (int) ears->getTap().ringData.size());
+    ASSERT_GT (ring.size, 0);
+    const auto onRing = [&ring] (int from, int to) { return ((to - from) % ring.size + ring.size) % ring.size; };
+    EXPECT_LE (onRing (before, ring.writeIndex), onRing (before, after)) << before << " " << ring.writeIndex << " " << after;
     EXPECT_EQ (ring.prepared, ears->isPrepared());
     ASSERT_TRUE (tap.ringNow (ring));
     EXPECT_EQ (ring.ring, ears->getTap().ringData.data());
