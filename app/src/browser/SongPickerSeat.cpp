@@ -42,7 +42,7 @@ void SongPickerSeat::toggle()
         p.search.grabKeyboardFocus();
     p.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().animateComponent (&p, p.getBounds(), 1.0f, 150, false, 1.0, 0.0);
-    actions.panelLinks.layoutGhostPanes(); // the panes under the picker follow
+    studio::WindowActions::PanelLinks::call (actions.panelLinks.ghostPanes); // the panes under the picker follow
 }
 
 void SongPickerSeat::close()

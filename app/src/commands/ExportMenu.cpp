@@ -40,8 +40,7 @@ void ExportMenu::pick (ExportPick p)
     switch (p)
     {
         case P::masterWav:
-            if (actions.panelLinks.exportMaster)
-                actions.panelLinks.exportMaster();
+            studio::WindowActions::PanelLinks::call (actions.panelLinks.exportMaster);
             return;
         case P::stems:
             return studio::exportStemsJob (studio);

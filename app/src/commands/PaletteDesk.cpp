@@ -15,8 +15,8 @@ void PaletteDesk::bind (studio::WindowActions& actions) { links = &actions.panel
 
 void PaletteDesk::setPromptText (const juce::String& text) const
 {
-    if (links != nullptr && links->setPromptText)
-        links->setPromptText (text);
+    if (links != nullptr)
+        links->call (links->setPromptText, text);
 }
 
 void PaletteDesk::rebuildCorpus()
@@ -34,8 +34,8 @@ void PaletteDesk::open()
 
 void PaletteDesk::show (const juce::String& text)
 {
-    if (links != nullptr && links->leaveMentions)
-        links->leaveMentions();
+    if (links != nullptr)
+        links->call (links->leaveMentions);
     rebuildCorpus();
     const auto& keys = context.commands().all();
     hits = rankPaletteHits (text, keys, menuCorpus, 8);
@@ -130,8 +130,8 @@ void PaletteDesk::runRow (int row)
         return status.set (run.status);
     context.logLine (run.logLine);
     setPromptText ({});
-    if (links != nullptr && links->freshLedger)
-        links->freshLedger();
+    if (links != nullptr)
+        links->call (links->freshLedger);
     hits.clear();
     drop.setVisible (false);
     status.set (run.status);

@@ -42,8 +42,8 @@ juce::PopupMenu TrackMenus::soundMenu (int trackIndex)
     sources.kits = kitFolderNames (root);
     sources.plugins = studio.engine.knownPluginTypeNames();
     sources.sfz = installedSfzPrograms (root, [this] (const juce::String& line) { studio.logLine (line); });
-    if (links != nullptr && links->soundCount)
-        sources.soundCount = links->soundCount();
+    if (links != nullptr)
+        sources.soundCount = links->call (links->soundCount);
     std::weak_ptr<bool> held = alive;
     return buildSoundMenu (
         studio.songSession.song, trackIndex, sources,
@@ -53,8 +53,8 @@ juce::PopupMenu TrackMenus::soundMenu (int trackIndex)
         },
         [this, held] (int track) {
             // The sounds rail opens on the track's sound, the track pointed as a click points it.
-            if (! held.expired() && links != nullptr && links->browseSounds)
-                links->browseSounds (track);
+            if (! held.expired() && links != nullptr)
+                links->call (links->browseSounds, track);
         });
 }
 

@@ -102,7 +102,7 @@ void TrackDesk::bind (TrackDeskSeams given, studio::LaneEdits& e)
     {
         auto ctx = context();
         const auto& links = actions.panelLinks;
-        chainChanged (ctx, links.rackTarget ? links.rackTarget() : juce::String(), links.rackChainSize ? links.rackChainSize() : 0);
+        chainChanged (ctx, links.call (links.rackTarget), links.call (links.rackChainSize));
     };
     actions.presetSourceHook = run ([] (EditContext& c, const juce::String& kind, const juce::String& reference)
                                     { useSourceOnSelected (c, kind, reference); });

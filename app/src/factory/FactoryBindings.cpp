@@ -124,7 +124,7 @@ void bindFaceWindows (FaceWindows& fw, studio::PanelContext& context, studio::Wi
                       std::initializer_list<FactoryPanel*> offering)
 {
     bindFaceWindows (fw, context, actions, offering);
-    fw.layoutGhostPanes = [&actions] { actions.panelLinks.layoutGhostPanes(); };
+    fw.layoutGhostPanes = [&actions] { studio::WindowActions::PanelLinks::call (actions.panelLinks.ghostPanes); };
     auto& deck = fw.backdropDeck();
     hooks.bind ("frost.onRefresh", "refreshFrostAction", deck.onRefresh, [&actions] { actions.refreshFrostAction(); });
     hooks.bind ("frost.onClick", "faceWindowBackdropAction", deck.onClick, [&actions] { actions.faceWindowBackdropAction(); });

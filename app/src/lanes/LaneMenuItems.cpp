@@ -17,16 +17,8 @@ void bindLaneMenuItems (LaneStack& stack, studio::Studio& studio, studio::Window
     {
         if (laneHooks)
             laneHooks (lane, track);
-        lane.fillSoundMenu = [&links, track] (juce::PopupMenu& menu)
-        {
-            if (links.soundMenu)
-                menu = links.soundMenu (track);
-        };
-        lane.onOpenRack = [&links, track]
-        {
-            if (links.openRack)
-                links.openRack (track);
-        };
+        lane.fillSoundMenu = [&links, track] (juce::PopupMenu& menu) { menu = links.call (links.soundMenu, track); };
+        lane.onOpenRack = [&links, track] { links.call (links.openRack, track); };
     };
 
     auto& table = studio.commandTable;

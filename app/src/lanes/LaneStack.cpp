@@ -470,8 +470,7 @@ void LaneStack::syncHorizontalScroll()
     navigator.setView (view.viewStartBeat, s.visible);
     if (L <= 0.01)
         return;
-    if (hearStripFollows)
-        hearStripFollows (L, s.hearWindow);
+    actions.panelLinks.call (actions.panelLinks.hearStripFollows, L, s.hearWindow); // the hear strip follows
 }
 
 void LaneStack::zoomCanvas (bool byFactor, double anchorBeat, double amount)
@@ -548,8 +547,7 @@ void LaneStack::refreshNavigator()
         in.sectionBars.push_back ({ section.name, section.startBar });
     navigator.refresh (in);
     in.song = nullptr;
-    if (summaryFollows)
-        summaryFollows();
+    actions.panelLinks.call (actions.panelLinks.summaryFollows); // the song summary under it
 }
 
 [[gnu::hot]] void LaneStack::rulerStep (bool playing, double beat)

@@ -73,11 +73,6 @@ public:
     // The canvas width the zoom works in (the window's, less its side columns;
     // bindLaneStack fills this seam and the ones below from the window's).
     std::function<int()> canvasWidth;
-    // After a sync, for a song longer than 0.01 beats: the hear strip's song
-    // length and the visible window as fractions of the song ((-1, -1) all of it).
-    std::function<void (double lengthBeats, std::pair<double, double> hearWindow)> hearStripFollows;
-    // After every navigator refresh: the song summary under it.
-    std::function<void()> summaryFollows;
     // The take preview's refusal: while a take is on the stand a header's keys and fold only say so.
     std::function<void()> previewRefusal;
     // A page over the canvas that zooms itself (the piano roll): given the

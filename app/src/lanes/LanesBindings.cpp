@@ -25,8 +25,6 @@ void bindLaneStack (LaneStack& stack, LiveGrid& grid, studio::PanelContext& cont
     auto& lanes = stack.lanes;
     auto& binder = stack.binder;
     stack.canvasWidth = std::move (seams.canvasWidth);
-    stack.hearStripFollows = [&actions] (double length, std::pair<double, double> shown) { actions.panelLinks.canvasFollowed (length, shown); };
-    stack.summaryFollows = [&actions] { actions.panelLinks.summaryFollowed(); };
     // The inline ask finds the lanes and their beats in the stack's own window.
     actions.panelLinks.lanesAskPlace = [&stack] (const juce::Component&, studio::InlineAskInput& in) { stack.placeAsk (in); };
     binder.windowSteps.raiseOverlays = std::move (seams.raiseOverlays);

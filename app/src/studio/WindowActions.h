@@ -22,6 +22,7 @@
 #include "studio/TuneLab.h"
 #include <atomic>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace mivodaw::studio
@@ -754,27 +755,25 @@ public:
         std::function<void (double lengthBeats, std::pair<double, double> shown)> hearStripFollows;
         std::function<void()> summaryFollows;
 
-        void layoutGhostPanes() const
+        // Runs a slot when it is filled; an empty one does nothing and reads
+        // as nothing (an empty menu or text, 0).
+        template <typename Slot, typename... Args>
+        static auto call (const Slot& slot, Args&&... args)
         {
-            if (ghostPanes)
-                ghostPanes();
+            using Result = decltype (slot (std::forward<Args> (args)...));
+            if constexpr (std::is_void_v<Result>)
+            {
+                if (slot)
+                    slot (std::forward<Args> (args)...);
+            }
+            else
+                return slot ? slot (std::forward<Args> (args)...) : Result {};
         }
+        // The inline ask's places: the roll's part, then the lanes'.
         void placeAsk (const juce::Component& window, InlineAskInput& in) const
         {
-            if (rollAskPlace)
-                rollAskPlace (window, in);
-            if (lanesAskPlace)
-                lanesAskPlace (window, in);
-        }
-        void canvasFollowed (double lengthBeats, std::pair<double, double> shown) const
-        {
-            if (hearStripFollows)
-                hearStripFollows (lengthBeats, shown);
-        }
-        void summaryFollowed() const
-        {
-            if (summaryFollows)
-                summaryFollows();
+            call (rollAskPlace, window, in);
+            call (lanesAskPlace, window, in);
         }
     } panelLinks;
 

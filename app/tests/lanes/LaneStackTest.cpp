@@ -333,7 +333,7 @@ TEST_F (StackFixture, TheCanvasZoomsScrollsAndFitsOverTheViewStateAndEveryPartFo
     stack.ruler.setVisible (true);
     stack.navigator.setBounds (0, 24, 1200, 40);
     std::vector<std::pair<double, double>> hearWindows;
-    stack.hearStripFollows = [&] (double L, std::pair<double, double> w)
+    actions.panelLinks.hearStripFollows = [&] (double L, std::pair<double, double> w)
     {
         EXPECT_DOUBLE_EQ (L, 16.0);
         hearWindows.push_back (w);
@@ -382,7 +382,7 @@ TEST_F (StackFixture, TheHearStripFollowsTheCanvasSongLengthAndThePartOnShow)
     stack.ruler.setBounds (0, 0, 1200, 24);
     stack.ruler.setVisible (true);
     HearStrip strip;
-    stack.hearStripFollows = [&strip] (double lengthBeats, std::pair<double, double> shown) { strip.followCanvas (lengthBeats, shown); };
+    actions.panelLinks.hearStripFollows = [&strip] (double lengthBeats, std::pair<double, double> shown) { strip.followCanvas (lengthBeats, shown); };
     stack.syncHorizontalScroll();
     EXPECT_DOUBLE_EQ (strip.songLengthBeats, 16.0);
     EXPECT_EQ (strip.windowStart, -1.0);

@@ -92,9 +92,9 @@ TEST_F (PanelLinksFixture, EachSlotTheOwnerFillsReachesItsEffectFromTheOtherSide
           [this, &ask] { roll.setVisible (true); actions.panelLinks.placeAsk (window, ask); },
           [this, &ask] { return ask.rollVisible && ask.rollTopLeft == juce::Point<int> (100, 50) && ask.laneCount == stack.lanes.size() && ask.laneAt != nullptr; } },
         { "the canvas moved: the hear strip follows its length and the beats on show",
-          [this] { stack.hearStripFollows (16.0, { 0.25, 0.5 }); },
+          [this] { actions.panelLinks.call (actions.panelLinks.hearStripFollows, 16.0, std::pair { 0.25, 0.5 }); },
           [this] { return strip.songLengthBeats == 16.0 && strip.windowStart == 0.25 && strip.windowEnd == 0.5; } },
-        { "the navigator refreshed: the song summary follows the song on show", [this] { stack.summaryFollows(); },
+        { "the navigator refreshed: the song summary follows the song on show", [this] { actions.panelLinks.call (actions.panelLinks.summaryFollows); },
           [this] { return summary.getText() == header::songSummaryText (studio.songSession.song); } },
     };
     ASSERT_EQ (stack.lanes.size(), 3);
@@ -114,10 +114,10 @@ TEST_F (UnboundLinksFixture, EmptySlotsDoNothing)
     juce::Component window;
     studio::InlineAskInput ask;
     auto& links = actions.panelLinks;
-    links.layoutGhostPanes();
+    links.call (links.ghostPanes);
     links.placeAsk (window, ask);
-    links.canvasFollowed (16.0, { 0.25, 0.5 });
-    links.summaryFollowed();
+    links.call (links.hearStripFollows, 16.0, std::pair { 0.25, 0.5 });
+    links.call (links.summaryFollows);
     EXPECT_EQ (ask.laneCount, 0);
     EXPECT_FALSE (ask.rollVisible);
     EXPECT_EQ (ask.laneAt, nullptr);
