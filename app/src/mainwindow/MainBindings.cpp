@@ -20,7 +20,6 @@
 #include "rack/RackBindings.h"
 #include "roll/RollBindings.h"
 #include "roll/RollPocket.h"
-#include "roll/TuneBindings.h"
 #include "score/ScoreBindings.h"
 
 using namespace mivodaw;
@@ -62,16 +61,16 @@ void MainComponent::bindPanelHooks()
     factory::bindFaceWindows (faceWindows, studio, actions, studio.hookRegistry, { &factoryPanel, &deviceRow });
 
     // The panels that reach the window only through their hooks, added
-    // hidden (the layout pass shows them), with the stage's rails and patch
-    // field (MainStage.cpp).
+    // hidden in the table's order (the layout pass shows them), with the
+    // stage's rails and patch field (MainStage.cpp).
     if (factoryPort.getParentComponent() == nullptr)
-        for (auto* c : std::initializer_list<juce::Component*> { &factoryPort, &roundStrip, &referencePlayer, &tunePanel, &padGrid,
-                                                                 &jamStrip, &liveDeck, &attachTray, &voiceMicButton, &ghostGlass })
-            addChildComponent (c);
+        mainwindow::forEachPanel (panelRows, mainwindow::hiddenAtStart, [this] (juce::Component& c) { addChildComponent (c); });
     wireStage();
     factory::bindFactoryPort (factoryPort, studio, actions, studio.hookRegistry, { [this] { flushPendingLayout(); } });
     live::bindPadGrid (padGrid, studio, actions, studio.hookRegistry);
-    roll::bindTunePanel (tunePanel, studio, actions); // its hooks, its Edit menu item, its tick
+    for (const auto& row : panelRows) // the panels bound by one call, in the table's order
+        if (row.bind)
+            row.bind();
     ears::bindRoundStrip (roundStrip, studio, actions, studio.hookRegistry);
     ears::bindReferencePlayer (referencePlayer, studio, actions, studio.hookRegistry);
     producerDesk.bindAttachTray (attachTray);
@@ -87,5 +86,3 @@ void MainComponent::bindPanelHooks()
     browser::bindRails (browserRail, presetBrowser, actions, studio.hookRegistry, browser::RailSeams::following (headerBar.presetRailButton, actions));
     rackDesk.bind (actions, { stageRails.rackFollower() }); // the rails follow a selected rack (chat/StageRails)
 }
-
-void MainComponent::openTuneLab() { roll::openTuneLab (tunePanel, studio, actions); }

@@ -56,6 +56,7 @@
 #include "chat/AttachTray.h"
 #include "takes/GhostGlass.h"
 #include "live/LiveDeck.h"
+#include "roll/TuneBindings.h"
 #include "roll/TunePanel.h"
 #include "commands/SettingsVault.h"
 #include "commands/SettingsDesk.h"
@@ -77,6 +78,7 @@
 #include "mainwindow/PerfLines.h"
 #include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
+#include "mainwindow/PanelTable.h"
 #include "mainwindow/WindowExposure.h"
 #include "mainwindow/StageVeil.h"
 #include "mainwindow/WindowDialogs.h" // dialogs closed with the window
@@ -253,6 +255,34 @@ public:
     AttachTray attachTray;
     VoiceMicButton voiceMicButton;
     GhostGlass ghostGlass;
+    // The window's panels, one row each (mainwindow/PanelTable.h), in the
+    // order they stack: a panel joins the window here and, if the main area's
+    // pass seats it, in that pass's rectangles.
+    using Area = mainwindow::MainAreaLayout;
+    const mainwindow::PanelTable panelRows {
+        { &factoryPort, mainwindow::hiddenAtStart },
+        { &roundStrip, mainwindow::hiddenAtStart },
+        { &referencePlayer, mainwindow::hiddenAtStart },
+        { &browserRail, mainwindow::underVeil },
+        { &presetBrowser, mainwindow::pageShadow | mainwindow::underVeil },
+        { &padGrid, mainwindow::hiddenAtStart | mainwindow::underVeil, { &Area::padGrid, &Area::liveControlsShown } },
+        { &jamStrip, mainwindow::hiddenAtStart | mainwindow::underVeil, { &Area::jamStrip, &Area::liveControlsShown, &Area::jamStripShown } },
+        { &liveDeck, mainwindow::hiddenAtStart | mainwindow::underVeil, { &Area::liveDeck, &Area::liveControlsShown, &Area::liveDeckShown } },
+        { &tunePanel, mainwindow::hiddenAtStart | mainwindow::pageShadow | mainwindow::underVeil, { &Area::tunePanel, &Area::tunePanelShown },
+          [this] { mivodaw::roll::bindTunePanel (tunePanel, studio, actions); } }, // its hooks, its Edit menu item, its tick
+        { &factoryPanel, mainwindow::pageShadow | mainwindow::underVeil },
+        { &liveGrid, mainwindow::pageShadow | mainwindow::underVeil },
+        { &pianoRoll, mainwindow::pageShadow | mainwindow::underVeil },
+        { &fxRack, mainwindow::pageShadow | mainwindow::underVeil },
+        { &views.mixerPanel, mainwindow::pageShadow }, // the views' pages lie under the veil with the views' parts (MainStage.cpp)
+        { &views.scorePage, mainwindow::pageShadow },
+        { &historyPanel, mainwindow::pageShadow },
+        { &inspectorPanel, mainwindow::pageShadow },
+        { &views.mixDockPanel, mainwindow::pageShadow },
+        { &attachTray, mainwindow::hiddenAtStart },
+        { &voiceMicButton, mainwindow::hiddenAtStart },
+        { &ghostGlass, mainwindow::hiddenAtStart },
+    };
     // The take desk's seams, one line a seat (MainTakeWiring.cpp).
     void wireTakeStand();
     // What the take changes, shown before its render: the deck's summary.
@@ -494,7 +524,7 @@ public:
     void wireSongSessions();
     void openSongPicker() { songPickerSeat.toggle(); }
     // The tune lab on the roll's track (studio/TuneLab), laid out under the arrangement.
-    void openTuneLab();
+    void openTuneLab() { mivodaw::roll::openTuneLab (tunePanel, studio, actions); }
     void closeSongPicker() { songPickerSeat.close(); }
     void closePickerAction() { songPickerSeat.close(); }
     bool dismissOverlay (std::unique_ptr<juce::Component> overlay);

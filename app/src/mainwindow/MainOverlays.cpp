@@ -25,11 +25,11 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
     const auto shownArea = [&] (const juce::Component& c) { return visibleHere (&c) ? inWindow (c) : juce::Rectangle<int>(); };
 
     // The page panels that sit directly on the window.
-    for (const juce::Component* page : std::initializer_list<const juce::Component*> {
-             &views.mixerPanel, &liveGrid, &pianoRoll, &views.scorePage, &tunePanel, &historyPanel, &presetBrowser,
-             &factoryPanel, &fxRack, &inspectorPanel, &views.mixDockPanel })
-        if (page->isVisible() && page->getParentComponent() == this)
-            o.panels.push_back (page->getBounds());
+    mainwindow::forEachPanel (panelRows, mainwindow::pageShadow, [&] (const juce::Component& page)
+    {
+        if (page.isVisible() && page.getParentComponent() == this)
+            o.panels.push_back (page.getBounds());
+    });
     if (views.ruler.isVisible())
     {
         o.rulerBand = inWindow (views.ruler);

@@ -97,11 +97,8 @@ void MainComponent::placeLiveControls (const mainwindow::MainAreaLayout& L)
         { &t.stopAllButton, L.stopAllButton, live },
         { &t.padBankPrevButton, L.padBankPrevButton, live && L.padPagingShown },
         { &t.padBankNextButton, L.padBankNextButton, live && L.padPagingShown },
-        { &padGrid, L.padGrid, live }, // the panels
-        { &jamStrip, L.jamStrip, live && L.jamStripShown },
-        { &liveDeck, L.liveDeck, live && L.liveDeckShown },
-        { &tunePanel, L.tunePanel, L.tunePanelShown },
     });
+    mainwindow::applyAreaSeats (panelRows, L); // the panels the pass seats (the live view's, the tune panel)
     ghostGlass.setBounds (getLocalBounds());
 }
 

@@ -54,15 +54,17 @@ void MainComponent::placeStage (bool agentOn)
 // opens), the device row, the side rails and the live view's panels and jam
 // column fade behind it with the stage instead of being drawn over the
 // agent column. Only those still above the veil are moved (a rebuild adds
-// lanes on top).
+// lanes on top), each laid just under it in turn: the views' parts, then the
+// panel table's rows in its order, then the live view's controls, the family
+// headers and the lanes.
 void MainComponent::keepMainAreaUnderTheVeil()
 {
     std::vector<juce::Component*> under { &views.ruler, &views.navigator, &views.hScrollBar, &views.vScrollBar,
                                           &views.songSummaryLabel, &views.shorterRowsButton, &views.fitRowsButton,
                                           &views.tallerRowsButton, &views.backButton, &views.mixerPanel, &views.mixDockPanel,
                                           &views.scorePage, &views.mixerViewButton, &views.liveViewButton, &deviceRow,
-                                          &headerBar.jogWheel, &hearStrip, &browserRail, &presetBrowser, &padGrid, &jamStrip,
-                                          &liveDeck, &tunePanel, &factoryPanel, &liveGrid, &pianoRoll, &fxRack };
+                                          &headerBar.jogWheel, &hearStrip };
+    mainwindow::forEachPanel (panelRows, mainwindow::underVeil, [&] (juce::Component& c) { under.push_back (&c); });
     for (auto* control : headerBar.toolbar.liveView())
         under.push_back (control);
     for (auto* header : views.familyHeaders)
