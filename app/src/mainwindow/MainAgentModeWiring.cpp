@@ -5,8 +5,9 @@
 // under the talkback; browser/RailToggles; rack/InspectorBindings); the
 // window adds its children and fills only the seams that are its own: its
 // header's controls, its overlay fade and close, its frosted picture, the
-// tray's place in its layout, the prompt history, and the take's cards'
-// gestures, which the take desk binds. The agent-first view is its stage.
+// tray's place in its layout, and the take's cards' gestures, which the take
+// desk binds (the verdict's side of the cards and the prompt history's
+// refill go through the operations' panel links). The agent-first view is its stage.
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
@@ -53,12 +54,12 @@ void MainComponent::wireDeck()
     auto& t = headerBar.toolbar;
     proposalDeck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
     producerDesk.bindDeckReadouts (proposalDeck, takeCards);
-    producerDesk.bindConversations (takeCards, { &t.chatsButton, [this] (const juce::StringArray& asks) { promptHistoryDesk.refill (asks); } });
+    producerDesk.bindConversations (takeCards, { &t.chatsButton }); // it settles the cards and refills the prompt history through the panel links
+    promptHistoryDesk.bind (actions);
 
-    // The take's cards are the roll's and the rack's (their bindings make them).
+    // The take's cards' gestures are the take desk's to fill.
     auto& a = takeCards.actions;
-    takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks,
-                              [this] (int verdict) { takeCards.settle (verdict); }, [this] { return takeCards.liveRack(); } });
+    takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks });
 }
 
 // The action rails' producers: the agent's receipts and the stage's

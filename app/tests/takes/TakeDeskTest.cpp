@@ -456,14 +456,15 @@ TEST_F (TakeButtonsFixture, TheTakeCardsGesturesReachTheReviewAndTheVerdictSettl
     juce::StringArray calls;
     actions.openCardTrack = [&calls] (int index, const juce::String& name, bool live)
     { calls.add ("open " + juce::String (index) + " " + name + (live ? " live" : " frozen")); };
-    desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks,
-                          [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); },
-                          []
-                          {
-                              studio::VerdictRack rack;
-                              rack.modules = juce::JSON::parse (R"([{"title": "SONG", "col": "ff7c9bff", "rows": []}])");
-                              return rack;
-                          } });
+    // The transcript's side of the links (the producer's desk fills them).
+    actions.panelLinks.settleTakeCards = [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); };
+    actions.panelLinks.liveRackCard = []
+    {
+        studio::VerdictRack rack;
+        rack.modules = juce::JSON::parse (R"([{"title": "SONG", "col": "ff7c9bff", "rows": []}])");
+        return rack;
+    };
+    desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks });
     std::pair<double, double> lit { -2.0, -2.0 };
     review.hooks.highlight = [&lit] (double start, double end) { lit = { start, end }; };
     stageTake();
