@@ -65,10 +65,12 @@ void MainComponent::wireDeck()
 // The action rails' producers: the agent's receipts and the stage's
 // selection (through the rail sinks the editing wiring calls), the ears'
 // readings and the record band on the second rail, the verdict freezing
-// every live card and the song on show refreshing them.
+// every live card (the take desk calls the rails' link) and the song on show
+// refreshing them.
 void MainComponent::wireAgentMode()
 {
     stageRails.bind(); // the rail card desk's cards on the two rails (chat/StageRails)
+    stageRails.settleOnVerdict (actions); // the verdict freezes every live card of both rails, after the chat's own cards
     producerDesk.bindRailReadings (actionRailB); // the ears' reading of a mix or a take on the second rail
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
 
@@ -78,10 +80,6 @@ void MainComponent::wireAgentMode()
 
     stageRails.bindAgentModeKey ([this] (bool on) { setAgentMode (on); });
     rack::bindInspectorToggle (inspectorPanel, studio, actions); // pointing through the lanes' door
-
-    // The verdict freezes every live card of both rails (after the chat's own cards).
-    if (takeReview != nullptr)
-        stageRails.settleAfter (takeReview->hooks.stampCards);
 }
 
 //==============================================================================

@@ -766,6 +766,9 @@ public:
         // verdict's record keeps it. The take desk calls them.
         std::function<void (int verdict)> settleTakeCards;
         std::function<VerdictRack()> liveRackCard;
+        // After the take's cards, every live card of both action rails
+        // (chat/StageRails fills it; the take desk calls it).
+        std::function<void (int verdict)> settleRailCards;
         // The prompt history refilled with a conversation's asks
         // (commands/PromptHistoryDesk; the producer's desk calls it).
         std::function<void (const juce::StringArray& asks)> refillPromptHistory;

@@ -230,9 +230,10 @@ public:
     // through the track desk's `actions.openCardTrack`; its hear button, a
     // held-back note and the pointer over a live or frozen card reach the
     // take review; the verdict settles the cards after its record (with the
-    // live rack card) is written: the cards settle and the rack card is
-    // read through the operations' `panelLinks` (settleTakeCards,
-    // liveRackCard). Call once the review exists.
+    // live rack card) is written, then the action rails' live cards: the
+    // cards settle and the rack card is read through the operations'
+    // `panelLinks` (settleTakeCards, settleRailCards, liveRackCard). Call
+    // once the review exists.
     struct TakeCardSlots
     {
         std::function<void (int, const juce::String&)> &openTrack, &openFrozenTrack;

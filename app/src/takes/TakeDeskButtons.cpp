@@ -100,6 +100,7 @@ void TakeDesk::bindTakeCards (TakeCardSlots cards)
             if (stamp)
                 stamp (verdict);
             links.call (links.settleTakeCards, verdict);
+            links.call (links.settleRailCards, verdict); // then the action rails' live cards
         };
         hooks.verdictRack = [&links = actions.panelLinks] { return links.call (links.liveRackCard); };
     }
