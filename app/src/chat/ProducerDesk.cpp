@@ -85,6 +85,10 @@ void ProducerDesk::bindConversations (TakeCardsFlow& flow, ConversationSeams sea
 {
     takeCards = &flow;
     conversations = std::move (seams);
+    // The take desk's verdict reaches the cards it settles and the rack card its record keeps.
+    auto& links = actions.panelLinks;
+    links.settleTakeCards = [&flow] (int verdict) { flow.settle (verdict); };
+    links.liveRackCard = [&flow] { return flow.liveRack(); };
     actions.conversationsMenu = [this] { showConversationsMenu(); };
     auto& hooks = studio.songSession.hooks;
     hooks.showSongName = [this, shown = std::move (hooks.showSongName)] (const juce::String& name)
@@ -148,8 +152,7 @@ void ProducerDesk::loadConversation()
     auto& id = studio.agent.requests.conversationId;
     id = readConversationId (studio.paths.below ("songs/.chat"), songName);
     const auto replay = replayConversation (*chatPanel, *takeCards, studio.paths.root, songName, id, firstLoad);
-    if (conversations.asksReplayed)
-        conversations.asksReplayed (replay.asks);
+    actions.panelLinks.call (actions.panelLinks.refillPromptHistory, replay.asks);
     if (replay.replayed && (studio.takes.takeStreaming || studio.takes.hasPendingTake))
         takeCards->refreshWithHeldNotes(); // the take's cards after the replayed lines
     if (replay.skipped > 0)

@@ -50,10 +50,11 @@ struct ConnectorSeams
 };
 
 // What the song's conversations ask of the window beside the services.
+// (The prompt history is refilled from the log through the operations'
+// `panelLinks.refillPromptHistory`.)
 struct ConversationSeams
 {
-    juce::Component* menuAnchor = nullptr;                          // the menu opens at it (the Chats button)
-    std::function<void (const juce::StringArray& asks)> asksReplayed; // the prompt history refilled from the log
+    juce::Component* menuAnchor = nullptr; // the menu opens at it (the Chats button)
 };
 
 // What the account and the key dialog ask of the window.

@@ -4,6 +4,7 @@
 #include "chat/ProposalDeck.h"
 #include "chat/TakeCardsFlow.h"
 #include "studio/AgentControls.h"
+#include "studio/WindowActions.h"
 
 namespace mivodaw::chat
 {
@@ -62,14 +63,16 @@ void StageRails::settleLive (int verdict)
         rail->settleLiveCards (verdict);
 }
 
-void StageRails::settleAfter (std::function<void (int verdict)>& stamp)
+void StageRails::settleOnVerdict (studio::WindowActions& actions)
 {
-    stamp = [this, before = std::move (stamp)] (int verdict)
-    {
-        if (before)
-            before (verdict);
-        settleLive (verdict);
-    };
+    verdictLinks = &actions;
+    actions.panelLinks.settleRailCards = [this] (int verdict) { settleLive (verdict); };
+}
+
+StageRails::~StageRails()
+{
+    if (verdictLinks != nullptr)
+        verdictLinks->panelLinks.settleRailCards = nullptr; // the rails' cards go with them
 }
 
 void StageRails::showStage()

@@ -14,6 +14,11 @@
 class ChatPanel;
 class ProposalDeck;
 
+namespace mivodaw::studio
+{
+class WindowActions;
+}
+
 namespace mivodaw::chat
 {
 class TakeCardsFlow;
@@ -22,6 +27,7 @@ class StageRails
 {
 public:
     StageRails (studio::Studio&, studio::RailCards&, ActionRail& first, ActionRail& second, bool& chainSelected);
+    ~StageRails();
 
     // Fills the desk's rail sinks.
     void bind();
@@ -32,9 +38,10 @@ public:
     void followStand (ProposalDeck&, TakeCardsFlow&);
     // The take's verdict (1 kept, 2 passed, 0 none) freezes every live card of both rails.
     void settleLive (int verdict);
-    // The verdict's card stamp (`stamp`, the chat's own cards) wrapped in
-    // place: what it did, then every live card of both rails frozen.
-    void settleAfter (std::function<void (int verdict)>& stamp);
+    // The verdict freezes every live card of both rails, after the chat's
+    // own cards (the operations' `panelLinks.settleRailCards`, which the
+    // take desk calls); the rails empty it as they go.
+    void settleOnVerdict (studio::WindowActions&);
     // "view.agentMode": the stage up or down by its key. `stage` is the
     // window's stage (the lanes behind the veil, the prompt given the keys);
     // none: the view's stage switch alone.
@@ -67,6 +74,7 @@ public:
     void bindTakeDeck (ProposalDeck&, TakeCardsFlow&, TakeDeckDoors);
 
 private:
+    studio::WindowActions* verdictLinks = nullptr;
     studio::Studio& studio;
     studio::RailCards& railCards;
     ActionRail& first;

@@ -1,4 +1,5 @@
 #include "commands/PromptHistoryDesk.h"
+#include "studio/WindowActions.h"
 #include "theme/Fonts.h"
 #include "theme/Palette.h"
 
@@ -48,6 +49,18 @@ void PromptHistoryDesk::styleBadge()
     badge.setColour (juce::Label::backgroundColourId, theme::base0.withAlpha (0.92f));
     badge.setColour (juce::Label::textColourId, theme::accent.withAlpha (0.9f));
     badge.setInterceptsMouseClicks (false, false);
+}
+
+PromptHistoryDesk::~PromptHistoryDesk()
+{
+    if (actions != nullptr)
+        actions->panelLinks.refillPromptHistory = nullptr;
+}
+
+void PromptHistoryDesk::bind (studio::WindowActions& a)
+{
+    actions = &a;
+    a.panelLinks.refillPromptHistory = [this] (const juce::StringArray& asks) { refill (asks); };
 }
 
 void PromptHistoryDesk::refill (const juce::StringArray& asks)

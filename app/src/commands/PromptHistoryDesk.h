@@ -9,12 +9,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
+namespace mivodaw::studio
+{
+class WindowActions;
+}
+
 namespace mivodaw::commands
 {
 class PromptHistoryDesk : public juce::KeyListener
 {
 public:
     PromptHistoryDesk (juce::TextEditor& prompt, PaletteDrop&, juce::Label& badge);
+    ~PromptHistoryDesk() override;
 
     // The prompt box's key listener: true when the history or the palette took the key.
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
@@ -28,6 +34,9 @@ public:
     void styleBadge();
     // The asks of a loaded conversation, oldest first: browsing starts afresh.
     void refill (const juce::StringArray& asks);
+    // The operations' link a loaded conversation refills the history
+    // through (`panelLinks.refillPromptHistory`); the desk empties it as it goes.
+    void bind (studio::WindowActions&);
     // The prompt's text changed: typed after a recall, it is a new prompt
     // (the recall's own writes are not typing).
     void textEdited();
@@ -36,6 +45,7 @@ public:
     bool recalling = false; // the prompt's text is being set by a recall, not typed
 
 private:
+    studio::WindowActions* actions = nullptr;
     juce::TextEditor& prompt;
     PaletteDrop& drop;
     juce::Label& badge;

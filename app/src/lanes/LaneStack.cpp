@@ -18,6 +18,7 @@ LaneStack::LaneStack (studio::Studio& s, studio::WindowActions& a, juce::Compone
     : ruler (s), binder (s, lanes, w), studio (s), actions (a), window (w)
 {
     binder.layoutWindow = [this] { window.resized(); };
+    actions.panelLinks.laneEdits = [this] { return &edits; }; // the mixer's strips run the lanes' own edits
     binder.stack.scrollBar = &vScrollBar;
     binder.stack.heights = &laneHeights;
     binder.stack.scale = &laneScale;
@@ -45,7 +46,11 @@ LaneStack::LaneStack (studio::Studio& s, studio::WindowActions& a, juce::Compone
     });
 }
 
-LaneStack::~LaneStack() { studio.engine.removeListener (this); }
+LaneStack::~LaneStack()
+{
+    studio.engine.removeListener (this);
+    actions.panelLinks.laneEdits = nullptr; // the edits go with the stack
+}
 
 //==============================================================================
 void LaneStack::rebuild()

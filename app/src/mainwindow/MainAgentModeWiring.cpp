@@ -5,8 +5,9 @@
 // under the talkback; browser/RailToggles; rack/InspectorBindings); the
 // window adds its children and fills only the seams that are its own: its
 // header's controls, its overlay fade and close, its frosted picture, the
-// tray's place in its layout, the prompt history, and the take's cards'
-// gestures, which the take desk binds. The agent-first view is its stage.
+// tray's place in its layout, and the take's cards' gestures, which the take
+// desk binds (the verdict's side of the cards and the prompt history's
+// refill go through the operations' panel links). The agent-first view is its stage.
 #include "mainwindow/MainComponent.h"
 #include "browser/RailToggles.h"
 #include "commands/PaletteBindings.h"
@@ -53,21 +54,23 @@ void MainComponent::wireDeck()
     auto& t = headerBar.toolbar;
     proposalDeck.attach (surgicalBadge, t.auditionButton, t.explainButton, t.keepButton, t.passButton);
     producerDesk.bindDeckReadouts (proposalDeck, takeCards);
-    producerDesk.bindConversations (takeCards, { &t.chatsButton, [this] (const juce::StringArray& asks) { promptHistoryDesk.refill (asks); } });
+    producerDesk.bindConversations (takeCards, { &t.chatsButton }); // it settles the cards and refills the prompt history through the panel links
+    promptHistoryDesk.bind (actions);
 
-    // The take's cards are the roll's and the rack's (their bindings make them).
+    // The take's cards' gestures are the take desk's to fill.
     auto& a = takeCards.actions;
-    takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks,
-                              [this] (int verdict) { takeCards.settle (verdict); }, [this] { return takeCards.liveRack(); } });
+    takeDesk.bindTakeCards ({ a.openTrack, a.openFrozenTrack, a.holdNote, a.hearCard, a.flowHunks, a.frozenHunks });
 }
 
 // The action rails' producers: the agent's receipts and the stage's
 // selection (through the rail sinks the editing wiring calls), the ears'
 // readings and the record band on the second rail, the verdict freezing
-// every live card and the song on show refreshing them.
+// every live card (the take desk calls the rails' link) and the song on show
+// refreshing them.
 void MainComponent::wireAgentMode()
 {
     stageRails.bind(); // the rail card desk's cards on the two rails (chat/StageRails)
+    stageRails.settleOnVerdict (actions); // the verdict freezes every live card of both rails, after the chat's own cards
     producerDesk.bindRailReadings (actionRailB); // the ears' reading of a mix or a take on the second rail
     producerDesk.bindCandidates(); // the producer's which-track question, a card in the transcript
 
@@ -77,10 +80,6 @@ void MainComponent::wireAgentMode()
 
     stageRails.bindAgentModeKey ([this] (bool on) { setAgentMode (on); });
     rack::bindInspectorToggle (inspectorPanel, studio, actions); // pointing through the lanes' door
-
-    // The verdict freezes every live card of both rails (after the chat's own cards).
-    if (takeReview != nullptr)
-        stageRails.settleAfter (takeReview->hooks.stampCards);
 }
 
 //==============================================================================

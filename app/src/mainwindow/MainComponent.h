@@ -74,7 +74,6 @@
 #include "lanes/RulerDesk.h"
 #include "mainwindow/DropVeil.h"
 #include "mainwindow/ErrorStack.h"
-#include "mainwindow/FrameRules.h"
 #include "mainwindow/PerfLines.h"
 #include "mainwindow/MainPaint.h"
 #include "mainwindow/MainViews.h"
@@ -169,7 +168,7 @@ public:
     // Flags read while the members are built.
     bool perfOn = false;
     bool earsE2E = false;
-    bool levelMatch = true;
+    bool& levelMatch = takeStand.levelMatch; // the take stand's level-match setting (read from ui.json at construction)
     float stageBlend = 0.0f;
     bool& agentBusy = studio.agentHooks.run.busy;  // the producer's run (studio/AgentRun.h)
     int& askStartMs = studio.agentHooks.run.startMs;

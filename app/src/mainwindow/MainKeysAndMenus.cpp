@@ -85,6 +85,5 @@ void MainComponent::wireMenus()
     browserDesk.registerCommands (table);
 
     // Settings.
-    studio::registerKeymapMenu (table, studio.statusLine.logger(),
-                                [this] (const juce::String& text) { studio.statusLine.set (text); repaint(); });
+    studio::registerKeymapMenu (table, studio.statusLine.logger(), studio.statusLine.setter()); // the header follows the status line itself
 }

@@ -22,7 +22,6 @@ void MainComponent::wireTakeStand()
         addChildComponent (b);
     takeDesk.bindReviewButtons ({ t.keepButton, t.passButton, t.auditionButton, t.explainButton, headerBar.historyButton });
     takeDesk.bindRecButton (headerBar.recButton);
-    takeStand.levelMatch = levelMatch;
 
     auto& s = takeDesk.seams;
     // The roll and the badge follow the stand themselves (the loop, the

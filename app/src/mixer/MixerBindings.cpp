@@ -139,16 +139,17 @@ void bindMixer (MixerPanel& m, MixerPanel& dock, studio::PanelContext& ctx, stud
     hooks.bind ("mixer.onLanePan", "", m.onLanePan, [&ctx, &actions, lanes] (int row, double pan) { setRowPan (ctx, actions, lanes(), row, pan); }, 0, 0.0);
     hooks.bind ("mixer.onLaneMute", "", m.onLaneMute, [&ctx, lanes] (int row, bool on) { setRowMute (ctx, lanes(), row, on); }, -1, false);
     hooks.bind ("mixer.onLaneSolo", "", m.onLaneSolo, [&ctx, lanes] (int row, bool on) { setRowSolo (ctx, lanes(), row, on); }, -1, false);
-    // A lane's colour and delete items, as the lane's own menu runs them.
-    const auto* edits = seams.laneEdits;
-    hooks.bind ("mixer.onLaneColour", "", m.onLaneColour, [&ctx, edits, lanes] (int row, const juce::String& c)
+    // A lane's colour and delete items, as the lane's own menu runs them
+    // (the lane stack's edits, found when the item runs).
+    const auto& links = actions.panelLinks;
+    hooks.bind ("mixer.onLaneColour", "", m.onLaneColour, [&ctx, &links, lanes] (int row, const juce::String& c)
     {
-        if (edits != nullptr)
+        if (const auto* edits = links.call (links.laneEdits))
             setRowColour (ctx, *edits, lanes(), row, c);
     }, -1, juce::String());
-    hooks.bind ("mixer.onLaneDelete", "", m.onLaneDelete, [&ctx, edits, lanes] (int row)
+    hooks.bind ("mixer.onLaneDelete", "", m.onLaneDelete, [&ctx, &links, lanes] (int row)
     {
-        if (edits != nullptr)
+        if (const auto* edits = links.call (links.laneEdits))
             deleteRow (ctx, *edits, lanes(), row);
     }, -1);
     hooks.bind ("mixer.onTrackGain", "setStripGainAction", m.onTrackGain, [&actions] (int t, double dB) { actions.setStripGainAction (t, dB); }, 0, -4.5);

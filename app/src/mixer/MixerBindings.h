@@ -19,13 +19,13 @@
 
 namespace mivodaw::mixer
 {
-// What the desks read of the window: the song edits a lane's own menu runs
-// (its colour and delete items reach the same track or bus edit, so the
-// lanes follow the song's notice as they do for the lane's own) and the
-// header's analyser. Each may be empty.
+// What the desks read of the window: the header's analyser (may be empty).
+// (The song edits a lane's own menu runs come through the operations'
+// `panelLinks.laneEdits`: a strip's colour and delete items reach the same
+// track or bus edit, so the lanes follow the song's notice as they do for
+// the lane's own.)
 struct MixerSeams
 {
-    const studio::LaneEdits* laneEdits = nullptr;
     const SpectrumAnalyser* masterScope = nullptr;
 };
 

@@ -27,6 +27,8 @@
 
 namespace mivodaw::studio
 {
+struct LaneEdits;
+
 // songs/<song>_score.pdf under the project root.
 juce::File scorePdfFile (const juce::File& projectRoot, const juce::String& songName);
 
@@ -754,6 +756,22 @@ public:
         // fills it). The lane stack calls both.
         std::function<void (double lengthBeats, std::pair<double, double> shown)> hearStripFollows;
         std::function<void()> summaryFollows;
+        // The lanes' own song edits (the lane stack's, filled by the track
+        // desk): a desk strip's colour and delete items run them as the
+        // lane's menu does (the mixer calls it; none: the items do nothing).
+        std::function<const LaneEdits*()> laneEdits;
+        // The take's cards in the transcript (chat/TakeCardsFlow; the
+        // producer's desk fills them): the verdict settles them (1 kept,
+        // 2 passed, 0 gone without one), and the live rack card as the
+        // verdict's record keeps it. The take desk calls them.
+        std::function<void (int verdict)> settleTakeCards;
+        std::function<VerdictRack()> liveRackCard;
+        // After the take's cards, every live card of both action rails
+        // (chat/StageRails fills it; the take desk calls it).
+        std::function<void (int verdict)> settleRailCards;
+        // The prompt history refilled with a conversation's asks
+        // (commands/PromptHistoryDesk; the producer's desk calls it).
+        std::function<void (const juce::StringArray& asks)> refillPromptHistory;
 
         // Runs a slot when it is filled; an empty one does nothing and reads
         // as nothing (an empty menu or text, 0).

@@ -230,15 +230,16 @@ public:
     // through the track desk's `actions.openCardTrack`; its hear button, a
     // held-back note and the pointer over a live or frozen card reach the
     // take review; the verdict settles the cards after its record (with the
-    // live rack card) is written. Call once the review exists.
+    // live rack card) is written, then the action rails' live cards: the
+    // cards settle and the rack card is read through the operations'
+    // `panelLinks` (settleTakeCards, settleRailCards, liveRackCard). Call
+    // once the review exists.
     struct TakeCardSlots
     {
         std::function<void (int, const juce::String&)> &openTrack, &openFrozenTrack;
         std::function<void (const juce::String&, size_t)>& holdNote;
         std::function<void (const juce::String&)>& hearCard;
         std::function<void (const juce::String&, bool)> &flowHunks, &frozenHunks;
-        std::function<void (int verdict)> settle;
-        std::function<studio::VerdictRack()> liveRack;
     };
     void bindTakeCards (TakeCardSlots);
     // The history panel's pick, scope and close, through the hook registry.

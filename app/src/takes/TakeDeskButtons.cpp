@@ -94,14 +94,15 @@ void TakeDesk::bindTakeCards (TakeCardSlots cards)
     {
         // The verdict freezes the cards after its record (with the rack card) is written.
         auto& hooks = review->hooks;
-        hooks.stampCards = [stamp = hooks.stampCards, settle = std::move (cards.settle)] (int verdict)
+        // (The cards are the transcript's: the operations' panel links reach them.)
+        hooks.stampCards = [stamp = hooks.stampCards, &links = actions.panelLinks] (int verdict)
         {
             if (stamp)
                 stamp (verdict);
-            if (settle)
-                settle (verdict);
+            links.call (links.settleTakeCards, verdict);
+            links.call (links.settleRailCards, verdict); // then the action rails' live cards
         };
-        hooks.verdictRack = std::move (cards.liveRack);
+        hooks.verdictRack = [&links = actions.panelLinks] { return links.call (links.liveRackCard); };
     }
 }
 

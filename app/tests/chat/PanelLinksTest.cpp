@@ -5,15 +5,26 @@
 // saves the song for the render, a lane's sound menu counts the Sounds rail
 // and its browse row brings the rail up, the rack opens on a track and a
 // chain edit there names that track and its chain, and the palette sets the
-// prompt's text, lets the "@" hits go and starts the voice ledger afresh.
+// prompt's text, lets the "@" hits go and starts the voice ledger afresh;
+// the verdict reads the live rack card and settles the take's cards, a
+// loaded conversation refills the prompt history and a mixer strip's colour
+// item runs the lane stack's edit.
 #include "ProducerDeskFixture.h"
 #include "browser/BrowserDesk.h"
 #include "browser/BrowserRail.h"
 #include "browser/PresetBrowser.h"
 #include "browser/SongPickBox.h"
+#include "chat/ChatPanel.h"
+#include "chat/TakeCardsFlow.h"
 #include "commands/ExportMenu.h"
 #include "commands/TrackMenus.h"
 #include "editing/TrackDesk.h"
+#include "lanes/LaneStack.h"
+#include "lanes/LanesBindings.h"
+#include "lanes/LiveGrid.h"
+#include "mixer/MixerBindings.h"
+#include "rack/RackCard.h"
+#include "roll/MidiCard.h"
 #include "rack/RackBindings.h"
 #include "rack/RackDesk.h"
 #include "song/SongFile.h"
@@ -128,4 +139,126 @@ TEST_F (PanelLinksFixture, EachLinkReachesItsOwnersEffect)
         c.use();
         c.check();
     }
+}
+
+// The links the verdict, a conversation's load and a desk strip use: the
+// owners bound alone over the services (the producer's desk over the
+// transcript's take cards, the prompt history, the lane stack whose edits
+// the track desk fills), each called as its other side calls it.
+namespace
+{
+struct VerdictAndLaneLinksFixture : test::PromptRowDeskFixture
+{
+    ChatPanel chat { studio };
+    chat::TakeCardsFlow flow { studio, chat, cards };
+    juce::Component lanesWindow;
+    lanes::LaneStack stack { studio, actions, lanesWindow };
+    LiveGrid grid { studio };
+    editing::TrackDesk trackDesk { studio, actions };
+    MixerPanel page { studio, false }, dock { studio, true };
+    studio::Connection lanesFollowing = stack.followSong ({});
+
+    void SetUp() override
+    {
+        openDemoSong (test::smallSong (2)); // tracks T0 and T1
+        studio.songSession.afterSongOpened();
+        chat.setBounds (0, 0, 500, 900);
+        chat.onCardRemoved = [this] (juce::Component* c) { cards.forget (c); };
+        studio.cardMaker().midiCard = [] { return std::make_unique<MidiCard>(); };
+        studio.cardMaker().rackCard = [] { return std::make_unique<RackCard>(); };
+        lanesWindow.setBounds (0, 0, 1200, 600);
+
+        // The caller first, then the owners.
+        mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, {});
+        desk.bindTranscript (chat);
+        desk.bindConversations (flow, {});
+        history.bind (actions);
+        trackDesk.bind ({}, stack.edits);
+        lanes::bindLaneStack (stack, grid, studio, actions);
+        stack.rebuild();
+    }
+    ~VerdictAndLaneLinksFixture() override
+    {
+        if (auto* e = studio.engine.getEdit())
+            e->getTransport().stop (false, false);
+    }
+
+    // A take on the stand that adds a note to T0 and changes the tempo: a
+    // live card for T0 and the rack card.
+    void standTake()
+    {
+        auto take = studio.songSession.song;
+        SongNote n;
+        n.start = 2.0;
+        n.pitch = 64;
+        n.len = 0.5;
+        n.vel = 0.8;
+        take.tracks[0].notes.push_back (n);
+        take.bpm += 4.0;
+        auto& s = studio.takes;
+        s.takeSong = take;
+        s.takeChanges = describeSongChanges (studio.songSession.song, take);
+        s.hasPendingTake = true;
+        flow.refresh();
+    }
+};
+} // namespace
+
+TEST_F (VerdictAndLaneLinksFixture, EachLinkReachesItsOwnersEffect)
+{
+    auto& links = actions.panelLinks;
+    studio::TakeCardView* card = nullptr;
+    struct Case
+    {
+        const char* link;
+        std::function<void()> use;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        // (first: a take on the stand would refuse the edit)
+        { "laneEdits", [&] { page.onLaneColour (1, "#ff8800"); },
+          [&]
+          {
+              EXPECT_EQ (studio.songSession.song.tracks[1].color, "#ff8800");
+              ASSERT_EQ (stack.lanes.size(), 2);
+              EXPECT_EQ (stack.lanes[1]->track->color, "#ff8800"); // the lanes follow the song's notice
+          } },
+        { "liveRackCard", [&] { standTake(); },
+          [&]
+          {
+              ASSERT_NE (flow.liveRackCard(), nullptr);
+              const auto rack = links.call (links.liveRackCard);
+              ASSERT_TRUE (rack.modules.isArray());
+              EXPECT_EQ (juce::JSON::toString (rack.modules), juce::JSON::toString (flow.liveRack().modules));
+              EXPECT_GT (rack.modules.size(), 0);
+          } },
+        { "settleTakeCards", [&] { card = flow.liveCard ("T0"); links.call (links.settleTakeCards, 2); },
+          [&]
+          {
+              ASSERT_NE (card, nullptr);
+              EXPECT_EQ (card->state.frozen, 3); // frozen as passed
+              EXPECT_TRUE (flow.liveTracks().isEmpty());
+              EXPECT_EQ (flow.liveRackCard(), nullptr);
+          } },
+        { "refillPromptHistory", [&] { links.call (links.refillPromptHistory, juce::StringArray { "make it darker", "add a bass" }); },
+          [&] { EXPECT_EQ (history.history.entries(), (juce::StringArray { "make it darker", "add a bass" })); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        c.use();
+        c.check();
+    }
+}
+
+TEST_F (VerdictAndLaneLinksFixture, ThePromptHistorysSlotGoesWithIt)
+{
+    auto& links = actions.panelLinks;
+    {
+        commands::PromptHistoryDesk gone { box, drop, badge };
+        gone.bind (actions);
+    }
+    EXPECT_FALSE (links.refillPromptHistory);
+    links.call (links.refillPromptHistory, juce::StringArray { "lost" }); // an empty slot does nothing
+    EXPECT_TRUE (history.history.entries().isEmpty());
 }

@@ -173,9 +173,8 @@ TEST_F (ProducerDeskFixture, TheTranscriptIsTheChatItsConversationsAndTheWhichTr
     desk.bindTranscript (chat);
     EXPECT_EQ (studio::chatSink(), &chat);
     int replays = 0;
-    chat::ConversationSeams seams;
-    seams.asksReplayed = [&replays] (const juce::StringArray&) { ++replays; };
-    desk.bindConversations (flow, std::move (seams));
+    actions.panelLinks.refillPromptHistory = [&replays] (const juce::StringArray&) { ++replays; };
+    desk.bindConversations (flow, {});
     ASSERT_TRUE (actions.conversationsMenu != nullptr);
 
     const auto conv = root.getChildFile ("songs/.chat/demo.conv");

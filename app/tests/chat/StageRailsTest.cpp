@@ -88,26 +88,18 @@ TEST_F (StageRailsFixture, AReceiptsCardStaysLiveUntilTheVerdictFreezesIt)
         EXPECT_EQ (second.cards[0]->state, c.state) << c.verdict;
     }
 
-    // The verdict's stamp, wrapped: the chat's own cards first, then the rails' live cards frozen.
-    std::vector<int> stamped;
-    std::function<void (int)> stamp = [&] (int verdict)
-    {
-        EXPECT_EQ (second.cards[0]->state, (int) rails::live) << "the chat's cards stamped before the rails'";
-        stamped.push_back (verdict);
-    };
-    rails.settleAfter (stamp);
-    for (const auto& c : { Case { 1, rails::kept }, Case { 2, rails::passed } })
+    // The verdict's link, as the take desk calls it after the chat's own cards: the rails' live cards frozen.
+    auto& links = actions.panelLinks;
+    second.cards[0]->state = rails::live;
+    links.call (links.settleRailCards, 1); // not filled yet: nothing
+    EXPECT_EQ (second.cards[0]->state, (int) rails::live);
+    rails.settleOnVerdict (actions);
+    for (const auto& c : { Case { 1, rails::kept }, Case { 2, rails::passed }, Case { 0, rails::settled } })
     {
         second.cards[0]->state = rails::live;
-        stamp (c.verdict);
+        links.call (links.settleRailCards, c.verdict);
         EXPECT_EQ (second.cards[0]->state, c.state) << c.verdict;
     }
-    EXPECT_EQ (stamped, (std::vector<int> { 1, 2 }));
-    std::function<void (int)> none;
-    rails.settleAfter (none); // nothing stamped before: the rails alone
-    second.cards[0]->state = rails::live;
-    none (0);
-    EXPECT_EQ (second.cards[0]->state, (int) rails::settled);
 }
 
 TEST_F (StageRailsFixture, TheRecordBandsJudgementIsACardOnTheSecondRail)

@@ -36,9 +36,7 @@ struct DeskLaneRowsFixture : BareStudioFixture
         window.setBounds (0, 0, 1200, 600);
         trackDesk.bind ({}, stack.edits);
         lanes::bindLaneStack (stack, grid, studio, actions);
-        mixer::MixerSeams seams;
-        seams.laneEdits = &stack.edits;
-        mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, std::move (seams));
+        mixer::bindMixer (page, dock, studio, actions, studio.hookRegistry, {});
         rack::bindRack (rackPanel, studio, actions, studio.hookRegistry, {});
         rackDesk.bind (actions, { [] (int) {} });
         open();

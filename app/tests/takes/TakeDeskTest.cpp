@@ -456,14 +456,16 @@ TEST_F (TakeButtonsFixture, TheTakeCardsGesturesReachTheReviewAndTheVerdictSettl
     juce::StringArray calls;
     actions.openCardTrack = [&calls] (int index, const juce::String& name, bool live)
     { calls.add ("open " + juce::String (index) + " " + name + (live ? " live" : " frozen")); };
-    desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks,
-                          [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); },
-                          []
-                          {
-                              studio::VerdictRack rack;
-                              rack.modules = juce::JSON::parse (R"([{"title": "SONG", "col": "ff7c9bff", "rows": []}])");
-                              return rack;
-                          } });
+    // The transcript's side of the links (the producer's desk fills them).
+    actions.panelLinks.settleTakeCards = [&calls] (int verdict) { calls.add ("settle " + juce::String (verdict)); };
+    actions.panelLinks.settleRailCards = [&calls] (int verdict) { calls.add ("rails " + juce::String (verdict)); };
+    actions.panelLinks.liveRackCard = []
+    {
+        studio::VerdictRack rack;
+        rack.modules = juce::JSON::parse (R"([{"title": "SONG", "col": "ff7c9bff", "rows": []}])");
+        return rack;
+    };
+    desk.bindTakeCards ({ openTrack, openFrozenTrack, holdNote, hearCard, flowHunks, frozenHunks });
     std::pair<double, double> lit { -2.0, -2.0 };
     review.hooks.highlight = [&lit] (double start, double end) { lit = { start, end }; };
     stageTake();
@@ -490,7 +492,7 @@ TEST_F (TakeButtonsFixture, TheTakeCardsGesturesReachTheReviewAndTheVerdictSettl
     onPass();
     onPass();
     EXPECT_FALSE (studio.takes.hasPendingTake);
-    EXPECT_EQ (calls.joinIntoString (","), "settle 2,settle 0"); // frozen as passed, then the take leaves the stand
+    EXPECT_EQ (calls.joinIntoString (","), "settle 2,rails 2,settle 0,rails 0"); // frozen as passed (the chat's cards, then the rails'), then the take leaves the stand
     const auto ledger = juce::StringArray::fromLines (review.ledgerFile().loadFileAsString().trim());
     ASSERT_EQ (ledger.size(), 1);
     EXPECT_EQ (juce::JSON::parse (ledger[0])["rack"][0]["title"].toString(), "SONG") << ledger[0];
