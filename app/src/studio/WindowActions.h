@@ -756,9 +756,9 @@ public:
         // fills it). The lane stack calls both.
         std::function<void (double lengthBeats, std::pair<double, double> shown)> hearStripFollows;
         std::function<void()> summaryFollows;
-        // The lanes' own song edits (the lane stack's, filled by the track
-        // desk): a desk strip's colour and delete items run them as the
-        // lane's menu does (the mixer calls it; none: the items do nothing).
+        // The lanes' own song edits (the lane stack fills it): a desk strip's
+        // colour and delete items run them as the lane's menu does (the
+        // mixer calls it; none: the items do nothing).
         std::function<const LaneEdits*()> laneEdits;
         // The take's cards in the transcript (chat/TakeCardsFlow; the
         // producer's desk fills them): the verdict settles them (1 kept,
