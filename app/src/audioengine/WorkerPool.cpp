@@ -221,7 +221,7 @@ void WorkerPool::run (int numJobs, JobFunction fn, void* context, int maxHelpers
     auto* learnt = paced && level < learntLevels ? &levelWorkNs[(size_t) level] : nullptr;
 
     if (learnt != nullptr && *learnt > 0)
-        maxHelpers = juce::jmin (maxHelpers, helpersFor (*learnt, maxHelpers));
+        maxHelpers = juce::jmin (maxHelpers, helpersFor (*learnt, maxHelpers, pacedPeriod.load (std::memory_order_relaxed)));
 
     const int widthBefore = juce::jmax (widthThisBlock.load (std::memory_order_relaxed), widthLastBlock.load (std::memory_order_relaxed));
 
@@ -631,11 +631,17 @@ void WorkerPool::rest (int index) noexcept
     resting.fetch_sub (1, std::memory_order_seq_cst);
 }
 
-int WorkerPool::helpersFor (std::int64_t workNs, int maxHelpers) noexcept
+int WorkerPool::helpersFor (std::int64_t workNs, int maxHelpers, std::int64_t periodNs) noexcept
 {
-    // One helper always: it naps on its own timer and is there when the
-    // block comes, so a level that grows heavier finds it at once.
-    return juce::jlimit (juce::jmin (1, maxHelpers), maxHelpers, (int) (workNs / minShareNs) - 1);
+    // Each participant's share is at least 100 us and at least a twelfth of
+    // the period: a worker comes back to a cold core every block and pays for
+    // it in every job it runs, so a light block spread over every core costs
+    // half as much again as on few, while a twelfth of the period each still
+    // ends the level early in the block. A heavy level still gets every
+    // worker. One helper always: it naps on its own timer and is there when
+    // the block comes, so a level that grows heavier finds it at once.
+    const auto share = juce::jmax (minShareNs, periodNs / 12);
+    return juce::jlimit (juce::jmin (1, maxHelpers), maxHelpers, (int) (workNs / share) - 1);
 }
 
 void WorkerPool::sleepUntilBatch (std::uint32_t seen, std::int64_t timeoutNs) noexcept

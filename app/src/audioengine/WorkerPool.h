@@ -47,8 +47,10 @@
 //    While an offline render holds the pool awake (ScopedKeepAwake) no
 //    worker naps: the render's batches come at any time.
 //  - Only as many workers as the load is worth: while paced, a batch is
-//    given one helper, and one more for every 100 us of work beyond the
-//    first two shares, as learnt from the caller's own jobs at the same
+//    given one helper, and one more for every share of work beyond the
+//    first two (a share: 100 us, or a twelfth of the period if that is
+//    more: a light block spread over every core pays a cold core's price
+//    in every participant), as learnt from the caller's own jobs at the same
 //    level of the last eight blocks (the third largest: a job the scheduler
 //    held up moves nothing; a second block in a row of more than twice that
 //    counts at once, so a load that jumps soon gets its helpers). A worker beyond the widest batch of the last
@@ -184,8 +186,9 @@ private:
     // A worker beyond them sleeps until a wider batch wants it (or a while
     // has passed: it looks again).
     void rest (int index) noexcept;
-    // How many helpers a paced batch of this much work (ns) is worth.
-    static int helpersFor (std::int64_t workNs, int maxHelpers) noexcept;
+    // How many helpers a paced batch of this much work (ns) is worth, in
+    // blocks of this period (ns).
+    static int helpersFor (std::int64_t workNs, int maxHelpers, std::int64_t periodNs) noexcept;
 
     std::array<Range, maxWorkers + 1> ranges;
     alignas (64) std::atomic<std::uint32_t> batchSerial { 0 };

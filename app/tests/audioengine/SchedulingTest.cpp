@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -324,6 +325,56 @@ TEST (WorkerPoolTest, PacedLevelsRunEveryJobOnceInOrderWhileWorkersRestAndComeBa
         for (auto& l : levels)
             for (auto& n : l->runs)
                 ASSERT_EQ (n.load(), block);
+    }
+}
+
+//==============================================================================
+// A light level on a long period is given one helper: a worker pays for its
+// cold core in every job it runs, so a block that ends early on two threads
+// is not spread over all eight. (The bound is loose: the work is a quarter
+// of what would earn a second helper.)
+TEST (WorkerPoolTest, ALightLevelOnALongPeriodIsGivenOneHelper)
+{
+    struct Case { int blockSamples, jobs, jobMicros; };
+    const Case cases[] = { { 1024, 16, 50 }, { 256, 16, 25 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.blockSamples << " samples, " << c.jobs << " jobs of " << c.jobMicros << " us");
+        WorkerPool pool;
+        pool.ensureNumWorkers (7);
+        struct Context
+        {
+            int micros = 0;
+            bool record = false;
+            std::mutex lock;
+            std::set<std::thread::id> threads;
+        } context;
+        context.micros = c.jobMicros;
+
+        const auto job = [] (void* ctx, int)
+        {
+            auto& x = *static_cast<Context*> (ctx);
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (x.micros);
+                 std::chrono::steady_clock::now() < until;)
+                ;
+            if (x.record)
+            {
+                const std::lock_guard<std::mutex> hold (x.lock);
+                x.threads.insert (std::this_thread::get_id());
+            }
+        };
+
+        // The pool learns the level's work from the first blocks, then keeps to it.
+        for (int b = 0; b < 60; ++b)
+        {
+            context.record = b >= 20;
+            pool.notePacedBlock (c.blockSamples / 48000.0);
+            pool.run (c.jobs, job, &context, 7);
+        }
+        pool.endPacing();
+
+        EXPECT_LE (context.threads.size(), 2u);
     }
 }
 
