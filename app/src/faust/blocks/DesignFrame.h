@@ -8,7 +8,7 @@
 // Requirements on Derived:
 //   static constexpr const char* designName;
 //   static constexpr mivodaw::faust::ControlSpec controls[] (labels ascending);
-//   float zones[std::size (controls)];
+//   std::array<float, std::size (controls)> zones;
 //   static std::span<const mivodaw::faust::MetaEntry> metadataEntries();
 //   static void classInit();
 //   void computeConstants();      // reads fs
@@ -138,7 +138,11 @@ public:
             auto& self = derived();
             if (other == &self)
                 return true;
-            if (sampleRate != other->sampleRate || std::memcmp (&self.zones, &other->zones, sizeof (self.zones)) != 0)
+            // The control values bit for bit, not the array's bytes: a design
+            // with no controls has an empty array whose one byte is padding,
+            // which two instances need not hold alike.
+            const auto zoneBytes = std::size (self.zones) * sizeof (float);
+            if (sampleRate != other->sampleRate || (zoneBytes != 0 && std::memcmp (std::data (self.zones), std::data (other->zones), zoneBytes) != 0))
                 return false;
             self = *other;
             return true;
