@@ -53,7 +53,7 @@ void MainComponent::bindPanelHooks()
 
     roll::bindPianoRoll (pianoRoll, studio, actions, studio.hookRegistry);
     roll::bindPocket (pianoRoll, actions);
-    mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, { factoryPanel.spectrum });
+    mixer::bindMixer (views.mixerPanel, views.mixDockPanel, studio, actions, studio.hookRegistry, { &headerBar.spectrum });
 
     rulerDesk.bind (studio.hookRegistry, laneStack); // the ruler heads the lane stack: its reach, its copies after each rebuild
     bindScore (views.scorePage, studio, actions, studio.hookRegistry);

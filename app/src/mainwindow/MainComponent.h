@@ -7,11 +7,25 @@
 // the audio device, wires the controls, opens the first song, and runs the
 // 30 Hz pulse; its destructor takes everything down in order.
 //
-// The logic lives in the services and in plain rules (FrameRules.h,
-// HeaderLayout.h); the files of this class only construct (MainComponent.cpp),
-// set up the engine (MainEngineSetup.cpp), start (MainStartup.cpp), tick
-// (MainPulse.cpp), lay out and paint (MainLayout.cpp), wire
-// (MainWiring.cpp) and shut down (MainShutdown.cpp).
+// The logic lives in the services, the desks and the panels' folders; the
+// window's files only compose:
+// - build, engine, start, shut down: MainComponent.cpp, MainEngineSetup.cpp,
+//   MainStartup.cpp (the first song, the first focus), MainShutdown.cpp;
+// - hand the desks the window's seams: MainWiring.cpp (in the wiring's order),
+//   MainBindings.cpp (the panels' binds), MainTakeWiring.cpp,
+//   MainAgentModeWiring.cpp, MainEditWiring.cpp, MainLibraryWiring.cpp,
+//   MainKeysAndMenus.cpp (the menu bar's model, the owners' registrations),
+//   MainPulse.cpp (the owners' duties in the pulse's order, and the window's);
+// - lay out and seat: MainLayout.cpp, MainAreaLayout, MainAreaPass.cpp,
+//   MainPlacement.cpp, BodyLayout, FrameRules, Seats.h, PanelTable.h,
+//   MainViews.h (the main area's shared parts),
+//   MainPages.cpp (the pages as the view has them), MainStage.cpp;
+// - paint: MainPaint, FacePictures, Feeds (the logo's breathing, the stage's
+//   blend), RepaintGate.h, WindowExposure;
+// - overlays: MainOverlays.cpp, WindowOverlays, ErrorStack, DropVeil,
+//   StageVeil, WindowDialogs.h, MainPickerClose.cpp; drops by screen area:
+//   MainDropWiring.cpp; the PERF lines and the snapshot switch: PerfLines,
+//   SnapshotMode.
 //
 // Message thread only.
 #include "studio/RailCards.h" // the rails' cards
@@ -95,7 +109,6 @@
 #include "rack/RackEngineFollow.h"
 #include "rack/InspectorPanel.h"
 #include "roll/PianoRollEditor.h"
-#include "studio/HookRules.h"
 #include "studio/PulseDrive.h"
 #include "studio/ServiceWatches.h"
 #include "studio/Studio.h"
