@@ -184,8 +184,6 @@ public:
     bool& levelMatch = takeStand.levelMatch; // the take stand's level-match setting (read from ui.json at construction)
     float stageBlend = 0.0f;
     bool& agentBusy = studio.agentHooks.run.busy;  // the producer's run (studio/AgentRun.h)
-    int& askStartMs = studio.agentHooks.run.startMs;
-    const bool& recordArmed = takeDesk.recordArmed; // the take desk's
     mivodaw::studio::CardIndex<juce::Component> chatCards;
 
     MivoLookAndFeel lookAndFeel;
@@ -210,7 +208,6 @@ public:
     ConnectorBay connectorBay { studio };
     SettingsVault settingsVault { studio };
     mivodaw::commands::SettingsDesk settingsDesk { studio, settingsVault }; // its rows from the Settings menu, its keycap
-    int& overlayFadeCount = settingsDesk.fadeCount; // overlays faded in (the settings plate, the connector bay)
     // The lane stack: the lanes, their binder, their feed and header drag (lanes/LaneStack.h).
     mivodaw::lanes::LaneStack laneStack { studio, actions, *this };
     juce::OwnedArray<TrackLane>& lanes = laneStack.lanes;
@@ -219,11 +216,9 @@ public:
     mainwindow::MainViews views { studio, laneStack };
     // The ruler's hooks, its copies of the song on show and its energy curve.
     mivodaw::lanes::RulerDesk rulerDesk { views.ruler, studio, actions, paths.root };
-    // Builds the lanes and fills their callbacks; owns the selection.
-    mivodaw::lanes::LaneBinder& laneBinder = laneStack.binder;
-    // The track selection has one owner, the binder's; these are views of it.
-    int& rollTrackIndex = laneBinder.selection.pointedTrack;                 // the pointed track
-    const std::set<int>& selectedTracks = laneBinder.selection.laneSelection; // the selected track indices
+    // The track selection has one owner, the lane stack's binder; these are views of it.
+    int& rollTrackIndex = laneStack.binder.selection.pointedTrack;                  // the pointed track
+    const std::set<int>& selectedTracks = laneStack.binder.selection.laneSelection; // the selected track indices
     // Dialogs and call-outs the window opened: closed with the window.
     mainwindow::WindowDialogs dialogs;
     // Panels that reach the window only through their hooks (MainBindings.cpp).
@@ -519,7 +514,6 @@ public:
     // The key help over the window (commands/KeyHelpDesk); the window paints it last.
     mivodaw::commands::KeyHelpDesk keyHelp { studio, *this, consoleFrost };
     juce::uint32& helpOpenedAt = keyHelp.openedAt;
-    theme::FrostImages& faceFrost = faceWindows.frost; // the frost veil's, renewed as it comes into view
     ContextTray contextTray;
     juce::StringArray& manualPins = producerDesk.manualPins;
     mivodaw::VoiceLedger& voiceLedger = producerDesk.voiceLedger;
@@ -558,7 +552,6 @@ public:
     mivodaw::commands::PromptHistoryDesk promptHistoryDesk { promptBox, paletteDrop, promptHistBadge };
     juce::KeyListener& promptHistKeys = promptHistoryDesk; // the palette's arrows and the prompt history
     mivodaw::commands::PromptHistory& promptHistory = promptHistoryDesk.history;
-    bool& promptRecalling = promptHistoryDesk.recalling;
     void rememberPrompt (const juce::String& ask) { promptHistoryDesk.remember (ask); }
     void showPromptHistoryBadge() { promptHistoryDesk.showBadge(); }
     std::vector<mivodaw::MentionTarget>& mentionHits = producerDesk.mentionHits;
@@ -572,7 +565,6 @@ public:
     HistoryPanel historyPanel;
     // The take desk (takes/TakeDesk): the take review (KEEP, PASS, audition), the time machine; its seams (MainTakeWiring.cpp).
     mivodaw::takes::TakeDesk takeDesk { studio, actions, paths.root, historyPanel };
-    std::unique_ptr<mivodaw::takes::TakeReview>& takeReview = takeDesk.ownReview; // the desk's review
     void bindPromptAndRailHooks();
     void placePromptRow();
     void placeRailsAndHistory (const mainwindow::MainAreaLayout&);
@@ -583,7 +575,7 @@ public:
     mivodaw::studio::RailCards railCardDesk { studio };
     void showSelectionCards() { railCardDesk.showSelection(); } // the stage's "selected" cards on the first rail
     // The hand selection's gestures over the lanes (lanes/HandSelection).
-    mivodaw::lanes::HandSelection handSelection { studio, actions, laneBinder, lanes, railCardDesk };
+    mivodaw::lanes::HandSelection handSelection { studio, actions, laneStack.binder, lanes, railCardDesk };
     // The stage's two rails bound to the rail card desk (chat/StageRails).
     mivodaw::chat::StageRails stageRails { studio, railCardDesk, actionRail, actionRailB, chainSelected };
     // Song editing on the lanes and pages (editing/TrackDesk, seated by

@@ -24,7 +24,7 @@ void MainComponent::wireEditing()
     editing::EditDeskSeams deskSeams;
     deskSeams.rulerTempo = &views.ruler.tempoPoints;
     deskSeams.rulerMeter = &views.ruler.meterPoints;
-    deskSeams.recordArmed = [this] { return recordArmed; };
+    deskSeams.recordArmed = [this] { return takeDesk.recordArmed; };
     deskSeams.briefArea = editing::briefAreaUnder (views.ruler);
     deskSeams.keepDialog = [this] (juce::CallOutBox& box) { dialogs.keep (box); };
     editDesk.bind (deskSeams);

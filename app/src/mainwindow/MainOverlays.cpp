@@ -57,15 +57,15 @@ mainwindow::WindowOverlays MainComponent::windowOverlays() const
     if (auto* target = focusRingTarget.get(); focusRingShown && target != nullptr && visibleHere (target))
         o.focused = getLocalArea (target, target->getLocalBounds());
 
-    const auto& selection = laneBinder.selection;
+    const auto& selection = laneStack.binder.selection;
     if (selection.marqueeActive)
         o.rubberBand = lanes::marqueeRect (selection.marqueeStart, selection.marqueeEnd);
 
     // The dragged block: per lane with selected notes, the span from the
     // earliest selected start to the latest selected end, carried by the drag.
-    if (laneBinder.blockDragging && ! selection.noteSelection.empty())
+    if (laneStack.binder.blockDragging && ! selection.noteSelection.empty())
     {
-        const auto offset = laneBinder.blockDragTo - laneBinder.blockDragFrom;
+        const auto offset = laneStack.binder.blockDragTo - laneStack.binder.blockDragFrom;
         const auto& tracks = session.song.tracks;
         for (const auto* lane : lanes)
         {

@@ -60,7 +60,7 @@ void MainComponent::runStartupSequence()
     // The MIDI inputs attached; the pad controller is found among the outputs once they are.
     midiListConnection = livePlay.connectAtStart (paths, [this] (const juce::Array<juce::MidiDeviceInfo>& outputs)
     {
-        laneBinder.detectControllers (outputs);
+        laneStack.binder.detectControllers (outputs);
     });
     finishStatusComponents();
 

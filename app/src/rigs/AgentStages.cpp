@@ -38,9 +38,9 @@ juce::String rollTrackName (const MainComponent& w)
 
 void holdFirstHunkOfRoll (MainComponent& w)
 {
-    if (w.takeReview != nullptr)
+    if (w.takeDesk.ownReview != nullptr)
         if (const auto name = rollTrackName (w); name.isNotEmpty())
-            w.takeReview->toggleHunkHoldAction (name, 0);
+            w.takeDesk.ownReview->toggleHunkHoldAction (name, 0);
 }
 
 void enterAgentMode (MainComponent& w)
@@ -100,7 +100,7 @@ rigs::StageState readStageState (const MainComponent& w, int stage)
         s.actionCards += e.type == ChatModel::actChip ? 1 : 0;
         s.toolPills += e.type == ChatModel::toolLine ? 1 : 0;
     }
-    s.ghostLanes = w.laneBinder.plan.ghostLanes();
+    s.ghostLanes = w.laneStack.binder.plan.ghostLanes();
     s.streaming = stand.takeStreaming;
     s.pending = stand.hasPendingTake;
     s.rulerBeats = w.lanes.isEmpty() ? w.laneStack.songLengthBeats() : w.lanes.getFirst()->lengthBeats;
@@ -183,10 +183,10 @@ void playAgentStage (MainComponent& w, int stage)
     if (stage == 5)
     {
         w.backToSong();
-        if (w.takeReview != nullptr)
+        if (w.takeDesk.ownReview != nullptr)
         {
-            w.takeReview->resolveTake (true, {});
-            w.takeReview->resolveTake (true, {});
+            w.takeDesk.ownReview->resolveTake (true, {});
+            w.takeDesk.ownReview->resolveTake (true, {});
         }
     }
     rigs::applyStageFiles (stage, songsDir, names);
@@ -213,7 +213,7 @@ void playAgentStage (MainComponent& w, int stage)
         w.agentLink.pollReceipts();
     while (w.agentLink.receiptsBacklog());
 
-    auto* review = w.takeReview.get();
+    auto* review = w.takeDesk.ownReview.get();
     switch (stage)
     {
         case 6:

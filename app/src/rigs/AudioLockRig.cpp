@@ -20,7 +20,7 @@ void SnapshotHarness::audioLockSelfTest (juce::Component& main)
         return;
     }
     const auto colour = song.tracks.front().color;
-    auto& selection = w->laneBinder.selection;
+    auto& selection = w->laneStack.binder.selection;
     const auto selectedTracks = selection.noteSelection.size();
     auto& stand = w->takeStand;
     const bool wasAuditioning = stand.auditioningTake;

@@ -85,7 +85,7 @@ void SnapshotHarness::noteToggleRig (const SnapContext& context, const juce::Str
     auto* w = context.window();
     if (w == nullptr)
         return notBuilt ("noteToggleRig", value, false);
-    auto& binder = w->laneBinder;
+    auto& binder = w->laneStack.binder;
     auto& selection = binder.selection;
     const int before = selectedNoteTotal (selection);
     if (before == 0 || selection.noteSelection.empty())
@@ -185,7 +185,7 @@ void SnapshotHarness::autoEditRig (const SnapContext& context, const juce::Strin
         auto* lane = w->lanes[track];
         lanes::AutomationEditHooks hooks;
         hooks.redrawLane = [lane] { lane->pictureStale = true; lane->repaint(); };
-        auto& editor = w->laneBinder.automationEditor;
+        auto& editor = w->laneStack.binder.automationEditor;
         editor.pointGrabbed(); // a drag of its own, not the tail of another
         editor.apply (song, track, w->takeStand.hasPendingTake, laneIndex, point, rigDouble (tokens[3]), rigDouble (tokens[4]),
                       lanes::AutomationPointEditor::drag, hooks);

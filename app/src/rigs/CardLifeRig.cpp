@@ -82,7 +82,7 @@ int frozenRackCards (const studio::CardIndex<juce::Component>& cards)
 void SnapshotHarness::cardLifeRig (const SnapContext& context, const juce::String& value)
 {
     auto* w = context.window();
-    if (w == nullptr || w->takeReview == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr)
         return notBuilt ("cardLifeRig", value, false);
     auto& session = w->session;
     auto& stand = w->takeStand;
@@ -91,15 +91,15 @@ void SnapshotHarness::cardLifeRig (const SnapContext& context, const juce::Strin
     const auto scratch = juce::File::createTempFile ("cardlife.json");
     session.songFile = scratch;
     session.songName = "_rig_cardlife";
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
 
     session.song = cardLifeSong();
     stand.takeSong = cardLifeTake (session.song);
     stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
     stand.hasPendingTake = true;
     w->agentLink.setTakePending (true);
-    if (w->takeReview->hooks.rebuildLanes)
-        w->takeReview->hooks.rebuildLanes();
+    if (w->takeDesk.ownReview->hooks.rebuildLanes)
+        w->takeDesk.ownReview->hooks.rebuildLanes();
     w->refreshChatFlow();
 
     int rack = 0;
@@ -116,7 +116,7 @@ void SnapshotHarness::cardLifeRig (const SnapContext& context, const juce::Strin
     const auto conversation = w->agentLink.requests.conversationId;
     const auto cardsFile = studio::chatCardsFile (w->paths.root, session.songName, conversation);
     cardsFile.deleteFile();
-    w->takeReview->settleTakeCards (1);
+    w->takeDesk.ownReview->settleTakeCards (1);
     const int archived = cardsFile.existsAsFile() && cardsFile.getSize() > 100 ? 1 : 0;
 
     const auto conversationFile = w->paths.below ("songs/.chat/_rig_cardlife.jsonl");
@@ -152,8 +152,8 @@ void SnapshotHarness::cardLifeRig (const SnapContext& context, const juce::Strin
     Song reopened;
     if (loadSong (rememberedFile, reopened))
         session.song = reopened;
-    w->takeReview->clearTake();
-    if (w->takeReview->hooks.rebuildLanes)
-        w->takeReview->hooks.rebuildLanes();
+    w->takeDesk.ownReview->clearTake();
+    if (w->takeDesk.ownReview->hooks.rebuildLanes)
+        w->takeDesk.ownReview->hooks.rebuildLanes();
 }
 } // namespace mivodaw

@@ -186,7 +186,7 @@ void SnapshotHarness::audioCycleRig (const SnapContext& context, const juce::Str
     if (w == nullptr)
         return notBuilt ("audioCycleRig", value, false);
     auto& song = w->session.song;
-    if (song.tracks.size() < 2 || song.tracks[0].notes.empty() || w->takeReview == nullptr)
+    if (song.tracks.size() < 2 || song.tracks[0].notes.empty() || w->takeDesk.ownReview == nullptr)
         return cycleSaysLine ("[audcycle] need tracks");
     const juce::File folder (value);
     redirectCycleSaves (*w, folder, "_rig_audcycle");
@@ -205,17 +205,17 @@ void SnapshotHarness::audioCycleRig (const SnapContext& context, const juce::Str
         notes.push_back (n);
     }
     stand.takeChanges = describeSongChanges (song, stand.takeSong);
-    w->takeReview->markHunks();
+    w->takeDesk.ownReview->markHunks();
     stand.hasPendingTake = true;
     w->laneStack.rebuild();
     // The deck shows the take: its buttons, the score's take marks, the proposal deck.
     mivodaw::score::syncScoreTakeMarks (w->views.scorePage, w->takeStand, w->session.song);
     w->takeDesk.showTakeDeck();
     cycleShot (*w, folder.getChildFile ("aud_pre.png"));
-    w->takeReview->setListenLive();
-    w->takeReview->setListenLive();
+    w->takeDesk.ownReview->setListenLive();
+    w->takeDesk.ownReview->setListenLive();
     cycleShot (*w, folder.getChildFile ("aud_post.png"));
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     w->laneStack.rebuild();
     cycleSaysLine ("[audcycle] shots=2 ok=1");
     deleteRigJournal (w->session.journalFolder(), "_rig_audcycle");

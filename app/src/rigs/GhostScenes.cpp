@@ -109,8 +109,8 @@ void SnapshotHarness::audioStreamRig (const SnapContext& context, const juce::St
             // Back to the song as the Back key goes (the roll closes, the
             // lanes are rebuilt), then the take heard live while it waits.
             w.backToSong();
-            if (! w.takeStand.auditioningTake && w.takeReview != nullptr)
-                w.takeReview->setListenLive();
+            if (! w.takeStand.auditioningTake && w.takeDesk.ownReview != nullptr)
+                w.takeDesk.ownReview->setListenLive();
             sceneStepLater (h2, context, 300, [context] (SnapshotHarness& h3, MainComponent&)
             {
                 h3.snapInjectStage (context, 1);

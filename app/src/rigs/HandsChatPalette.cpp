@@ -269,7 +269,7 @@ void runHandsPaletteAndDialects (MainComponent& w, HandsTally& tally)
                       "view switch: AGENT segment = F4 in, ARRANGE leaves it");
     }
     {
-        auto& block = w.laneBinder.selection.noteSelection;
+        auto& block = w.laneStack.binder.selection.noteSelection;
         block.clear();
         block[0] = { 0 };
         w.studio.commandTable.run ("ask.inline");

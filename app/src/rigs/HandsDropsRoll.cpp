@@ -20,7 +20,7 @@ std::vector<double> handsBlockStarts (const MainComponent& w)
 {
     std::vector<double> starts;
     const auto& song = w.session.song;
-    for (const auto& [track, notes] : w.laneBinder.selection.noteSelection)
+    for (const auto& [track, notes] : w.laneStack.binder.selection.noteSelection)
         for (const auto i : notes)
             if (juce::isPositiveAndBelow (track, (int) song.tracks.size()) && i < song.tracks[(size_t) track].notes.size())
                 starts.push_back (song.tracks[(size_t) track].notes[i].start);
@@ -110,7 +110,7 @@ void runHandsDrops (MainComponent& w, const juce::File& folder, HandsTally& tall
     {
         const int before = handsNoteCount (song, 0);
         w.importMediaFiles (mid, 0, 0.0);
-        tally.report (handsNoteCount (song, 0) > before && w.laneBinder.selection.noteSelection.count (0) > 0,
+        tally.report (handsNoteCount (song, 0) > before && w.laneStack.binder.selection.noteSelection.count (0) > 0,
                       "mid -> lane merges notes; selection = THE BLOCK");
     }
 
@@ -125,7 +125,7 @@ void runHandsDrops (MainComponent& w, const juce::File& folder, HandsTally& tall
     editing::moveBlock (ctx, 1, true, 0.0);
     tally.report (tracks() >= 2 && handsNoteCount (song, 1) == c + (int) S1.size(), "BLOCK clone -> next lane (retrack copy)");
     editing::deleteBlock (ctx);
-    tally.report (handsNoteCount (song, 1) == c && w.laneBinder.selection.noteSelection.empty(), "BLOCK delete removes the clone");
+    tally.report (handsNoteCount (song, 1) == c && w.laneStack.binder.selection.noteSelection.empty(), "BLOCK delete removes the clone");
 
     const auto receipts = receiptLineCount (w.agentLink.receiptsFile.loadFileAsString());
     tally.report (receipts - receiptsAtStart > 5, "hand receipts filed (origin:hand)");

@@ -120,10 +120,10 @@ void SnapshotHarness::historyAsyncRig (const SnapContext& context, const juce::S
 void SnapshotHarness::keepWatchRig (const SnapContext& context, const juce::String& value)
 {
     auto* w = context.window();
-    if (w == nullptr || w->takeReview == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr)
         return notBuilt ("keepWatchRig", value, true);
     auto& stand = w->takeStand;
-    auto& deck = w->takeReview->deck;
+    auto& deck = w->takeDesk.ownReview->deck;
     const auto now = theme::nowMs();
     stand.keepPending = true;
     stand.keepSentMs = now - 130000u;

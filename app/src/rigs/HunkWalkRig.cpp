@@ -18,7 +18,7 @@ namespace mivodaw
 void SnapshotHarness::hunkWalkSelfTest (juce::Component& main, const juce::File& file)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->takeReview == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr)
         return notBuilt ("hunkWalkSelfTest", file.getFullPathName(), false);
     auto& session = w->session;
     if (! rigSongHasTwoNotedTracks (session.song))
@@ -38,7 +38,7 @@ void SnapshotHarness::hunkWalkSelfTest (juce::Component& main, const juce::File&
     appendRigNotes (take.tracks[0], song.barToBeat (2.0), 6);
     stageRigTake (*w, take);
     auto& stand = w->takeStand;
-    auto& review = *w->takeReview;
+    auto& review = *w->takeDesk.ownReview;
     auto& engine = w->engineLink;
     stand.walkIndex = -1;
     if (engine.getEdit() != nullptr)

@@ -71,11 +71,11 @@ void undo (Run& run) { run.w.actions.undoButtonAction(); }
 
 void lightNote0 (Run& run)
 {
-    auto& sel = run.w.laneBinder.selection;
+    auto& sel = run.w.laneStack.binder.selection;
     sel.noteSelection.clear();
     if (! run.song().tracks.empty() && ! run.song().tracks.front().notes.empty())
         sel.noteSelection[0] = { 0 };
-    run.w.laneBinder.syncSelection();
+    run.w.laneStack.binder.syncSelection();
 }
 
 // The clip lists put back to their lengths at the start of a group.
@@ -92,7 +92,7 @@ struct KeptClipCounts
         for (size_t i = 0; i < tracks.size() && i < counts.size(); ++i)
             if (tracks[i].audioClips.size() > counts[i])
                 tracks[i].audioClips.resize (counts[i]);
-        run.w.laneBinder.selection.dropStale (run.song());
+        run.w.laneStack.binder.selection.dropStale (run.song());
         run.rebuildLanes();
     }
     Run& run;
@@ -124,10 +124,10 @@ void checkClipBlockOneLane (Run& run)
 void clearBlockBetweenGroups (Run& run)
 {
     auto& w = run.w;
-    if (w.laneBinder.selection.blockEmpty())
+    if (w.laneStack.binder.selection.blockEmpty())
         return;
-    w.laneBinder.selection.clearBlock();
-    w.laneBinder.syncSelection();
+    w.laneStack.binder.selection.clearBlock();
+    w.laneStack.binder.syncSelection();
     w.refreshPins();
 }
 
@@ -144,7 +144,7 @@ void checkClipBlockTwoLanes (Run& run)
     run.rebuildLanes();
     pickClip (run, 0, (int) c0, false);
     pickClip (run, 1, (int) c1, true);
-    const auto& sel = run.w.laneBinder.selection;
+    const auto& sel = run.w.laneStack.binder.selection;
     run.check (sel.clipSelection.size() == 2, "shift-picks span lanes (host map holds both)");
     dragClips (run, 0, { (int) c0 }, 8.0);
     run.check (startsAt (clipStart (run, 0, c0), 8) && startsAt (clipStart (run, 1, c1), 12), "cross-lane block rides ONE delta (+8 on both lanes)");
@@ -161,7 +161,7 @@ void checkSelectAllBlock (Run& run)
     run.rebuildLanes();
     const double s = firstNoteStart (run);
     run.press (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0));
-    const auto& sel = run.w.laneBinder.selection;
+    const auto& sel = run.w.laneStack.binder.selection;
     run.check (sel.clipCount() >= 1 && ! sel.noteSelection.empty(), "ctrl+A picks notes AND clips (the selection is the whole song)");
     auto ctx = mivodaw::editing::editContextNow (run.w.studio, run.w.actions);
     editing::moveBlock (ctx, 0, false, 4.0);
@@ -181,10 +181,10 @@ void checkMarqueeSweep (Run& run)
     run.rebuildLanes();
     auto* lane = w.lanes.getFirst();
     // The band is drawn in window coordinates.
-    w.laneBinder.marqueeSelect (w.getLocalArea (lane->getParentComponent(), lane->getBounds()), false);
-    const auto& sel = w.laneBinder.selection;
+    w.laneStack.binder.marqueeSelect (w.getLocalArea (lane->getParentComponent(), lane->getBounds()), false);
+    const auto& sel = w.laneStack.binder.selection;
     run.check (sel.clipsOf (0).contains ((size_t) k) && ! sel.noteSelection.empty(), "marquee sweeps notes AND clips into the block");
-    w.laneBinder.marqueeSelect ({ 0, 0, 2, 2 }, false);
+    w.laneStack.binder.marqueeSelect ({ 0, 0, 2, 2 }, false);
     run.check (sel.clipSelection.empty() && sel.noteSelection.empty(), "null sweep clears the whole block (notes + clips)");
 }
 
@@ -218,9 +218,9 @@ void checkMixedFlag (Run& run)
     pickClip (run, 0, (int) k, true);
     run.check (! w.lanes.isEmpty() && w.lanes.getFirst()->mixedSelection, "a lit clip + lit notes = the lane wears the MIXED flag");
     pickClip (run, 0, (int) k, false);
-    run.check (! w.lanes.isEmpty() && ! w.lanes.getFirst()->mixedSelection && w.laneBinder.selection.noteSelection.empty(),
+    run.check (! w.lanes.isEmpty() && ! w.lanes.getFirst()->mixedSelection && w.laneStack.binder.selection.noteSelection.empty(),
                "plain grab drops the flag (selection re-pointed)");
-    w.laneBinder.selection.clipSelection.clear();
-    w.laneBinder.syncSelection();
+    w.laneStack.binder.selection.clipSelection.clear();
+    w.laneStack.binder.syncSelection();
 }
 } // namespace mivodaw::keytest

@@ -32,7 +32,7 @@ size_t clipboardNotes() { return studio::blockClipboard().clipboardNotes.size();
 
 size_t selectedOfTrack0 (Run& run)
 {
-    const auto& sel = run.w.laneBinder.selection.noteSelection;
+    const auto& sel = run.w.laneStack.binder.selection.noteSelection;
     const auto at = sel.find (0);
     return at != sel.end() ? at->second.size() : 0;
 }
@@ -95,11 +95,11 @@ void checkArrangeBlockKeys (Run& run)
 {
     run.w.backToSong();
     run.resizeTracks (2);
-    auto& sel = run.w.laneBinder.selection;
+    auto& sel = run.w.laneStack.binder.selection;
     sel.laneSelection.clear();
     sel.noteSelection.clear();
     sel.trackSelectionOn = false;
-    run.w.laneBinder.syncSelection();
+    run.w.laneStack.binder.syncSelection();
 
     const bool all = run.press (ctrlKey ('A'));
     const int n = firstTrackNotes (run);
@@ -136,7 +136,7 @@ void checkPromptKeys (Run& run)
 
 void checkBlockClipboard (Run& run)
 {
-    auto& sel = run.w.laneBinder.selection;
+    auto& sel = run.w.laneStack.binder.selection;
     const auto selectNotes = [&run, &sel] (std::initializer_list<size_t> notes)
     {
         sel.noteSelection.clear();
@@ -144,7 +144,7 @@ void checkBlockClipboard (Run& run)
         for (auto i : notes)
             if ((int) i < n)
                 sel.noteSelection[0].insert (i);
-        run.w.laneBinder.syncSelection();
+        run.w.laneStack.binder.syncSelection();
     };
     selectNotes ({ 0, 1 });
 
@@ -174,7 +174,7 @@ void checkBlockClipboard (Run& run)
 
     run.w.backToSong();
     sel.noteSelection.clear();
-    run.w.laneBinder.syncSelection();
+    run.w.laneStack.binder.syncSelection();
     const int n = firstTrackNotes (run);
     const bool canvasPaste = run.press (ctrlKey ('V'));
     run.check (canvasPaste && firstTrackNotes (run) == n + 2, "roll-born notes paste onto the canvas (lane-less -> selected track)");

@@ -170,7 +170,7 @@ void checkInspectorPot (Run& run)
 
     auto& inspector = w.inspectorPanel;
     w.rollTrackIndex = t;
-    w.laneBinder.selection.laneSelection.insert (t);
+    w.laneStack.binder.selection.laneSelection.insert (t);
     w.viewState.inspectorOpen = true;
     inspector.setVisible (true);
 

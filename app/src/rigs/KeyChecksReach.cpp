@@ -25,7 +25,7 @@ struct KeptTracks
     ~KeptTracks()
     {
         run.song().tracks = tracks;
-        run.w.laneBinder.selection.dropStale (run.song());
+        run.w.laneStack.binder.selection.dropStale (run.song());
         run.rebuildLanes();
     }
     Run& run;

@@ -57,15 +57,15 @@ void Run::resizeTracks (size_t count)
 {
     song().tracks.resize (count);
     // The lanes point into the track list: they follow it at once.
-    w.laneBinder.selection.dropStale (song());
+    w.laneStack.binder.selection.dropStale (song());
     rebuildLanes();
 }
 
 void keyboardSelfTest (MainComponent& w, const juce::File& testFolder, std::function<void (const juce::String&)> print)
 {
     ScratchSong scratch (w, "keytest_song.json", "_keytest_scratch");
-    if (w.takeReview != nullptr)
-        w.takeReview->clearTake();
+    if (w.takeDesk.ownReview != nullptr)
+        w.takeDesk.ownReview->clearTake();
 
     Run run (w);
     run.print = std::move (print);

@@ -61,8 +61,8 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
     note.chance = 1.0;
     stand.takeSong.tracks[10].notes.push_back (note);
     stand.takeChanges = describeSongChanges (session.song, stand.takeSong);
-    if (w->takeReview != nullptr && w->takeReview->hooks.refreshHunkResiduals)
-        w->takeReview->hooks.refreshHunkResiduals (takes::collectHunks (stand, session.song));
+    if (w->takeDesk.ownReview != nullptr && w->takeDesk.ownReview->hooks.refreshHunkResiduals)
+        w->takeDesk.ownReview->hooks.refreshHunkResiduals (takes::collectHunks (stand, session.song));
     stand.hasPendingTake = true;
     for (auto* lane : w->lanes) // they read the take's record from the stand
     {
@@ -84,8 +84,8 @@ void SnapshotHarness::lensSelfTest (juce::Component& main, const juce::File& fil
                  restored ? 1 : 0, ok ? 1 : 0);
     std::fflush (stdout);
 
-    if (w->takeReview != nullptr)
-        w->takeReview->clearTake();
+    if (w->takeDesk.ownReview != nullptr)
+        w->takeDesk.ownReview->clearTake();
     deleteRigJournal (session.journalFolder(), "_rig_lens");
 }
 } // namespace mivodaw

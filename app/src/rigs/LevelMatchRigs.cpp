@@ -34,7 +34,7 @@ void sayTakeRigLine (const char* line)
 void SnapshotHarness::levelMatchSelfTest (juce::Component& main)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->takeReview == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr)
         return notBuilt ("levelMatchSelfTest", {}, false);
     auto& session = w->session;
     if (session.song.tracks.empty())
@@ -66,7 +66,7 @@ void SnapshotHarness::levelMatchSelfTest (juce::Component& main)
     w->agentLink.events.readouts.applyTakeEars (juce::var (analysis), juce::Time::getMillisecondCounter());
     w->proposalDeck.repaint();
 
-    auto& review = *w->takeReview;
+    auto& review = *w->takeDesk.ownReview;
     stand.levelMatch = true;
     review.setListenLive();
     const double volTake = masterReadingDb (*w);
@@ -110,7 +110,7 @@ void SnapshotHarness::levelMatchSelfTest (juce::Component& main)
 void SnapshotHarness::launcherSelfTest (juce::Component& main)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->takeReview == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr)
         return notBuilt ("launcherSelfTest", {}, false);
     auto& session = w->session;
     if (session.song.tracks.empty())
@@ -126,9 +126,9 @@ void SnapshotHarness::launcherSelfTest (juce::Component& main)
 
     auto& stand = w->takeStand;
     auto& grid = w->liveGrid;
-    w->takeReview->setListenLive();
+    w->takeDesk.ownReview->setListenLive();
     const bool follows = grid.song == &stand.takeSong && grid.showingTake;
-    w->takeReview->setListenLive();
+    w->takeDesk.ownReview->setListenLive();
     const bool back = grid.song == &session.song && ! grid.showingTake;
     clearRigTake (*w);
     const bool ok = follows && back;

@@ -52,8 +52,8 @@ void SnapshotHarness::listenLiveScenarioAction (const SnapContext& context)
             if (auto* edit = w.engineLink.getEdit(); edit != nullptr && ! edit->getTransport().isPlaying())
                 w.startPlayback();
         }
-        else if (! w.takeStand.listeningTake && w.takeReview != nullptr)
-            w.takeReview->setListenLive();
+        else if (! w.takeStand.listeningTake && w.takeDesk.ownReview != nullptr)
+            w.takeDesk.ownReview->setListenLive();
         sayListenLive (w, 0);
         sceneStepLater (h, context, 600, [context, v] (SnapshotHarness& h2, MainComponent& w2)
         {

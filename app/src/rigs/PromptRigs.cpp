@@ -149,7 +149,7 @@ void SnapshotHarness::pinsRig (const SnapContext& context, const juce::String& v
         w->manualPins.clear();
         w->manualPins.add ("track|" + w->session.song.tracks.front().name);
         w->rollTrackIndex = 0;
-        w->laneBinder.selection.laneSelection = { 0 };
+        w->laneStack.binder.selection.laneSelection = { 0 };
         w->refreshPins();
     }
     const char* outputs[] = {

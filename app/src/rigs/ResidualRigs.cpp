@@ -57,7 +57,7 @@ float firstChannelPeak (juce::AudioFormatReader& reader, juce::int64 start, bool
 void SnapshotHarness::residSelfTest (juce::Component& main, const juce::File& file)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->takeReview == nullptr || w->takeDesk.hunkMeasures == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr || w->takeDesk.hunkMeasures == nullptr)
         return notBuilt ("residSelfTest", file.getFullPathName(), false);
     auto& session = w->session;
     if (! rigSongHasTwoNotedTracks (session.song))
@@ -93,7 +93,7 @@ void SnapshotHarness::residSelfTest (juce::Component& main, const juce::File& fi
         stand.walkIndex = -1;
         if (w->engineLink.getEdit() != nullptr)
             w->engineLink.seek (0.0);
-        w->takeReview->walk (true, true);
+        w->takeDesk.ownReview->walk (true, true);
         const bool skip = stand.walkIndex == 1;
         const int navLoud = w->proposalDeck.loudHunks;
         const bool ok = ranked && quiet0 <= -60.0 && loud1 > -60.0 && navLoud == 1 && skip;

@@ -28,7 +28,7 @@ bool pickFirstTwoNotes (MainComponent& w, const char* skipLine)
         std::fflush (stdout);
         return false;
     }
-    auto& selection = w.laneBinder.selection;
+    auto& selection = w.laneStack.binder.selection;
     selection.noteSelection.clear();
     selection.noteSelection[0] = { 0, 1 };
     auto* lane = w.lanes.getFirst();
@@ -50,7 +50,7 @@ void SnapshotHarness::selectionRebuildSelfTest (juce::Component& main)
     if (! pickFirstTwoNotes (*w, "[selrebuild] no notes"))
         return;
     w->laneStack.rebuild();
-    const bool model = modelHoldsPair (w->laneBinder.selection);
+    const bool model = modelHoldsPair (w->laneStack.binder.selection);
     const bool lit = ! w->lanes.isEmpty() && w->lanes.getFirst()->selectedNotes == pickedPair;
     std::printf ("[selrebuild] model=%d lit=%d ok=%d\n", model ? 1 : 0, lit ? 1 : 0, model && lit ? 1 : 0);
     std::fflush (stdout);
@@ -70,7 +70,7 @@ void SnapshotHarness::selKeepScenarioAction (const SnapContext& context)
         if (lane->onVolume)
             lane->onVolume (w->session.song.tracks.front().gainDb - 3.0);
         w->session.undo();
-        const auto& selection = w->laneBinder.selection;
+        const auto& selection = w->laneStack.binder.selection;
         const bool ok = modelHoldsPair (selection);
         const auto at = selection.noteSelection.find (0);
         const int first = at != selection.noteSelection.end() ? (int) at->second.size() : 0;

@@ -174,7 +174,7 @@ void SnapshotHarness::describeSelfTest (const SnapContext& context, const juce::
 void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String& value)
 {
     if (auto* w = context.window())
-        sayLine (w->laneBinder.marqueeSelfTest (value));
+        sayLine (w->laneStack.binder.marqueeSelfTest (value));
     else
         notBuilt ("marqueeRig", value, false);
     // The note toggle works on the marquee's selection: tested only here.
@@ -186,14 +186,14 @@ void SnapshotHarness::marqueeRig (const SnapContext& context, const juce::String
 void SnapshotHarness::blockDragRig (const SnapContext& context, const juce::String& value)
 {
     if (auto* w = context.window())
-        return sayLine (w->laneBinder.blockDragSelfTest (value));
+        return sayLine (w->laneStack.binder.blockDragSelfTest (value));
     notBuilt ("blockDragRig", value, false);
 }
 
 void SnapshotHarness::pitchSweepSelfTest (const SnapContext& context, const juce::String& value)
 {
     if (auto* w = context.window())
-        return sayLine (w->laneBinder.pitchSweepSelfTest());
+        return sayLine (w->laneStack.binder.pitchSweepSelfTest());
     notBuilt ("pitchSweepSelfTest", value, false);
 }
 

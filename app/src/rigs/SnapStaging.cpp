@@ -141,9 +141,9 @@ void stagePrologue (MainComponent& w, const juce::String& view)
         w.stageVeil.reveal = 0.0f;
         w.stageVeil.setVisible (false);
     }
-    if (view != "agent" && ! stagingKeepsTake && w.takeStand.hasPendingTake && w.takeReview != nullptr)
+    if (view != "agent" && ! stagingKeepsTake && w.takeStand.hasPendingTake && w.takeDesk.ownReview != nullptr)
     {
-        w.takeReview->clearTake();
+        w.takeDesk.ownReview->clearTake();
         w.resized();
     }
 }
@@ -207,8 +207,8 @@ void stageMockTake (MainComponent& w)
     stand.hasPendingTake = true;
     w.agentLink.setTakePending (true);
     stand.takeChanges = describeSongChanges (song, stand.takeSong);
-    if (w.takeReview != nullptr && w.takeReview->hooks.refreshHunkResiduals)
-        w.takeReview->hooks.refreshHunkResiduals (takes::collectHunks (stand, song));
+    if (w.takeDesk.ownReview != nullptr && w.takeDesk.ownReview->hooks.refreshHunkResiduals)
+        w.takeDesk.ownReview->hooks.refreshHunkResiduals (takes::collectHunks (stand, song));
     w.refreshTakeGhosts();
     // The lanes take their per-track changes, the score its marks, the deck the take.
     if (w.studio.agentHooks.onTakeChanged)

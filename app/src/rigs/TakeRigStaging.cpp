@@ -27,8 +27,8 @@ bool rigSongHasTwoNotedTracks (const Song& song)
 
 void clearRigTake (MainComponent& w)
 {
-    if (w.takeReview != nullptr)
-        w.takeReview->clearTake();
+    if (w.takeDesk.ownReview != nullptr)
+        w.takeDesk.ownReview->clearTake();
     w.laneStack.rebuild();
 }
 } // namespace mivodaw

@@ -71,7 +71,7 @@ void SnapshotHarness::acceptUndoSelfTest (juce::Component& main, const juce::Fil
 void SnapshotHarness::passBackSelfTest (juce::Component& main, const juce::File& file)
 {
     auto* w = dynamic_cast<MainComponent*> (&main);
-    if (w == nullptr || w->takeReview == nullptr)
+    if (w == nullptr || w->takeDesk.ownReview == nullptr)
         return notBuilt ("passBackSelfTest", file.getFullPathName(), false);
     auto& session = w->session;
     session.songFile = file;
@@ -98,7 +98,7 @@ void SnapshotHarness::passBackSelfTest (juce::Component& main, const juce::File&
     const int held = countRigFiles (passed, session.songName);
 
     clearRigTake (*w);
-    w->takeReview->bringBackPassedTake();
+    w->takeDesk.ownReview->bringBackPassedTake();
     auto& stand = w->takeStand;
     int changedNotes = 0;
     for (const auto& track : stand.takeChanges.tracks)

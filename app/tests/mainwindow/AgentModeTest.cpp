@@ -30,8 +30,8 @@ TEST_F (WindowFixture, F4TogglesTheAgentViewAndItsSelectionCards)
     auto& commands = w->studio.commandTable;
 
     // No pointed track: no selection card on the way in, old ones removed.
-    w->laneBinder.selection.selectedTrack = -1;
-    w->laneBinder.selection.laneSelection = { 0 };
+    w->laneStack.binder.selection.selectedTrack = -1;
+    w->laneStack.binder.selection.laneSelection = { 0 };
     w->actionRail.showRackCard (song, { 0 });
     ASSERT_EQ (w->actionRail.cardCount(), 1);
     ASSERT_TRUE (commands.run ("view.agentMode"));
@@ -49,8 +49,8 @@ TEST_F (WindowFixture, F4TogglesTheAgentViewAndItsSelectionCards)
     mivodaw::SongBus bus;
     bus.id = "verb";
     song.buses.push_back (bus);
-    w->laneBinder.selection.selectedTrack = 1;
-    w->laneBinder.selection.laneSelection = { 1 };
+    w->laneStack.binder.selection.selectedTrack = 1;
+    w->laneStack.binder.selection.laneSelection = { 1 };
     w->chainSelected = true;
     w->setAgentMode (true);
     ASSERT_EQ (w->actionRail.cardCount(), 1);
@@ -66,7 +66,7 @@ TEST_F (WindowFixture, InspectorPointsATrackAndSaysSo)
 {
     auto w = openWindow();
     w->setBounds (0, 0, 1600, 900);
-    auto& sel = w->laneBinder.selection;
+    auto& sel = w->laneStack.binder.selection;
     const int tracks = (int) w->session.song.tracks.size();
     ASSERT_GE (tracks, 1);
 
@@ -147,8 +147,8 @@ TEST_F (WindowFixture, LaneNotesKeyAndTheBlockCopyTest)
     ASSERT_TRUE (w->studio.commandTable.run ("track.selectNotes"));
     EXPECT_EQ (status (*w), juce::String ((int) t.notes.size()) + " notes selected on " + t.name
                                 + " - drag a lit note to carry THE BLOCK (esc clears)");
-    EXPECT_EQ (w->laneBinder.selection.notesOf (withNotes).size(), t.notes.size());
-    EXPECT_EQ (w->laneBinder.selection.laneSelection, std::set<int> ({ withNotes }));
+    EXPECT_EQ (w->laneStack.binder.selection.notesOf (withNotes).size(), t.notes.size());
+    EXPECT_EQ (w->laneStack.binder.selection.laneSelection, std::set<int> ({ withNotes }));
     EXPECT_TRUE (w->canCopyBlockCheck());
 
     // Past the end: nothing changes.
@@ -202,8 +202,8 @@ TEST_F (WindowFixture, RailProducersAndThePictureOfBothRails)
     ASSERT_EQ (w->actionRailB.cardCount(), 3);
     EXPECT_EQ (w->actionRailB.cards[2]->kind, rails::band);
 
-    w->laneBinder.selection.selectedTrack = 0;
-    w->laneBinder.selection.laneSelection = { 0 };
+    w->laneStack.binder.selection.selectedTrack = 0;
+    w->laneStack.binder.selection.laneSelection = { 0 };
     w->chainSelected = true;
     w->setAgentMode (true);
     for (int i = 0; i < 40; ++i)

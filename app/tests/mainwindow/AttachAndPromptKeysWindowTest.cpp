@@ -260,8 +260,8 @@ TEST_F (WindowFixture, AnInboxOfPixelBombsOpensWithTheWindow)
     }
 
     const int decodes = w->attachTray.thumbnails.decodes();
-    w->laneBinder.rebuild();
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
+    w->laneStack.binder.rebuild();
     pump (50);
     EXPECT_EQ (w->attachTray.thumbnails.decodes(), decodes);
     EXPECT_FALSE (w->attachTray.thumbnailsPending());

@@ -180,7 +180,7 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     };
 
     ASSERT_TRUE (saveSong (take, proposal));
-    w->takeReview->loadTake ("_prop_" + name);
+    w->takeDesk.ownReview->loadTake ("_prop_" + name);
     setPanes();
     const auto panes = glass.panes;
     // The flash lasts 380 ms of the theme clock, held still here: a slow run
@@ -202,7 +202,7 @@ TEST_F (WindowFixture, TheGlassFlashesPinkOnPassAndGreenOnTheMerge)
     // The flash ends; the merge flashes green.
     glass.verdictPanes.clear();
     ASSERT_TRUE (saveSong (take, proposal));
-    w->takeReview->loadTake ("_prop_" + name);
+    w->takeDesk.ownReview->loadTake ("_prop_" + name);
     setPanes();
     w->headerBar.toolbar.keepButton.triggerClick();
     pump (20);

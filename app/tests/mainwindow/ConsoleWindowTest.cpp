@@ -187,7 +187,7 @@ TEST_F (WindowFixture, AnInstantRouteLightsExactlyTheLanesOfItsTrack)
     song.tracks[0].name = "Bass"; // the name must match exactly
     song.tracks[1].name = "bass";
     w->session.replaceWithoutUndo (std::move (song));
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     ASSERT_GE (w->lanes.size(), 2);
 
     auto litLanes = [&]
@@ -218,7 +218,7 @@ TEST_F (WindowFixture, AnInstantRouteLightsExactlyTheLanesOfItsTrack)
 
     // Lanes built again keep the glow.
     w->routeLamp ({ "instant", "mute the bass", "", "bass" });
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     EXPECT_EQ (litLanes(), "1");
 
     // Sending an ask forgets the route word.

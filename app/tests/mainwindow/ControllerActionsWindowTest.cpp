@@ -39,7 +39,7 @@ struct ControllerWindow : test::WindowFixture
         ASSERT_FALSE (w->session.song.tracks.empty());
         auto recorder = std::make_unique<PadRecorder>();
         pads = recorder.get();
-        w->laneBinder.padOutput = std::move (recorder);
+        w->laneStack.binder.padOutput = std::move (recorder);
     }
     void TearDown() override
     {
@@ -76,15 +76,15 @@ TEST_F (ControllerWindow, TransportRecordDoesWhatAClickOnRecDoes)
         w->headerBar.statusLabel.setText ({}, juce::dontSendNotification);
         press();
         EXPECT_TRUE (pumpUntil ([&] { return status().isNotEmpty(); }, 5000));
-        return juce::String (w->headerBar.recButton.getToggleState() ? "on" : "off") + (w->recordArmed ? " armed" : "")
+        return juce::String (w->headerBar.recButton.getToggleState() ? "on" : "off") + (w->takeDesk.recordArmed ? " armed" : "")
                + (w->engineLink.isRecording() ? " recording" : "") + " | " + status().upToFirstOccurrenceOf ("|", false, false).trim();
     };
     const auto session = [&] (const std::function<void()>& press)
     {
         juce::StringArray seen;
-        w->laneBinder.selection.laneSelection.clear();
+        w->laneStack.binder.selection.laneSelection.clear();
         seen.add (pressAndLook (press));
-        w->laneBinder.selection.laneSelection = { lane };
+        w->laneStack.binder.selection.laneSelection = { lane };
         w->rollTrackIndex = lane;
         seen.add (pressAndLook (press));
         seen.add (pressAndLook (press));

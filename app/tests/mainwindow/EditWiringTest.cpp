@@ -64,7 +64,7 @@ TEST_F (EditWindow, KeysRunTheBlockCommandsAndUndo)
     for (const auto& id : editing::editCommandIds())
         EXPECT_NE (table.find (id), nullptr) << id;
 
-    auto& sel = w->laneBinder.selection;
+    auto& sel = w->laneStack.binder.selection;
     sel.noteSelection = { { 0, { 0, 1 } } };
     EXPECT_TRUE (table.isEnabled ("block.transposeUp"));
     EXPECT_TRUE (w->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
@@ -94,8 +94,8 @@ TEST_F (EditWindow, ABlockDraggedDownALaneMovesItsNotesThere)
     openTwoTracks();
     auto& lanes = w->lanes;
     ASSERT_GE (lanes.size(), 2);
-    w->laneBinder.selection.noteSelection = { { 0, { 1, 2 } } };
-    w->laneBinder.syncSelection();
+    w->laneStack.binder.selection.noteSelection = { { 0, { 1, 2 } } };
+    w->laneStack.binder.syncSelection();
     ASSERT_TRUE (lanes[0]->onBlockDrag != nullptr);
 
     auto& first = *lanes[0];
@@ -111,7 +111,7 @@ TEST_F (EditWindow, ABlockDraggedDownALaneMovesItsNotesThere)
     ASSERT_EQ (song.tracks[1].notes.size(), 6u);
     EXPECT_NEAR (song.tracks[1].notes[4].start, 3.0, 1e-9);
     EXPECT_EQ (song.tracks[1].notes[4].pitch, 73);
-    EXPECT_EQ (w->laneBinder.selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 1, { 4, 5 } } }));
+    EXPECT_EQ (w->laneStack.binder.selection.noteSelection, (std::map<int, mivodaw::studio::NoteIndices> { { 1, { 4, 5 } } }));
     pump (50);
     shoot (*w, "block_dragged_down_a_lane.png");
 }
@@ -177,7 +177,7 @@ TEST_F (EditWindow, UndoAndRedoRefreshTheScorePageAndTheRoll)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        w->laneBinder.selection.noteSelection = { { 0, { 0 } } };
+        w->laneStack.binder.selection.noteSelection = { { 0, { 0 } } };
         ASSERT_TRUE (w->studio.commandTable.run ("block.transposeUp"));
         page.setVisible (c.pageShown);
         page.selectionHeld = c.held;
@@ -324,7 +324,7 @@ TEST_F (EditWindow, TheStageShowsTheSelectedTracksAsCards)
     w->railCardDesk.sinks.layoutFirstRail = [&] { calls.add ("layout"); };
     w->railCardDesk.sinks.showChainCards = [&] { calls.add ("chain"); };
 
-    w->laneBinder.selection.laneSelection = { 1, 0, 9 };
+    w->laneStack.binder.selection.laneSelection = { 1, 0, 9 };
     w->viewKeys.pickView (0);
     EXPECT_EQ (calls, juce::StringArray ({ "remove", "0 1 selected Keys selected voice (selection)",
                                            "0 0 selected Bass selected rack (selection)", "layout", "chain" }));

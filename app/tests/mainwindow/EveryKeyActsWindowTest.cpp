@@ -22,7 +22,7 @@ std::string str (bool v) { return v ? "yes" : "no"; }
 State stateOf (MainComponent& w)
 {
     State s;
-    const auto& sel = w.laneBinder.selection;
+    const auto& sel = w.laneStack.binder.selection;
     s["status"] = str (w.headerBar.statusLabel.getText());
     s["song"] = str (songToText (w.session.song));
     s["undo"] = str ((double) w.session.history.undoTexts.size()) + "/" + str ((double) w.session.history.redoTexts.size());
@@ -87,7 +87,7 @@ void putTakeOnTheStand (MainComponent& w, juce::File root)
     for (double b : { 8.0, 9.0, 10.0 })
         take.tracks[0].notes.push_back ({ b, 0.5, 76, 0.8, 1.0, {} });
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w.session.songName + ".json")));
-    w.takeReview->loadTake ("_prop_" + w.session.songName);
+    w.takeDesk.ownReview->loadTake ("_prop_" + w.session.songName);
     ASSERT_TRUE (w.takeStand.hasPendingTake);
 }
 
@@ -99,8 +99,8 @@ void selectFirstNote (MainComponent& w, juce::File)
         for (size_t i = 0; i < song.tracks[(size_t) t].notes.size(); ++i)
             if (song.tracks[(size_t) t].notes[i].id.isEmpty())
             {
-                w.laneBinder.selection.noteSelection = { { t, { i } } };
-                w.laneBinder.selection.selectedTrack = t;
+                w.laneStack.binder.selection.noteSelection = { { t, { i } } };
+                w.laneStack.binder.selection.selectedTrack = t;
                 return;
             }
     FAIL() << "the demo song has no notes of its own";
@@ -221,7 +221,7 @@ TEST_F (KeysWindow, EveryRecordOfTheKeyMapActsOrSaysItIsNotBuiltYet)
         { "block.transposeDownOct", { "song" }, selectFirstNote },
         { "track.selectNotes", { "selection" }, [] (MainComponent& w, juce::File root) {
               selectFirstNote (w, root);
-              w.laneBinder.selection.noteSelection.clear();
+              w.laneStack.binder.selection.noteSelection.clear();
           } },
     };
 

@@ -118,7 +118,7 @@ TEST_F (WindowFixture, FlipPanelFeedFollowsTheSongAndTheOutput)
     const std::function<void (MainComponent&)> changes[] {
         [] (MainComponent& m) { m.session.song.tracks[0].gainDb += 1.0; },
         [] (MainComponent& m) { m.session.song.tracks[0].notes.pop_back(); },
-        [] (MainComponent& m) { m.laneBinder.selection.laneSelection = { 1 }; },
+        [] (MainComponent& m) { m.laneStack.binder.selection.laneSelection = { 1 }; },
         [] (MainComponent& m) { m.engineLink.soloedTracks = { 2 }; },
         [] (MainComponent& m) { m.session.song.bpm += 1.0; },
         [] (MainComponent& m) { m.session.song.sections.back().name = "outro"; },

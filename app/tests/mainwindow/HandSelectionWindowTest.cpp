@@ -37,7 +37,7 @@ TEST_F (WindowFixture, LaneHeaderPressesPointTracksThroughTheWindow)
     const auto& song = w->session.song;
     ASSERT_GE (song.tracks.size(), 6u);
     ASSERT_GE (w->lanes.size(), 6);
-    auto& sel = w->laneBinder.selection;
+    auto& sel = w->laneStack.binder.selection;
     auto press = [&w] (int lane, bool ctrl) { w->lanes[lane]->onLaneClicked (ctrl); };
 
     // A plain press: the lane alone, pointed, marked, pinned for the producer.
@@ -90,7 +90,7 @@ TEST_F (WindowFixture, DevicePortSelectsTracksWithoutEmptying)
     w->setBounds (0, 0, 1600, 900);
     auto& song = w->session.song;
     ASSERT_GE (song.tracks.size(), 6u);
-    auto& sel = w->laneBinder.selection;
+    auto& sel = w->laneStack.binder.selection;
     auto& port = w->factoryPort;
     ASSERT_TRUE (port.onSelectTrack);
     const auto name = [&song] (int t) { return song.tracks[(size_t) t].name; };
@@ -154,7 +154,7 @@ TEST_F (WindowFixture, NoteTogglesReportAndTheTakeGuardRefusesNotesAndClips)
     const auto& song = w->session.song;
     ASSERT_GE (song.tracks.size(), 4u);
     ASSERT_GE (song.tracks[3].notes.size(), 2u);
-    auto& sel = w->laneBinder.selection;
+    auto& sel = w->laneStack.binder.selection;
     auto& lane = *w->lanes[3];
 
     lane.onNoteToggled (0);
@@ -196,7 +196,7 @@ TEST_F (WindowFixture, TrackCommandsKeepEveryReaderOfTheSelectionInStep)
     w->setBounds (0, 0, 1600, 900);
     auto& song = w->session.song;
     ASSERT_EQ (song.tracks.size(), 6u);
-    auto& sel = w->laneBinder.selection;
+    auto& sel = w->laneStack.binder.selection;
     const auto names = [&song] (const std::set<int>& tracks) {
         juce::StringArray s;
         for (int t : tracks)
@@ -268,15 +268,15 @@ TEST_F (WindowFixture, TheEmptiedPointedLaneKeepsItsMarkThroughARebuild)
     EXPECT_EQ (laneMarks (*w), std::vector<bool> ((size_t) w->lanes.size(), false)) << "nothing marked before any press";
     w->lanes[2]->onLaneClicked (false);
     w->lanes[2]->onLaneClicked (true);
-    ASSERT_TRUE (w->laneBinder.selection.laneSelection.empty());
+    ASSERT_TRUE (w->laneStack.binder.selection.laneSelection.empty());
     ASSERT_TRUE (w->lanes[2]->laneSelected);
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     const auto marks = laneMarks (*w);
     for (int i = 0; i < (int) marks.size(); ++i)
         EXPECT_EQ (marks[(size_t) i], i == 2) << "lane " << i;
     // A plain press elsewhere moves the mark.
     w->lanes[3]->onLaneClicked (false);
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     EXPECT_FALSE (w->lanes[2]->laneSelected);
     EXPECT_TRUE (w->lanes[3]->laneSelected);
 }

@@ -58,8 +58,8 @@ struct HistoryWindow : test::WindowFixture
 
     void TearDown() override
     {
-        if (w != nullptr && w->takeReview != nullptr)
-            w->takeReview->clearTake();
+        if (w != nullptr && w->takeDesk.ownReview != nullptr)
+            w->takeDesk.ownReview->clearTake();
         w.reset();
     }
 
@@ -311,7 +311,7 @@ TEST_F (HistoryWindow, PickedVersionsStayInsideTheProjectAndNeverLandOverATake)
     auto take = w->session.song;
     take.masterGainDb += 1.0;
     ASSERT_TRUE (saveSong (take, prop (".json")));
-    w->takeReview->loadTake ("_prop_" + song);
+    w->takeDesk.ownReview->loadTake ("_prop_" + song);
     w->historyPanel.onPick (shas[0], {});
     EXPECT_EQ (w->headerBar.statusLabel.getText(), refusal);
     EXPECT_TRUE (w->takeDesk.historyPreviewCommit.isEmpty());

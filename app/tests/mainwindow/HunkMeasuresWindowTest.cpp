@@ -38,7 +38,7 @@ TEST_F (WindowFixture, HunkReadoutsAndReviewRecordsReachTheDeck)
     take.tracks[0].notes[5].pitch = 74;
     take.tracks[1].notes[3].pitch = 43;
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_hunks.json")));
-    w->takeReview->loadTake ("_prop_hunks");
+    w->takeDesk.ownReview->loadTake ("_prop_hunks");
     ASSERT_TRUE (w->takeStand.hasPendingTake);
     EXPECT_EQ (w->proposalDeck.hunkCount, 3);
     EXPECT_EQ (w->proposalDeck.hunkIndex, 0);
@@ -84,6 +84,6 @@ TEST_F (WindowFixture, HunkReadoutsAndReviewRecordsReachTheDeck)
     pump (20);
     shoot (*w, "hunk_readouts_and_records.png");
 
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_EQ (w->views.ruler.hunkSpans.size(), 0u);
 }

@@ -127,7 +127,7 @@ TEST_F (WindowFixture, BothModulationMenusOnScreen)
     auto take = w->session.song;
     take.bpm += 2.0;
     saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json"));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     w->takeStand.auditioningTake = true;
     w->modsMenu (1);
     EXPECT_EQ (newestModsPopup (w.get()), nullptr);

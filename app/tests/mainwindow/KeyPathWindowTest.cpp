@@ -68,7 +68,7 @@ TEST_F (WindowFixture, EscapeCancelsMidiLearnBeforeItClearsTheSelection)
 {
     auto w = openWindow();
     ASSERT_FALSE (w->session.song.tracks.empty());
-    auto& selection = w->laneBinder.selection;
+    auto& selection = w->laneStack.binder.selection;
     const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
     // Nothing waits: the first Escape clears the selection.
     selection.selectAll (w->session.song);
@@ -103,7 +103,7 @@ TEST_F (WindowFixture, TypingAndPanicFromTheirKeys)
     auto w = openWindow();
     w->setSize (1400, 900);
     ASSERT_FALSE (w->session.song.tracks.empty());
-    w->laneBinder.selection.selectedTrack = 0;
+    w->laneStack.binder.selection.selectedTrack = 0;
 
     EXPECT_TRUE (w->keyPressed (typed ('m')));
     EXPECT_TRUE (w->typingDesk.typing.typingOn);

@@ -42,7 +42,7 @@ struct LaneReach : WindowFixture
             return;
         if (! on)
         {
-            w->takeReview->clearTake();
+            w->takeDesk.ownReview->clearTake();
             return;
         }
         auto take = w->session.song;
@@ -50,7 +50,7 @@ struct LaneReach : WindowFixture
         extra.name = extra.id = "Extra";
         take.tracks.push_back (extra);
         ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-        w->takeReview->loadTake ("_prop_" + w->session.songName);
+        w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
         ASSERT_TRUE (w->takeStand.hasPendingTake);
     }
 

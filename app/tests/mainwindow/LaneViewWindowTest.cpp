@@ -30,7 +30,7 @@ TEST_F (WindowFixture, TheWheelKeepsTheLaneScaleWithTheSong)
         w->session.loadSong (other);
         w->session.afterSongOpened();
         ASSERT_TRUE (pumpUntil ([&] { return ! w->session.songOpenPhasePending && w->session.songName == "v1_test"; }, 10000));
-        w->laneBinder.rebuild();
+        w->laneStack.binder.rebuild();
         EXPECT_FLOAT_EQ (w->views.laneScale, 1.0f);
         // ... and shrinking it there leaves the first song's keys alone.
         w->lanes[0]->onHeightWheel (-1.0, true);

@@ -271,7 +271,7 @@ TEST_F (WindowFixture, ABarThatRebuildsTheLanesOutlivesItsHandler)
     juce::Component::SafePointer<GroupBar> bar (w->views.familyHeaders[0]);
     bool seenAfter = false;
     bar->onMute = [&, raw = bar.getComponent()] (bool) {
-        w->laneBinder.rebuild();
+        w->laneStack.binder.rebuild();
         // Still alive here: its fields are read after the rebuild.
         seenAfter = raw->name == "kit" && raw->getParentComponent() == nullptr;
     };

@@ -84,7 +84,7 @@ TEST_F (WindowFixture, TheMenusAreBuiltFromTheWindowsStateAtEachOpening)
     for (const auto& c : { TrackCase { tracks, false }, TrackCase { -1, false }, TrackCase { 0, true } })
     {
         SCOPED_TRACE (c.selected);
-        w->laneBinder.selection.selectedTrack = c.selected;
+        w->laneStack.binder.selection.selectedTrack = c.selected;
         const auto del = findItem (*w, editMenu, "Delete Selected Track");
         EXPECT_EQ (del.text, c.enabled ? "Delete Selected Track (" + w->session.song.tracks[0].name + ")"
                                        : juce::String ("Delete Selected Track"));
@@ -470,7 +470,7 @@ TEST_F (WindowFixture, FilesAndRailItemsDroppedOnTheWindow)
         ASSERT_EQ (w->session.song.tracks[2].notes.size(), notesBefore + 1);
         const auto& note = w->session.song.tracks[2].notes.back();
         EXPECT_DOUBLE_EQ (note.start, editing::dropBarStart (w->session.song, w->laneStack.dropBeatOnLane (2, x)) + 1.0);
-        EXPECT_TRUE (w->laneBinder.selection.notesOf (2).contains (notesBefore));
+        EXPECT_TRUE (w->laneStack.binder.selection.notesOf (2).contains (notesBefore));
         EXPECT_TRUE (w->headerBar.statusLabel.getText().startsWith ("THE THRESHOLD: 1 notes -> " + w->session.song.tracks[2].name));
 
         const auto loop = files.getChildFile ("other.json");
@@ -644,7 +644,7 @@ TEST_F (WindowFixture, TheRackItemsOpenTheRackAndTheJamItemFollowsItsPlayer)
     const auto tail = juce::String (" - knobs edit live AND persist; ctrl+click a module = agent context");
 
     // On the selected track.
-    w->laneBinder.selection.selectedTrack = 1;
+    w->laneStack.binder.selection.selectedTrack = 1;
     auto fx = findItem (*w, editMenu, "FX Rack on Selection");
     ASSERT_TRUE (fx.enabled);
     fx.action();

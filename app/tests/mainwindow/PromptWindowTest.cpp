@@ -499,7 +499,7 @@ TEST_F (WindowFixture, ARunTurnsSendIntoStopAndTheLampWaits)
     theme::setClockForTesting ([] { return juce::uint32 (50000); });
     w->studio.agentHooks.showRunning (true);
     EXPECT_TRUE (w->agentBusy);
-    EXPECT_EQ (w->askStartMs, 50000);
+    EXPECT_EQ (w->studio.agentHooks.run.startMs, 50000);
     EXPECT_EQ (send.getButtonText(), "Stop");
     EXPECT_FALSE (send.isColourSpecified (juce::TextButton::buttonColourId));
     // Answers still light lanes, but Send keeps reading "Stop".

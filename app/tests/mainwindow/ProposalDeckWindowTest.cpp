@@ -38,7 +38,7 @@ void stageTake (MainComponent& w, const juce::File& root)
     take.tracks[0].notes.push_back (deckNote (20.0, 43));
     take.tracks[1].notes.clear();
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w.session.songName + ".json")));
-    w.takeReview->loadTake ("_prop_" + w.session.songName);
+    w.takeDesk.ownReview->loadTake ("_prop_" + w.session.songName);
     ASSERT_TRUE (w.takeStand.hasPendingTake);
 }
 } // namespace
@@ -47,7 +47,7 @@ TEST_F (WindowFixture, TheDeckShowsTheTakeOnTheStandAndHidesWithIt)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     auto& deck = w->proposalDeck;
     EXPECT_EQ (deck.mode, 0);
     ASSERT_GE (w->session.song.tracks.size(), 2u);
@@ -77,7 +77,7 @@ TEST_F (WindowFixture, TheDeckShowsTheTakeOnTheStandAndHidesWithIt)
     // Auditioned: mode 3; cleared: the deck goes and the window lays out without it.
     EXPECT_TRUE (w->studio.commandTable.run ("proposal.audition"));
     EXPECT_EQ (deck.mode, 3);
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_TRUE (deck.trackChips.empty()); // the take's data goes at once, the deck fades out
     EXPECT_TRUE (pumpUntil ([&] { return deck.mode == 0; }, 5000));
     EXPECT_FALSE (deck.isVisible());
@@ -169,7 +169,7 @@ TEST_F (WindowFixture, TheProducersReadingsOfTheTakeReachTheDeck)
     saveDeckPicture (w->createComponentSnapshot (w->proposalDeck.getBounds().expanded (4)), "window_deck_readings.png");
 
     // The take cleared: everything goes with it.
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_FALSE (deck.courtsShown || deck.qualityShown || deck.earsShown);
     EXPECT_EQ (deck.proBad, -1);
 }

@@ -28,10 +28,10 @@ struct RecordWindow : test::WindowFixture
 
 TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
 {
-    w->laneBinder.selection.laneSelection.clear();
+    w->laneStack.binder.selection.laneSelection.clear();
     w->headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_FALSE (w->headerBar.recButton.getToggleState());
-    EXPECT_FALSE (w->recordArmed);
+    EXPECT_FALSE (w->takeDesk.recordArmed);
     EXPECT_EQ (status(), "select an instrument lane first (click its header)");
 
     int lane = -1;
@@ -39,17 +39,17 @@ TEST_F (RecordWindow, RecNeedsASelectedLaneThenArmsAndStops)
         if (w->session.song.tracks[(size_t) i].sourceKind != "audio")
             lane = i;
     ASSERT_GE (lane, 0);
-    w->laneBinder.selection.laneSelection = { lane };
+    w->laneStack.binder.selection.laneSelection = { lane };
     w->rollTrackIndex = lane;
     const auto notesBefore = w->session.song.tracks[(size_t) lane].notes.size();
     w->headerBar.recButton.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_TRUE (w->recordArmed);
+    EXPECT_TRUE (w->takeDesk.recordArmed);
     EXPECT_TRUE (w->engineLink.isRecording());
     EXPECT_TRUE (status().startsWith ("REC on '" + w->session.song.tracks[(size_t) lane].name + "'  |  ")) << status();
     EXPECT_EQ (w->takeDesk.laneRecorder->armedRecordTrack, lane);
 
     w->headerBar.recButton.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (w->recordArmed);
+    EXPECT_FALSE (w->takeDesk.recordArmed);
     EXPECT_FALSE (w->engineLink.isRecording());
     EXPECT_EQ (status(), "record stopped"); // nothing was played
     EXPECT_EQ (w->takeDesk.laneRecorder->armedRecordTrack, -1);

@@ -83,7 +83,7 @@ TEST_F (RollWindow, NotesTravelBetweenTheRollAndTheLanesThroughOneCopy)
     auto& copy = studio::blockClipboard();
 
     // The lanes copy two notes of Keys and one of Bass: each keeps its track.
-    w->laneBinder.selection.noteSelection = { { 0, { 0, 1 } }, { 1, { 0 } } };
+    w->laneStack.binder.selection.noteSelection = { { 0, { 0, 1 } }, { 1, { 0 } } };
     auto ctx = mivodaw::editing::editContextNow (w->studio, w->actions);
     editing::copyToClipboard (ctx);
     ASSERT_EQ (copy.clipboardNotes.size(), 3u);
@@ -108,7 +108,7 @@ TEST_F (RollWindow, NotesTravelBetweenTheRollAndTheLanesThroughOneCopy)
     w->showPianoRoll (false);
 
     // The lanes paste it onto the selected track.
-    w->laneBinder.selection.selectedTrack = 3;
+    w->laneStack.binder.selection.selectedTrack = 3;
     w->engineLink.stopPlayback();
     const auto snareBefore = w->session.song.tracks[3].notes.size();
     auto after = mivodaw::editing::editContextNow (w->studio, w->actions);
@@ -121,7 +121,7 @@ TEST_F (RollWindow, TheTuneLabOpensOnTheRollsTrackAndHidesBehindTheRoll)
 {
     open();
     w->rollTrackIndex = 4;
-    w->laneBinder.selection.selectedTrack = 4;
+    w->laneStack.binder.selection.selectedTrack = 4;
     w->openTuneLab(); // the menu item "Tune Lab (Context-Tune)"
     ASSERT_TRUE (w->viewState.tuneOpen);
     EXPECT_TRUE (w->tunePanel.isVisible());

@@ -91,7 +91,7 @@ TEST_F (WindowFixture, AMergeLandingPulsesTheNotesItBroughtIn)
     test::FakeClock clock;
     auto w = openWindow();
     w->setSize (1600, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     ASSERT_FALSE (w->session.song.tracks.empty());
     auto take = w->session.song;
     take.tracks[0].color = "#7aa2f7"; // a blue lane: green pixels are the pulse's
@@ -102,7 +102,7 @@ TEST_F (WindowFixture, AMergeLandingPulsesTheNotesItBroughtIn)
     added.vel = 1.0;
     take.tracks[0].notes.push_back (added);
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
 
     // The producer writes the merged song and reports it accepted.
@@ -111,7 +111,7 @@ TEST_F (WindowFixture, AMergeLandingPulsesTheNotesItBroughtIn)
     w->studio.agentHooks.takeMerged();
     EXPECT_FALSE (w->takeStand.hasPendingTake);
 
-    const auto& pulse = w->laneBinder.reviewPulse;
+    const auto& pulse = w->laneStack.binder.reviewPulse;
     EXPECT_DOUBLE_EQ (pulse.stampMs, (double) clock.now);
     const auto& name = w->session.song.tracks[0].name;
     ASSERT_EQ (pulse.notesByTrack.count (name), 1u);

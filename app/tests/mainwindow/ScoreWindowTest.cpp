@@ -166,7 +166,7 @@ TEST_F (WindowFixture, ComposeAsksTheProducerThroughThePromptWithTheScopesNotesS
     EXPECT_TRUE (ask.startsWith ("Compose the full production FROM the score exactly as written")) << ask;
     EXPECT_TRUE (ask.contains ("Scope: rework ONLY the track '" + w->session.song.tracks[1].name + "'"));
     EXPECT_TRUE (ask.endsWith (" Vibe: warm tape."));
-    const auto& notes = w->laneBinder.selection.noteSelection;
+    const auto& notes = w->laneStack.binder.selection.noteSelection;
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes.at (1).size(), w->session.song.tracks[1].notes.size());
 }
@@ -183,7 +183,7 @@ TEST_F (WindowFixture, ThePagesSelectionMuteAndSoloReachTheWindow)
     // The page's selection becomes the window's note selection (negative indices left out).
     page.selection = { { "1:0", { 1, 0 } }, { "-1:3", { -1, 3 } } };
     page.publishSelection();
-    const auto& notes = w->laneBinder.selection.noteSelection;
+    const auto& notes = w->laneStack.binder.selection.noteSelection;
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_TRUE (notes.at (1).contains (0));
 
@@ -198,10 +198,10 @@ TEST_F (WindowFixture, ThePagesSelectionMuteAndSoloReachTheWindow)
     // A rebuild of the lanes clears the page's selection, unless a take is on the stand.
     page.takeOnStand = true;
     page.selection = { { "1:0", { 1, 0 } } };
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     EXPECT_EQ (page.selection.size(), 1u);
     page.takeOnStand = false;
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     EXPECT_TRUE (page.selection.empty());
     EXPECT_EQ (page.song, &w->session.song);
 }

@@ -21,7 +21,7 @@ bool standLouderTake (MainComponent& w, const juce::File& root)
     take.masterGainDb += 2.0;
     if (! saveSong (take, root.getChildFile ("songs/_prop_" + w.session.songName + ".json")))
         return false;
-    w.takeReview->loadTake ("_prop_" + w.session.songName);
+    w.takeDesk.ownReview->loadTake ("_prop_" + w.session.songName);
     return w.takeStand.hasPendingTake;
 }
 } // namespace
@@ -30,7 +30,7 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     auto& t = w->headerBar.toolbar;
     EXPECT_FALSE (t.keepButton.isVisible());
 
@@ -50,17 +50,17 @@ TEST_F (WindowFixture, TheTakeDeckFollowsTheStand)
     EXPECT_EQ (t.passButton.getButtonText(), "PASS anyway");
     shoot (*w, "take_pass_armed.png");
 
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_FALSE (t.keepButton.isVisible());
     EXPECT_EQ (t.passButton.getButtonText(), "PASS");
 
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     t.keepButton.triggerClick();
     pump (20);
     EXPECT_EQ (t.keepButton.getButtonText(), "Keeping...");
     EXPECT_FALSE (t.passButton.isEnabled());
     shoot (*w, "take_keeping.png");
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
 }
 
 // The tempo readout shows what is heard: the take's tempo while the take is
@@ -73,7 +73,7 @@ TEST_F (WindowFixture, TheTakeKeysOnATakeOfSettings)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     ASSERT_TRUE (standLouderTake (*w, root));
 
     EXPECT_TRUE (w->keyPressed (juce::KeyPress ('X', 0, 'x')));
@@ -97,7 +97,7 @@ TEST_F (WindowFixture, TheTempoReadoutShowsTheTempoThatIsHeard)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     const auto songTempo = studio::bpmReadoutText (w->session.song.bpm);
     auto take = w->session.song;
     take.bpm += 8.0;
@@ -112,11 +112,11 @@ TEST_F (WindowFixture, TheTempoReadoutShowsTheTempoThatIsHeard)
         std::function<void()> act;
         bool heard;
     } steps[] = {
-        { "a take lands", [&] { ASSERT_TRUE (saveSong (take, takeFile)); w->takeReview->loadTake ("_prop_" + w->session.songName); }, false },
+        { "a take lands", [&] { ASSERT_TRUE (saveSong (take, takeFile)); w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName); }, false },
         { "audition on", audition, true },
         { "audition off", audition, false },
         { "audition on again", audition, true },
-        { "the take is cleared while heard", [&] { w->takeReview->clearTake(); }, false },
+        { "the take is cleared while heard", [&] { w->takeDesk.ownReview->clearTake(); }, false },
     };
     for (const auto& s : steps)
     {
@@ -132,7 +132,7 @@ TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     auto& badge = w->surgicalBadge;
     EXPECT_FALSE (badge.isVisible());
 
@@ -141,13 +141,13 @@ TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
 
     // A take without a verdict leaves the badge hidden.
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
     EXPECT_FALSE (badge.isVisible());
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
 
     w->takeStand.takeVerification = juce::JSON::parse (R"({"note_changes": 3, "receipts": ["bass: 3 notes"]})");
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
     EXPECT_EQ (badge.text, "SURGICAL: 3 notes");
     EXPECT_TRUE (badge.isVisible());
@@ -167,7 +167,7 @@ TEST_F (WindowFixture, TheSurgicalBadgeFollowsTheTakeOnTheStand)
     EXPECT_EQ (badge.getBounds(), seated);
     shoot (*w, "take_badge.png");
 
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_FALSE (badge.isVisible());
     EXPECT_TRUE (badge.text.isEmpty());
     EXPECT_TRUE (badge.getTooltip().isEmpty());
@@ -209,13 +209,13 @@ TEST_F (WindowFixture, TheTakeButtonsRideTheDeckAtEveryWindowSize)
     EXPECT_NE (decks[0], decks[1]) << "the deck moves or resizes with the window";
 
     // A button the review hides stays hidden through later layouts.
-    w->takeReview->deck.auditionShown = false;
+    w->takeDesk.ownReview->deck.auditionShown = false;
     w->takeDesk.showTakeDeck();
     EXPECT_FALSE (t.auditionButton.isVisible());
     w->setSize (1500, 850);
     EXPECT_FALSE (t.auditionButton.isVisible());
     EXPECT_TRUE (t.keepButton.isVisible());
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_FALSE (t.keepButton.isVisible());
 }
 
@@ -226,9 +226,9 @@ TEST_F (WindowFixture, PlayTakePlaysTheRenderOnThePreviewPlayer)
     auto take = w->session.song;
     take.masterGainDb += 2.0;
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + name + ".json")));
-    w->takeReview->loadTake ("_prop_" + name);
+    w->takeDesk.ownReview->loadTake ("_prop_" + name);
 
-    w->takeReview->playRenderedTakeAction();
+    w->takeDesk.ownReview->playRenderedTakeAction();
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "no rendered take to play yet");
 
     const auto render = root.getChildFile ("songs/_prop_" + name + ".wav");
@@ -240,12 +240,12 @@ TEST_F (WindowFixture, PlayTakePlaysTheRenderOnThePreviewPlayer)
         ASSERT_NE (writer, nullptr);
         writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     }
-    w->takeReview->playRenderedTakeAction();
+    w->takeDesk.ownReview->playRenderedTakeAction();
     EXPECT_EQ (w->headerBar.statusLabel.getText(), "playing _prop_" + name + ".wav");
     ASSERT_NE (w->actions.previewPlayer, nullptr) << "created by its first use";
     EXPECT_TRUE (w->actions.previewPlayingAction());
     w->actions.endAuditionAction();
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
 }
 
 // The take buttons are raised on every layout pass; the console and the song

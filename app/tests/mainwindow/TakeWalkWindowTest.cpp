@@ -26,7 +26,7 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
 {
     auto w = openWindow();
     w->setSize (1600, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     const auto& song = w->session.song;
     ASSERT_GE (song.tracks.size(), 2u);
 
@@ -38,7 +38,7 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     take.tracks[1].notes.push_back (walkNote (25.0, 31));
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
     w->hearStrip.reset ({});
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
 
     // The deck: one chip per track, the span over the take's bars.
@@ -109,7 +109,7 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     EXPECT_EQ (ruler.highlightStart, -1.0);
 
     // ctrl+L over selected notes, then the Loop button off and on again.
-    auto& selection = w->laneBinder.selection;
+    auto& selection = w->laneStack.binder.selection;
     selection.noteSelection.clear();
     EXPECT_FALSE (w->studio.commandTable.run ("transport.loopSelection"));
     selection.toggleNote (0, 0);
@@ -148,7 +148,7 @@ TEST_F (WindowFixture, TheTakesHunksOnTheDeckTheRulerAndTheStatusLine)
     }
 
     // The take leaves: the marks go.
-    w->takeReview->clearTake();
+    w->takeDesk.ownReview->clearTake();
     EXPECT_TRUE (ruler.hunkSpans.empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F (WindowFixture, ATakeCardHearsItsHunkAndHoldsItsNotes)
 {
     auto w = openWindow();
     w->setSize (1440, 900);
-    ASSERT_NE (w->takeReview, nullptr);
+    ASSERT_NE (w->takeDesk.ownReview, nullptr);
     const auto& song = w->session.song;
     ASSERT_GE (song.tracks.size(), 2u);
 
@@ -167,7 +167,7 @@ TEST_F (WindowFixture, ATakeCardHearsItsHunkAndHoldsItsNotes)
         take.tracks[0].notes.push_back (walkNote (b, 76, 0.5));
     take.tracks[1].gainDb = song.tracks[1].gainDb - 3.0;
     ASSERT_TRUE (saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json")));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
     ASSERT_FALSE (w->takeStand.auditioningTake);
 

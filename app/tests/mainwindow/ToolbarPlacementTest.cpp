@@ -151,7 +151,7 @@ TEST_F (WindowFixture, TakeButtonsShowInTheDeckOnly)
         EXPECT_FALSE (b->isVisible());
 
     // The deck as the review shows it for a take on the stand.
-    w->takeReview->deck.shown = w->takeReview->deck.auditionShown = true;
+    w->takeDesk.ownReview->deck.shown = w->takeDesk.ownReview->deck.auditionShown = true;
     w->proposalDeck.state = 1;
     w->resized();
     const auto deck = w->proposalDeck.getBounds();

@@ -92,7 +92,7 @@ TEST_F (TrackWindow, BusRowsMuteAndDragPointsWithOneUndoStepEach)
     const auto& points = w->session.song.buses[0].automation[0].points;
     EXPECT_EQ (points[1].beat, 16.0);
     EXPECT_EQ (undoDepth(), 2u);
-    EXPECT_EQ (w->laneBinder.plan.busTracks[0].automation[0].points[1].beat, 16.0); // the row's copy follows
+    EXPECT_EQ (w->laneStack.binder.plan.busTracks[0].automation[0].points[1].beat, 16.0); // the row's copy follows
 
     // Any undo drops the bus-row mute again (it lives outside the song).
     w->session.undo();
@@ -204,7 +204,7 @@ TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
     w->takeStand.takeSong = take;
     w->takeStand.takeChanges = describeSongChanges (w->session.song, take);
     w->takeStand.hasPendingTake = true;
-    w->laneBinder.rebuild();
+    w->laneStack.binder.rebuild();
     const int layerLane = 2;
     ASSERT_GT (w->lanes.size(), layerLane);
     ASSERT_TRUE (w->lanes[layerLane]->onOpenRoll);
@@ -225,7 +225,7 @@ TEST_F (TrackWindow, ATakeLayerOpensTheRollReadOnly)
     // Musical typing plays the selected lane, not a song track at the layer's index.
     for (const int selected : { 0, 1 })
     {
-        w->laneBinder.selection.selectedTrack = selected;
+        w->laneStack.binder.selection.selectedTrack = selected;
         EXPECT_EQ (w->typingDesk.targetTrack(), selected);
     }
 
@@ -296,7 +296,7 @@ TEST_F (TrackWindow, ScrolledLanesKeepTheirControlsInsideTheLanesAndTheNameSelec
                                   juce::Time(), 1, false);
     lane->mouseDown (press);
     lane->mouseUp (press);
-    EXPECT_EQ (w->laneBinder.selection.selectedTrack, 2);
+    EXPECT_EQ (w->laneStack.binder.selection.selectedTrack, 2);
 }
 
 TEST_F (TrackWindow, TheRollOpensWithTheKeysScaleTheLoopAndTheTakesRecord)

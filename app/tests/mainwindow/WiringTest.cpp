@@ -74,7 +74,7 @@ struct Observed
         add ("ui", uiSettingsFile().loadFileAsString());
         add ("actions", juce::String (w.actions.laneScale) + " " + juce::String ((int) w.actions.learnWaiting()) + " "
                             + juce::String ((int) studio::blockClipboard().clipboardNoteTracks.size()) + " " + juce::String ((int) w.actions.metronome.on));
-        add ("selection", juce::String (w.laneBinder.selection.selectedTrack) + " " + juce::String (w.laneBinder.selection.pointedTrack));
+        add ("selection", juce::String (w.laneStack.binder.selection.selectedTrack) + " " + juce::String (w.laneStack.binder.selection.pointedTrack));
         juce::StringArray shown;
         for (auto* c : w.getChildren())
             if (c->isVisible())
@@ -159,7 +159,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         take.tracks[0].notes.push_back (note);
         saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json"));
         w->pianoRoll.bindTrack (&w->session.song, 0, false);
-        w->takeReview->loadTake ("_prop_" + w->session.songName);
+        w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
         ASSERT_TRUE (w->takeStand.hasPendingTake);
     };
     auto playPreview = [&]
@@ -218,8 +218,8 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
         { "chat.onRetry", { [&] { w->agentLink.events.lastAsk = "make it faster"; }, [&] { w->chatPanel.onRetry(); } } },
         { "chat.onPickVariant", { {}, [&] { w->chatPanel.onPickVariant ("B"); } } },
         { "chat.onKeep", { takeOnStand, [&] { w->chatPanel.onKeep(); } } },
-        { "chat.onPass", { [&] { takeOnStand(); w->takeReview->keepReleased(); }, [&] { w->chatPanel.onPass(); } } },
-        { "deck.onPassWithReason", { [&] { takeOnStand(); w->takeReview->keepReleased(); }, [&] { w->proposalDeck.onPassWithReason ("too busy"); } } },
+        { "chat.onPass", { [&] { takeOnStand(); w->takeDesk.ownReview->keepReleased(); }, [&] { w->chatPanel.onPass(); } } },
+        { "deck.onPassWithReason", { [&] { takeOnStand(); w->takeDesk.ownReview->keepReleased(); }, [&] { w->proposalDeck.onPassWithReason ("too busy"); } } },
         { "roll.onProposalNoteClicked", { takeOnStand, [&] { w->pianoRoll.onProposalNoteClicked (0); } } },
         { "score.onSelectionAction", { {}, [&] { w->views.scorePage.onSelectionAction ("what key is the chorus in?"); } } },
         { "reference.onAsk", { {}, [&] { w->referencePlayer.onAsk ("compare the low end with the reference"); } } },
@@ -305,7 +305,7 @@ TEST_F (WindowFixture, EveryBoundHookIsSetAndReachesItsOperation)
           }, [&] { w->frostVeil.onClick(); } } },
         { "frost.onRefresh", { [&]
           {
-              w->faceFrost = {};
+              w->faceWindows.frost = {};
               w->frostVeil.backdrop = nullptr;
           }, [&] { w->frostVeil.onRefresh(); } } },
         { "inspector.setFxBypass", { [&]
@@ -419,7 +419,7 @@ TEST_F (WindowFixture, TheProducersButtonsWriteTheirRequests)
     auto take = w->session.song;
     take.bpm += 4.0;
     saveSong (take, root.getChildFile ("songs/_prop_" + w->session.songName + ".json"));
-    w->takeReview->loadTake ("_prop_" + w->session.songName);
+    w->takeDesk.ownReview->loadTake ("_prop_" + w->session.songName);
     ASSERT_TRUE (w->takeStand.hasPendingTake);
     t.explainButton.onClick();
     pump (20);
@@ -745,11 +745,11 @@ TEST_F (WindowFixture, RoomAndConnectorFadeInOnceAndRefreshTheirRows)
     w->setSize (1400, 900);
     w->headerBar.roomButton.onClick();
     EXPECT_TRUE (w->settingsVault.isVisible());
-    EXPECT_EQ (w->overlayFadeCount, 1);
+    EXPECT_EQ (w->settingsDesk.fadeCount, 1);
     const auto rows = w->settingsVault.rows;
     w->settingsVault.rows.clear();
     w->headerBar.roomButton.onClick(); // already open: rows again, no second fade
-    EXPECT_EQ (w->overlayFadeCount, 1);
+    EXPECT_EQ (w->settingsDesk.fadeCount, 1);
     EXPECT_EQ (w->settingsVault.rows, rows);
     w->settingsVault.onClose();
     EXPECT_FALSE (w->settingsVault.isVisible());
@@ -757,7 +757,7 @@ TEST_F (WindowFixture, RoomAndConnectorFadeInOnceAndRefreshTheirRows)
     w->headerBar.connectButton.onClick();
     EXPECT_TRUE (w->connectorBay.isVisible());
     EXPECT_EQ (w->connectorBay.songName, w->session.songName);
-    EXPECT_EQ (w->overlayFadeCount, 2);
+    EXPECT_EQ (w->settingsDesk.fadeCount, 2);
     pump (250);
     EXPECT_FLOAT_EQ (w->connectorBay.getAlpha(), 1.0f);
 }
@@ -778,10 +778,10 @@ TEST_F (WindowFixture, HookAnswersReadTheWindowWhenCalled)
     EXPECT_FLOAT_EQ (w->inspectorPanel.trackLevelDb (w->lanes.size() + 4), -100.0f);
     EXPECT_FLOAT_EQ (w->factoryPanel.returnLevelDb (99), -100.0f);
 
-    w->laneBinder.selection.laneSelection.clear();
+    w->laneStack.binder.selection.laneSelection.clear();
     w->rollTrackIndex = 2;
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), -1);
-    w->laneBinder.selection.laneSelection = { 2 };
+    w->laneStack.binder.selection.laneSelection = { 2 };
     EXPECT_EQ (w->inspectorPanel.selectedTrack(), 2);
 
     // The socket row: sync state through the bay (0 before its hook), no Link peers.

@@ -224,8 +224,8 @@ TEST_F (WindowFixture, TheKeyRowsCatchWhatTheyAreFor)
     fault (*w, "block.paste", [raw] (const auto& original)
     {
         original();
-        raw->laneBinder.selection.noteSelection.clear();
-        raw->laneBinder.syncSelection();
+        raw->laneStack.binder.selection.noteSelection.clear();
+        raw->laneStack.binder.syncSelection();
     });
     // A capture that leaves the phrase in the ring.
     fault (*w, "record.capture", [raw] (const auto& original)
